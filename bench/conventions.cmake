@@ -1,0 +1,1 @@
+aoi_benchmark(conventions LIBS aoi_core)

@@ -3,14 +3,15 @@
 include(GoogleTest)
 
 # aoi_library(<target> LIBS <deps...>)
-# Builds the folder's logic (every .cpp not starting with "Frm") as a static library and, when the
-# folder has forms (Frm*.cpp), a second library <target>_forms on top of it with Qt Widgets.
+# Builds the folder's logic as a static library and, when the folder has forms (files named Frm*,
+# Widget* or BaseForm*), a second library <target>_forms on top of it with Qt Widgets.
 function(aoi_library target)
     cmake_parse_arguments(A "" "" "LIBS;FORMS_LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     set(forms ${sources})
-    list(FILTER sources EXCLUDE REGEX "/Frm[^/]*$")
-    list(FILTER forms INCLUDE REGEX "/Frm[^/]*$")
+    set(form_pattern "/(Frm|Widget|BaseForm)[^/]*$")
+    list(FILTER sources EXCLUDE REGEX ${form_pattern})
+    list(FILTER forms INCLUDE REGEX ${form_pattern})
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${A_LIBS})
@@ -22,17 +23,22 @@ function(aoi_library target)
 endfunction()
 
 # aoi_test_suite(<name> LIBS <deps...>)
-# One GoogleTest program per test folder from every .cpp in it; the shared main sets up Qt.
+# One GoogleTest program per test source of the folder (test_<name>_<file>), so a test file that does
+# not build holds up only itself; the shared main sets up Qt.
 function(aoi_test_suite name)
     cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    add_executable(test_${name} ${sources})
-    target_link_libraries(test_${name} PRIVATE aoi_test_main ${A_LIBS})
-    gtest_discover_tests(test_${name}
-        DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        DISCOVERY_TIMEOUT 60)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(source IN LISTS sources)
+        get_filename_component(stem ${source} NAME_WE)
+        set(exe test_${name}_${stem})
+        add_executable(${exe} ${source})
+        target_link_libraries(${exe} PRIVATE aoi_test_main ${A_LIBS})
+        gtest_discover_tests(${exe}
+            DISCOVERY_MODE PRE_TEST
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            DISCOVERY_TIMEOUT 60)
+    endforeach()
 endfunction()
 
 # aoi_fuzz_target(<name> LIBS <deps...>)

@@ -1,0 +1,132 @@
+#include "platform/storage/SafeFileReplace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+void SetError(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
+
+QString SystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool SyncPath(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+SafeFileReplace::SafeFileReplace(const QString &targetFile) : m_targetFile(targetFile)
+{
+}
+
+SafeFileReplace::~SafeFileReplace()
+{
+    Discard();
+}
+
+bool SafeFileReplace::Begin(QString *error)
+{
+    Discard();
+    const QFileInfo target(m_targetFile);
+    const QString folder = target.absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        SetError(error, QStringLiteral("Cannot save %1: the folder does not exist.").arg(m_targetFile));
+        return false;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate =
+            QDir(folder).filePath(QStringLiteral("%1.%2.tmp")
+                                      .arg(target.fileName())
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        const int fd =
+            ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            m_tempFile = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    SetError(
+        error,
+        QStringLiteral("Cannot create a temporary file next to %1: %2").arg(m_targetFile, SystemError()));
+    return false;
+}
+
+bool SafeFileReplace::Commit(QString *error)
+{
+    if (m_tempFile.isEmpty()) {
+        SetError(error, QStringLiteral("Cannot save %1: nothing was written.").arg(m_targetFile));
+        return false;
+    }
+    if (!SyncPath(m_tempFile, O_RDONLY)) {
+        SetError(error, QStringLiteral("Cannot save %1: %2").arg(m_targetFile, SystemError()));
+        Discard();
+        return false;
+    }
+    const QByteArray target = QFile::encodeName(m_targetFile);
+    if (!m_backupFile.isEmpty() && QFileInfo::exists(m_targetFile)) {
+        // A second name for the old file, so the target name is never without a complete file.
+        const QByteArray backup = QFile::encodeName(m_backupFile);
+        if (::unlink(backup.constData()) != 0 && errno != ENOENT) {
+            SetError(error,
+                     QStringLiteral("Cannot replace the backup %1: %2").arg(m_backupFile, SystemError()));
+            Discard();
+            return false;
+        }
+        if (::link(target.constData(), backup.constData()) != 0 && !QFile::copy(m_targetFile, m_backupFile)) {
+            SetError(error, QStringLiteral("Cannot keep the backup %1.").arg(m_backupFile));
+            Discard();
+            return false;
+        }
+    }
+    if (::rename(QFile::encodeName(m_tempFile).constData(), target.constData()) != 0) {
+        SetError(error, QStringLiteral("Cannot save %1: %2").arg(m_targetFile, SystemError()));
+        Discard();
+        return false;
+    }
+    m_tempFile.clear();
+    // The rename itself is durable only once the folder is flushed.
+    SyncPath(QFileInfo(m_targetFile).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+void SafeFileReplace::Discard()
+{
+    if (!m_tempFile.isEmpty())
+        QFile::remove(m_tempFile);
+    m_tempFile.clear();
+}
+
+bool ReplaceFileContents(const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    SafeFileReplace save(fileName);
+    if (!save.Begin(error))
+        return false;
+    QFile out(save.TempFileName());
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+        SetError(error, QStringLiteral("Cannot write %1: %2").arg(fileName, out.errorString()));
+        return false;
+    }
+    out.close();
+    return save.Commit(error);
+}

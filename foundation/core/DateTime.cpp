@@ -104,3 +104,18 @@ bool TextToDateTime(const QString &text, TDateTime &value)
     }
     return false;
 }
+
+QString DateText(TDateTime value)
+{
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd"), value);
+}
+
+QString TimeText(TDateTime value)
+{
+    return FormatDateTime(QStringLiteral("hh:nn:ss"), value);
+}
+
+QString DateTimeText(TDateTime value)
+{
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), value);
+}

@@ -17,3 +17,9 @@ QString FormatDateTime(const QString &pattern, TDateTime value);
 QString FormatDateTime(const QString &pattern, const QDateTime &value);
 // Reads "yyyy-mm-dd", "yyyy-mm-dd hh:nn" or "yyyy-mm-dd hh:nn:ss" (the system's own date texts).
 bool TextToDateTime(const QString &text, TDateTime &value);
+
+// The system's fixed date and time texts, whatever the process locale: "yyyy-mm-dd", "hh:nn:ss"
+// and both joined by a blank.
+QString DateText(TDateTime value);
+QString TimeText(TDateTime value);
+QString DateTimeText(TDateTime value);

@@ -23,3 +23,16 @@ void BitmapToGray(Bitmap24 &bitmap);
 
 // The grey values as a one-channel 8-bit matrix of the bitmap's size (empty for an empty bitmap).
 cv::Mat GreyMat(const Bitmap24 &bitmap);
+
+// Counts of the 256 byte values of one channel.
+using Histogram256 = std::array<int, 256>;
+
+// Threshold of the blue byte by maximum between-class variance: the first t (ascending) with the
+// strictly greatest figure, 0 when none exceeds 0 or the picture is empty. Values <= t are dark.
+int OtsuThreshold(const Bitmap24 &bitmap);
+// The same computation on a given histogram.
+int OtsuThreshold(const Histogram256 &histogram);
+
+// Per pixel from the blue byte v: with whiteAbove, white when v > threshold, else black; without,
+// white when v <= threshold, else black.
+void ThresholdBitmap(Bitmap24 &bitmap, int threshold, bool whiteAbove);

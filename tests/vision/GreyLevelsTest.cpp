@@ -55,3 +55,73 @@ TEST(GreyLevelsTest, BitmapAndMatAgree)
     EXPECT_TRUE(empty.IsEmpty());
     EXPECT_TRUE(GreyMat(empty).empty());
 }
+
+namespace {
+
+Bitmap24 BlueLevels(std::initializer_list<int> values)
+{
+    Bitmap24 bm(static_cast<int>(values.size()), 1);
+    int x = 0;
+    for (int v : values) {
+        bm.Pixel(x, 0)[0] = static_cast<uint8_t>(v);
+        bm.Pixel(x, 0)[2] = static_cast<uint8_t>(255 - v); // red must not matter
+        ++x;
+    }
+    return bm;
+}
+
+} // namespace
+
+// Otsu's threshold is the first t with the strictly greatest between-class figure; values <= t are
+// dark. A two-level picture splits at its lower level; a uniform or empty picture gives 0.
+TEST(GreyLevelsTest, OtsuThreshold)
+{
+    const struct
+    {
+        const char *what;
+        Bitmap24 bm;
+        int threshold;
+    } cases[] = {
+        {"10 and 200 equally", BlueLevels({10, 200, 10, 200, 200, 10}), 10},
+        {"0 and 255", BlueLevels({0, 255}), 0},
+        {"uniform", BlueLevels({77, 77, 77}), 0},
+        {"three levels", BlueLevels({0, 0, 0, 100, 250, 250, 250}), 100},
+        {"two levels, unequal", BlueLevels({20, 20, 20, 20, 20, 20, 20, 21}), 20},
+        {"empty", Bitmap24(), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(OtsuThreshold(c.bm), c.threshold);
+    }
+    Histogram256 none{};
+    EXPECT_EQ(OtsuThreshold(none), 0);
+    Histogram256 h{};
+    h[30] = 5;
+    h[31] = 5;
+    h[140] = 10;
+    EXPECT_EQ(OtsuThreshold(h), 31);
+}
+
+// Binarisation reads the blue byte: above the threshold is white with the flag, at or below is
+// white without it.
+TEST(GreyLevelsTest, ThresholdBitmap)
+{
+    const struct
+    {
+        int threshold;
+        bool whiteAbove;
+        int v0, v1, v2;
+    } cases[] = {
+        {100, true, 0, 0, 255}, {100, false, 255, 255, 0}, {255, false, 255, 255, 255},
+        {255, true, 0, 0, 0},   {-1, true, 255, 255, 255}, {-1, false, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threshold << " " << c.whiteAbove);
+        Bitmap24 bm = BlueLevels({0, 100, 101});
+        ThresholdBitmap(bm, c.threshold, c.whiteAbove);
+        const int expected[3] = {c.v0, c.v1, c.v2};
+        for (int x = 0; x < 3; ++x)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(bm.Pixel(x, 0)[k], expected[x]) << x;
+    }
+}

@@ -1,0 +1,227 @@
+#include "vision/BitmapPrimitives.h"
+
+#include "foundation/core/Rounding.h"
+
+#include <QLoggingCategory>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <numbers>
+
+namespace {
+Q_LOGGING_CATEGORY(lcPrimitives, "aoi.vision")
+}
+
+int RowStride24(int width)
+{
+    return -((3 * width + 3) & ~3);
+}
+
+bool BuildRowTable(Bitmap24 &bitmap, std::span<std::span<uint8_t>> rows)
+{
+    if (bitmap.IsEmpty())
+        return true;
+    const bool fits = rows.size() == static_cast<size_t>(bitmap.Height());
+    // Vision threads call this; a wrong length is the caller's bug, reported without any UI.
+    assert(fits && "row table length differs from the bitmap height");
+    if (!fits) {
+        qCWarning(lcPrimitives) << "Row table of" << rows.size() << "entries for a bitmap of"
+                                << bitmap.Height() << "rows";
+        return false;
+    }
+    const size_t rowBytes = 3 * static_cast<size_t>(bitmap.Width());
+    for (int y = 0; y < bitmap.Height(); ++y)
+        rows[y] = std::span<uint8_t>(bitmap.Row(y), rowBytes);
+    return true;
+}
+
+RowTable RowTableOf(Bitmap24 &bitmap)
+{
+    RowTable rows(bitmap.IsEmpty() ? 0 : bitmap.Height());
+    BuildRowTable(bitmap, rows);
+    return rows;
+}
+
+void CopyBitmap24(const Bitmap24 &source, Bitmap24 &destination)
+{
+    if (&source != &destination)
+        destination = source;
+}
+
+void CopyPicture24(const Bitmap24 &source, Bitmap24 &destination, int x, int y)
+{
+    const int w = source.Width(), h = source.Height();
+    const int dw = destination.Width(), dh = destination.Height();
+    if (source.IsEmpty() || destination.IsEmpty() || x > dw - 1 || y > dh - 1)
+        return;
+    int srcX = 0, dstX = x, srcY = 0, dstY = y;
+    if (x < 0) {
+        if (x + w < 1)
+            return;
+        srcX = -x;
+        dstX = 0;
+    }
+    if (y < 0) {
+        if (y + h < 1)
+            return;
+        srcY = -y;
+        dstY = 0;
+    }
+    const int endX = std::min(x + w, dw);
+    const int endY = std::min(y + h, dh);
+    if (endX <= dstX || endY <= dstY)
+        return;
+    const cv::Rect to(dstX, dstY, endX - dstX, endY - dstY);
+    const cv::Rect from(srcX, srcY, to.width, to.height);
+    if (&source == &destination) {
+        const cv::Mat block = source.View()(from).clone();
+        block.copyTo(destination.View()(to));
+    } else {
+        source.View()(from).copyTo(destination.View()(to));
+    }
+}
+
+Bitmap24 ResizedKeepingOverlap(const Bitmap24 &picture, int width, int height)
+{
+    Bitmap24 out(width, height);
+    CopyPicture24(picture, out, 0, 0);
+    return out;
+}
+
+void Rotate180(Bitmap24 &bitmap)
+{
+    if (bitmap.IsEmpty())
+        return;
+    cv::rotate(bitmap.View(), bitmap.View(), cv::ROTATE_180);
+}
+
+void RotateBy90(Bitmap24 &bitmap, int angleCode)
+{
+    if (bitmap.IsEmpty())
+        return;
+    cv::Mat turned;
+    cv::rotate(bitmap.View(), turned,
+               angleCode == 90 ? cv::ROTATE_90_COUNTERCLOCKWISE : cv::ROTATE_90_CLOCKWISE);
+    bitmap = Bitmap24(turned);
+}
+
+namespace {
+
+// The general rotation: every output pixel walks back to its source position in fixed point with
+// 10 fractional bits, accumulated in single precision per pixel and per row.
+void RotateGeneral(Bitmap24 &bitmap, double angle)
+{
+    const int w = bitmap.Width(), h = bitmap.Height();
+    const double t = -angle * std::numbers::pi / 180.0;
+    const float s = static_cast<float>(std::sin(t));
+    const float c = static_cast<float>(std::cos(t));
+    const int outW =
+        RoundHalfEven(std::fabs(h * static_cast<double>(s)) + std::fabs(w * static_cast<double>(c)));
+    const int outH =
+        RoundHalfEven(std::fabs(w * static_cast<double>(s)) + std::fabs(h * static_cast<double>(c)));
+    Bitmap24 out(outW, outH);
+    if (out.IsEmpty()) {
+        bitmap = out;
+        return;
+    }
+    const float s1024 = s * 1024.0f;
+    const float c1024 = c * 1024.0f;
+    const float centreX = w * 1024.0f / 2.0f;
+    const float centreY = h * 1024.0f / 2.0f;
+    const float u0 = -outW / 2.0f;
+    const float v0 = outH / 2.0f;
+    float rowX = u0 * c1024 - v0 * s1024 + centreX;
+    float rowY = centreY - (v0 * c1024 + u0 * s1024);
+    const cv::Mat &src = bitmap.View();
+    const size_t srcStep = src.step;
+    for (int j = 0; j < outH; ++j, rowX += s1024, rowY += c1024) {
+        uint8_t *o = out.Row(j);
+        float fxAcc = rowX, fyAcc = rowY;
+        for (int i = 0; i < outW; ++i, fxAcc += c1024, fyAcc -= s1024, o += 3) {
+            const int X = static_cast<int>(std::nearbyint(fxAcc));
+            const int Y = static_cast<int>(std::nearbyint(fyAcc));
+            if (X < 0 || Y < 0)
+                continue; // black
+            const int R = X >> 10;
+            const int k = Y >> 10;
+            if (R < w - 1 && k < h - 1) {
+                const unsigned fx = static_cast<unsigned>(X) & 1023u, fy = static_cast<unsigned>(Y) & 1023u;
+                const uint8_t *a0 = src.data + k * srcStep + 3 * R;
+                const uint8_t *a1 = a0 + srcStep;
+                for (int b = 0; b < 3; ++b) {
+                    const unsigned top = a0[b] * (1024u - fx) + a0[b + 3] * fx;
+                    const unsigned bottom = a1[b] * (1024u - fx) + a1[b + 3] * fx;
+                    o[b] = static_cast<uint8_t>(((top >> 10) * (1024u - fy) + (bottom >> 10) * fy) >> 10);
+                }
+            } else if (R <= w - 1 && k <= h - 1) {
+                const uint8_t *a = src.data + k * srcStep + 3 * R;
+                o[0] = a[0];
+                o[1] = a[1];
+                o[2] = a[2];
+            }
+        }
+    }
+    bitmap = std::move(out);
+}
+
+} // namespace
+
+void RotateBitmap(Bitmap24 &bitmap, double angle)
+{
+    if (bitmap.IsEmpty() || !std::isfinite(angle))
+        return;
+    double a = angle - 360.0 * std::nearbyint(angle / 360.0);
+    if (a < 0)
+        a += 360.0;
+    if (a == 90.0)
+        RotateBy90(bitmap, 90);
+    else if (a == 180.0)
+        Rotate180(bitmap);
+    else if (a == 270.0)
+        RotateBy90(bitmap, 270);
+    else
+        RotateGeneral(bitmap, a);
+}
+
+void StretchBitmap(const Bitmap24 &source, Bitmap24 &destination)
+{
+    if (destination.IsEmpty())
+        return;
+    if (source.IsEmpty()) {
+        destination.View().setTo(cv::Scalar::all(0));
+        return;
+    }
+    cv::Mat stretched;
+    cv::resize(source.View(), stretched, destination.View().size(), 0, 0, cv::INTER_AREA);
+    stretched.copyTo(destination.View());
+}
+
+void InvertRect(Bitmap24 &bitmap, int left, int top, int right, int bottom)
+{
+    if (bitmap.IsEmpty() || bottom < 0 || bottom < top)
+        return;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, bitmap.Width() - 1);
+    bottom = std::min(bottom, bitmap.Height() - 1);
+    if (right < left || bottom < top)
+        return;
+    cv::Mat block = bitmap.View()(cv::Rect(left, top, right - left + 1, bottom - top + 1));
+    cv::bitwise_not(block, block);
+}
+
+void ClearRect(int x, int y, int width, int height, Bitmap24 &bitmap)
+{
+    if (bitmap.IsEmpty() || x > bitmap.Width() - 1 || y > bitmap.Height() - 1)
+        return;
+    const int left = std::max(0, x), top = std::max(0, y);
+    // In 64 bits, so that a huge width or height cannot wrap around.
+    const int right = static_cast<int>(std::min<int64_t>(bitmap.Width() - 1, int64_t{x} + width));
+    const int bottom = static_cast<int>(std::min<int64_t>(bitmap.Height() - 1, int64_t{y} + height));
+    if (right < left || bottom < top)
+        return;
+    bitmap.View()(cv::Rect(left, top, right - left + 1, bottom - top + 1)).setTo(cv::Scalar::all(0));
+}

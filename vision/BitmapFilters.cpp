@@ -1,0 +1,196 @@
+#include "vision/BitmapFilters.h"
+
+#include "foundation/core/Rounding.h"
+#include "vision/BitmapStatistics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+uint8_t ClampByte(int v)
+{
+    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
+
+// Indices of the largest, middle and smallest byte of a pixel; equal bytes keep byte order.
+void OrderBytes(const uint8_t *p, int &hi, int &mid, int &lo)
+{
+    hi = 0;
+    mid = 1;
+    lo = 2;
+    if (p[mid] > p[hi])
+        std::swap(hi, mid);
+    if (p[lo] > p[mid]) {
+        std::swap(mid, lo);
+        if (p[mid] > p[hi])
+            std::swap(hi, mid);
+    }
+}
+
+// The target of one statistic: the current value moved toward abs(reference) by at most limit.
+double StepToward(double current, double reference, double limit)
+{
+    const double goal = std::fabs(reference);
+    const float step = static_cast<float>(std::min(limit, std::fabs(current - goal)));
+    return current < goal ? current + step : current - step;
+}
+
+std::array<uint8_t, 256> ChannelTable(double mean, double deviation, double refMean, double refDeviation,
+                                      double meanStep, double deviationStep)
+{
+    std::array<uint8_t, 256> table;
+    for (int v = 0; v < 256; ++v)
+        table[v] = static_cast<uint8_t>(v);
+    const double meanLimit = std::max(15.0, std::fabs(refMean * meanStep));
+    const double deviationLimit = std::max(10.0, std::fabs(refDeviation * deviationStep));
+    const double targetMean = StepToward(mean, refMean, meanLimit);
+    const double targetDeviation = StepToward(deviation, refDeviation, deviationLimit);
+    if (std::fabs(targetMean - mean) < 1 && std::fabs(targetDeviation - deviation) < 1)
+        return table;
+    float gain = 0, offset = static_cast<float>(targetMean);
+    if (deviation != 0) {
+        gain = static_cast<float>(targetDeviation / deviation);
+        offset = static_cast<float>(targetMean - mean * gain);
+    }
+    for (int v = 0; v < 256; ++v)
+        table[v] = ClampByte(RoundHalfEven(v * static_cast<double>(gain) + offset));
+    return table;
+}
+
+} // namespace
+
+void GaussianSmooth3x3(const Bitmap24 &source, Bitmap24 &destination, bool allChannels)
+{
+    if (source.IsEmpty()) {
+        destination = Bitmap24();
+        return;
+    }
+    const int w = source.Width(), h = source.Height();
+    Bitmap24 out(w, h);
+    // Separable: a vertical 1 2 1 sum per byte into a row buffer, then the horizontal 1 2 1 sum;
+    // both are exact integers, so the one shift at the end truncates as the full 3 x 3 sum would.
+    const int channels = allChannels ? 3 : 1;
+    std::vector<uint16_t> column(static_cast<size_t>(w + 2) * channels);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *up = source.Row(std::max(y - 1, 0));
+        const uint8_t *mid = source.Row(y);
+        const uint8_t *down = source.Row(std::min(y + 1, h - 1));
+        uint16_t *col = column.data() + channels;
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const int i = 3 * x + c;
+                col[x * channels + c] = static_cast<uint16_t>(up[i] + 2 * mid[i] + down[i]);
+            }
+        for (int c = 0; c < channels; ++c) {
+            column[c] = col[c];
+            col[w * channels + c] = col[(w - 1) * channels + c];
+        }
+        uint8_t *o = out.Row(y);
+        for (int x = 0; x < w; ++x) {
+            const uint16_t *m = col + x * channels;
+            if (allChannels) {
+                for (int c = 0; c < 3; ++c)
+                    o[3 * x + c] = static_cast<uint8_t>((m[c - 3] + 2 * m[c] + m[c + 3]) >> 4);
+            } else {
+                const uint8_t v = static_cast<uint8_t>((m[-1] + 2 * m[0] + m[1]) >> 4);
+                o[3 * x] = o[3 * x + 1] = o[3 * x + 2] = v;
+            }
+        }
+    }
+    destination = std::move(out);
+}
+
+void MatchColorStatistics(Bitmap24 &bitmap, double refMeanR, double refDeviationR, double refMeanG,
+                          double refDeviationG, double refMeanB, double refDeviationB, double meanStep,
+                          double deviationStep)
+{
+    if (bitmap.IsEmpty())
+        return;
+    double meanR, deviationR, meanG, deviationG, meanB, deviationB;
+    ChannelMeanStdDev(bitmap, meanR, deviationR, meanG, deviationG, meanB, deviationB);
+    const auto near = [](double reference, double current) { return std::fabs(reference - current) < 1; };
+    if (near(refMeanR, meanR) && near(refDeviationR, deviationR) && near(refMeanG, meanG) &&
+        near(refDeviationG, deviationG) && near(refMeanB, meanB) && near(refDeviationB, deviationB))
+        return;
+    const std::array<uint8_t, 256> tables[3] = {
+        ChannelTable(meanB, deviationB, refMeanB, refDeviationB, meanStep, deviationStep),
+        ChannelTable(meanG, deviationG, refMeanG, refDeviationG, meanStep, deviationStep),
+        ChannelTable(meanR, deviationR, refMeanR, refDeviationR, meanStep, deviationStep),
+    };
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        uint8_t *p = bitmap.Row(y);
+        for (int x = 0; x < bitmap.Width(); ++x, p += 3) {
+            p[0] = tables[0][p[0]];
+            p[1] = tables[1][p[1]];
+            p[2] = tables[2][p[2]];
+        }
+    }
+}
+
+void AdjustBrightnessContrast(Bitmap24 &bitmap, double contrast, double brightness)
+{
+    if (bitmap.IsEmpty())
+        return;
+    if (std::fabs(std::fabs(contrast) - 1) <= 0.05 && std::fabs(brightness) <= 1)
+        return;
+    std::array<double, 766> factor;
+    factor[0] = 0;
+    for (int s = 1; s < 766; ++s)
+        factor[s] = std::fabs(contrast) + brightness / s;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        uint8_t *p = bitmap.Row(y);
+        for (int x = 0; x < bitmap.Width(); ++x, p += 3) {
+            const double f = factor[p[0] + p[1] + p[2]];
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>(std::clamp(std::nearbyint(p[c] * f), 0.0, 255.0));
+        }
+    }
+}
+
+void IncreaseSaturation(Bitmap24 &bitmap, int a)
+{
+    if (a < 2)
+        return;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        uint8_t *p = bitmap.Row(y);
+        for (int x = 0; x < bitmap.Width(); ++x, p += 3) {
+            if (p[0] == p[1] && p[1] == p[2])
+                continue;
+            int hi, mid, lo;
+            OrderBytes(p, hi, mid, lo);
+            const int mn = p[lo];
+            if (mn <= 0)
+                continue;
+            const int e = mn - mn / a;
+            const double stretch = static_cast<double>(p[hi]) / (p[hi] - e);
+            p[mid] = static_cast<uint8_t>(RoundHalfEven((p[mid] - e) * stretch));
+            p[lo] = static_cast<uint8_t>(RoundHalfEven((mn - e) * stretch));
+        }
+    }
+}
+
+void ReduceSaturation(Bitmap24 &bitmap, int a)
+{
+    if (a < 2)
+        return;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        uint8_t *p = bitmap.Row(y);
+        for (int x = 0; x < bitmap.Width(); ++x, p += 3) {
+            if (p[0] == p[1] && p[1] == p[2])
+                continue;
+            int hi, mid, lo;
+            OrderBytes(p, hi, mid, lo);
+            const double mx = p[hi], mn = p[lo];
+            if (mn <= 0)
+                continue;
+            const int c = RoundHalfEven(a * mx * mn / ((a - 1) * mn + mx));
+            const int k = static_cast<uint8_t>(c - c / a);
+            const int newMid = RoundHalfEven(p[mid] * (mx - k) / mx + k);
+            p[lo] = ClampByte(c);
+            p[mid] = ClampByte(newMid);
+        }
+    }
+}

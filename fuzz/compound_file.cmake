@@ -1,0 +1,1 @@
+aoi_fuzz_target(compound_file LIBS aoi_platform_storage)

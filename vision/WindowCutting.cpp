@@ -1,6 +1,8 @@
 #include "vision/WindowCutting.h"
 
 #include "foundation/core/Rounding.h"
+#include "vision/BitmapFilters.h"
+#include "vision/ColorModes.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,6 +10,9 @@
 #include <cstring>
 #include <numbers>
 #include <vector>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -16,38 +21,62 @@ namespace {
 constexpr float kFixedLimit = 1073741824.0f; // 2^30
 constexpr int kFixedLimitInt = 1 << 30;
 
-// Round to the nearest fixed-point position, halves to even (lrint rounds in the default mode,
-// exactly as RoundHalfEven does, without its call in the inner loop).
+// Round to the nearest fixed-point position, halves to even. The conversion instruction rounds in
+// the default mode, exactly as RoundHalfEven does, without a library call in the inner loop.
 inline int ToFixed(float v)
 {
     if (!(v > -kFixedLimit))
         return -kFixedLimitInt;
     if (!(v < kFixedLimit))
         return kFixedLimitInt;
+#if defined(__SSE2__)
+    return _mm_cvt_ss2si(_mm_set_ss(v));
+#else
     return static_cast<int>(std::lrint(v));
+#endif
+}
+
+// The source picture's layout held in locals, so that writing output bytes does not make the
+// compiler reload it for every pixel.
+struct Source
+{
+    explicit Source(const cv::Mat &m) : data(m.data), step(m.step[0]), cols(m.cols), rows(m.rows) {}
+    const uint8_t *Row(int y) const { return data + step * static_cast<size_t>(y); }
+    const uint8_t *data;
+    size_t step;
+    int cols;
+    int rows;
+};
+
+inline uint8_t Blend(const uint8_t *p0, const uint8_t *p1, unsigned fx, unsigned fy)
+{
+    const unsigned top = p0[0] * (1024u - fx) + p0[3] * fx;
+    const unsigned bottom = p1[0] * (1024u - fx) + p1[3] * fx;
+    return static_cast<uint8_t>(((top >> 10) * (1024u - fy) + (bottom >> 10) * fy) >> 10);
 }
 
 // One output pixel from the source position (x, y) in 1/1024 pixels: bilinear inside, the nearest
 // pixel of the picture at and beyond the last row and column.
-inline void SamplePixel(const cv::Mat &src, int x, int y, uint8_t *out)
+inline __attribute__((always_inline)) void SamplePixel(const Source &src, int x, int y, uint8_t *out)
 {
     const int r = x >> 10;
     const int k = y >> 10;
     if (x >= 0 && y >= 0 && r < src.cols - 1 && k < src.rows - 1) {
         const unsigned fx = static_cast<unsigned>(x) & 1023u;
         const unsigned fy = static_cast<unsigned>(y) & 1023u;
-        const uint8_t *p0 = src.ptr<uint8_t>(k) + 3 * r;
-        const uint8_t *p1 = src.ptr<uint8_t>(k + 1) + 3 * r;
-        for (int b = 0; b < 3; ++b) {
-            const unsigned top = p0[b] * (1024u - fx) + p0[b + 3] * fx;
-            const unsigned bottom = p1[b] * (1024u - fx) + p1[b + 3] * fx;
-            out[b] = static_cast<uint8_t>(((top >> 10) * (1024u - fy) + (bottom >> 10) * fy) >> 10);
-        }
+        const uint8_t *p0 = src.Row(k) + 3 * r;
+        const uint8_t *p1 = p0 + src.step;
+        const uint8_t b = Blend(p0, p1, fx, fy);
+        const uint8_t g = Blend(p0 + 1, p1 + 1, fx, fy);
+        const uint8_t red = Blend(p0 + 2, p1 + 2, fx, fy);
+        out[0] = b;
+        out[1] = g;
+        out[2] = red;
         return;
     }
     const int row = y < 0 ? 0 : std::min(k, src.rows - 1);
     const int col = x < 0 ? 0 : std::min(r, src.cols - 1);
-    const uint8_t *p = src.ptr<uint8_t>(row) + 3 * col;
+    const uint8_t *p = src.Row(row) + 3 * col;
     out[0] = p[0];
     out[1] = p[1];
     out[2] = p[2];
@@ -56,9 +85,10 @@ inline void SamplePixel(const cv::Mat &src, int x, int y, uint8_t *out)
 // Fills dst when the source column depends only on the output column and the source row only on
 // the output row (no rotation). Gives exactly the pixels of SamplePixel at each (colFixed[i],
 // rowFixed[j]), copying whole runs of pixels where no blending is needed.
-void FillSeparable(const cv::Mat &src, cv::Mat &dst, const std::vector<int> &colFixed,
+void FillSeparable(const cv::Mat &srcMat, cv::Mat &dst, const std::vector<int> &colFixed,
                    const std::vector<int> &rowFixed)
 {
+    const Source src(srcMat);
     const int w = dst.cols;
     std::vector<int> colIndex(w);
     bool columnsWhole = true; // every column that can blend has no fraction
@@ -87,7 +117,7 @@ void FillSeparable(const cv::Mat &src, cv::Mat &dst, const std::vector<int> &col
         uint8_t *out = dst.ptr<uint8_t>(j);
         if (!rowInside || (columnsWhole && (y & 1023) == 0)) {
             const int row = y < 0 ? 0 : std::min(k, src.rows - 1);
-            const uint8_t *in = src.ptr<uint8_t>(row);
+            const uint8_t *in = src.Row(row);
             for (const auto &[first, length] : runs)
                 std::memcpy(out + 3 * first, in + 3 * colIndex[first], 3 * static_cast<size_t>(length));
             continue;
@@ -96,8 +126,6 @@ void FillSeparable(const cv::Mat &src, cv::Mat &dst, const std::vector<int> &col
             SamplePixel(src, colFixed[i], y, out + 3 * i);
     }
 }
-
-void SmoothAndRecolour(const Bitmap24 &work, Bitmap24 &destination, int colorMode, int colorSubMode);
 
 // Gives destination the size w x h. Its pixels are kept when it has that size already and shares
 // none with source, since every pixel is written afterwards.
@@ -140,7 +168,7 @@ void CutRotatedWindow(const Bitmap24 &source, Bitmap24 &destination, int w, doub
     const float downY = sy * c;
 
     PrepareDestination(source, destination, w, h);
-    const cv::Mat &src = source.View();
+    const Source src(source.View());
     cv::Mat &dst = destination.View();
 
     if (downX == 0.0f && alongY == 0.0f) {
@@ -152,7 +180,7 @@ void CutRotatedWindow(const Bitmap24 &source, Bitmap24 &destination, int w, doub
             colFixed[i] = ToFixed(x);
         for (int j = 0; j < h; ++j, rowY += downY)
             rowFixed[j] = ToFixed(rowY);
-        FillSeparable(src, dst, colFixed, rowFixed);
+        FillSeparable(source.View(), dst, colFixed, rowFixed);
         return;
     }
     for (int j = 0; j < h; ++j) {
@@ -191,7 +219,8 @@ void CutComponentWindowSmoothed(const Bitmap24 &field, Bitmap24 &destination, in
     Bitmap24 work;
     CutComponentWindow(field, work, angle, width, height, centreX, centreY, marginX, marginY,
                        windowPixelsPerMm, picturePixelsPerMmX, picturePixelsPerMmY);
-    SmoothAndRecolour(work, destination, colorMode, colorSubMode);
+    ApplyColorMode(work, colorMode, colorSubMode);
+    GaussianSmooth3x3(work, destination, colorSubMode == 0);
 }
 
 void ResampleBitmap(const Bitmap24 &source, Bitmap24 &destination)
@@ -221,86 +250,3 @@ void ResampleBitmap(const Bitmap24 &source, Bitmap24 &destination)
         rowFixed[j] = ToFixed(y);
     FillSeparable(source.View(), destination.View(), colFixed, rowFixed);
 }
-
-namespace {
-
-// Colour mode of a standard image: which channels the inspection sees, and how they become grey.
-// A mode outside 0..6 or a sub-mode outside 0..2 counts as 0.
-void ApplyColourModeInPlace(Bitmap24 &bitmap, int mode, int subMode)
-{
-    if (mode < 0 || mode > 6)
-        mode = 0;
-    if (subMode < 0 || subMode > 2)
-        subMode = 0;
-    if (bitmap.IsEmpty() || (mode == 0 && subMode == 0))
-        return;
-    // Channels kept per mode, in the byte order B, G, R.
-    static const bool keep[7][3] = {{true, true, true},   {true, false, false}, {false, true, false},
-                                    {false, false, true}, {true, true, false},  {true, false, true},
-                                    {false, true, true}};
-    const bool *k = keep[mode];
-    const int kept = k[0] + k[1] + k[2];
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        uint8_t *p = bitmap.Row(y);
-        for (int x = 0; x < bitmap.Width(); ++x, p += 3) {
-            if (subMode == 0) {
-                for (int b = 0; b < 3; ++b) {
-                    if (!k[b])
-                        p[b] = 0;
-                }
-                continue;
-            }
-            int value = 0;
-            if (subMode == 1) {
-                const int sum = (k[0] ? p[0] : 0) + (k[1] ? p[1] : 0) + (k[2] ? p[2] : 0);
-                value = RoundHalfEven(static_cast<double>(sum) / kept);
-            } else {
-                for (int b = 0; b < 3; ++b) {
-                    if (k[b])
-                        value = std::max(value, int(p[b]));
-                }
-            }
-            p[0] = p[1] = p[2] = static_cast<uint8_t>(value);
-        }
-    }
-}
-
-// 1 2 1 / 2 4 2 / 1 2 1, sum shifted right by 4, border rows and columns repeated. Without
-// allChannels only the blue byte is filtered and written to all three.
-void Smooth3x3(const Bitmap24 &source, Bitmap24 &destination, bool allChannels)
-{
-    if (source.IsEmpty()) {
-        destination = Bitmap24();
-        return;
-    }
-    const int w = source.Width(), h = source.Height();
-    destination.SetSize(w, h);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *rows[3] = {source.Row(std::max(y - 1, 0)), source.Row(y),
-                                  source.Row(std::min(y + 1, h - 1))};
-        uint8_t *out = destination.Row(y);
-        for (int x = 0; x < w; ++x, out += 3) {
-            const int cols[3] = {3 * std::max(x - 1, 0), 3 * x, 3 * std::min(x + 1, w - 1)};
-            static const int weight[3] = {1, 2, 1};
-            for (int b = 0; b < (allChannels ? 3 : 1); ++b) {
-                int sum = 0;
-                for (int dy = 0; dy < 3; ++dy) {
-                    for (int dx = 0; dx < 3; ++dx)
-                        sum += weight[dy] * weight[dx] * rows[dy][cols[dx] + b];
-                }
-                out[b] = static_cast<uint8_t>(sum >> 4);
-            }
-            if (!allChannels)
-                out[1] = out[2] = out[0];
-        }
-    }
-}
-
-void SmoothAndRecolour(const Bitmap24 &work, Bitmap24 &destination, int colorMode, int colorSubMode)
-{
-    Bitmap24 recoloured = work;
-    ApplyColourModeInPlace(recoloured, colorMode, colorSubMode);
-    Smooth3x3(recoloured, destination, colorSubMode == 0);
-}
-
-} // namespace

@@ -1,0 +1,1 @@
+aoi_benchmark(window_cutting LIBS aoi_vision opencv_core opencv_imgproc)

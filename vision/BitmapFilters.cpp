@@ -2,6 +2,9 @@
 
 #include "foundation/core/Rounding.h"
 #include "vision/BitmapStatistics.h"
+#include "vision/PixelMath.h"
+
+#include <opencv2/core/utility.hpp>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +12,15 @@
 #include <vector>
 
 namespace {
+
+// Runs f(row, width) for every row, rows spread over OpenCV's worker threads.
+template <typename F> void ForEachRow(Bitmap24 &bitmap, F f)
+{
+    cv::parallel_for_(cv::Range(0, bitmap.Height()), [&](const cv::Range &range) {
+        for (int y = range.start; y < range.end; ++y)
+            f(bitmap.Row(y), bitmap.Width());
+    });
+}
 
 uint8_t ClampByte(int v)
 {
@@ -72,34 +84,39 @@ void GaussianSmooth3x3(const Bitmap24 &source, Bitmap24 &destination, bool allCh
     Bitmap24 out(w, h);
     // Separable: a vertical 1 2 1 sum per byte into a row buffer, then the horizontal 1 2 1 sum;
     // both are exact integers, so the one shift at the end truncates as the full 3 x 3 sum would.
+    // The buffer has one pixel of border on each side, repeating the first and last column.
     const int channels = allChannels ? 3 : 1;
-    std::vector<uint16_t> column(static_cast<size_t>(w + 2) * channels);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *up = source.Row(std::max(y - 1, 0));
-        const uint8_t *mid = source.Row(y);
-        const uint8_t *down = source.Row(std::min(y + 1, h - 1));
-        uint16_t *col = column.data() + channels;
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < channels; ++c) {
-                const int i = 3 * x + c;
-                col[x * channels + c] = static_cast<uint16_t>(up[i] + 2 * mid[i] + down[i]);
-            }
-        for (int c = 0; c < channels; ++c) {
-            column[c] = col[c];
-            col[w * channels + c] = col[(w - 1) * channels + c];
-        }
-        uint8_t *o = out.Row(y);
-        for (int x = 0; x < w; ++x) {
-            const uint16_t *m = col + x * channels;
+    const int n = w * channels;
+    cv::parallel_for_(cv::Range(0, h), [&](const cv::Range &range) {
+        std::vector<uint16_t> buffer(static_cast<size_t>(n + 2 * channels));
+        uint16_t *col = buffer.data() + channels;
+        for (int y = range.start; y < range.end; ++y) {
+            const uint8_t *up = source.Row(std::max(y - 1, 0));
+            const uint8_t *mid = source.Row(y);
+            const uint8_t *down = source.Row(std::min(y + 1, h - 1));
+            uint8_t *o = out.Row(y);
             if (allChannels) {
-                for (int c = 0; c < 3; ++c)
-                    o[3 * x + c] = static_cast<uint8_t>((m[c - 3] + 2 * m[c] + m[c + 3]) >> 4);
+                for (int i = 0; i < n; ++i)
+                    col[i] = static_cast<uint16_t>(up[i] + 2 * mid[i] + down[i]);
             } else {
-                const uint8_t v = static_cast<uint8_t>((m[-1] + 2 * m[0] + m[1]) >> 4);
-                o[3 * x] = o[3 * x + 1] = o[3 * x + 2] = v;
+                for (int x = 0; x < w; ++x)
+                    col[x] = static_cast<uint16_t>(up[3 * x] + 2 * mid[3 * x] + down[3 * x]);
+            }
+            for (int c = 0; c < channels; ++c) {
+                col[c - channels] = col[c];
+                col[n + c] = col[n - channels + c];
+            }
+            if (allChannels) {
+                for (int i = 0; i < n; ++i)
+                    o[i] = static_cast<uint8_t>((col[i - 3] + 2 * col[i] + col[i + 3]) >> 4);
+            } else {
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t v = static_cast<uint8_t>((col[x - 1] + 2 * col[x] + col[x + 1]) >> 4);
+                    o[3 * x] = o[3 * x + 1] = o[3 * x + 2] = v;
+                }
             }
         }
-    }
+    });
     destination = std::move(out);
 }
 
@@ -136,27 +153,30 @@ void AdjustBrightnessContrast(Bitmap24 &bitmap, double contrast, double brightne
         return;
     if (std::fabs(std::fabs(contrast) - 1) <= 0.05 && std::fabs(brightness) <= 1)
         return;
-    std::array<double, 766> factor;
-    factor[0] = 0;
-    for (int s = 1; s < 766; ++s)
-        factor[s] = std::fabs(contrast) + brightness / s;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        uint8_t *p = bitmap.Row(y);
-        for (int x = 0; x < bitmap.Width(); ++x, p += 3) {
-            const double f = factor[p[0] + p[1] + p[2]];
-            for (int c = 0; c < 3; ++c)
-                p[c] = static_cast<uint8_t>(std::clamp(std::nearbyint(p[c] * f), 0.0, 255.0));
-        }
+    // One row of results per pixel sum s: entry (s, v) = Round(v x factor(s)) clamped.
+    std::vector<uint8_t> table(766 * 256, 0);
+    for (int s = 1; s < 766; ++s) {
+        const double factor = std::fabs(contrast) + brightness / s;
+        uint8_t *row = table.data() + 256 * s;
+        for (int v = 0; v < 256; ++v)
+            row[v] = ClampByte(RoundHalfEvenFast(std::clamp(v * factor, -1.0, 256.0)));
     }
+    ForEachRow(bitmap, [&](uint8_t *p, int width) {
+        for (int x = 0; x < width; ++x, p += 3) {
+            const uint8_t *row = table.data() + 256 * (p[0] + p[1] + p[2]);
+            p[0] = row[p[0]];
+            p[1] = row[p[1]];
+            p[2] = row[p[2]];
+        }
+    });
 }
 
 void IncreaseSaturation(Bitmap24 &bitmap, int a)
 {
     if (a < 2)
         return;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        uint8_t *p = bitmap.Row(y);
-        for (int x = 0; x < bitmap.Width(); ++x, p += 3) {
+    ForEachRow(bitmap, [a](uint8_t *p, int width) {
+        for (int x = 0; x < width; ++x, p += 3) {
             if (p[0] == p[1] && p[1] == p[2])
                 continue;
             int hi, mid, lo;
@@ -166,19 +186,18 @@ void IncreaseSaturation(Bitmap24 &bitmap, int a)
                 continue;
             const int e = mn - mn / a;
             const double stretch = static_cast<double>(p[hi]) / (p[hi] - e);
-            p[mid] = static_cast<uint8_t>(RoundHalfEven((p[mid] - e) * stretch));
-            p[lo] = static_cast<uint8_t>(RoundHalfEven((mn - e) * stretch));
+            p[mid] = static_cast<uint8_t>(RoundHalfEvenFast((p[mid] - e) * stretch));
+            p[lo] = static_cast<uint8_t>(RoundHalfEvenFast((mn - e) * stretch));
         }
-    }
+    });
 }
 
 void ReduceSaturation(Bitmap24 &bitmap, int a)
 {
     if (a < 2)
         return;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        uint8_t *p = bitmap.Row(y);
-        for (int x = 0; x < bitmap.Width(); ++x, p += 3) {
+    ForEachRow(bitmap, [a](uint8_t *p, int width) {
+        for (int x = 0; x < width; ++x, p += 3) {
             if (p[0] == p[1] && p[1] == p[2])
                 continue;
             int hi, mid, lo;
@@ -186,11 +205,11 @@ void ReduceSaturation(Bitmap24 &bitmap, int a)
             const double mx = p[hi], mn = p[lo];
             if (mn <= 0)
                 continue;
-            const int c = RoundHalfEven(a * mx * mn / ((a - 1) * mn + mx));
+            const int c = RoundHalfEvenFast(a * mx * mn / ((a - 1) * mn + mx));
             const int k = static_cast<uint8_t>(c - c / a);
-            const int newMid = RoundHalfEven(p[mid] * (mx - k) / mx + k);
+            const int newMid = RoundHalfEvenFast(p[mid] * (mx - k) / mx + k);
             p[lo] = ClampByte(c);
             p[mid] = ClampByte(newMid);
         }
-    }
+    });
 }

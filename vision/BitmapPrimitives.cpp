@@ -1,15 +1,18 @@
 #include "vision/BitmapPrimitives.h"
 
 #include "foundation/core/Rounding.h"
+#include "vision/PixelMath.h"
 
 #include <QLoggingCategory>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 Q_LOGGING_CATEGORY(lcPrimitives, "aoi.vision")
@@ -133,37 +136,45 @@ void RotateGeneral(Bitmap24 &bitmap, double angle)
     const float centreY = h * 1024.0f / 2.0f;
     const float u0 = -outW / 2.0f;
     const float v0 = outH / 2.0f;
+    // Row starts accumulate sequentially (as the walk does), so rows can then run in parallel with
+    // the same single-precision values.
+    std::vector<std::pair<float, float>> rowStart(outH);
     float rowX = u0 * c1024 - v0 * s1024 + centreX;
     float rowY = centreY - (v0 * c1024 + u0 * s1024);
+    for (int j = 0; j < outH; ++j, rowX += s1024, rowY += c1024)
+        rowStart[j] = {rowX, rowY};
     const cv::Mat &src = bitmap.View();
     const size_t srcStep = src.step;
-    for (int j = 0; j < outH; ++j, rowX += s1024, rowY += c1024) {
-        uint8_t *o = out.Row(j);
-        float fxAcc = rowX, fyAcc = rowY;
-        for (int i = 0; i < outW; ++i, fxAcc += c1024, fyAcc -= s1024, o += 3) {
-            const int X = static_cast<int>(std::nearbyint(fxAcc));
-            const int Y = static_cast<int>(std::nearbyint(fyAcc));
-            if (X < 0 || Y < 0)
-                continue; // black
-            const int R = X >> 10;
-            const int k = Y >> 10;
-            if (R < w - 1 && k < h - 1) {
-                const unsigned fx = static_cast<unsigned>(X) & 1023u, fy = static_cast<unsigned>(Y) & 1023u;
-                const uint8_t *a0 = src.data + k * srcStep + 3 * R;
-                const uint8_t *a1 = a0 + srcStep;
-                for (int b = 0; b < 3; ++b) {
-                    const unsigned top = a0[b] * (1024u - fx) + a0[b + 3] * fx;
-                    const unsigned bottom = a1[b] * (1024u - fx) + a1[b + 3] * fx;
-                    o[b] = static_cast<uint8_t>(((top >> 10) * (1024u - fy) + (bottom >> 10) * fy) >> 10);
+    cv::parallel_for_(cv::Range(0, outH), [&](const cv::Range &range) {
+        for (int j = range.start; j < range.end; ++j) {
+            uint8_t *o = out.Row(j);
+            float fxAcc = rowStart[j].first, fyAcc = rowStart[j].second;
+            for (int i = 0; i < outW; ++i, fxAcc += c1024, fyAcc -= s1024, o += 3) {
+                const int X = RoundHalfEvenFast(fxAcc);
+                const int Y = RoundHalfEvenFast(fyAcc);
+                if (X < 0 || Y < 0)
+                    continue; // black
+                const int R = X >> 10;
+                const int k = Y >> 10;
+                if (R < w - 1 && k < h - 1) {
+                    const unsigned fx = static_cast<unsigned>(X) & 1023u,
+                                   fy = static_cast<unsigned>(Y) & 1023u;
+                    const uint8_t *a0 = src.data + k * srcStep + 3 * R;
+                    const uint8_t *a1 = a0 + srcStep;
+                    for (int b = 0; b < 3; ++b) {
+                        const unsigned top = a0[b] * (1024u - fx) + a0[b + 3] * fx;
+                        const unsigned bottom = a1[b] * (1024u - fx) + a1[b + 3] * fx;
+                        o[b] = static_cast<uint8_t>(((top >> 10) * (1024u - fy) + (bottom >> 10) * fy) >> 10);
+                    }
+                } else if (R <= w - 1 && k <= h - 1) {
+                    const uint8_t *a = src.data + k * srcStep + 3 * R;
+                    o[0] = a[0];
+                    o[1] = a[1];
+                    o[2] = a[2];
                 }
-            } else if (R <= w - 1 && k <= h - 1) {
-                const uint8_t *a = src.data + k * srcStep + 3 * R;
-                o[0] = a[0];
-                o[1] = a[1];
-                o[2] = a[2];
             }
         }
-    }
+    });
     bitmap = std::move(out);
 }
 

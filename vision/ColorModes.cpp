@@ -3,6 +3,9 @@
 #include "foundation/core/Rounding.h"
 #include "vision/BitmapFilters.h"
 #include "vision/GreyLevels.h"
+#include "vision/PixelMath.h"
+
+#include <opencv2/core/utility.hpp>
 
 #include <algorithm>
 #include <array>
@@ -69,13 +72,16 @@ uint8_t MaxOf(const uint8_t *p, const Selection &sel)
     return std::max({sel.b ? p[0] : uint8_t{0}, sel.g ? p[1] : uint8_t{0}, sel.r ? p[2] : uint8_t{0}});
 }
 
+// Runs f on every pixel, rows spread over OpenCV's worker threads.
 template <typename F> void ForEachPixel(Bitmap24 &bitmap, F f)
 {
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        uint8_t *p = bitmap.Row(y);
-        for (int x = 0; x < bitmap.Width(); ++x, p += 3)
-            f(p);
-    }
+    cv::parallel_for_(cv::Range(0, bitmap.Height()), [&](const cv::Range &range) {
+        for (int y = range.start; y < range.end; ++y) {
+            uint8_t *p = bitmap.Row(y);
+            for (int x = 0; x < bitmap.Width(); ++x, p += 3)
+                f(p);
+        }
+    });
 }
 
 void Fill(uint8_t *p, uint8_t v)
@@ -119,7 +125,7 @@ void ApplyColorModeNormalized(Bitmap24 &bitmap, int mode, int subMode)
         IncreaseSaturation(bitmap, 3);
         ForEachPixel(bitmap, [&](uint8_t *p) {
             const int s = p[0] + p[1] + p[2];
-            Fill(p, s == 0 ? 0 : static_cast<uint8_t>(RoundHalfEven(MaxOf(p, sel) * 255.0 / s)));
+            Fill(p, s == 0 ? 0 : static_cast<uint8_t>(RoundHalfEvenFast(MaxOf(p, sel) * 255.0 / s)));
         });
     } else if (subMode == 1) {
         ForEachPixel(bitmap, [&](uint8_t *p) { Fill(p, MeanOf(p, sel)); });

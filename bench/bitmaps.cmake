@@ -1,0 +1,1 @@
+aoi_benchmark(bitmaps LIBS aoi_vision opencv_imgproc)

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QtEndian>
 
 #include <csignal>
 #include <functional>
@@ -25,12 +24,16 @@ QByteArray Pattern(qsizetype size, quint32 seed)
 
 quint32 Get32(const QByteArray &b, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(b.constData() + at);
+    quint32 v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | quint8(b.at(at + i));
+    return v;
 }
 
 void Set32(QByteArray &b, qsizetype at, quint32 v)
 {
-    qToLittleEndian<quint32>(v, b.data() + at);
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 
 qsizetype SectorAt(quint32 sector)

@@ -1,0 +1,1 @@
+aoi_fuzz_target(message_table LIBS aoi_core)

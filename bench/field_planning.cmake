@@ -1,0 +1,1 @@
+aoi_benchmark(field_planning LIBS aoi_vision)

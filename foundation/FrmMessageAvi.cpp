@@ -127,15 +127,14 @@ void TFrmMessageAvi::BtnCloseClick()
 bool TFrmMessageAvi::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Panel120 || watched == Panel12) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            m_downPoint = mouse->globalPosition().toPoint();
+            m_downPoint = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
             m_dragging = true;
             return true;
         case QEvent::MouseMove:
             if (m_dragging) {
-                const QPoint now = mouse->globalPosition().toPoint();
+                const QPoint now = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
                 move(pos() + (now - m_downPoint));
                 m_downPoint = now;
             }

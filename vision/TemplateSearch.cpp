@@ -1,0 +1,511 @@
+#include "vision/TemplateSearch.h"
+
+#include "foundation/core/Rounding.h"
+#include "vision/BitmapPrimitives.h"
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+struct LookupTables
+{
+    float z[kZTableRows][kZTableColumns];
+    uint16_t product[256][256];
+};
+
+LookupTables &Tables()
+{
+    static LookupTables tables;
+    return tables;
+}
+
+std::once_flag gTablesOnce;
+
+void FillTables()
+{
+    LookupTables &t = Tables();
+    for (int i = 0; i < kZTableRows; ++i) {
+        const double d = i - 255;
+        for (int j = 0; j < kZTableColumns; ++j) {
+            const double half = j / 2.0;
+            const double z = half > 1 ? d / half : d;
+            t.z[i][j] = static_cast<float>(z * z);
+        }
+    }
+    for (int j = 0; j < 256; ++j)
+        for (int k = 0; k < 256; ++k)
+            t.product[j][k] = static_cast<uint16_t>(j * k);
+}
+
+// Sum of |a[i] - b[i]| over n bytes.
+inline uint64_t SumAbsDiff(const uint8_t *a, const uint8_t *b, int n)
+{
+#ifdef __SSE2__
+    if (n >= 16) {
+        __m128i acc0 = _mm_setzero_si128();
+        __m128i acc1 = _mm_setzero_si128();
+        int i = 0;
+        for (; i + 32 <= n; i += 32) {
+            const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+            const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+            const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i + 16));
+            const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i + 16));
+            acc0 = _mm_add_epi64(acc0, _mm_sad_epu8(a0, b0));
+            acc1 = _mm_add_epi64(acc1, _mm_sad_epu8(a1, b1));
+        }
+        if (i + 16 <= n) {
+            const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+            const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+            acc0 = _mm_add_epi64(acc0, _mm_sad_epu8(a0, b0));
+            i += 16;
+        }
+        if (i < n) {
+            // The last 16 bytes of the row, with the ones already counted masked out, so that
+            // nothing beyond the row is read.
+            const int start = n - 16;
+            const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            const __m128i keep = _mm_cmpgt_epi8(lanes, _mm_set1_epi8(static_cast<char>(i - start - 1)));
+            const __m128i a0 =
+                _mm_and_si128(keep, _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + start)));
+            const __m128i b0 =
+                _mm_and_si128(keep, _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + start)));
+            acc1 = _mm_add_epi64(acc1, _mm_sad_epu8(a0, b0));
+        }
+        const __m128i acc = _mm_add_epi64(acc0, acc1);
+        return static_cast<uint64_t>(_mm_cvtsi128_si64(acc)) +
+               static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
+    }
+#endif
+    uint64_t sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += a[i] > b[i] ? a[i] - b[i] : b[i] - a[i];
+    return sum;
+}
+
+// Sum of t[i] x w[i] and of w[i] squared over n bytes.
+inline void DotAndSquares(const uint8_t *t, const uint8_t *w, int n, uint64_t &dot, uint64_t &squares)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        // 32-bit lanes gain at most 4 x 65025 per step; 4096 steps stay far below 2^31.
+        const int end = std::min(n, i + 16 * 4096);
+        __m128i accDot = _mm_setzero_si128();
+        __m128i accSq = _mm_setzero_si128();
+        for (; i + 16 <= end; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(w + i));
+            const __m128i aLo = _mm_unpacklo_epi8(a, zero);
+            const __m128i aHi = _mm_unpackhi_epi8(a, zero);
+            const __m128i bLo = _mm_unpacklo_epi8(b, zero);
+            const __m128i bHi = _mm_unpackhi_epi8(b, zero);
+            accDot = _mm_add_epi32(accDot, _mm_add_epi32(_mm_madd_epi16(aLo, bLo), _mm_madd_epi16(aHi, bHi)));
+            accSq = _mm_add_epi32(accSq, _mm_add_epi32(_mm_madd_epi16(bLo, bLo), _mm_madd_epi16(bHi, bHi)));
+        }
+        alignas(16) uint32_t d[4];
+        alignas(16) uint32_t s[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(d), accDot);
+        _mm_store_si128(reinterpret_cast<__m128i *>(s), accSq);
+        dot += uint64_t(d[0]) + d[1] + d[2] + d[3];
+        squares += uint64_t(s[0]) + s[1] + s[2] + s[3];
+    }
+#endif
+    for (; i < n; ++i) {
+        dot += unsigned(t[i]) * w[i];
+        squares += unsigned(w[i]) * w[i];
+    }
+}
+
+uint64_t SumOfSquares(const Bitmap24 &picture)
+{
+    uint64_t dot = 0;
+    uint64_t squares = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        DotAndSquares(picture.Row(y), picture.Row(y), 3 * picture.Width(), dot, squares);
+    return squares;
+}
+
+double NormOf(uint64_t sumOfSquares)
+{
+    return sumOfSquares == 0 ? 1.0 : std::sqrt(static_cast<double>(sumOfSquares));
+}
+
+// Vertical sums of factorY source rows starting at row y, one 16-bit sum per byte.
+void SumRows(const Bitmap24 &source, int y, int factorY, int bytes, std::vector<uint32_t> &sums)
+{
+    std::fill(sums.begin(), sums.begin() + bytes, 0u);
+    for (int r = 0; r < factorY; ++r) {
+        const uint8_t *row = source.Row(y + r);
+        for (int i = 0; i < bytes; ++i)
+            sums[i] += row[i];
+    }
+}
+
+#ifdef __SSE2__
+// out[i] = (a[i] + a[i+3] + b[i] + b[i+3]) per byte pair of neighbouring pixels, as 16-bit sums.
+void PairSums2x2(const uint8_t *a, const uint8_t *b, int bytes, uint16_t *out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 19 <= bytes; i += 16) {
+        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i a3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i + 3));
+        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        const __m128i b3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i + 3));
+        const __m128i lo =
+            _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(a3, zero)),
+                          _mm_add_epi16(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b3, zero)));
+        const __m128i hi =
+            _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(a3, zero)),
+                          _mm_add_epi16(_mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b3, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), hi);
+    }
+    for (; i + 3 < bytes; ++i)
+        out[i] = static_cast<uint16_t>(a[i] + a[i + 3] + b[i] + b[i + 3]);
+}
+#endif
+
+void DownsampleInto(const Bitmap24 &source, Bitmap24 &out, int factorX, int factorY)
+{
+    const int width = source.Width() / factorX;
+    const int height = source.Height() / factorY;
+    out = Bitmap24(width, height);
+    if (out.IsEmpty())
+        return;
+    const int area = factorX * factorY;
+#ifdef __SSE2__
+    if (factorX == 2 && factorY == 2) {
+        std::vector<uint16_t> pairs(3 * source.Width());
+        for (int y = 0; y < height; ++y) {
+            PairSums2x2(source.Row(2 * y), source.Row(2 * y + 1), 6 * width, pairs.data());
+            uint8_t *dst = out.Row(y);
+            for (int q = 0; q < width; ++q)
+                for (int k = 0; k < 3; ++k)
+                    dst[3 * q + k] = static_cast<uint8_t>(pairs[6 * q + k] >> 2);
+        }
+        return;
+    }
+#endif
+    const int bytes = 3 * width * factorX;
+    std::vector<uint32_t> sums(bytes);
+    for (int y = 0; y < height; ++y) {
+        SumRows(source, y * factorY, factorY, bytes, sums);
+        uint8_t *dst = out.Row(y);
+        for (int q = 0; q < width; ++q) {
+            for (int k = 0; k < 3; ++k) {
+                uint32_t s = 0;
+                for (int i = 0; i < factorX; ++i)
+                    s += sums[3 * (q * factorX + i) + k];
+                dst[3 * q + k] = static_cast<uint8_t>(s / area);
+            }
+        }
+    }
+}
+
+uint32_t FactorKey(std::span<const std::pair<int, int>> factors)
+{
+    // Two bits per level, above a level count: factors are 1 or 2 in a search, but any value
+    // gets a key of its own as long as it fits.
+    uint32_t key = static_cast<uint32_t>(factors.size());
+    int shift = 4;
+    for (const auto &[fx, fy] : factors) {
+        key |= static_cast<uint32_t>(((fx - 1) & 0xF) | (((fy - 1) & 0xF) << 4)) << shift;
+        shift += 8;
+    }
+    return key;
+}
+
+// Searches running right now in the process; a search splits into bands only when it runs alone,
+// so that the vision threads, which search in parallel already, are never oversubscribed.
+std::atomic<int> gRunningSearches{0};
+
+struct RunningSearch
+{
+    RunningSearch() { gRunningSearches.fetch_add(1, std::memory_order_relaxed); }
+    ~RunningSearch() { gRunningSearches.fetch_sub(1, std::memory_order_relaxed); }
+    RunningSearch(const RunningSearch &) = delete;
+    RunningSearch &operator=(const RunningSearch &) = delete;
+};
+
+struct Range
+{
+    int x0, x1, y0, y1; // inclusive
+};
+
+struct Best
+{
+    bool found = false;
+    int x = 0;
+    int y = 0;
+    uint64_t sum = 0; // difference search
+    double value = 0; // correlation search
+};
+
+Best DifferenceSearch(const Bitmap24 &image, const Bitmap24 &templ, const Range &r, uint64_t bound)
+{
+    Best best;
+    best.sum = bound;
+    const int rowBytes = 3 * templ.Width();
+    const int rows = templ.Height();
+    for (int y = r.y0; y <= r.y1; ++y) {
+        for (int x = r.x0; x <= r.x1; ++x) {
+            uint64_t sum = 0;
+            int row = 0;
+            // A candidate above the bound can no longer win; leaving early changes no result.
+            for (; row < rows && sum <= best.sum; ++row)
+                sum += SumAbsDiff(templ.Row(row), image.Row(y + row) + 3 * x, rowBytes);
+            if (row == rows && sum < best.sum) {
+                best = {true, x, y, sum, 0};
+            }
+        }
+    }
+    return best;
+}
+
+Best CorrelationSearch(const Bitmap24 &image, const Bitmap24 &templ, const Range &r)
+{
+    Best best;
+    const int rowBytes = 3 * templ.Width();
+    for (int y = r.y0; y <= r.y1; ++y) {
+        for (int x = r.x0; x <= r.x1; ++x) {
+            uint64_t dot = 0;
+            uint64_t squares = 0;
+            for (int row = 0; row < templ.Height(); ++row)
+                DotAndSquares(templ.Row(row), image.Row(y + row) + 3 * x, rowBytes, dot, squares);
+            const double value = static_cast<double>(dot) / NormOf(squares);
+            if (value > best.value)
+                best = {true, x, y, 0, value};
+        }
+    }
+    return best;
+}
+
+// Byte operations below which a level is searched on the calling thread alone.
+constexpr double kBandWork = 4e6;
+
+// Searches the range, in bands of candidate rows on several threads when the search runs alone and
+// the work pays for it. Bands are merged in order, and a later band wins only when strictly
+// better, so the result is the first best in row order, as a single pass would give.
+Best SearchLevel(const Bitmap24 &image, const Bitmap24 &templ, const Range &r, bool useCorrelation,
+                 uint64_t bound)
+{
+    const int candidateRows = r.y1 - r.y0 + 1;
+    const double work = double(candidateRows) * (r.x1 - r.x0 + 1) * 3.0 * templ.Width() * templ.Height();
+    int bands = 1;
+    if (work >= kBandWork && gRunningSearches.load(std::memory_order_relaxed) == 1)
+        bands = std::min({candidateRows, cv::getNumThreads(), 8});
+    auto runBand = [&](int band) {
+        Range part = r;
+        part.y0 = r.y0 + candidateRows * band / bands;
+        part.y1 = r.y0 + candidateRows * (band + 1) / bands - 1;
+        return useCorrelation ? CorrelationSearch(image, templ, part)
+                              : DifferenceSearch(image, templ, part, bound);
+    };
+    if (bands <= 1)
+        return runBand(0);
+    std::vector<Best> results(bands);
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range &range) {
+        for (int band = range.start; band < range.end; ++band)
+            results[band] = runBand(band);
+    });
+    Best best = results[0];
+    for (int band = 1; band < bands; ++band) {
+        const Best &b = results[band];
+        if (!b.found)
+            continue;
+        if (!best.found || (useCorrelation ? b.value > best.value : b.sum < best.sum))
+            best = b;
+    }
+    if (!best.found && !useCorrelation)
+        best.sum = bound;
+    return best;
+}
+
+} // namespace
+
+void BuildLookupTables()
+{
+    std::call_once(gTablesOnce, FillTables);
+}
+
+const float (&ZTable())[kZTableRows][kZTableColumns]
+{
+    BuildLookupTables();
+    return Tables().z;
+}
+
+const uint16_t (&ProductTable())[256][256]
+{
+    BuildLookupTables();
+    return Tables().product;
+}
+
+void DownsampleBlocks(const Bitmap24 &source, Bitmap24 &destination, int factorX, int factorY)
+{
+    if (source.IsEmpty() || factorX < 1 || factorY < 1) {
+        destination = Bitmap24();
+        return;
+    }
+    Bitmap24 out;
+    DownsampleInto(source, out, factorX, factorY);
+    destination = std::move(out);
+}
+
+PreparedTemplate::PreparedTemplate(const Bitmap24 &picture) : m_picture(picture)
+{
+}
+
+PreparedTemplate::PreparedTemplate(const Bitmap24 &picture, Borrow) : m_picture(picture.View())
+{
+}
+
+const PreparedTemplate &PreparedTemplate::Turned() const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_turned) {
+        Bitmap24 turned(m_picture);
+        Rotate180(turned);
+        m_turned = std::make_unique<PreparedTemplate>(turned);
+    }
+    return *m_turned;
+}
+
+std::shared_ptr<const PreparedTemplate::Level>
+PreparedTemplate::Reduced(std::span<const std::pair<int, int>> factors) const
+{
+    const uint32_t key = FactorKey(factors);
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_levels.find(key);
+        if (it != m_levels.end())
+            return it->second;
+    }
+    std::shared_ptr<const Level> coarser;
+    if (!factors.empty())
+        coarser = Reduced(factors.first(factors.size() - 1));
+    auto level = std::make_shared<Level>();
+    if (factors.empty())
+        level->picture = Bitmap24(m_picture.View());
+    else
+        DownsampleBlocks(coarser->picture, level->picture, factors.back().first, factors.back().second);
+    level->sumOfSquares = SumOfSquares(level->picture);
+    // Two threads may build the same level at once; both results are equal and the first stays.
+    std::lock_guard lock(m_mutex);
+    return m_levels.emplace(key, std::move(level)).first->second;
+}
+
+std::vector<std::pair<int, int>> PyramidFactors(int imageWidth, int imageHeight, int templateWidth,
+                                                int templateHeight, int levels)
+{
+    std::vector<std::pair<int, int>> factors;
+    levels = std::clamp(levels, 1, 4);
+    for (int i = 0; i < levels; ++i) {
+        const int fx = (imageWidth - templateWidth < 8 || templateWidth < 16) ? 1 : 2;
+        const int fy = (imageHeight - templateHeight < 8 || templateHeight < 16) ? 1 : 2;
+        if (fx == 1 && fy == 1)
+            break;
+        factors.emplace_back(fx, fy);
+        imageWidth /= fx;
+        templateWidth /= fx;
+        imageHeight /= fy;
+        templateHeight /= fy;
+    }
+    return factors;
+}
+
+struct TemplateSearchAccess
+{
+    static PreparedTemplate Borrowing(const Bitmap24 &picture)
+    {
+        return {picture, PreparedTemplate::Borrow{}};
+    }
+};
+
+void MatchTemplate(const Bitmap24 &image, const Bitmap24 &templ, uint32_t &score, int &x, int &y, double &dx,
+                   double &dy, bool useCorrelation, int levels)
+{
+    const PreparedTemplate borrowed = TemplateSearchAccess::Borrowing(templ);
+    MatchTemplate(image, borrowed, score, x, y, dx, dy, useCorrelation, levels);
+}
+
+void MatchTemplate(const Bitmap24 &image, const PreparedTemplate &prepared, uint32_t &score, int &x, int &y,
+                   double &dx, double &dy, bool useCorrelation, int levels)
+{
+    x = 0;
+    y = 0;
+    dx = 0;
+    dy = 0;
+    const Bitmap24 &templ = prepared.Picture();
+    const int imageW = image.Width();
+    const int imageH = image.Height();
+    const int templW = templ.Width();
+    const int templH = templ.Height();
+    if (imageW < templW || imageH < templH || (imageW == templW && imageH == templH))
+        return;
+    if (templ.IsEmpty()) {
+        score = useCorrelation ? kNoMatchCorrelationScore : kNoMatchDifferenceScore;
+        return;
+    }
+    BuildLookupTables();
+    const RunningSearch running;
+
+    const std::vector<std::pair<int, int>> factors = PyramidFactors(imageW, imageH, templW, templH, levels);
+    std::vector<Bitmap24> images{Bitmap24(image.View())};
+    std::vector<std::shared_ptr<const PreparedTemplate::Level>> templates{prepared.Reduced({})};
+    for (size_t i = 0; i < factors.size(); ++i) {
+        Bitmap24 reduced;
+        DownsampleBlocks(images[i], reduced, factors[i].first, factors[i].second);
+        images.push_back(std::move(reduced));
+        templates.push_back(prepared.Reduced(std::span(factors).first(i + 1)));
+    }
+
+    int bestX = 0;
+    int bestY = 0;
+    for (int j = static_cast<int>(images.size()) - 1; j >= 0; --j) {
+        const Bitmap24 &img = images[j];
+        const PreparedTemplate::Level &tpl = *templates[j];
+        const int maxX = img.Width() - tpl.picture.Width();
+        const int maxY = img.Height() - tpl.picture.Height();
+        Range range{0, maxX, 0, maxY};
+        if (j < static_cast<int>(images.size()) - 1) {
+            const int cx = bestX * factors[j].first;
+            const int cy = bestY * factors[j].second;
+            range = {std::max(0, cx - 1), std::min(maxX, cx + 1), std::max(0, cy - 1),
+                     std::min(maxY, cy + 1)};
+        }
+        if (useCorrelation) {
+            const Best best = SearchLevel(img, tpl.picture, range, true, 0);
+            bestX = best.x;
+            bestY = best.y;
+            if (j == 0) {
+                const double c = best.value / NormOf(tpl.sumOfSquares);
+                score = static_cast<uint32_t>(RoundHalfEven(std::max(0.0, 1.0 - c) * 10000.0));
+            }
+        } else {
+            uint64_t bound = uint64_t(tpl.picture.Width()) * tpl.picture.Height() * 768;
+            if (j == 0 && score != 0)
+                bound = score;
+            const Best best = SearchLevel(img, tpl.picture, range, false, bound);
+            bestX = best.x;
+            bestY = best.y;
+            if (j == 0)
+                score = static_cast<uint32_t>(std::min<uint64_t>(best.sum, UINT32_MAX));
+        }
+    }
+    x = bestX;
+    y = bestY;
+    dx = x - (imageW - templW) / 2.0;
+    dy = y - (imageH - templH) / 2.0;
+}

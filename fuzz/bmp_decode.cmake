@@ -1,0 +1,1 @@
+aoi_fuzz_target(bmp_decode LIBS aoi_vision)

@@ -1,0 +1,1 @@
+aoi_fuzz_target(jpeg_decode LIBS aoi_vision)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -401,4 +402,23 @@ TEST(FovGroupingTest, PruneLimitEndsLargeSearches)
     Tframes small{Frame(0, 0, 2, 2), Frame(5, -4, 7, -2), Frame(0, 5, 2, 7)};
     g.FovGrouping(7, 7, small, centres, count);
     EXPECT_LE(g.PrunesSinceImprovement(), TFovGrouping::kPruneLimit);
+}
+
+// Coordinates and field sizes at the ends of the integer range group without overflow.
+TEST(FovGroupingTest, ExtremeCoordinates)
+{
+    const int big = std::numeric_limits<int>::max();
+    const int small = std::numeric_limits<int>::min();
+    const Grouped wide =
+        Group(big, big, {Frame(small, small, small + 5, small + 5), Frame(big - 5, big - 5, big, big)});
+    EXPECT_EQ(wide.count, 2);
+    EXPECT_EQ(wide.frames[0].Tag, 1);
+    EXPECT_EQ(wide.frames[1].Tag, 2);
+    const Grouped whole = Group(big, big, {Frame(small, 0, 0, 1), Frame(-1, 0, big - 1, 1)});
+    EXPECT_EQ(whole.count, 1); // the first is one unit wider than the field
+    EXPECT_EQ(whole.frames[0].Tag, 0);
+    EXPECT_EQ(whole.frames[1].Tag, 1);
+    const Grouped none = Group(-1, -1, {Frame(0, 0, 0, 0)});
+    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(none.frames[0].Tag, 0);
 }

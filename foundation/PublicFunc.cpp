@@ -4,6 +4,7 @@
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/UiPump.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <exception>
 
@@ -94,4 +95,25 @@ QString TPublicFunc::SolderDefectNames(int code) const
     if (code > 10)
         names << GetMsgText(QStringLiteral("S3060"));
     return names.join(QLatin1Char(','));
+}
+
+bool TPublicFunc::AskSaveFileName(const QString &defaultExt, const QString &filter, QString &fileName)
+{
+    QString chosen = ChooseSaveFile(QString(), fileName, filter);
+    if (chosen.isEmpty())
+        return false;
+    const QString ext = defaultExt.startsWith(QLatin1Char('.')) ? defaultExt.mid(1) : defaultExt;
+    if (!ext.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+        chosen += QLatin1Char('.') + ext;
+    fileName = chosen;
+    return true;
+}
+
+bool TPublicFunc::BrowseForFolder(const QString &title, QString &path)
+{
+    const QString chosen = ChooseFolder(title, path);
+    if (chosen.isEmpty())
+        return false;
+    path = chosen.left(260);
+    return true;
 }

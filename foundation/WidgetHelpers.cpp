@@ -1,0 +1,56 @@
+#include "foundation/WidgetHelpers.h"
+
+#include "foundation/ChannelCodes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QWidget>
+
+namespace WidgetHelpers {
+
+bool IsFormOpen(const QString &name)
+{
+    const QWidgetList forms = QApplication::topLevelWidgets();
+    for (const QWidget *form : forms)
+        if (form->isVisible() && form->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void SetChannelChecks(int code, QCheckBox *red, QCheckBox *blue, QCheckBox *green)
+{
+    const ChannelCodes::ChannelChecks checks = ChannelCodes::ChecksOfChannelCode(code);
+    const QSignalBlocker blockRed(red), blockBlue(blue), blockGreen(green);
+    if (red)
+        red->setChecked(checks.red);
+    if (blue)
+        blue->setChecked(checks.blue);
+    if (green)
+        green->setChecked(checks.green);
+}
+
+void SetColorModeRadios(int code, QRadioButton *colour, QRadioButton *maximum, QRadioButton *average)
+{
+    QRadioButton *chosen = code == 0 ? colour : code == 1 ? average : code == 2 ? maximum : nullptr;
+    if (!chosen)
+        return;
+    const QSignalBlocker blockColour(colour), blockMaximum(maximum), blockAverage(average);
+    chosen->setChecked(true);
+}
+
+void SetNotTopmost(QWidget *window)
+{
+    if (!window || !(window->windowFlags() & Qt::WindowStaysOnTopHint))
+        return;
+    const bool visible = window->isVisible();
+    const QRect geometry = window->geometry();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    window->setGeometry(geometry);
+    if (visible)
+        window->show();
+}
+
+} // namespace WidgetHelpers

@@ -661,3 +661,13 @@ TEST(PathOrderTest, GoldenThirtyPoints)
     ExpectConsistentPath(points, r);
     EXPECT_EQ(Visits(LiteralPathOrder(points).Run(1, 0)), visits);
 }
+
+// Points so far apart that every insertion costs more than the starting value still give a
+// full path (the first free point joins the first edge).
+TEST(PathOrderTest, FarApartPointsStillGiveFullPath)
+{
+    const Points points{{0, 0}, {1e13, 0}, {-1e13, 0}, {0, 3e13}};
+    const Ordered r = OrderPoints(points, 1, 0);
+    ExpectConsistentPath(points, r);
+    EXPECT_EQ(r.orders[0], 1);
+}

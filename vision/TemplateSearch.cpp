@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -97,28 +98,48 @@ inline void DotAndSquares(const uint8_t *t, const uint8_t *w, int n, uint64_t &d
 {
     int i = 0;
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    while (i + 16 <= n) {
-        // 32-bit lanes gain at most 4 x 65025 per step; 4096 steps stay far below 2^31.
-        const int end = std::min(n, i + 16 * 4096);
-        __m128i accDot = _mm_setzero_si128();
-        __m128i accSq = _mm_setzero_si128();
-        for (; i + 16 <= end; i += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(w + i));
+    if (n >= 16) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i accDot = zero;
+        __m128i accSq = zero;
+        const auto add = [&](__m128i a, __m128i b) {
             const __m128i aLo = _mm_unpacklo_epi8(a, zero);
             const __m128i aHi = _mm_unpackhi_epi8(a, zero);
             const __m128i bLo = _mm_unpacklo_epi8(b, zero);
             const __m128i bHi = _mm_unpackhi_epi8(b, zero);
             accDot = _mm_add_epi32(accDot, _mm_add_epi32(_mm_madd_epi16(aLo, bLo), _mm_madd_epi16(aHi, bHi)));
             accSq = _mm_add_epi32(accSq, _mm_add_epi32(_mm_madd_epi16(bLo, bLo), _mm_madd_epi16(bHi, bHi)));
+        };
+        const auto flush = [&] {
+            alignas(16) uint32_t d[4];
+            alignas(16) uint32_t s[4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(d), accDot);
+            _mm_store_si128(reinterpret_cast<__m128i *>(s), accSq);
+            dot += uint64_t(d[0]) + d[1] + d[2] + d[3];
+            squares += uint64_t(s[0]) + s[1] + s[2] + s[3];
+            accDot = zero;
+            accSq = zero;
+        };
+        // 32-bit lanes gain at most 4 x 65025 per step; 4096 steps stay far below 2^31.
+        int steps = 0;
+        for (; i + 16 <= n; i += 16) {
+            add(_mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(w + i)));
+            if (++steps == 4096) {
+                flush();
+                steps = 0;
+            }
         }
-        alignas(16) uint32_t d[4];
-        alignas(16) uint32_t s[4];
-        _mm_store_si128(reinterpret_cast<__m128i *>(d), accDot);
-        _mm_store_si128(reinterpret_cast<__m128i *>(s), accSq);
-        dot += uint64_t(d[0]) + d[1] + d[2] + d[3];
-        squares += uint64_t(s[0]) + s[1] + s[2] + s[3];
+        if (i < n) {
+            // The last 16 bytes, those already counted masked out, so nothing beyond n is read.
+            const int start = n - 16;
+            const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            const __m128i keep = _mm_cmpgt_epi8(lanes, _mm_set1_epi8(static_cast<char>(i - start - 1)));
+            add(_mm_and_si128(keep, _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + start))),
+                _mm_and_si128(keep, _mm_loadu_si128(reinterpret_cast<const __m128i *>(w + start))));
+            i = n;
+        }
+        flush();
     }
 #endif
     for (; i < n; ++i) {
@@ -152,55 +173,85 @@ void SumRows(const Bitmap24 &source, int y, int factorY, int bytes, std::vector<
     }
 }
 
-#ifdef __SSE2__
-// out[i] = (a[i] + a[i+3] + b[i] + b[i+3]) per byte pair of neighbouring pixels, as 16-bit sums.
-void PairSums2x2(const uint8_t *a, const uint8_t *b, int bytes, uint16_t *out)
+// Searches running right now in the process; a search splits into bands only when it runs alone,
+// so that the vision threads, which search in parallel already, are never oversubscribed.
+std::atomic<int> gRunningSearches{0};
+
+struct RunningSearch
 {
+    RunningSearch() { gRunningSearches.fetch_add(1, std::memory_order_relaxed); }
+    ~RunningSearch() { gRunningSearches.fetch_sub(1, std::memory_order_relaxed); }
+    RunningSearch(const RunningSearch &) = delete;
+    RunningSearch &operator=(const RunningSearch &) = delete;
+};
+
+int BandsFor(double work, double threshold, int items)
+{
+    if (work < threshold || gRunningSearches.load(std::memory_order_relaxed) != 1)
+        return 1;
+    return std::max(1, std::min({items, cv::getNumThreads(), 8}));
+}
+
+// One output row of 2 x 2 block means from source rows a and b: width pixels.
+void MeanRow2x2(const uint8_t *a, const uint8_t *b, int width, int sourceBytes, uint8_t *dst)
+{
+    int q = 0;
+#ifdef __SSE2__
+    // Four output pixels per step from 24 source bytes of each row; the shifted loads read up to
+    // byte 6q + 26 of the row.
     const __m128i zero = _mm_setzero_si128();
-    int i = 0;
-    for (; i + 19 <= bytes; i += 16) {
-        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
-        const __m128i a3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i + 3));
-        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-        const __m128i b3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i + 3));
-        const __m128i lo =
+    const auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+    const auto load8 = [](const uint8_t *p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)); };
+    for (; q + 4 <= width && 6 * q + 32 <= sourceBytes; q += 4) {
+        const int i = 6 * q;
+        const __m128i a0 = load(a + i), a3 = load(a + i + 3), b0 = load(b + i), b3 = load(b + i + 3);
+        const __m128i c0 = load8(a + i + 16), c3 = load8(a + i + 19), d0 = load8(b + i + 16),
+                      d3 = load8(b + i + 19);
+        // u[j] = sum of the two pixels' byte j of the block, j = 0..23
+        const __m128i u0 =
             _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(a3, zero)),
                           _mm_add_epi16(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b3, zero)));
-        const __m128i hi =
+        const __m128i u1 =
             _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(a3, zero)),
                           _mm_add_epi16(_mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b3, zero)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), lo);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), hi);
+        const __m128i u2 =
+            _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(c0, zero), _mm_unpacklo_epi8(c3, zero)),
+                          _mm_add_epi16(_mm_unpacklo_epi8(d0, zero), _mm_unpacklo_epi8(d3, zero)));
+        const __m128i bytes01 = _mm_packus_epi16(_mm_srli_epi16(u0, 2), _mm_srli_epi16(u1, 2));
+        const __m128i bytes2 = _mm_packus_epi16(_mm_srli_epi16(u2, 2), zero);
+        const uint64_t w0 = static_cast<uint64_t>(_mm_cvtsi128_si64(bytes01));
+        const uint64_t w1 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes01, bytes01)));
+        const uint64_t w2 = static_cast<uint64_t>(_mm_cvtsi128_si64(bytes2));
+        // Output pixels are the means at byte offsets 0, 6, 12 and 18 of the block.
+        const uint64_t out0 =
+            (w0 & 0xFFFFFF) | ((w0 >> 48) << 24) | ((w1 & 0xFF) << 40) | (((w1 >> 32) & 0xFFFF) << 48);
+        const uint32_t out1 = static_cast<uint32_t>(((w1 >> 48) & 0xFF) | (((w2 >> 16) & 0xFFFFFF) << 8));
+        std::memcpy(dst + 3 * q, &out0, 8);
+        std::memcpy(dst + 3 * q + 8, &out1, 4);
     }
-    for (; i + 3 < bytes; ++i)
-        out[i] = static_cast<uint16_t>(a[i] + a[i + 3] + b[i] + b[i + 3]);
-}
+#else
+    (void)sourceBytes;
 #endif
-
-void DownsampleInto(const Bitmap24 &source, Bitmap24 &out, int factorX, int factorY)
-{
-    const int width = source.Width() / factorX;
-    const int height = source.Height() / factorY;
-    out = Bitmap24(width, height);
-    if (out.IsEmpty())
-        return;
-    const int area = factorX * factorY;
-#ifdef __SSE2__
-    if (factorX == 2 && factorY == 2) {
-        std::vector<uint16_t> pairs(3 * source.Width());
-        for (int y = 0; y < height; ++y) {
-            PairSums2x2(source.Row(2 * y), source.Row(2 * y + 1), 6 * width, pairs.data());
-            uint8_t *dst = out.Row(y);
-            for (int q = 0; q < width; ++q)
-                for (int k = 0; k < 3; ++k)
-                    dst[3 * q + k] = static_cast<uint8_t>(pairs[6 * q + k] >> 2);
+    for (; q < width; ++q)
+        for (int k = 0; k < 3; ++k) {
+            const int i = 6 * q + k;
+            dst[3 * q + k] = static_cast<uint8_t>((a[i] + a[i + 3] + b[i] + b[i + 3]) >> 2);
         }
+}
+
+// Output rows from first to last (exclusive) of a block-mean reduction, any factors.
+void DownsampleRows(const Bitmap24 &source, Bitmap24 &out, int factorX, int factorY, int first, int last)
+{
+    const int width = out.Width();
+    if (factorX == 2 && factorY == 2) {
+        for (int y = first; y < last; ++y)
+            MeanRow2x2(source.Row(2 * y), source.Row(2 * y + 1), width, 3 * source.Width(), out.Row(y));
         return;
     }
-#endif
+    const int area = factorX * factorY;
     const int bytes = 3 * width * factorX;
     std::vector<uint32_t> sums(bytes);
-    for (int y = 0; y < height; ++y) {
+    for (int y = first; y < last; ++y) {
         SumRows(source, y * factorY, factorY, bytes, sums);
         uint8_t *dst = out.Row(y);
         for (int q = 0; q < width; ++q) {
@@ -212,6 +263,29 @@ void DownsampleInto(const Bitmap24 &source, Bitmap24 &out, int factorX, int fact
             }
         }
     }
+}
+
+// Source bytes below which a reduction runs on the calling thread alone.
+constexpr double kBandBytes = 1.5e6;
+
+void DownsampleInto(const Bitmap24 &source, Bitmap24 &out, int factorX, int factorY)
+{
+    const int width = source.Width() / factorX;
+    const int height = source.Height() / factorY;
+    if (width < 1 || height < 1) {
+        out = Bitmap24();
+        return;
+    }
+    out = Bitmap24(cv::Mat(height, width, CV_8UC3)); // every byte is written below
+    const int bands = BandsFor(3.0 * source.Width() * source.Height(), kBandBytes, height);
+    if (bands <= 1) {
+        DownsampleRows(source, out, factorX, factorY, 0, height);
+        return;
+    }
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range &range) {
+        for (int band = range.start; band < range.end; ++band)
+            DownsampleRows(source, out, factorX, factorY, height * band / bands, height * (band + 1) / bands);
+    });
 }
 
 uint32_t FactorKey(std::span<const std::pair<int, int>> factors)
@@ -226,18 +300,6 @@ uint32_t FactorKey(std::span<const std::pair<int, int>> factors)
     }
     return key;
 }
-
-// Searches running right now in the process; a search splits into bands only when it runs alone,
-// so that the vision threads, which search in parallel already, are never oversubscribed.
-std::atomic<int> gRunningSearches{0};
-
-struct RunningSearch
-{
-    RunningSearch() { gRunningSearches.fetch_add(1, std::memory_order_relaxed); }
-    ~RunningSearch() { gRunningSearches.fetch_sub(1, std::memory_order_relaxed); }
-    RunningSearch(const RunningSearch &) = delete;
-    RunningSearch &operator=(const RunningSearch &) = delete;
-};
 
 struct Range
 {
@@ -303,9 +365,9 @@ Best SearchLevel(const Bitmap24 &image, const Bitmap24 &templ, const Range &r, b
 {
     const int candidateRows = r.y1 - r.y0 + 1;
     const double work = double(candidateRows) * (r.x1 - r.x0 + 1) * 3.0 * templ.Width() * templ.Height();
-    int bands = 1;
-    if (work >= kBandWork && gRunningSearches.load(std::memory_order_relaxed) == 1)
-        bands = std::min({candidateRows, cv::getNumThreads(), 8});
+    // A difference search split into bands loses part of its early exits; it pays only over many
+    // candidate rows, not in the 3 x 3 refinement.
+    const int bands = useCorrelation || candidateRows >= 8 ? BandsFor(work, kBandWork, candidateRows) : 1;
     auto runBand = [&](int band) {
         Range part = r;
         part.y0 = r.y0 + candidateRows * band / bands;
@@ -462,7 +524,8 @@ void MatchTemplate(const Bitmap24 &image, const PreparedTemplate &prepared, uint
     const RunningSearch running;
 
     const std::vector<std::pair<int, int>> factors = PyramidFactors(imageW, imageH, templW, templH, levels);
-    std::vector<Bitmap24> images{Bitmap24(image.View())};
+    std::vector<Bitmap24> images;
+    images.emplace_back(image.View()); // shares the caller's pixels
     std::vector<std::shared_ptr<const PreparedTemplate::Level>> templates{prepared.Reduced({})};
     for (size_t i = 0; i < factors.size(); ++i) {
         Bitmap24 reduced;

@@ -94,8 +94,10 @@ void MatchTemplateReference(const Bitmap24 &image, const Bitmap24 &templ, uint32
     }
     levels = std::clamp(levels, 1, 4);
 
-    std::vector<Bitmap24> images{image};
-    std::vector<Bitmap24> templates{templ};
+    std::vector<Bitmap24> images;
+    std::vector<Bitmap24> templates;
+    images.emplace_back(image.View()); // level 0 is the pictures themselves, not copies
+    templates.emplace_back(templ.View());
     std::vector<int> factorX;
     std::vector<int> factorY;
     for (int i = 0; i < levels; ++i) {

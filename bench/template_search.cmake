@@ -1,0 +1,1 @@
+aoi_benchmark(template_search LIBS aoi_vision)

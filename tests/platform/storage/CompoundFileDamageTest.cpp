@@ -136,7 +136,7 @@ TEST(CompoundFileDamage, DamagedFilesAreRefused)
         {"root type", [](Sample &s) { s.bytes[s.dir + 66] = 2; }},
         {"entry type", [](Sample &s) { s.bytes[s.entryOf("Small") + 66] = 7; }},
         {"name length", [](Sample &s) { s.bytes[s.entryOf("Small") + 64] = char(200); }},
-        {"duplicate names",
+        {"two entries with one name",
          [](Sample &s) {
              const qsizetype e = s.entryOf("Other");
              const char16_t name[] = u"sMALL";

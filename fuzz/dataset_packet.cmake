@@ -1,0 +1,1 @@
+aoi_fuzz_target(dataset_packet LIBS aoi_platform_dataset)

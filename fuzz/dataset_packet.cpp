@@ -1,0 +1,47 @@
+// Feeds bytes to the dataset packet reader; a packet it accepts must write back to the same bytes
+// and survive sorting, filtering, locating and walking every row.
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray packet(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    TClientDataSet dataSet;
+    QString error;
+    if (!dataSet.LoadFromBytes(packet, &error)) {
+        if (error.isEmpty())
+            std::abort();
+        return 0;
+    }
+    if (dataSet.SaveToBytes() != packet)
+        std::abort();
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        TField *field = dataSet.Fields(i);
+        if (field->DataType() != ftBlob && field->DataType() != ftMemo)
+            dataSet.SetIndexFieldNames(field->FieldName());
+        dataSet.First();
+        const QVariant first = field->Value();
+        dataSet.Last();
+        dataSet.Locate(field->FieldName(), first, loCaseInsensitive | loPartialKey);
+        if (field->DataType() != ftBlob) {
+            dataSet.SetFilter(field->FieldName() + " is not null and " + field->FieldName() + "<>''");
+            dataSet.SetFiltered(true);
+            dataSet.SetFiltered(false);
+        }
+    }
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
+        for (int i = 0; i < dataSet.FieldCount(); ++i) {
+            TField *field = dataSet.Fields(i);
+            (void)field->AsString();
+            try {
+                (void)field->AsFloat();
+            } catch (const EDatabaseError &) {
+                // texts and blobs that are no numbers
+            }
+        }
+    return 0;
+}

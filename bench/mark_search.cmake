@@ -1,0 +1,1 @@
+aoi_benchmark(mark_search LIBS aoi_vision opencv_core opencv_imgproc)

@@ -288,19 +288,6 @@ void DownsampleInto(const Bitmap24 &source, Bitmap24 &out, int factorX, int fact
     });
 }
 
-uint32_t FactorKey(std::span<const std::pair<int, int>> factors)
-{
-    // Two bits per level, above a level count: factors are 1 or 2 in a search, but any value
-    // gets a key of its own as long as it fits.
-    uint32_t key = static_cast<uint32_t>(factors.size());
-    int shift = 4;
-    for (const auto &[fx, fy] : factors) {
-        key |= static_cast<uint32_t>(((fx - 1) & 0xF) | (((fy - 1) & 0xF) << 4)) << shift;
-        shift += 8;
-    }
-    return key;
-}
-
 struct Range
 {
     int x0, x1, y0, y1; // inclusive
@@ -447,7 +434,7 @@ const PreparedTemplate &PreparedTemplate::Turned() const
 std::shared_ptr<const PreparedTemplate::Level>
 PreparedTemplate::Reduced(std::span<const std::pair<int, int>> factors) const
 {
-    const uint32_t key = FactorKey(factors);
+    const std::vector<std::pair<int, int>> key(factors.begin(), factors.end());
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_levels.find(key);

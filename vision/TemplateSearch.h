@@ -75,7 +75,7 @@ private:
 
     Bitmap24 m_picture;
     mutable std::mutex m_mutex;
-    mutable std::map<uint32_t, std::shared_ptr<const Level>> m_levels; // by factor sequence
+    mutable std::map<std::vector<std::pair<int, int>>, std::shared_ptr<const Level>> m_levels; // by factors
     mutable std::unique_ptr<PreparedTemplate> m_turned;
 };
 

@@ -80,6 +80,15 @@ Bitmap24 DrawComponent(int width, int height, int left, int top, int bodyW, int 
     return picture;
 }
 
+// The template reduced level after level by the plain block means.
+Bitmap24 ReducedByReference(const Bitmap24 &templ, const std::vector<std::pair<int, int>> &factors)
+{
+    Bitmap24 level = templ;
+    for (const auto &[fx, fy] : factors)
+        DownsampleBlocksReference(level, level, fx, fy);
+    return level;
+}
+
 } // namespace
 
 // A template of the image's size, or larger in either axis, is not searched: position and offsets
@@ -140,6 +149,12 @@ TEST(TemplateSearch, PyramidFactors)
                      << c.W << "x" << c.H << " / " << c.w << "x" << c.h << " levels " << c.levels);
         EXPECT_EQ(PyramidFactors(c.W, c.H, c.w, c.h, c.levels), c.expected);
     }
+    // The 40-wide window with a 30-wide template: searched at half width, then refined.
+    std::mt19937 rng(10);
+    const Bitmap24 image = RandomPicture(rng, 40, 20);
+    const Bitmap24 templ = Cut(image, 6, 5, 30, 10);
+    for (const bool correlation : {false, true})
+        EXPECT_EQ(Search(image, templ, correlation, 4), (Found{0, 6, 5, 1, 0}));
 }
 
 // Block means truncate, drop the incomplete blocks at the right and bottom, and equal the plain
@@ -443,4 +458,27 @@ TEST(TemplateSearch, SharedStandardsOnFourThreads)
     }
     EXPECT_EQ(standard, standardCopy);
     EXPECT_EQ(prepared.Picture(), standardCopy);
+}
+
+// One prepared template serves windows of different sizes, whose pyramids differ only in the last
+// of four reductions; each gets the reduced template of its own factors.
+TEST(TemplateSearch, PreparedTemplateKeepsEachFactorSequence)
+{
+    std::mt19937 rng(9);
+    const Bitmap24 square = RandomPicture(rng, 400, 400);
+    const Bitmap24 flat = Cut(square, 0, 0, 400, 250);
+    const Bitmap24 templ = Cut(square, 104, 24, 200, 200);
+    ASSERT_EQ(PyramidFactors(400, 400, 200, 200, 4).back(), std::make_pair(2, 2));
+    ASSERT_EQ(PyramidFactors(400, 250, 200, 200, 4).back(), std::make_pair(2, 1));
+    const PreparedTemplate prepared(templ);
+    for (const bool correlation : {false, true}) {
+        SCOPED_TRACE(correlation);
+        for (const Bitmap24 *window : {&square, &flat, &square}) {
+            EXPECT_EQ(SearchPrepared(*window, prepared, correlation, 4),
+                      SearchReference(*window, templ, correlation, 4));
+            EXPECT_EQ(
+                prepared.Reduced(PyramidFactors(window->Width(), window->Height(), 200, 200, 4))->picture,
+                ReducedByReference(templ, PyramidFactors(window->Width(), window->Height(), 200, 200, 4)));
+        }
+    }
 }

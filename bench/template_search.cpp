@@ -1,6 +1,8 @@
-// The template search as the vision threads call it, against its plain reference version and
-// against cv::matchTemplate (squared differences at full resolution) on the same pictures, for a
-// chip window and an IC window. Prints the ratios at the end.
+// The template search as the vision threads call it (fast: a prepared standard; fast_plain: a bare
+// picture; fast_busy: while another search runs, so without bands), against its plain reference
+// version and against cv::matchTemplate at full resolution (squared differences, or normed cross
+// correlation) on the same pictures, for a chip window and an IC window, four pyramid levels.
+// Prints the ratios at the end.
 #include "vision/TemplateSearch.h"
 #include "vision/TemplateSearchReference.h"
 
@@ -72,6 +74,18 @@ void RunFast(benchmark::State &state, const Case &c, bool correlation)
         int x = 0, y = 0;
         double dx = 0, dy = 0;
         MatchTemplate(c.window, prepared, score, x, y, dx, dy, correlation, kLevels);
+        benchmark::DoNotOptimize(score);
+    }
+}
+
+// Without a prepared template: the template's pyramid is built on every call.
+void RunFastPlain(benchmark::State &state, const Case &c, bool correlation)
+{
+    for (auto _ : state) {
+        uint32_t score = 0;
+        int x = 0, y = 0;
+        double dx = 0, dy = 0;
+        MatchTemplate(c.window, c.standard, score, x, y, dx, dy, correlation, kLevels);
         benchmark::DoNotOptimize(score);
     }
 }
@@ -158,6 +172,9 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark((std::string(name) + kind + "/fast").c_str(), RunFast, pictures,
                                          correlation)
                 ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((std::string(name) + kind + "/fast_plain").c_str(), RunFastPlain,
+                                         pictures, correlation)
+                ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark((std::string(name) + kind + "/fast_busy").c_str(), RunFastBusy,
                                          pictures, correlation)
                 ->Unit(benchmark::kMillisecond);
@@ -189,9 +206,10 @@ int main(int argc, char **argv)
         std::printf("%-16s reference / fast %6.2fx", name, time("reference") / fast->second);
         if (time("opencv") > 0)
             std::printf("   cv::matchTemplate / fast %7.2fx", time("opencv") / fast->second);
+        if (time("fast_plain") > 0)
+            std::printf("   unprepared template %6.2fx", time("reference") / time("fast_plain"));
         if (time("fast_busy") > 0)
-            std::printf("   reference / fast beside another search %6.2fx",
-                        time("reference") / time("fast_busy"));
+            std::printf("   beside another search %6.2fx", time("reference") / time("fast_busy"));
         std::printf("\n");
     }
     benchmark::Shutdown();

@@ -273,3 +273,31 @@ TEST(LearnedImage, CalcAllowedError)
         EXPECT_NEAR(result, c.expected, 1e-12);
     }
 }
+
+// A stored packed picture whose width is not a multiple of 4 (a damaged record) is read as its
+// whole cells: the partial cell at the right is ignored, nothing is read beyond the picture.
+TEST(LearnedImage, PartialCellsIgnored)
+{
+    const struct
+    {
+        int packedWidth, pictureWidth;
+    } cases[] = {{23, 5}, {21, 5}, {3, 0}, {4, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.packedWidth);
+        Bitmap24 packed(c.packedWidth, 3);
+        packed.View().setTo(cv::Scalar(40, 0, 0)); // every byte 40 or 0
+        Bitmap24 mean, deviation;
+        UnpackMeanImage(packed, mean);
+        GetSmoothedDeviation(packed, deviation);
+        EXPECT_EQ(mean.Width(), c.pictureWidth);
+        EXPECT_EQ(deviation.Width(), c.pictureWidth);
+        const Bitmap24 tail =
+            packed.IsEmpty() ? Bitmap24()
+                             : Bitmap24(packed.View().colRange(4 * c.pictureWidth, c.packedWidth).clone());
+        UpdateMeanDeviation(packed, 3, Filled(7, 7, 10, 10, 10));
+        if (!tail.IsEmpty())
+            EXPECT_EQ(Bitmap24(packed.View().colRange(4 * c.pictureWidth, c.packedWidth).clone()), tail);
+        if (c.pictureWidth > 0)
+            EXPECT_GE(DeviationScore(mean, deviation, Filled(2, 9, 1, 2, 3)), 0.0);
+    }
+}

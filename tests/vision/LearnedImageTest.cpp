@@ -291,13 +291,14 @@ TEST(LearnedImage, PartialCellsIgnored)
         GetSmoothedDeviation(packed, deviation);
         EXPECT_EQ(mean.Width(), c.pictureWidth);
         EXPECT_EQ(deviation.Width(), c.pictureWidth);
-        const Bitmap24 tail =
-            packed.IsEmpty() ? Bitmap24()
-                             : Bitmap24(packed.View().colRange(4 * c.pictureWidth, c.packedWidth).clone());
+        const auto tailOf = [&] {
+            return Bitmap24(packed.View().colRange(4 * c.pictureWidth, c.packedWidth).clone());
+        };
+        const Bitmap24 tail = tailOf();
         UpdateMeanDeviation(packed, 3, Filled(7, 7, 10, 10, 10));
-        if (!tail.IsEmpty())
-            EXPECT_EQ(Bitmap24(packed.View().colRange(4 * c.pictureWidth, c.packedWidth).clone()), tail);
-        if (c.pictureWidth > 0)
+        EXPECT_EQ(tailOf(), tail);
+        if (c.pictureWidth > 0) {
             EXPECT_GE(DeviationScore(mean, deviation, Filled(2, 9, 1, 2, 3)), 0.0);
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/FieldValues.h"
 
+#include <QStringDecoder>
 #include <array>
 #include <cstring>
 
@@ -95,6 +96,15 @@ private:
     size_t m_size;
     size_t m_pos = 0;
 };
+
+// Strict UTF-8: a packet with broken text is damaged, not repaired.
+bool DecodeUtf8(const char *bytes, size_t size, QString &out)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    out = decoder.decode(QByteArrayView(bytes, static_cast<qsizetype>(size)));
+    return !decoder.hasError();
+}
 
 bool Refuse(QString *error, const QString &message)
 {
@@ -228,9 +238,12 @@ bool Read(const QByteArray &packet, TFieldDefs &defsOut, std::vector<DataRowPtr>
         if (!r.Le(nameSize) || nameSize == 0 || nameSize > kMaxNameBytes || !r.Take(nameSize, name) ||
             !r.Le(type) || !r.Le(size))
             return Refuse(error, QStringLiteral("field definition %1").arg(f + 1));
-        if (!IsKnownFieldType(type) || size > kMaxTextSize)
+        const bool text = type == ftString || type == ftWideString;
+        QString fieldName;
+        if (!IsKnownFieldType(type) || size > kMaxTextSize || (!text && size != 0) ||
+            !DecodeUtf8(name, nameSize, fieldName))
             return Refuse(error, QStringLiteral("field definition %1").arg(f + 1));
-        defs.Add(QString::fromUtf8(name, nameSize), static_cast<TFieldType>(type), static_cast<int>(size));
+        defs.Add(fieldName, static_cast<TFieldType>(type), static_cast<int>(size));
     }
     const QString problem = defs.Problem();
     if (!problem.isEmpty())
@@ -245,6 +258,9 @@ bool Read(const QByteArray &packet, TFieldDefs &defsOut, std::vector<DataRowPtr>
         const char *map = nullptr;
         if (!r.Take(mapBytes, map))
             return Refuse(error, QStringLiteral("row %1").arg(n + 1));
+        // Bits past the last field stay clear, so every packet has one spelling.
+        if (fieldCount % 8 != 0 && (static_cast<unsigned char>(map[mapBytes - 1]) >> (fieldCount % 8)) != 0)
+            return Refuse(error, QStringLiteral("null map of row %1").arg(n + 1));
         auto row = std::make_shared<DataRow>();
         row->id = NewRowId();
         row->values.resize(fieldCount);
@@ -288,8 +304,11 @@ bool Read(const QByteArray &packet, TFieldDefs &defsOut, std::vector<DataRowPtr>
                 ok = r.Le(size) && r.Take(size, bytes);
                 if (ok && defs[static_cast<int>(f)].DataType == ftBlob)
                     v = QByteArray(bytes, static_cast<qsizetype>(size));
-                else if (ok)
-                    v = QString::fromUtf8(bytes, static_cast<qsizetype>(size));
+                else if (ok) {
+                    QString text;
+                    ok = DecodeUtf8(bytes, size, text);
+                    v = std::move(text);
+                }
                 break;
             }
             case ftUnknown:

@@ -205,6 +205,24 @@ TEST(DataPacket, DamagedPacketRefused)
         SetCrc(type);
         cases.push_back({"unknown type", type});
     }
+    // Layout of the small packet: header 28 bytes, fields "Id" (at 28), "Name" (37), "Pic" (48);
+    // the first row's null map at 58, its name text "A" at 67.
+    const struct
+    {
+        const char *name;
+        int offset;
+        char value;
+    } edits[] = {{"broken UTF-8 in a text", 67, '\xFF'},
+                 {"spare null-map bits set", 58, '\x80'},
+                 {"size on an integer field", 33, '\x01'},
+                 {"broken UTF-8 in a field name", 30, '\xC3'},
+                 {"Boolean neither 0 nor 1", 28 + 2 + 2, static_cast<char>(ftBoolean)}};
+    for (const auto &e : edits) {
+        QByteArray edited = good;
+        edited[e.offset] = e.value;
+        SetCrc(edited);
+        cases.push_back({e.name, edited});
+    }
     {
         QByteArray bigBlob = good;
         // The picture's length: it sits before "jpeg", the second row (null map and Id) and the checksum.

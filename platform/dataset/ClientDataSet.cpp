@@ -113,6 +113,8 @@ bool TClientDataSet::BeginScroll()
         const TDataSetScrollQuery handler = m_beforeScroll;
         if (!handler(*this))
             return false;
+        // The handler may have left the row in edit: it is saved before the cursor moves.
+        CheckBrowseMode();
     }
     return true;
 }

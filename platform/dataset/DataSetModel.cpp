@@ -95,9 +95,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole) {
         const TField *field = index.column() < data->FieldCount() ? data->Fields(index.column()) : nullptr;
         if (field && field->DataType() == ftBlob)
-            return field->DataType() == ftBlob && !data->ValueAt(index.row(), index.column()).isNull()
-                       ? QStringLiteral("(BLOB)")
-                       : QString();
+            return data->ValueAt(index.row(), index.column()).isNull() ? QString() : QStringLiteral("(BLOB)");
         return data->TextAt(index.row(), index.column());
     }
     if (role == Qt::EditRole)

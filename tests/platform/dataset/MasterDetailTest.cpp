@@ -284,4 +284,18 @@ TEST(ScrollEvents, HandlerMayPost)
     EXPECT_EQ(data.FieldByName("CompName")->AsString(), "ZR0603");
     data.SetBeforeScroll(nullptr);
     EXPECT_EQ(Column(data, "StandardID").join(","), "3,2,1");
+
+    // A handler that leaves the row in edit: the edit lands on that row, the move on the next.
+    ASSERT_TRUE(data.SetIndexFieldNames(""));
+    data.First();
+    data.SetBeforeScroll([](TClientDataSet &d) {
+        d.Edit();
+        d.FieldByName("CompName")->SetAsString("Saved");
+        return true;
+    });
+    data.Next();
+    data.SetBeforeScroll(nullptr);
+    EXPECT_EQ(data.State(), dsBrowse);
+    EXPECT_EQ(data.RecNo(), 2);
+    EXPECT_EQ(Column(data, "CompName").join(","), "Saved,ZC0402,SOT23");
 }

@@ -1,0 +1,1 @@
+aoi_fuzz_target(industrial25 LIBS aoi_platform_vision)

@@ -1,0 +1,1 @@
+aoi_fuzz_target(stored_tables LIBS aoi_store)

@@ -1,0 +1,141 @@
+#include "machine/devices/SimCamera.h"
+
+#include "foundation/core/Clock.h"
+#include "foundation/core/Dialogs.h"
+#include "foundation/core/UiPump.h"
+#include "machine/devices/MachineState.h"
+#include "machine/devices/SimMotion.h"
+#include "platform/devices/SimWorld.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcSimCamera, "aoi.machine.camera")
+
+tSimCamera::tSimCamera() : m_world(TheSimWorld())
+{
+    m_target = &m_ownBitmap;
+}
+
+tSimCamera::~tSimCamera()
+{
+    Close();
+}
+
+void tSimCamera::ApplyOptics()
+{
+    SimCameraOptics optics = m_world.Optics();
+    optics.width = std::max(1, gSimMachine.cameraWidth);
+    optics.height = std::max(1, gSimMachine.cameraHeight);
+    optics.pixelsPerMm = gSimMachine.cameraPixelsPerMm[std::clamp(m_shutterPreset, 0, 3)];
+    optics.angleDeg = gSimMachine.cameraAngleDeg;
+    m_world.SetOptics(optics);
+}
+
+bool tSimCamera::Open(bool showMessage)
+{
+    m_open = false;
+    m_lastError.clear();
+    {
+        std::lock_guard lock(m_mutex);
+        m_target = &m_ownBitmap;
+        m_awaited = 0;
+        m_ready = false;
+    }
+    m_world.SetTimeSource(MachineClockMs);
+    if (!gSimMachine.boardPictureFile.isEmpty()) {
+        BoardPicture picture;
+        std::string error;
+        if (!LoadBoardPicture(QFile::encodeName(gSimMachine.boardPictureFile).toStdString(),
+                              gSimMachine.boardPixelsPerMm, gSimMachine.boardOriginX,
+                              gSimMachine.boardOriginY, picture, error)) {
+            m_lastError = QString::fromStdString(error);
+            qCWarning(lcSimCamera) << "board picture not loaded:" << m_lastError;
+            if (showMessage)
+                TheDialogs().ShowDialog(m_lastError, kDialogError, true);
+            return false;
+        }
+        m_world.SetBoardPicture(std::move(picture));
+    }
+    m_world.SetBoardOffset(gSimMachine.boardOffsetX, gSimMachine.boardOffsetY);
+    ApplyOptics();
+    m_open = true;
+    return true;
+}
+
+void tSimCamera::Close()
+{
+    m_open = false;
+    std::lock_guard lock(m_mutex);
+    m_awaited = 0;
+    m_ready = false;
+    m_target = &m_ownBitmap;
+}
+
+bool tSimCamera::Trigger(int tries, Bitmap24 &bitmap)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_target = &bitmap;
+        m_ready = false;
+        m_awaited = 0;
+        if (!m_open || tries < 1)
+            return false;
+        m_awaited = m_world.TriggerCamera();
+    }
+    gLastTriggerTick = TheClock().TickMs();
+    return true;
+}
+
+bool tSimCamera::FrameReady()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_ready)
+        return true;
+    if (m_awaited == 0)
+        return false;
+    cv::Mat frame;
+    if (!m_world.TakeFrame(m_awaited, frame))
+        return false;
+    // The frame is copied on the caller's thread, under the lock: the caller's bitmap is never
+    // written while it may be read.
+    *m_target = Bitmap24(frame);
+    m_ready = true;
+    return true;
+}
+
+void tSimCamera::AfterTrigger()
+{
+    TheClock().PreciseDelayMs(50);
+}
+
+bool tSimCamera::Snap(Bitmap24 &bitmap, uint32_t timeoutMs, int tries)
+{
+    if (!StrobedTrigger(bitmap, tries, m_beforeSnap, m_afterSnap))
+        return false;
+    return UiPump::WaitUntil([this] { return FrameReady(); },
+                             static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7fffffff)), 5);
+}
+
+void tSimCamera::SetShutterPreset(int index)
+{
+    if (index == m_shutterPreset)
+        return;
+    m_shutterPreset = index;
+    if (m_open)
+        ApplyOptics();
+}
+
+void tSimCamera::SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap)
+{
+    m_beforeSnap = std::move(beforeSnap);
+    m_afterSnap = std::move(afterSnap);
+}
+
+void tSimCamera::SetExposureMode(int mode)
+{
+    if (mode != m_exposureMode)
+        m_exposureMode = mode;
+}

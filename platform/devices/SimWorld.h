@@ -1,0 +1,92 @@
+#pragma once
+// The simulated machine that the simulated motion card and camera share: the stage, the input and
+// output lines, the board lying on the table and the camera looking down at the stage position.
+// One instance per process (TheSimWorld); tests reset it to the power-up state.
+//
+// Machine coordinates in mm, x to the right and y upwards; the camera's field centre is the stage
+// position. The board's (0, 0) lies at the board offset; the camera may be mounted turned by an angle.
+
+#include "platform/devices/BoardPicture.h"
+#include "platform/devices/FrameDelivery.h"
+#include "platform/devices/SimIo.h"
+#include "platform/devices/SimStage.h"
+#include "platform/devices/SimTime.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <random>
+
+struct SimCameraOptics
+{
+    int width = 1628;
+    int height = 1236;
+    double pixelsPerMm = 50;
+    double angleDeg = 0;         // camera turned against the stage axes, counter-clockwise
+    double minFrameDelayMs = 20; // a frame arrives this long after its trigger, at random in between
+    double maxFrameDelayMs = 60;
+};
+
+class SimWorld
+{
+public:
+    SimWorld();
+
+    // Power-up state: stage at rest at the home positions with counters 0, inputs and outputs as
+    // SimIo::Reset, the demonstration board at 50 pixels per mm at offset (20, -120), default optics,
+    // no frame pending. The time source is kept.
+    void Reset();
+    void SetTimeSource(SimTimeSource time);
+    double NowMs() const;
+
+    SimStage &Stage() { return m_stage; }
+    SimIo &Io() { return m_io; }
+
+    void SetBoardPicture(BoardPicture picture);
+    std::shared_ptr<const BoardPicture> Board() const;
+    void SetBoardOffset(double x, double y);
+    void BoardOffset(double &x, double &y) const;
+    void SetOptics(const SimCameraOptics &optics);
+    SimCameraOptics Optics() const;
+
+    // The picture the camera sees with its field centre at machine (fieldX, fieldY). Outside the
+    // board picture the table shows dark grey.
+    cv::Mat RenderField(double fieldX, double fieldY) const;
+
+    // One camera trigger at the current stage position: numbered (1, 2, ...), logged with the
+    // outputs, rendered and delivered on the frame thread after the frame delay.
+    uint64_t TriggerCamera();
+    bool FrameReady(uint64_t number) const { return m_frames.Ready(number); }
+    bool TakeFrame(uint64_t number, cv::Mat &out) { return m_frames.Take(number, out); }
+    // The next count frames are never delivered; the next frame arrives extraMs later than usual.
+    void DropNextFrames(int count);
+    void DelayNextFrame(double extraMs);
+    void WaitFramesIdle() { m_frames.WaitIdle(); }
+
+private:
+    SimTimeSource m_time;
+    SimStage m_stage;
+    SimIo m_io;
+
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const BoardPicture> m_board;
+    mutable std::shared_ptr<const BoardPicture>
+        m_scaledBoard; // m_board resampled near the camera's resolution
+    mutable std::shared_ptr<const BoardPicture> m_scaledFrom;
+    double m_boardOffsetX = 0;
+    double m_boardOffsetY = 0;
+    SimCameraOptics m_optics;
+    uint64_t m_triggerCount = 0;
+    int m_dropCount = 0;
+    double m_extraDelayMs = 0;
+    std::mt19937 m_random{970};
+    // Last, so its thread ends before the state it renders from goes away.
+    FrameDelivery m_frames;
+};
+
+SimWorld &TheSimWorld();
+
+// The field picture of a board picture seen by a camera of the given optics at machine (fieldX,
+// fieldY), the board's (0, 0) at (offsetX, offsetY).
+cv::Mat RenderBoardField(const BoardPicture &board, const SimCameraOptics &optics, double offsetX,
+                         double offsetY, double fieldX, double fieldY);

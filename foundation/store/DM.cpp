@@ -2,7 +2,7 @@
 
 #include "foundation/core/AppServer.h"
 
-#include <memory>
+#include <QSqlDatabase>
 
 TDM *gDM = nullptr;
 
@@ -454,7 +454,12 @@ TDM::TDM()
     }
 }
 
-TDM::~TDM() = default;
+TDM::~TDM()
+{
+    for (const QString &name : {AC, ConnHqm, ADOConn})
+        if (QSqlDatabase::contains(name))
+            QSqlDatabase::database(name, false).close();
+}
 
 TClientDataSet *TDM::Layout(const QString &componentName)
 {
@@ -473,6 +478,7 @@ TDM &TheDM()
 {
     if (gDM)
         return *gDM;
-    static const std::unique_ptr<TDM> fallback = std::make_unique<TDM>();
+    // Never freed: it may outlive the Qt objects its destructor would touch at exit.
+    static TDM *const fallback = new TDM;
     return *fallback;
 }

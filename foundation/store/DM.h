@@ -37,7 +37,8 @@ public:
     TClientDataSet *Layout(const QString &componentName);
 
     // Qt Sql connection names of the databases; the code that owns each database adds and opens
-    // the connection under this name and sets its connection options.
+    // the connection under this name and sets its connection options. Open connections of these
+    // names are closed when the module is freed.
     QString AC = QStringLiteral("AC");           // SPC database
     QString ConnHqm = QStringLiteral("ConnHqm"); // central library database
     QString ADOConn = QStringLiteral("ADOConn"); // Access export file

@@ -137,7 +137,8 @@ template <typename B> void Write(TField &field, OneZeroFlag<B> flag)
 }
 void WriteJpeg(TField &field, const Bitmap24 &picture, int quality);
 void WriteBmp(TField &field, const Bitmap24 &picture);
-template <typename P> void Write(TField &field, JpegPicture<P> picture)
+// Only the two-argument Jpeg(picture, quality) writes: a setter must name its quality.
+inline void Write(TField &field, JpegPicture<const Bitmap24> picture)
 {
     WriteJpeg(field, *picture.picture, picture.quality);
 }

@@ -2,7 +2,7 @@
 #include "foundation/core/AppServer.h"
 #include "foundation/store/DataSetRW.h"
 
-#include <QSet>
+#include <QSqlDatabase>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +109,26 @@ TEST(DataModule, GlobalModuleAndConnections)
     EXPECT_EQ(own.SCServerName, QStringLiteral("ZepMdw.MdwAOI"));
     EXPECT_TRUE(own.SC().Connect(QStringLiteral("aoi-host")));
     EXPECT_TRUE(own.SC().IsConnected());
+}
+
+// Freeing the module closes the database connections it names; other connections stay open.
+TEST(DataModule, FreeingClosesItsConnections)
+{
+    {
+        QSqlDatabase spc = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("AC"));
+        spc.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(spc.open());
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Other"));
+        other.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(other.open());
+    }
+    {
+        TDM dm;
+        EXPECT_TRUE(QSqlDatabase::database(dm.AC, false).isOpen());
+    }
+    EXPECT_FALSE(QSqlDatabase::database(QStringLiteral("AC"), false).isOpen());
+    EXPECT_TRUE(QSqlDatabase::database(QStringLiteral("Other"), false).isOpen());
+    QSqlDatabase::removeDatabase(QStringLiteral("AC"));
+    QSqlDatabase::database(QStringLiteral("Other"), false).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("Other"));
 }

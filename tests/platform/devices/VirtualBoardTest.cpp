@@ -1,0 +1,208 @@
+// The virtual board: marks where the description puts them, readable codes, defects that change only
+// their own part, and board pictures read from files with clear refusals.
+#include "platform/devices/VirtualBoard.h"
+#include "platform/devices/SimWorld.h"
+
+#define ZX_USE_UTF8
+#include <ZXing/ReadBarcode.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+namespace {
+
+// Centre of the bright copper disk within r pixels of (px, py).
+cv::Point2d BrightCentre(const cv::Mat &image, double px, double py, int r)
+{
+    const cv::Rect box(static_cast<int>(px) - r, static_cast<int>(py) - r, 2 * r + 1, 2 * r + 1);
+    cv::Mat grey;
+    cv::cvtColor(image(box & cv::Rect(0, 0, image.cols, image.rows)), grey, cv::COLOR_BGR2GRAY);
+    cv::Mat bright;
+    cv::threshold(grey, bright, 120, 255, cv::THRESH_TOZERO);
+    const cv::Moments m = cv::moments(bright);
+    return {box.x + m.m10 / m.m00, box.y + m.m01 / m.m00};
+}
+
+std::string Decode(const cv::Mat &image, const cv::Rect &area, ZXing::BarcodeFormat format)
+{
+    cv::Mat part = image(area & cv::Rect(0, 0, image.cols, image.rows)).clone();
+    const ZXing::ImageView view(part.data, part.cols, part.rows, ZXing::ImageFormat::BGR,
+                                static_cast<int>(part.step));
+    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(format));
+    return result.isValid() ? result.text() : std::string();
+}
+
+cv::Rect AreaAround(const BoardPicture &pic, double x, double y, double halfW, double halfH)
+{
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    pic.BoardToPixel(x - halfW, y + halfH, x0, y0);
+    pic.BoardToPixel(x + halfW, y - halfH, x1, y1);
+    return cv::Rect(cv::Point(static_cast<int>(x0), static_cast<int>(y0)),
+                    cv::Point(static_cast<int>(x1) + 1, static_cast<int>(y1) + 1));
+}
+
+} // namespace
+
+// Each mark's copper disk is centred on its design position at any resolution.
+TEST(VirtualBoard, MarksSitAtTheirDesignPositions)
+{
+    const VirtualBoard board = VirtualBoard::Demo();
+    for (double ppm : {20.0, 50.0, 66.67}) {
+        SCOPED_TRACE(ppm);
+        const BoardPicture pic = board.Render(ppm);
+        ASSERT_FALSE(pic.IsEmpty());
+        for (const BoardMark &m : board.marks) {
+            double px = 0, py = 0;
+            pic.BoardToPixel(m.x, m.y, px, py);
+            const cv::Point2d c = BrightCentre(pic.image, px, py, static_cast<int>(m.diameterMm * ppm));
+            EXPECT_NEAR(c.x, px, 0.25) << m.name;
+            EXPECT_NEAR(c.y, py, 0.25) << m.name;
+        }
+    }
+}
+
+// The rendered Code 128 and Data Matrix read back as their content.
+TEST(VirtualBoard, CodesReadBack)
+{
+    const VirtualBoard board = VirtualBoard::Demo();
+    const BoardPicture pic = board.Render(50);
+    for (const BoardCode &code : board.codes) {
+        SCOPED_TRACE(code.content);
+        const auto format = code.kind == BoardCodeKind::Code128 ? ZXing::BarcodeFormat::Code128
+                                                                : ZXing::BarcodeFormat::DataMatrix;
+        const auto modules = VirtualBoard::EncodeSymbol(code.kind, code.content);
+        ASSERT_FALSE(modules.empty());
+        const double halfW = (modules[0].size() / 2.0 + code.quietModules) * code.moduleMm;
+        const double halfH = code.kind == BoardCodeKind::Code128
+                                 ? code.heightMm / 2 + code.quietModules * code.moduleMm
+                                 : halfW;
+        EXPECT_EQ(Decode(pic.image, AreaAround(pic, code.x, code.y, halfW, halfH), format), code.content);
+    }
+}
+
+// A defect changes the picture around its part and nowhere else; a polarity mark shows only on
+// polarized parts.
+TEST(VirtualBoard, DefectsChangeOnlyTheirPart)
+{
+    const struct
+    {
+        const char *part;
+        BoardDefect defect;
+        bool visible;
+    } cases[] = {
+        {"R1", BoardDefect::Missing, true},
+        {"R1", BoardDefect::Shifted, true},
+        {"R1", BoardDefect::Turned, true},
+        {"R1", BoardDefect::SolderBridge, true},
+        {"R1", BoardDefect::ReversedPolarity, false},
+        {"D1", BoardDefect::ReversedPolarity, true},
+        {"U1", BoardDefect::Missing, true},
+        {"U1", BoardDefect::SolderBridge, true},
+        {"U1", BoardDefect::ReversedPolarity, true},
+        {"U2", BoardDefect::Turned, true},
+    };
+    const VirtualBoard good = VirtualBoard::Demo();
+    const BoardPicture base = good.Render(20);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.part) + " " + std::to_string(static_cast<int>(c.defect)));
+        VirtualBoard bad = good;
+        ASSERT_TRUE(bad.SetDefect(c.part, c.defect));
+        const BoardPicture pic = bad.Render(20);
+        cv::Mat diff;
+        cv::absdiff(pic.image, base.image, diff);
+        cv::Mat grey;
+        cv::cvtColor(diff, grey, cv::COLOR_BGR2GRAY);
+        const BoardPart *part = good.FindPart(c.part);
+        const double reach = std::max(part->lengthMm, part->widthMm + 2 * part->leadLengthMm) * 0.8 + 0.5;
+        const cv::Rect area = AreaAround(base, part->x, part->y, reach, reach);
+        const int inside = cv::countNonZero(grey(area));
+        grey(area).setTo(0);
+        EXPECT_EQ(cv::countNonZero(grey), 0);
+        if (c.visible)
+            EXPECT_GT(inside, 20);
+        else
+            EXPECT_EQ(inside, 0);
+    }
+    VirtualBoard b = good;
+    EXPECT_FALSE(b.SetDefect("R99", BoardDefect::Missing));
+}
+
+TEST(VirtualBoard, RenderRefusesImpossibleResolutions)
+{
+    const VirtualBoard board = VirtualBoard::Demo();
+    for (double ppm : {0.0, -5.0, 0.5, std::numeric_limits<double>::quiet_NaN(), 1e6})
+        EXPECT_TRUE(board.Render(ppm).IsEmpty()) << ppm;
+}
+
+// A board picture file that cannot be used is refused with a reason and leaves the picture as it was.
+TEST(BoardPictureFile, BadFilesAreRefused)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string png = folder + "/board.png";
+    cv::imwrite(png, cv::Mat(10, 20, CV_8UC3, cv::Scalar(1, 2, 3)));
+    const std::string corrupt = folder + "/corrupt.png";
+    std::ofstream(corrupt, std::ios::binary) << "\x89PNG\r\n\x1a\n not really";
+    const std::string empty = folder + "/empty.jpg";
+    std::ofstream(empty, std::ios::binary).flush();
+    const std::string bmp = folder + "/board.bmp";
+    cv::imwrite(bmp, cv::Mat(10, 20, CV_8UC3));
+    const struct
+    {
+        std::string file;
+        double ppm;
+    } cases[] = {
+        {folder + "/missing.png", 50},
+        {corrupt, 50},
+        {empty, 50},
+        {bmp, 50},
+        {png, 0},
+        {png, -1},
+        {png, std::numeric_limits<double>::infinity()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file + " " + std::to_string(c.ppm));
+        BoardPicture pic;
+        pic.pixelsPerMm = 7;
+        std::string error;
+        EXPECT_FALSE(LoadBoardPicture(c.file, c.ppm, 0, 0, pic, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(pic.image.empty());
+        EXPECT_EQ(pic.pixelsPerMm, 7);
+    }
+    BoardPicture pic;
+    std::string error;
+    ASSERT_TRUE(LoadBoardPicture(png, 25, -1, -2, pic, error)) << error;
+    EXPECT_EQ(pic.image.cols, 20);
+    EXPECT_EQ(pic.image.at<cv::Vec3b>(0, 0), cv::Vec3b(1, 2, 3));
+    EXPECT_EQ(pic.pixelsPerMm, 25);
+    EXPECT_EQ(pic.originY, -2);
+}
+
+// A board picture finer than the camera is averaged down and still shows the mark in its place.
+TEST(SimWorldRender, FineBoardPictureIsResampled)
+{
+    const VirtualBoard board = VirtualBoard::Demo();
+    const BoardMark &mark = board.marks[0];
+    for (double boardPpm : {20.0, 100.0}) {
+        SCOPED_TRACE(boardPpm);
+        SimCameraOptics optics;
+        optics.width = 200;
+        optics.height = 160;
+        optics.pixelsPerMm = 20;
+        const cv::Mat field =
+            RenderBoardField(board.Render(boardPpm), optics, 10, -50, 10 + mark.x + 1, -50 + mark.y);
+        // The mark lies 1 mm left of the field centre.
+        const cv::Point2d c = BrightCentre(field, 99.5 - 20, 79.5, 20);
+        EXPECT_NEAR(c.x, 99.5 - 20, 0.3);
+        EXPECT_NEAR(c.y, 79.5, 0.3);
+    }
+}

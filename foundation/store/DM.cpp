@@ -405,9 +405,9 @@ const LayoutField kMachineCheck[] = {
 };
 } // namespace
 
-const std::vector<LayoutSpec> &LayoutSpecs()
+const std::vector<DeclaredLayout> &DeclaredLayouts()
 {
-    static const std::vector<LayoutSpec> specs = {
+    static const std::vector<DeclaredLayout> layouts = {
         {"CDSMachine", &TDM::CDSMachine, kMachine},
         {"CDSCompType", &TDM::CDSCompType, kCompType},
         {"CDSSysConfigure", &TDM::CDSSysConfigure, kSysConfigure},
@@ -442,14 +442,14 @@ const std::vector<LayoutSpec> &LayoutSpecs()
         {"CdsNgYJ", &TDM::CdsNgYJ, kNgYJ},
         {"CDSMachineCheck", &TDM::CDSMachineCheck, kMachineCheck},
     };
-    return specs;
+    return layouts;
 }
 
 TDM::TDM()
 {
-    for (const LayoutSpec &spec : LayoutSpecs()) {
-        TFieldDefs &defs = (this->*spec.dataSet).FieldDefs();
-        for (const LayoutField &field : spec.fields)
+    for (const DeclaredLayout &entry : DeclaredLayouts()) {
+        TFieldDefs &defs = (this->*entry.dataSet).FieldDefs();
+        for (const LayoutField &field : entry.fields)
             defs.Add(QString::fromLatin1(field.name), field.type, field.size);
     }
 }
@@ -463,9 +463,9 @@ TDM::~TDM()
 
 TClientDataSet *TDM::Layout(const QString &componentName)
 {
-    for (const LayoutSpec &spec : LayoutSpecs())
-        if (componentName == QLatin1String(spec.component))
-            return &(this->*spec.dataSet);
+    for (const DeclaredLayout &entry : DeclaredLayouts())
+        if (componentName == QLatin1String(entry.component))
+            return &(this->*entry.dataSet);
     return nullptr;
 }
 

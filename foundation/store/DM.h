@@ -66,10 +66,10 @@ struct LayoutField
     TFieldType type;
     int size;
 };
-struct LayoutSpec
+struct DeclaredLayout
 {
     const char *component;
     TClientDataSet TDM::*dataSet;
     std::span<const LayoutField> fields;
 };
-const std::vector<LayoutSpec> &LayoutSpecs();
+const std::vector<DeclaredLayout> &DeclaredLayouts();

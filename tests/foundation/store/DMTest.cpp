@@ -34,7 +34,7 @@ TEST(DataModule, EveryLayoutCreatesEmptyTableWithItsFields)
         {"CDSMachineCheck", 5},
     };
     TDM dm;
-    ASSERT_EQ(LayoutSpecs().size(), std::size(expected));
+    ASSERT_EQ(DeclaredLayouts().size(), std::size(expected));
     for (const auto &c : expected) {
         SCOPED_TRACE(c.component);
         TClientDataSet *layout = dm.Layout(QString::fromLatin1(c.component));

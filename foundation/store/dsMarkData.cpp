@@ -6,13 +6,16 @@
 #include <algorithm>
 
 namespace {
-const char *const kMarkParams1[] = {"mx1", "my1", "MarkSSFWmm1", "Dmp1", "MxaNew1", "MxbNew1", "MnaNew1", "MnbNew1"};
-const char *const kMarkParams2[] = {"mx2", "my2", "MarkSSFWmm2", "Dmp2", "MxaNew2", "MxbNew2", "MnaNew2", "MnbNew2"};
+const char *const kMarkParams1[] = {"mx1",     "my1",     "MarkSSFWmm1", "Dmp1",
+                                    "MxaNew1", "MxbNew1", "MnaNew1",     "MnbNew1"};
+const char *const kMarkParams2[] = {"mx2",     "my2",     "MarkSSFWmm2", "Dmp2",
+                                    "MxaNew2", "MxbNew2", "MnaNew2",     "MnbNew2"};
 const char *const kLowHigh1[] = {"Mark1Low", "Mark1High"};
 const char *const kLowHigh2[] = {"Mark2Low", "Mark2High"};
 const char *const kRect[] = {"zbx0", "zby0", "zbx1", "zby1"};
-const char *const kCodeParams[] = {"CodeType",   "zby3",       "CodeBmJD", "CodeNA", "CodeNB", "CodeXA", "CodeXB",
-                                   "CodeScaleX", "CodeScaleY", "CodeX0",   "CodeY0", "CodeW",  "CodeH"};
+const char *const kCodeParams[] = {"CodeType", "zby3",   "CodeBmJD",   "CodeNA",     "CodeNB",
+                                   "CodeXA",   "CodeXB", "CodeScaleX", "CodeScaleY", "CodeX0",
+                                   "CodeY0",   "CodeW",  "CodeH"};
 const char *const kMarkMmvsp1[] = {"Mark1mmvsp1", "Mark2mmvsp1"};
 
 bool ValidMark(int n)
@@ -66,17 +69,17 @@ bool TdsMarkData::GetMarkParams(int n, double &mx, double &my, double &markSSFWm
 {
     if (!ValidMark(n))
         return false;
-    return GetFields(*this, n == 1 ? kMarkParams1 : kMarkParams2, mx, my, markSSFWmm, dmp, mxaNew, mxbNew, mnaNew,
-                     mnbNew);
+    return GetFields(*this, n == 1 ? kMarkParams1 : kMarkParams2, mx, my, markSSFWmm, dmp, mxaNew, mxbNew,
+                     mnaNew, mnbNew);
 }
 
-bool TdsMarkData::SetMarkParams(int n, double mx, double my, double markSSFWmm, double dmp, int mxaNew, int mxbNew,
-                                int mnaNew, int mnbNew)
+bool TdsMarkData::SetMarkParams(int n, double mx, double my, double markSSFWmm, double dmp, int mxaNew,
+                                int mxbNew, int mnaNew, int mnbNew)
 {
     if (!ValidMark(n))
         return false;
-    return SetFields(*this, n == 1 ? kMarkParams1 : kMarkParams2, mx, my, markSSFWmm, dmp, mxaNew, mxbNew, mnaNew,
-                     mnbNew);
+    return SetFields(*this, n == 1 ? kMarkParams1 : kMarkParams2, mx, my, markSSFWmm, dmp, mxaNew, mxbNew,
+                     mnaNew, mnbNew);
 }
 
 bool TdsMarkData::GetMarkImg(int n, Bitmap24 &picture) const
@@ -137,9 +140,9 @@ bool TdsMarkData::SetMarkLowHigh(int n, int low, int high)
     return SetFields(*this, n == 1 ? kLowHigh1 : kLowHigh2, low, high);
 }
 
-bool TdsMarkData::GetCodeParams(int &codeType, int &zby3, int &codeBmJD, int &codeNA, int &codeNB, int &codeXA,
-                                int &codeXB, double &codeScaleX, double &codeScaleY, double &codeX0,
-                                double &codeY0, double &codeW, double &codeH) const
+bool TdsMarkData::GetCodeParams(int &codeType, int &zby3, int &codeBmJD, int &codeNA, int &codeNB,
+                                int &codeXA, int &codeXB, double &codeScaleX, double &codeScaleY,
+                                double &codeX0, double &codeY0, double &codeW, double &codeH) const
 {
     if (!GetFields(*this, kCodeParams, codeType, zby3, codeBmJD, codeNA, codeNB, codeXA, codeXB, codeScaleX,
                    codeScaleY, codeX0, codeY0, codeW, codeH))
@@ -150,8 +153,8 @@ bool TdsMarkData::GetCodeParams(int &codeType, int &zby3, int &codeBmJD, int &co
 }
 
 bool TdsMarkData::SetCodeParams(int codeType, int zby3, int codeBmJD, int codeNA, int codeNB, int codeXA,
-                                int codeXB, double codeScaleX, double codeScaleY, double codeX0, double codeY0,
-                                double codeW, double codeH)
+                                int codeXB, double codeScaleX, double codeScaleY, double codeX0,
+                                double codeY0, double codeW, double codeH)
 {
     return SetFields(*this, kCodeParams, codeType, zby3, codeBmJD, codeNA, codeNB, codeXA, codeXB, codeScaleX,
                      codeScaleY, codeX0, codeY0, codeW, codeH);

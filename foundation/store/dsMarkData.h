@@ -24,8 +24,8 @@ public:
     bool SetMarkID(int markId);
     // Parameters of mark n (1 or 2; any other n gives false and touches nothing). MxaNew and MxbNew
     // are stored as floats and read rounded.
-    bool GetMarkParams(int n, double &mx, double &my, double &markSSFWmm, double &dmp, int &mxaNew, int &mxbNew,
-                       int &mnaNew, int &mnbNew) const;
+    bool GetMarkParams(int n, double &mx, double &my, double &markSSFWmm, double &dmp, int &mxaNew,
+                       int &mxbNew, int &mnaNew, int &mnbNew) const;
     bool SetMarkParams(int n, double mx, double my, double markSSFWmm, double dmp, int mxaNew, int mxbNew,
                        int mnaNew, int mnbNew);
     // Picture of mark n (a bitmap's own stream); false with an empty picture when there is none.

@@ -33,7 +33,8 @@ bool TdsNcCompD::SetWindowInfo(const QString &jx, const QString &inspectKind, co
 bool TdsNcCompD::GetWindowFlags(bool &jx, bool &needInspect, bool &isBody, QString &inspectKind, QString &loc,
                                 int &imgId) const
 {
-    return GetFields(*this, kWindowFlags, YesNo(jx), YesNo(needInspect), YesNo(isBody), inspectKind, loc, imgId);
+    return GetFields(*this, kWindowFlags, YesNo(jx), YesNo(needInspect), YesNo(isBody), inspectKind, loc,
+                     imgId);
 }
 
 bool TdsNcCompD::GetSizeAngle(int &width1, int &height1, int &jd) const

@@ -65,7 +65,8 @@ bool TdsNcCompM::GetSizeAngleName(int &width1, int &height1, int &jd, QString &c
     return GetFields(*this, kSizeAngleName, width1, height1, jd, compName, loc);
 }
 
-bool TdsNcCompM::SetSizeAngleName(int width1, int height1, int jd, const QString &compName, const QString &loc)
+bool TdsNcCompM::SetSizeAngleName(int width1, int height1, int jd, const QString &compName,
+                                  const QString &loc)
 {
     return SetFields(*this, kSizeAngleName, width1, height1, jd, compName, loc);
 }

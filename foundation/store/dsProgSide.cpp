@@ -16,7 +16,8 @@ Q_LOGGING_CATEGORY(lcProgSide, "aoi.store")
 
 namespace {
 const char *const kBoardRect[] = {"Zbx0", "Zby0", "PcbWidthMm", "PcbHeightMm", "JtInnerFlag"};
-const char *const kMarkParams[] = {"Mx", "my", "MarkSSFWmm", "Dmp", "MxaNew", "MxbNew", "MnaNew", "MnbNew", "Mask"};
+const char *const kMarkParams[] = {"Mx",     "my",     "MarkSSFWmm", "Dmp", "MxaNew",
+                                   "MxbNew", "MnaNew", "MnbNew",     "Mask"};
 const char *const kRedParams[] = {"FZ", "RedMaxYz", "RedArea"};
 const char *const kCopperParams[] = {"CuR", "CuG", "CuB", "CuFz", "CuArea"};
 const char *const kBackColors[] = {"BackR1", "BackG1", "BackB1", "BackR2", "BackG2",
@@ -47,21 +48,24 @@ bool TdsProgSide::GetBoardRect(double &zbx0, double &zby0, double &pcbWidthMm, d
     return GetFields(*this, kBoardRect, zbx0, zby0, pcbWidthMm, pcbHeightMm, jtInnerFlag);
 }
 
-bool TdsProgSide::SetBoardRect(double zbx0, double zby0, double pcbWidthMm, double pcbHeightMm, bool jtInnerFlag)
+bool TdsProgSide::SetBoardRect(double zbx0, double zby0, double pcbWidthMm, double pcbHeightMm,
+                               bool jtInnerFlag)
 {
     return SetFields(*this, kBoardRect, zbx0, zby0, pcbWidthMm, pcbHeightMm, jtInnerFlag);
 }
 
-bool TdsProgSide::GetMarkParams(double &mx, double &my, double &markSSFWmm, double &dmp, int &mxaNew, int &mxbNew,
-                                int &mnaNew, int &mnbNew, bool &mask) const
+bool TdsProgSide::GetMarkParams(double &mx, double &my, double &markSSFWmm, double &dmp, int &mxaNew,
+                                int &mxbNew, int &mnaNew, int &mnbNew, bool &mask) const
 {
-    return GetFields(*this, kMarkParams, mx, my, markSSFWmm, dmp, mxaNew, mxbNew, mnaNew, mnbNew, YesNo(mask));
+    return GetFields(*this, kMarkParams, mx, my, markSSFWmm, dmp, mxaNew, mxbNew, mnaNew, mnbNew,
+                     YesNo(mask));
 }
 
 bool TdsProgSide::SetMarkParams(double mx, double my, double markSSFWmm, double dmp, int mxaNew, int mxbNew,
                                 int mnaNew, int mnbNew, bool mask)
 {
-    return SetFields(*this, kMarkParams, mx, my, markSSFWmm, dmp, mxaNew, mxbNew, mnaNew, mnbNew, YesNo(mask));
+    return SetFields(*this, kMarkParams, mx, my, markSSFWmm, dmp, mxaNew, mxbNew, mnaNew, mnbNew,
+                     YesNo(mask));
 }
 
 bool TdsProgSide::GetImg(Bitmap24 &picture) const

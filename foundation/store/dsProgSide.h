@@ -26,13 +26,14 @@ public:
     bool GetSideName(QString &sideName) const;
     bool SetSideName(const QString &sideName);
     // Side origin and board size in mm, and whether the camera positions lie inside the board.
-    bool GetBoardRect(double &zbx0, double &zby0, double &pcbWidthMm, double &pcbHeightMm, bool &jtInnerFlag) const;
+    bool GetBoardRect(double &zbx0, double &zby0, double &pcbWidthMm, double &pcbHeightMm,
+                      bool &jtInnerFlag) const;
     bool SetBoardRect(double zbx0, double zby0, double pcbWidthMm, double pcbHeightMm, bool jtInnerFlag);
     // MxaNew and MxbNew are stored as floats and read rounded; the mask is stored "Y" or "N".
     bool GetMarkParams(double &mx, double &my, double &markSSFWmm, double &dmp, int &mxaNew, int &mxbNew,
                        int &mnaNew, int &mnbNew, bool &mask) const;
-    bool SetMarkParams(double mx, double my, double markSSFWmm, double dmp, int mxaNew, int mxbNew, int mnaNew,
-                       int mnbNew, bool mask);
+    bool SetMarkParams(double mx, double my, double markSSFWmm, double dmp, int mxaNew, int mxbNew,
+                       int mnaNew, int mnbNew, bool mask);
     // The side bitmap (a bitmap's own stream).
     bool GetImg(Bitmap24 &picture) const;
     bool SetImg(const Bitmap24 &picture);

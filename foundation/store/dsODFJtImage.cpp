@@ -1,0 +1,148 @@
+#include "foundation/store/dsODFJtImage.h"
+
+#include "foundation/store/DM.h"
+#include "foundation/store/MulFile.h"
+#include "foundation/store/TableAccess.h"
+
+#include <QLoggingCategory>
+
+#include <array>
+
+Q_LOGGING_CATEGORY(lcTiles, "aoi.store")
+
+namespace {
+const char *const kTile[] = {"SideName", "XCount", "YCount", "Img"};
+
+// Restores a dataset's scroll handlers when the scope ends.
+class QuietScroll
+{
+public:
+    explicit QuietScroll(TClientDataSet &data)
+        : m_data(data), m_before(data.BeforeScroll()), m_after(data.AfterScroll())
+    {
+        m_data.SetBeforeScroll({});
+        m_data.SetAfterScroll({});
+    }
+    ~QuietScroll()
+    {
+        m_data.SetBeforeScroll(m_before);
+        m_data.SetAfterScroll(m_after);
+    }
+    QuietScroll(const QuietScroll &) = delete;
+    QuietScroll &operator=(const QuietScroll &) = delete;
+
+private:
+    TClientDataSet &m_data;
+    TDataSetScrollQuery m_before;
+    TDataSetNotifyEvent m_after;
+};
+
+// The tile fields of a dataset, or false when one is missing.
+bool TileFields(const TClientDataSet &data, std::array<TField *, 4> &fields)
+{
+    for (size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = data.FindField(QString::fromLatin1(kTile[i]));
+        if (!fields[i])
+            return false;
+    }
+    return true;
+}
+
+void CopyRow(const TClientDataSet &from, TClientDataSet &to)
+{
+    for (int i = 0; i < from.FieldCount(); ++i)
+        to.Fields(i)->Assign(*from.Fields(i));
+}
+} // namespace
+
+bool TdsODFJtImage::CreateTable()
+{
+    return CreateFromLayout(TheDM().CDSOFFLineJtImage);
+}
+
+bool TdsODFJtImage::SetTile(const QString &sideName, int xCount, int yCount, const Bitmap24 &picture)
+{
+    return SetFields(*this, kTile, sideName, xCount, yCount, Jpeg(picture, 90));
+}
+
+void TdsODFJtImage::SavePaged(const QString &cameraName)
+{
+    m_pageRows = kPageRows;
+    if (!Active())
+        return;
+    if (cameraName == QLatin1String("JAI5000GE"))
+        m_pageRows = kPageRowsLargeTiles;
+    if (RecordCount() <= m_pageRows) {
+        SaveToContainer();
+        return;
+    }
+    TMulFile *container = Container();
+    if (!container)
+        throw StorageError(QStringLiteral("Table %1 has no container to save to").arg(TableName()));
+    TClientDataSet &data = DataSet();
+    TClientDataSet page;
+    page.FieldDefs() = data.FieldDefs();
+    QString error;
+    if (!page.CreateDataSet(&error))
+        throw StorageError(QStringLiteral("Table %1 cannot be paged: %2").arg(TableName(), error));
+    int pageNumber = 0;
+    auto writePage = [&] {
+        const QString name = pageNumber == 0 ? TableName() : TableName() + QString::number(pageNumber);
+        page.MergeChangeLog();
+        container->SaveDataSet(name, page);
+        page.EmptyDataSet();
+        ++pageNumber;
+    };
+    QuietScroll quiet(data);
+    const TBookmark current = data.GetBookmark();
+    for (data.First(); !data.Eof(); data.Next()) {
+        page.Append();
+        CopyRow(data, page);
+        page.Post();
+        if (page.RecordCount() == m_pageRows)
+            writePage();
+    }
+    if (page.RecordCount() > 0)
+        writePage();
+    if (!current.IsEmpty() && data.BookmarkValid(current))
+        data.GotoBookmark(current);
+}
+
+bool TdsODFJtImage::LoadPaged()
+{
+    LoadFromContainer();
+    TMulFile *container = Container();
+    TClientDataSet &data = DataSet();
+    if (!data.Active())
+        return true;
+    std::array<TField *, 4> to{};
+    for (int n = 1; n <= kMaxExtraPages; ++n) {
+        const QString name = TableName() + QString::number(n);
+        if (!container->StreamExists(name))
+            break;
+        TClientDataSet page;
+        page.FieldDefs() = data.FieldDefs();
+        if (!container->LoadDataSet(name, page) || !page.Active())
+            continue;
+        std::array<TField *, 4> from{};
+        if (!TileFields(page, from) || !TileFields(data, to)) {
+            qCWarning(lcTiles) << "Tile page" << name << "lacks a tile field";
+            return false;
+        }
+        QuietScroll quiet(data);
+        try {
+            for (page.First(); !page.Eof(); page.Next()) {
+                data.Append();
+                for (size_t i = 0; i < to.size(); ++i)
+                    to[i]->Assign(*from[i]);
+                data.Post();
+            }
+        } catch (const EDatabaseError &error) {
+            data.Cancel();
+            qCWarning(lcTiles) << "Tile page" << name
+                               << "holds a value of the wrong kind:" << error.Message();
+            return false;
+        }
+    }
+    return true;
+}

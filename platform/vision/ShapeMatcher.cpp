@@ -434,6 +434,24 @@ std::vector<ShapeMatch> ShapeModel::Find(const cv::Mat &image, const ShapeSearch
                     best.scale == centre.scale)
                     break;
             }
+            if (l == 0 && angleStep > 0) {
+                // The score's peak over the angle is broad; halving the step twice finds its top.
+                for (const double fine : {angleStep / 2, angleStep / 4}) {
+                    const Pose centre = best;
+                    for (const int da : {-1, 1}) {
+                        const double angle = centre.angle + da * fine;
+                        if (angle < angleLow - 1e-9 || angle > angleHigh + 1e-9)
+                            continue;
+                        const Transformed t = Transform(level, angle, centre.scale);
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx) {
+                                const double s = ScoreAt(grads[0], t, centre.x + dx, centre.y + dy, metric);
+                                if (s > best.score)
+                                    best = {centre.x + dx, centre.y + dy, angle, centre.scale, s};
+                            }
+                    }
+                }
+            }
             pose = best;
             if (pose.score < (l == 0 ? search.minScore : coarseMin))
                 alive = false;
@@ -444,12 +462,13 @@ std::vector<ShapeMatch> ShapeModel::Find(const cv::Mat &image, const ShapeSearch
                 const double oy = Parabola(ScoreAt(grads[0], t, pose.x, pose.y - 1, metric), pose.score,
                                            ScoreAt(grads[0], t, pose.x, pose.y + 1, metric));
                 double oa = 0;
-                if (angleStep > 0)
-                    oa = Parabola(evaluate(pose.x, pose.y, pose.angle - angleStep, pose.scale), pose.score,
-                                  evaluate(pose.x, pose.y, pose.angle + angleStep, pose.scale));
+                const double fine = angleStep / 4;
+                if (fine > 0)
+                    oa = Parabola(evaluate(pose.x, pose.y, pose.angle - fine, pose.scale), pose.score,
+                                  evaluate(pose.x, pose.y, pose.angle + fine, pose.scale));
                 pose.x += ox;
                 pose.y += oy;
-                pose.angle = std::clamp(pose.angle + oa * angleStep, angleLow, angleHigh);
+                pose.angle = std::clamp(pose.angle + oa * fine, angleLow, angleHigh);
             }
         }
         if (!alive)

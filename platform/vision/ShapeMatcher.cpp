@@ -293,7 +293,7 @@ ShapeModel::ShapeModel(const cv::Mat &image, const Region &domain, const ShapeMo
             break;
     }
     const double radius = std::max(1.0, m_levels.front().radius);
-    m_angleStep = params.angleStep > 0 ? params.angleStep : std::clamp(1.0 / radius, 0.002, 0.1);
+    m_angleStep = params.angleStep > 0 ? params.angleStep : std::clamp(1.0 / radius, 0.002, 0.05);
     m_scaleStep = params.scaleStep > 0 ? params.scaleStep : std::clamp(1.0 / radius, 0.002, 0.05);
 }
 

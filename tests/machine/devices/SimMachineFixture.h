@@ -22,8 +22,9 @@ protected:
     }
     void TearDown() override
     {
-        TheSimWorld().WaitFramesIdle();
+        // Reset first: it drops a frame still waiting for its time on a clock that no longer moves.
         TheSimWorld().Reset();
+        TheSimWorld().WaitFramesIdle();
         gSimMachine = SimMachineSettings();
     }
 

@@ -274,7 +274,8 @@ TEST_F(SimCameraTest, LateFrameNeverGivenToTheNextTrigger)
     auto card = Card(true);
     tSimCamera camera;
     ASSERT_TRUE(camera.Open(false));
-    const BoardMark &mark = VirtualBoard::Demo().marks[0];
+    const VirtualBoard board = VirtualBoard::Demo();
+    const BoardMark &mark = board.marks[0];
     const double mx = gSimMachine.boardOffsetX + mark.x, my = gSimMachine.boardOffsetY + mark.y;
     ASSERT_TRUE(card->MoveXY(0, 1, mx + 50, my + 50, false)); // off the board: an even table picture
     TheSimWorld().DelayNextFrame(250);

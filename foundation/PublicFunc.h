@@ -7,6 +7,7 @@
 #include "foundation/ChannelCodes.h"
 #include "foundation/Conversions.h"
 #include "foundation/NetHelpers.h"
+#include "foundation/ProgramList.h"
 #include "foundation/RunMode.h"
 
 #include <QString>
@@ -82,6 +83,13 @@ public:
     int GetColorModeCode(bool colour, bool average, bool maximum) const
     {
         return ChannelCodes::GetColorModeCode(colour, average, maximum);
+    }
+
+    // Program list: adds a row unless the name is listed; the caller saves the list.
+    void AddProgramToList(const QString &progName, const QString &ignored, const QString &progTypeId,
+                          const QString &memo)
+    {
+        ProgramList::AddProgramToList(progName, ignored, progTypeId, memo);
     }
 
     // System and network helpers.

@@ -44,7 +44,7 @@ bool tSimCamera::Open(bool showMessage)
         m_awaited = 0;
         m_ready = false;
     }
-    m_world.SetTimeSource(MachineClockMs);
+    AttachSimWorldToClock();
     if (!gSimMachine.boardPictureFile.isEmpty()) {
         BoardPicture picture;
         std::string error;

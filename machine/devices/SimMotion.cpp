@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -52,9 +53,15 @@ double MachineClockMs()
                          : 0.0;
 }
 
+void AttachSimWorldToClock()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { TheSimWorld().SetTimeSource(MachineClockMs); });
+}
+
 tSimMotion::tSimMotion() : m_world(TheSimWorld())
 {
-    m_world.SetTimeSource(MachineClockMs);
+    AttachSimWorldToClock();
     m_world.Stage().SetInstantMode(gSimMachine.instantMoves);
     m_cardHandle = 0;
     m_axisNames = {"X", "Y", "Z", ""};

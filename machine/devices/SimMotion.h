@@ -69,3 +69,6 @@ private:
 
 // The time of TheClock in ms, as the simulated machine runs on it.
 double MachineClockMs();
+// Puts the simulated machine on MachineClockMs, once per process (a later change of the time source
+// would end a move in progress). The clock in force is read at every call, so tests still step it.
+void AttachSimWorldToClock();

@@ -7,7 +7,7 @@ bool ValidLine(int bit)
     return bit >= 0 && bit < SimIo::kLineCount;
 }
 
-// The log keeps the latest changes; a long session does not grow it without end.
+// The log keeps the latest changes; a long run does not grow it without end.
 constexpr size_t kMaxLogEntries = 100000;
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/vision/CharClassifier.h"
 
 #include "platform/vision/ImageOps.h"
+#include "platform/vision/RegionOps.h"
 #include "platform/vision/VisionError.h"
 
 #include <opencv2/imgproc.hpp>
@@ -35,6 +36,9 @@ cv::Mat OcrClassifier::GlyphFeatures(const Region &character, const cv::Mat &ima
         throw VisionError("ocr features: the character lies outside the image");
     cv::Mat mask;
     character.MaskIn(box).convertTo(mask, CV_32F, 1.0 / 255);
+    // A slight blur first, so a stroke a pixel off its taught place changes the cells only a little.
+    cv::copyMakeBorder(mask, mask, 1, 1, 1, 1, cv::BORDER_CONSTANT, 0);
+    cv::GaussianBlur(mask, mask, cv::Size(3, 3), 0.8);
     cv::Mat cells;
     cv::resize(mask, cells, cv::Size(width, height), 0, 0, cv::INTER_AREA);
     cv::Mat features(1, width * height + 1, CV_32F);
@@ -52,6 +56,31 @@ void OcrTrainingSet::Append(const Region &character, const cv::Mat &image, const
     if (!m_features.empty() && m_features.cols != row.cols)
         throw VisionError("append_ocr_trainf: the sample has another glyph size than the set");
     m_features.push_back(row);
+    m_rowClasses.push_back(cls);
+    // Thinner, thicker and one-row-shorter versions of the glyph stand for what alignment and print
+    // do to it; the box normalisation turns the shorter ones into small shifts and stretches.
+    const cv::Rect box = character.Box();
+    const Region variants[] = {
+        ErosionRectangle1(character, 2, 2),
+        DilationRectangle1(character, 2, 2),
+        ErosionRectangle1(character, 2, 1),
+        ErosionRectangle1(character, 1, 2),
+        DilationRectangle1(character, 2, 1),
+        DilationRectangle1(character, 1, 2),
+        Intersection(character,
+                     Region::Rectangle(box.y + 1, box.x, box.y + box.height - 1, box.x + box.width - 1)),
+        Intersection(character,
+                     Region::Rectangle(box.y, box.x, box.y + box.height - 2, box.x + box.width - 1)),
+        Intersection(character,
+                     Region::Rectangle(box.y, box.x + 1, box.y + box.height - 1, box.x + box.width - 1)),
+        Intersection(character,
+                     Region::Rectangle(box.y, box.x, box.y + box.height - 1, box.x + box.width - 2))};
+    for (const Region &variant : variants) {
+        if (variant.IsEmpty())
+            continue;
+        m_features.push_back(OcrClassifier::GlyphFeatures(variant, image, width, height));
+        m_rowClasses.push_back(cls);
+    }
     m_classes.push_back(cls);
 }
 
@@ -83,20 +112,23 @@ void OcrClassifier::Train(const OcrTrainingSet &samples, int maxIterations, doub
     if (samples.Features().cols != featureCount)
         throw VisionError("trainf_ocr_class_mlp: the samples have another glyph size than the classifier");
     const int classCount = static_cast<int>(m_shape.classes.size());
-    cv::Mat targets(samples.Size(), classCount, CV_32F, cv::Scalar(kTargetOff));
-    for (int i = 0; i < samples.Size(); ++i) {
-        const int c = ClassIndex(m_shape.classes, samples.Classes()[static_cast<size_t>(i)]);
+    const std::vector<std::string> &rowClasses = samples.RowClasses();
+    cv::Mat targets(static_cast<int>(rowClasses.size()), classCount, CV_32F, cv::Scalar(kTargetOff));
+    for (size_t i = 0; i < rowClasses.size(); ++i) {
+        const int c = ClassIndex(m_shape.classes, rowClasses[i]);
         if (c < 0)
-            throw VisionError("trainf_ocr_class_mlp: sample of unknown class \"" +
-                              samples.Classes()[static_cast<size_t>(i)] + "\"");
-        targets.at<float>(i, c) = kTargetOn;
+            throw VisionError("trainf_ocr_class_mlp: sample of unknown class \"" + rowClasses[i] + "\"");
+        targets.at<float>(static_cast<int>(i), c) = kTargetOn;
     }
     auto network = cv::ml::ANN_MLP::create();
     network->setLayerSizes(std::vector<int>{featureCount, m_shape.hiddenUnits, classCount});
-    network->setActivationFunction(cv::ml::ANN_MLP::SIGMOID_SYM, 1, 1);
+    // The standard symmetric sigmoid reaches beyond the targets ±1, so training can meet them.
+    network->setActivationFunction(cv::ml::ANN_MLP::SIGMOID_SYM);
     network->setTrainMethod(cv::ml::ANN_MLP::RPROP);
+    // The network's own stop on a small change of the error ends a training on a handful of samples
+    // before it has separated them, so the error tolerance is scaled down to a change per sample.
     network->setTermCriteria(cv::TermCriteria(cv::TermCriteria::MAX_ITER + cv::TermCriteria::EPS,
-                                              std::max(1, maxIterations), errorTolerance));
+                                              std::max(1, maxIterations), errorTolerance * 1e-4));
     // The weights start from the classifier's seed, so one training gives one network.
     cv::theRNG().state = static_cast<uint64_t>(m_shape.randomSeed);
     try {

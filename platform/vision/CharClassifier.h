@@ -25,19 +25,25 @@ struct OcrClassifierShape
     int randomSeed = 42;
 };
 
-// Samples for training a classifier: features of one character region each, with its class.
+// Samples for training a classifier: the features of each character region with its class. Every
+// sample also adds the region a pixel thinner and thicker and a row or column shorter, so a single
+// taught picture still teaches the small changes a test picture shows after alignment.
 class OcrTrainingSet
 {
 public:
     // Raises VisionError for an empty region or an unusable image.
     void Append(const Region &character, const cv::Mat &image, const std::string &cls, int width, int height);
     int Size() const { return static_cast<int>(m_classes.size()); }
+    // The class of each appended sample, in order.
     const std::vector<std::string> &Classes() const { return m_classes; }
+    // One row per feature vector (CV_32F), with the class of each row.
     const cv::Mat &Features() const { return m_features; }
+    const std::vector<std::string> &RowClasses() const { return m_rowClasses; }
 
 private:
-    cv::Mat m_features; // one row per sample, CV_32F
+    cv::Mat m_features;
     std::vector<std::string> m_classes;
+    std::vector<std::string> m_rowClasses;
 };
 
 struct OcrResult

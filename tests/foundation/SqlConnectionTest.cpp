@@ -1,0 +1,172 @@
+#include "foundation/SqlConnection.h"
+
+#include "foundation/core/Paths.h"
+#include "tests/support/TempFolder.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+// unixODBC's SQLite driver takes its database path as written, without braces.
+QString OdbcSqliteString(const QString &file)
+{
+    return QStringLiteral("DRIVER={SQLite3};Database=") + file;
+}
+
+class SqlConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedAppPath = gAppPath;
+        gAppPath = dir.path();
+    }
+    void TearDown() override
+    {
+        SqlConnection::Close(QStringLiteral("T"));
+        gAppPath = m_savedAppPath;
+    }
+    TempFolder dir;
+
+private:
+    QString m_savedAppPath;
+};
+
+} // namespace
+
+// A quoted value parses back to itself, whatever it holds, and never adds a key.
+TEST(SqlConnectionString, QuotedValuesRoundTrip)
+{
+    const char *const values[] = {"plain",        "a;b",        "x}y", "}}",    "{start",
+                                  "k=v;PWD=evil", "  blanks  ", "",    "中文;}"};
+    for (const char *raw : values) {
+        const QString value = QString::fromUtf8(raw);
+        SCOPED_TRACE(raw);
+        const QString text = QStringLiteral("DRIVER={FreeTDS};PWD=") + SqlConnection::QuoteValue(value) +
+                             QStringLiteral(";UID=") + SqlConnection::QuoteValue(value);
+        SqlConnection::KeyValues pairs;
+        ASSERT_TRUE(SqlConnection::Parse(text, pairs));
+        ASSERT_EQ(pairs.size(), 3);
+        EXPECT_EQ(pairs[0].first, QStringLiteral("DRIVER"));
+        EXPECT_EQ(pairs[1].first, QStringLiteral("PWD"));
+        EXPECT_EQ(pairs[1].second, value);
+        EXPECT_EQ(pairs[2].first, QStringLiteral("UID"));
+        EXPECT_EQ(pairs[2].second, value);
+    }
+}
+
+// Broken strings are refused with a reason instead of being half read.
+TEST(SqlConnectionString, BrokenStringsAreRefused)
+{
+    const char *const texts[] = {"PWD={open", "novalue", "=x", "A={b}c", "A={b}};B"};
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        SqlConnection::KeyValues pairs;
+        QString why;
+        EXPECT_FALSE(SqlConnection::Parse(QString::fromLatin1(text), pairs, &why));
+        EXPECT_FALSE(why.isEmpty());
+    }
+    SqlConnection::KeyValues pairs;
+    ASSERT_TRUE(SqlConnection::Parse(QStringLiteral(" Server = . ;; Database=ZEPHQM;"), pairs));
+    EXPECT_EQ(SqlConnection::ValueOf(pairs, QStringLiteral("server")), QStringLiteral("."));
+    EXPECT_EQ(SqlConnection::ValueOf(pairs, QStringLiteral("DATABASE")), QStringLiteral("ZEPHQM"));
+}
+
+// Only "." and "(local)" name the embedded database; a catalog is taken only as a plain file name.
+TEST(SqlConnectionString, LocalServerAndCatalogNames)
+{
+    const struct
+    {
+        const char *server;
+        bool local;
+    } servers[] = {{".", true},          {"(local)", true},          {"(LOCAL)", true}, {" . ", true},
+                   {"localhost", false}, {"srv\\SQLEXPRESS", false}, {"", false}};
+    for (const auto &c : servers) {
+        SCOPED_TRACE(c.server);
+        EXPECT_EQ(SqlConnection::IsLocalServer(QString::fromLatin1(c.server)), c.local);
+    }
+    const struct
+    {
+        const char *catalog;
+        bool safe;
+    } catalogs[] = {{"ZEPHQM", true}, {"ZEP SPC-V1.2", true}, {"../evil", false},
+                    {"a/b", false},   {"a\\b", false},        {".hidden", false},
+                    {"", false},      {"c:x", false},         {"   ", false}};
+    for (const auto &c : catalogs) {
+        SCOPED_TRACE(c.catalog);
+        EXPECT_EQ(SqlConnection::IsSafeCatalogName(QString::fromLatin1(c.catalog)), c.safe);
+    }
+}
+
+// Names are quoted for their dialect and refused unless they are plain SQL names.
+TEST(SqlConnectionString, QuoteName)
+{
+    using SqlConnection::Dialect;
+    EXPECT_EQ(SqlConnection::QuoteName(QStringLiteral("PubStandardM"), Dialect::SqlServer),
+              QStringLiteral("[PubStandardM]"));
+    EXPECT_EQ(SqlConnection::QuoteName(QStringLiteral("Img"), Dialect::SQLite), QStringLiteral("\"Img\""));
+    const char *const bad[] = {"a]b", "x; DROP TABLE y", "1abc", "", "a b", "t\"x"};
+    for (const char *name : bad) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(SqlConnection::QuoteName(QString::fromLatin1(name), Dialect::SqlServer).isEmpty());
+    }
+}
+
+// The local server opens an embedded database file named after the catalog under the program folder.
+TEST_F(SqlConnectionTest, LocalServerOpensEmbeddedFile)
+{
+    ASSERT_TRUE(SqlConnection::Open(QStringLiteral("T"),
+                                    QStringLiteral("DRIVER={FreeTDS};SERVER={.};DATABASE={ZEPHQM}")));
+    EXPECT_TRUE(SqlConnection::IsOpen(QStringLiteral("T")));
+    QSqlDatabase db = SqlConnection::Database(QStringLiteral("T"));
+    EXPECT_EQ(db.driverName(), QStringLiteral("QSQLITE"));
+    EXPECT_EQ(SqlConnection::DialectOf(db), SqlConnection::Dialect::SQLite);
+    QSqlQuery query(db);
+    EXPECT_TRUE(query.exec(QStringLiteral("CREATE TABLE x (a int)")));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("SqlData/ZEPHQM.sqlite"))));
+    SqlConnection::Close(QStringLiteral("T"));
+    EXPECT_FALSE(SqlConnection::IsOpen(QStringLiteral("T")));
+}
+
+// A catalog that would leave the database folder, an empty string or a broken one opens nothing.
+TEST_F(SqlConnectionTest, RefusedStringsOpenNothing)
+{
+    const char *const texts[] = {"SERVER=.;DATABASE={../../outside}", "SERVER=.;DATABASE=", "",
+                                 "SERVER={.;DATABASE=x"};
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        QString why;
+        EXPECT_FALSE(SqlConnection::Open(QStringLiteral("T"), QString::fromLatin1(text), &why));
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_FALSE(SqlConnection::IsOpen(QStringLiteral("T")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("outside.sqlite"))));
+}
+
+// Any other string goes through QODBC: here unixODBC's SQLite driver, which speaks SQLite.
+TEST_F(SqlConnectionTest, OdbcPathOpensThroughDriverManager)
+{
+    const QString file = dir.file(QStringLiteral("odbc.db"));
+    const QString text = OdbcSqliteString(file);
+    QString why;
+    ASSERT_TRUE(SqlConnection::Open(QStringLiteral("T"), text, &why)) << why.toStdString();
+    QSqlDatabase db = SqlConnection::Database(QStringLiteral("T"));
+    EXPECT_EQ(db.driverName(), QStringLiteral("QODBC"));
+    EXPECT_EQ(SqlConnection::DialectOf(db), SqlConnection::Dialect::SQLite);
+    QSqlQuery query(db);
+    EXPECT_TRUE(query.exec(QStringLiteral("CREATE TABLE x (a int)")));
+    SqlConnection::Close(QStringLiteral("T"));
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+// A server that does not answer gives a clear failure, not a hang or a crash.
+TEST_F(SqlConnectionTest, UnknownOdbcDriverFails)
+{
+    QString why;
+    EXPECT_FALSE(SqlConnection::Open(QStringLiteral("T"),
+                                     QStringLiteral("DRIVER={NoSuchDriver};SERVER={x};PWD={secret}"), &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(why.contains(QStringLiteral("secret")));
+}

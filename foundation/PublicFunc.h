@@ -7,7 +7,9 @@
 #include "foundation/ChannelCodes.h"
 #include "foundation/Conversions.h"
 #include "foundation/NetHelpers.h"
+#include "foundation/PasswordStore.h"
 #include "foundation/ProgramList.h"
+#include "foundation/RightsTree.h"
 #include "foundation/RunMode.h"
 
 #include <QString>
@@ -78,6 +80,14 @@ public:
     void SplitTreeNodeText(const QString &text, QString &id, QString &caption) const
     {
         Conversions::SplitTreeNodeText(text, id, caption);
+    }
+    // Users and rights.
+    QString ScramblePassword(const QString &text) const { return PasswordStore::ScramblePassword(text); }
+    void FillRightsTree(const TDataSetRW &table, QStandardItemModel &tree, QStandardItem *parent,
+                        const QString &caption, const QString &id, const QString &captionField,
+                        const QString &idField, const QString &parentField) const
+    {
+        RightsTree::FillRightsTree(table, tree, parent, caption, id, captionField, idField, parentField);
     }
     int GetChannelCode(bool red, bool green, bool blue) const { return ChannelCodes::GetChannelCode(red, green, blue); }
     int GetColorModeCode(bool colour, bool average, bool maximum) const

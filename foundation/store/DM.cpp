@@ -127,7 +127,8 @@ const LayoutField kActionInfo[] = {
     {"Operator", S, 1},
 };
 
-const LayoutField kUserInfo[] = {{"UserName", S, 20}, {"Password", S, 20}};
+// Password holds the salted hash of the password (up to 128 characters).
+const LayoutField kUserInfo[] = {{"UserName", S, 20}, {"Password", S, 128}};
 
 const LayoutField kProgList[] = {
     {"ProgId", I, 0},       {"ProgTypeId", S, 10}, {"ProgName", S, 100}, {"CreatedDate", D, 0},

@@ -115,7 +115,7 @@ QString TimeText(TDateTime value)
     return FormatDateTime(QStringLiteral("hh:nn:ss"), value);
 }
 
-QString DateTimeText(TDateTime value)
+QString FullDateTimeText(TDateTime value)
 {
     return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), value);
 }

@@ -19,7 +19,7 @@ QString FormatDateTime(const QString &pattern, const QDateTime &value);
 bool TextToDateTime(const QString &text, TDateTime &value);
 
 // The system's fixed date and time texts, whatever the process locale: "yyyy-mm-dd", "hh:nn:ss"
-// and both joined by a blank.
+// and both joined by a blank (FullDateTimeText).
 QString DateText(TDateTime value);
 QString TimeText(TDateTime value);
-QString DateTimeText(TDateTime value);
+QString FullDateTimeText(TDateTime value);

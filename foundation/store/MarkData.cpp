@@ -1,0 +1,50 @@
+#include "foundation/store/MarkData.h"
+
+#include "foundation/store/dsMarkData.h"
+#include "platform/dataset/DataSetTypes.h"
+
+namespace {
+// Runs one read of a field that older files lack; its absence only skips that read.
+template <typename Fn> void Optional(Fn &&read)
+{
+    try {
+        read();
+    } catch (const EDatabaseError &) {
+    }
+}
+
+void LoadPoint(const TdsMarkData &table, int n, TMarkPoint &point)
+{
+    point = TMarkPoint{};
+    table.GetMarkParams(n, point.mx, point.my, point.MarkSSFWmm, point.Dmp, point.MxaNew, point.MxbNew,
+                        point.MnaNew, point.MnbNew);
+    table.GetMarkImg(n, point.Img);
+    Optional([&] { table.GetMarkLowHigh(n, point.Low, point.High); });
+}
+} // namespace
+
+void TMarkData::Clear()
+{
+    *this = TMarkData{};
+}
+
+bool LoadMarkEntry(const TdsMarkData &table, TMarkData &entry)
+{
+    entry = TMarkData{};
+    try {
+        table.GetRect(entry.zbx0, entry.zby0, entry.zbx1, entry.zby1);
+        LoadPoint(table, 1, entry.Mark1);
+        LoadPoint(table, 2, entry.Mark2);
+        Optional([&] { table.GetMarkMmvsp1(entry.Mark1.mmvsp1, entry.Mark2.mmvsp1); });
+        table.GetMask(entry.Mark1.Mask);
+        entry.Mark2.Mask = entry.Mark1.Mask;
+        table.GetSideName(entry.SideName);
+        int markId = -1;
+        table.GetMarkID(markId);
+        entry.MarkID = markId;
+        return true;
+    } catch (const EDatabaseError &) {
+        entry.MarkID = -1;
+        return false;
+    }
+}

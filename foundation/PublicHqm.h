@@ -61,8 +61,8 @@ public:
     // The same for a bitmap picture, stored as BMP.
     bool UpdatePicBitmap(const QString &table, const QString &keyFields, const Bitmap24 &picture,
                          const QString &field, const QString &keyValues);
-    // The parts of a delimited text: with equal delimiters the pieces between them (a last empty
-    // piece dropped), otherwise each text between a start and the next end delimiter.
+    // The parts of a delimited text: with equal delimiters the texts between them (a last empty
+    // one dropped), otherwise each text between a start and the next end delimiter.
     QStringList SplitText(const QString &text, const QString &startDelim, const QString &endDelim) const;
 
     // Adds to tree a root node rootCaption and below it the type tree of types, level by level:

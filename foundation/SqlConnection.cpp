@@ -58,11 +58,11 @@ bool Parse(const QString &connString, KeyValues &pairs, QString *error)
                 i = semi < 0 ? n : semi + 1;
                 continue;
             }
-            return fail(QStringLiteral("connection string: a part without \"=\""));
+            return fail(QStringLiteral("connection string: a pair without \"=\""));
         }
         const QString key = connString.mid(i, eq - i).trimmed();
         if (key.isEmpty())
-            return fail(QStringLiteral("connection string: a part without a key"));
+            return fail(QStringLiteral("connection string: a pair without a key"));
         int j = eq + 1;
         while (j < n && connString[j] == QLatin1Char(' '))
             ++j;

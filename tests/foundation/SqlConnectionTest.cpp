@@ -170,3 +170,17 @@ TEST_F(SqlConnectionTest, UnknownOdbcDriverFails)
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(why.contains(QStringLiteral("secret")));
 }
+
+// FreeTDS reads the quoted string as meant: a refused port gives a connection error, not a
+// complaint about the string, and the password is not repeated in it.
+TEST_F(SqlConnectionTest, FreeTdsReadsQuotedValues)
+{
+    QString why;
+    EXPECT_FALSE(
+        SqlConnection::Open(QStringLiteral("T"),
+                            QStringLiteral("DRIVER={FreeTDS};SERVER={127.0.0.1};PORT=1;DATABASE={x;y};UID={u}"
+                                           ";PWD={p;w}}d};ClientCharset=UTF-8"),
+                            &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("unavailable"))) << why.toStdString();
+    EXPECT_FALSE(why.contains(QStringLiteral("p;w")));
+}

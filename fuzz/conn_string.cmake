@@ -1,0 +1,1 @@
+aoi_fuzz_target(conn_string LIBS aoi_foundation)

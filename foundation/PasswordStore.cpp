@@ -65,6 +65,11 @@ bool PasswordMatches(const QString &typed, const QString &stored)
     // The verifier reads a terminated string of at most crypto_pwhash_STRBYTES bytes.
     if (hash.size() >= crypto_pwhash_STRBYTES || hash.contains('\0'))
         return false;
+    // Only the costs this program writes are verified: the costs come from the stored text, so a
+    // crafted file could otherwise ask for gigabytes of memory or minutes of work.
+    if (crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return false;
     const QByteArray bytes = typed.toUtf8();
     return crypto_pwhash_str_verify(hash.constData(), bytes.constData(),
                                     static_cast<unsigned long long>(bytes.size())) == 0;

@@ -25,7 +25,8 @@ QString TrimSpaces(const QString &text);
 // bytes. Empty as well when hashing fails (out of memory), which callers report as a failed store.
 QString ScramblePassword(const QString &text);
 // True when typed matches the stored form: both empty, or stored is a hash of typed. A stored text
-// that is not a hash of this program (damaged, or written by another program) matches nothing.
+// that is not a hash of this program (damaged, written by another program, or made with other
+// costs than the ones above) matches nothing.
 bool PasswordMatches(const QString &typed, const QString &stored);
 
 // Where the master password is kept: by default "master.ini" next to the protection key file;

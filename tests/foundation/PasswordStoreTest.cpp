@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 namespace {
 
@@ -71,6 +73,22 @@ TEST_F(PasswordStoreTest, ForeignStoredTextsMatchNothing)
         SCOPED_TRACE(stored.toStdString());
         EXPECT_FALSE(PasswordStore::PasswordMatches(QStringLiteral("pw"), stored));
     }
+}
+
+// A hash with other costs than the program's own is refused without being computed, so a file
+// cannot make a login use unbounded memory or time.
+TEST_F(PasswordStoreTest, OtherCostsAreRefused)
+{
+    ASSERT_GE(sodium_init(), 0);
+    char other[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(other, "pw", 2, crypto_pwhash_OPSLIMIT_INTERACTIVE + 1,
+                                crypto_pwhash_MEMLIMIT_INTERACTIVE),
+              0);
+    EXPECT_EQ(crypto_pwhash_str_verify(other, "pw", 2), 0);
+    EXPECT_FALSE(PasswordStore::PasswordMatches(QStringLiteral("pw"), QString::fromLatin1(other)));
+    QString huge = PasswordStore::ScramblePassword(QStringLiteral("pw"));
+    huge.replace(QRegularExpression(QStringLiteral("m=\\d+")), QStringLiteral("m=4000000000"));
+    EXPECT_FALSE(PasswordStore::PasswordMatches(QStringLiteral("pw"), huge));
 }
 
 TEST_F(PasswordStoreTest, TrimDropsBlanksAndControlCharacters)

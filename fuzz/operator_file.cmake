@@ -1,0 +1,1 @@
+aoi_fuzz_target(operator_file LIBS aoi_foundation)

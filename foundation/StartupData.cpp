@@ -185,6 +185,16 @@ QString ErrorText(const std::exception &e)
     return QString::fromStdString(e.what());
 }
 
+// A table read from a file that lacks fields of its layout is brought to that layout (rows kept, the
+// missing fields empty), so that the accessors of the run find every field they name.
+void BringToLayout(TDataSetRW &table, TClientDataSet &layout)
+{
+    if (table.Active() && !FieldLayoutMatches(table.DataSet(), layout)) {
+        qCWarning(lcStartup) << "Bringing table" << table.TableName() << "to the current layout";
+        table.ConvertLayout(layout);
+    }
+}
+
 // Writes the six tables as a new SysConfigure.dat: built under a temporary name, renamed over the
 // old file only when every table is in it. The old file is untouched on failure.
 bool WriteConfigurationFile(const std::array<TDataSetRW *, 6> &tables, QString *error)
@@ -231,6 +241,12 @@ bool TryLoadConfiguration(ConfigTables &tables, QString *error)
         return false;
     }
     tables.OpenMissing();
+    TDM &dm = TheDM();
+    BringToLayout(*tables.machine, dm.CDSMachine);
+    BringToLayout(*tables.compType, dm.CDSCompType);
+    BringToLayout(*tables.progType, dm.CDSProgType);
+    BringToLayout(*tables.actionInfo, dm.CDSActionInfo);
+    BringToLayout(*tables.userInfo, dm.CDSUserInfo);
     return true;
 }
 
@@ -276,14 +292,20 @@ void ConvertLegacyProgramList(const QString &legacyFile, const QString &listFile
         return;
     }
     gdsProgList->ConvertLayout(TheDM().CDSProgList);
-    Bitmap24 picture;
-    for (gdsProgList->First(); !gdsProgList->Eof(); gdsProgList->Next()) {
-        picture = Bitmap24();
-        gdsProgList->GetMiniSlt(picture);
-        gdsProgList->Edit();
-        gdsProgList->SetMiniSlt(Bitmap24());
-        gdsProgList->SetSlt(picture);
-        gdsProgList->Post();
+    try {
+        Bitmap24 picture;
+        for (gdsProgList->First(); !gdsProgList->Eof(); gdsProgList->Next()) {
+            picture = Bitmap24();
+            gdsProgList->GetMiniSlt(picture);
+            gdsProgList->Edit();
+            gdsProgList->SetMiniSlt(Bitmap24());
+            gdsProgList->SetSlt(picture);
+            gdsProgList->Post();
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcStartup) << "Cannot convert the older program list" << legacyFile << ":" << e.what();
+        gdsProgList->CreateTable();
+        return;
     }
     if (!gdsProgList->SaveToFile(listFile)) {
         qCWarning(lcStartup) << "Cannot save the converted program list" << listFile;
@@ -368,6 +390,7 @@ bool LoadStartupData()
         qCWarning(lcStartup) << "Cannot read the program list" << listFile;
         gdsProgList->CreateTable();
     }
+    BringToLayout(*gdsProgList, TheDM().CDSProgList);
 
     delete gDsrcProgSide;
     gDsrcProgSide = new TDataSource();
@@ -421,21 +444,29 @@ bool LoadStartupData()
     gBroadcastAddress = NetHelpers::GetHostAddress(gComputerName, false);
     TheDM().SCHost = gComputerName;
 
-    if (gdsMachine->RecordCount() == 0) {
-        gdsMachine->Append();
-        gdsMachine->SetLanguage(1);
-        gdsMachine->Post();
-        SaveSysConfigure();
-    }
     int language = 0;
-    gdsMachine->First();
-    gdsMachine->GetLanguage(language);
+    try {
+        if (gdsMachine->RecordCount() == 0) {
+            gdsMachine->Append();
+            gdsMachine->SetLanguage(1);
+            gdsMachine->Post();
+            SaveSysConfigure();
+        }
+        gdsMachine->First();
+        gdsMachine->GetLanguage(language);
+    } catch (const std::exception &e) {
+        // A Language value that is no number: the interface starts in the first language.
+        qCWarning(lcStartup) << "Cannot read the language of the machine:" << e.what();
+        gdsMachine->DataSet().Cancel();
+        language = 0;
+    }
     gLanguage.store(language);
     TheMessageTable().SetActiveLanguage(language);
 
     const QString fileLoadFile = AppFile(kFileLoadFile);
     if (!QFileInfo::exists(fileLoadFile) || !gdsFileLoad->LoadFromFile(fileLoadFile))
         gdsFileLoad->CreateTable();
+    BringToLayout(*gdsFileLoad, TheDM().CDSFileLoad);
 
     ReadSetSwitches(AppFile(kSetIniFile));
     return true;

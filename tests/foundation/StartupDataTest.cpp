@@ -818,3 +818,46 @@ TEST_F(StartupDataTest, QuickLoadList)
         FreeTableObjects();
     }
 }
+
+// Tables read with fewer fields than their layouts (older or foreign files) keep their rows and get the
+// missing fields empty, so the run's accessors find every field; a Machine row without a language
+// starts the interface in the first language. A program list that cannot be read is left on disk and
+// an empty list is used.
+TEST_F(StartupDataTest, TablesWithMissingFieldsBroughtToLayout)
+{
+    CreateDefaultSysConfigure();
+    const QString file = File(QStringLiteral("SysConfigure.dat"));
+    TClientDataSet machine;
+    machine.FieldDefs().Add(QStringLiteral("MachineId"), ftInteger, 0);
+    machine.FieldDefs().Add(QStringLiteral("MachineNo"), ftString, 30);
+    ASSERT_TRUE(machine.CreateDataSet());
+    machine.Append();
+    machine.FieldByName(QStringLiteral("MachineId"))->SetAsInteger(5);
+    machine.Post();
+    WriteStream(file, QStringLiteral("Machine"), machine);
+    TClientDataSet list;
+    list.FieldDefs().Add(QStringLiteral("ProgName"), ftString, 100);
+    ASSERT_TRUE(list.CreateDataSet());
+    list.Append();
+    list.FieldByName(QStringLiteral("ProgName"))->SetAsString(QStringLiteral("Board1"));
+    list.Post();
+    ASSERT_TRUE(list.SaveToFile(File(QStringLiteral("MyProgList.cds"))));
+
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(gdsMachine->DataSet().FieldDefs() == TheDM().CDSMachine.FieldDefs());
+    ASSERT_EQ(gdsMachine->RecordCount(), 1);
+    EXPECT_EQ(gdsMachine->GetFieldValue(QStringLiteral("MachineId")).toInt(), 5);
+    EXPECT_EQ(gLanguage.load(), 0);
+    EXPECT_EQ(TheMessageTable().ActiveLanguage(), 1);
+    EXPECT_TRUE(gdsProgList->DataSet().FieldDefs() == TheDM().CDSProgList.FieldDefs());
+    ASSERT_EQ(gdsProgList->RecordCount(), 1);
+    gPublicFunc.AddProgramToList(QStringLiteral("Board2"), QString(), QStringLiteral("C01"), QString());
+    EXPECT_EQ(gdsProgList->RecordCount(), 2);
+
+    FreeTableObjects();
+    m_dir.write(QStringLiteral("MyProgList.cds"), "not a packet");
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(ReadAll(File(QStringLiteral("MyProgList.cds"))), QByteArray("not a packet"));
+    ASSERT_TRUE(gdsProgList->Active());
+    EXPECT_EQ(gdsProgList->RecordCount(), 0);
+}

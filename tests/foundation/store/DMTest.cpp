@@ -70,7 +70,7 @@ TEST(DataModule, SampleFieldsHaveTheirTypes)
         {"CDSMachine", "Tmp1", ftString, 20},
         {"CDSCompType", "CompTypeName", ftWideString, 50},
         {"CDSSysConfigure", "ProductLine", ftString, 20},
-        {"CDSUserInfo", "Password", ftString, 20},
+        {"CDSUserInfo", "Password", ftString, 128},   // wide enough for the salted hash
         {"CdsFrameNG", "XA", ftBCD, 0},
         {"CdsMarkQuoteNG", "PCBID", ftDateTime, 0},
         {"CdsMarkQuoteNG", "Flag", ftBoolean, 0},

@@ -49,7 +49,9 @@ TEST_F(ProtectFixture, PlainAndDamagedValues)
     EXPECT_TRUE(DataProtection::Unprotect(QStringLiteral("oldpass"), plain));
     EXPECT_EQ(plain, QStringLiteral("oldpass"));
     QString stored = DataProtection::Protect(QStringLiteral("secret"));
-    stored[stored.size() - 3] = stored[stored.size() - 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    // A character in the middle of the cipher text (the last ones may only hold padding bits).
+    const int middle = 5 + (stored.size() - 5) / 2;
+    stored[middle] = stored[middle] == QLatin1Char('A') ? QLatin1Char('z') : QLatin1Char('A');
     EXPECT_FALSE(DataProtection::Unprotect(stored, plain));
     EXPECT_TRUE(plain.isEmpty());
     EXPECT_FALSE(DataProtection::Unprotect(QStringLiteral("ENC1:abc"), plain));

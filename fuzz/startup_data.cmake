@@ -1,0 +1,1 @@
+aoi_fuzz_target(startup_data LIBS aoi_foundation)

@@ -167,7 +167,6 @@ TSideDataManage::TSideDataManage(const QString &fileName)
         return;
 
     NotifyDataChanged();
-    gdsNameMaxID = new TdsNameMaxID(false);
     try {
         TDataSetRW noCompTypes;
         gdsNameMaxID->Build(*gdsStandardM, Bindings().CompTypes ? *Bindings().CompTypes : noCompTypes,
@@ -195,6 +194,7 @@ void TSideDataManage::CreateTables()
     MarkJT0 = std::make_unique<TdsJtData>(true);
     gdsBlock = new TdsBlock(true);
     gdsSnPara = new TdsSnPara(true);
+    gdsNameMaxID = new TdsNameMaxID(false);
 
     gdsProgMain->SetTableName(QStringLiteral("ProgM"));
     ProgSide->SetTableName(QStringLiteral("ProgSide"));

@@ -1,0 +1,1 @@
+aoi_fuzz_target(program_document LIBS aoi_store)

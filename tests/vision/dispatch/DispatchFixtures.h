@@ -5,14 +5,20 @@
 
 #include "foundation/store/dsStandardImg.h"
 #include "vision/Bitmap24.h"
+#include "vision/BitmapFilters.h"
 #include "vision/BitmapPrimitives.h"
+#include "vision/BitmapStatistics.h"
 #include "vision/LearnedImage.h"
+#include "vision/WindowCutting.h"
+#include "vision/dispatch/DctTest.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace dispatch_fixtures {
@@ -25,7 +31,11 @@ inline Bitmap24 Textured(int seed, int width, int height)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             uint8_t *p = picture.Pixel(x, y);
-            const int base = ((x / 4 + y / 4 + seed) % 2) ? 170 : 60;
+            // Blocks of 5 x 5 pixels with unrelated grey levels: no period a search could slip by.
+            const uint32_t block = (static_cast<uint32_t>(x / 5) * 73856093u) ^
+                                   (static_cast<uint32_t>(y / 5) * 19349663u) ^
+                                   (static_cast<uint32_t>(seed) * 83492791u);
+            const int base = 40 + static_cast<int>((block * 2654435761u >> 16) % 170);
             p[0] = static_cast<uint8_t>(base + static_cast<int>(random() % 40));
             p[1] = static_cast<uint8_t>(base + static_cast<int>(random() % 40));
             p[2] = static_cast<uint8_t>(base + static_cast<int>(random() % 40));
@@ -92,7 +102,10 @@ inline int AddRow(TdsStandardImg &table, const StdRow &row)
                      row.needInspect ? QStringLiteral("Y") : QStringLiteral("N"));
     table.SetStudyQtyNgType(row.studyQty, row.ngType);
     table.SetDpDdpDpxs(row.dp, row.ddp, row.dpxs);
-    table.SetColorParams(0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0);
+    // The colour statistics a registration stores with the picture.
+    double mr = 0, dr = 0, mg = 0, dg = 0, mb = 0, db = 0;
+    ChannelMeanStdDev(row.picture, mr, dr, mg, dg, mb, db);
+    table.SetColorParams(0, 0, 0, 100, 0, mr, dr, mg, dg, mb, db);
     table.SetPjhd(0);
     table.SetTyFzShortFxFz(row.tyFz, row.shortFx, row.shortFz);
     table.SetDxDyJd(row.dx, row.dy, 0);
@@ -154,14 +167,17 @@ inline SyntheticField MakeField(TdsStandardImg &table, int width, int height, in
         const Bitmap24 part = Textured(1000 + i, kComponentWidth, kComponentHeight);
         const Bitmap24 drawn = c.defective ? Textured(5000 + i, kComponentWidth, kComponentHeight) : part;
         CopyPicture24(drawn, s.field, c.centreX - kComponentWidth / 2, c.centreY - kComponentHeight / 2);
+        // Standards are stored prepared as windows are before they are compared: smoothed 3 x 3.
+        Bitmap24 standard;
+        GaussianSmooth3x3(part, standard, true);
         StdRow row;
         row.standardId = i + 1;
         row.gp = i + 1;
-        row.picture = part;
+        row.picture = standard;
         row.ps = 1;
         row.dpxs = 3;
         c.imgId = AddRow(table, row);
-        Bitmap24 brighter = part;
+        Bitmap24 brighter = standard;
         brighter.View() += cv::Scalar::all(12);
         row.picture = brighter;
         row.ps = 2;
@@ -169,6 +185,69 @@ inline SyntheticField MakeField(TdsStandardImg &table, int width, int height, in
         s.components.push_back(c);
     }
     return s;
+}
+
+struct WindowVerdict
+{
+    bool pass = false;
+    QString text;
+    int best = -1;
+    int tried = 0;
+    double checkScore = 0;
+    double foundX = 0, foundY = 0;
+
+    bool operator==(const WindowVerdict &) const = default;
+};
+
+inline constexpr double kFieldPixelsPerMm = 20;
+
+// Inspects every component of the field as the vision threads do: each thread has its own
+// dispatcher and its own copy of the standard rows, and all read the program table's caches.
+inline std::vector<WindowVerdict> InspectField(TdsStandardImg &program, const SyntheticField &s, int threads)
+{
+    std::vector<WindowVerdict> verdicts(s.components.size());
+    std::vector<std::unique_ptr<TdsStandardImg>> copies;
+    for (int t = 0; t < threads; ++t) {
+        auto copy = std::make_unique<TdsStandardImg>();
+        copy->SetTableName(QStringLiteral("StandardImgCopy"));
+        copy->CreateTable();
+        copy->CopyFrom(program, false);
+        copies.push_back(std::move(copy));
+    }
+    DctContext context;
+    context.inspection.pixelsPerMm = kFieldPixelsPerMm;
+    context.imageCache = &program;
+    auto work = [&](int t) {
+        TDctTest dct(t, context);
+        TdsStandardImg &rows = *copies[static_cast<size_t>(t)];
+        for (size_t i = static_cast<size_t>(t); i < s.components.size(); i += static_cast<size_t>(threads)) {
+            const SyntheticField::Component &c = s.components[i];
+            WindowVerdict &v = verdicts[i];
+            if (!dct.LoadStandardImages(rows, c.imgId, kFieldPixelsPerMm))
+                continue;
+            int w = 0, h = 0;
+            double dx = 0, dy = 0;
+            dct.GetSearchExtent(w, h, dx, dy);
+            Bitmap24 window;
+            CutComponentWindow(s.field, window, 0, w, h, c.centreX, c.centreY, dx, dy, kFieldPixelsPerMm,
+                               kFieldPixelsPerMm, kFieldPixelsPerMm);
+            tStdImgData rec;
+            int angle = 0;
+            Bitmap24 best;
+            dct.InspectWindow(angle, window, false, QString(), v.pass, rec, v.tried, best);
+            v.text = rec.NGType;
+            v.best = dct.Best();
+            v.checkScore = rec.CheckScore;
+            v.foundX = rec.FoundX;
+            v.foundY = rec.FoundY;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(work, t);
+    for (std::thread &thread : pool)
+        thread.join();
+    return verdicts;
 }
 
 } // namespace dispatch_fixtures

@@ -1,0 +1,1 @@
+aoi_benchmark(dispatch LIBS aoi_dispatch)

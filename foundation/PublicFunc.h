@@ -6,13 +6,19 @@
 
 #include "foundation/ChannelCodes.h"
 #include "foundation/Conversions.h"
+#include "foundation/ImageHelpers.h"
 #include "foundation/NetHelpers.h"
 #include "foundation/PasswordStore.h"
 #include "foundation/ProgramList.h"
 #include "foundation/RightsTree.h"
 #include "foundation/RunMode.h"
+#include "foundation/StandardHelpers.h"
+#include "foundation/ViewDialogs.h"
+
+#include "foundation/store/SideDataManage.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -117,6 +123,125 @@ public:
         return NetHelpers::MapNetworkDrive(remote, user, password);
     }
     bool SetLocalTimeText(const QString &text) { return NetHelpers::SetLocalTimeText(text); }
+
+    // Standard and component helpers, on the open program's tables (StandardHelpers.h).
+    QString NewStandardName(const QString &prefix, int lengthPx, int widthPx, double pixelsPerMm)
+    {
+        return gdsNameMaxID ? StandardHelpers::NewStandardName(*gdsNameMaxID, prefix, lengthPx, widthPx, pixelsPerMm)
+                            : QString();
+    }
+    QString NewCompName(const QString &prefix)
+    {
+        return gdsNameMaxID ? StandardHelpers::NewCompName(*gdsNameMaxID, prefix) : QString();
+    }
+    void LinkStandardToComps(const std::vector<int> &compIds, int standardId)
+    {
+        StandardHelpers::LinkStandardToComps(ProgramStandardTables(), ProgramCompTables(), compIds, standardId,
+                                             TheStandardHelperHost());
+    }
+    void RelinkCompsOfStandard(int oldStandardId, int newStandardId)
+    {
+        StandardHelpers::RelinkCompsOfStandard(ProgramStandardTables(), ProgramCompTables(), oldStandardId,
+                                               newStandardId, TheStandardHelperHost());
+    }
+    void LinkSelectedComps(int standardId)
+    {
+        StandardHelpers::LinkSelectedComps(ProgramStandardTables(), ProgramCompTables(), standardId,
+                                           TheStandardHelperHost());
+    }
+    bool AddLearnedStandardImage(int standardId, int imgId, int &newImgId, const Bitmap24 &learnPicture,
+                                 const Bitmap24 &windowPicture, double meanBrightness)
+    {
+        return StandardHelpers::AddLearnedStandardImage(ProgramStandardTables(), standardId, imgId, newImgId,
+                                                        learnPicture, windowPicture, meanBrightness);
+    }
+    bool SetCompFlag(int compId, const QString &flagName, const QString &value)
+    {
+        const CompTables comps = ProgramCompTables();
+        return comps.NcCompM && StandardHelpers::SetCompFlag(*comps.NcCompM, compId, flagName, value);
+    }
+    void BindStandardTables(bool on) { StandardHelpers::BindStandardTables(ProgramStandardTables(), on); }
+    bool StandardTablesBound() const { return StandardHelpers::StandardTablesBound(); }
+    bool DeleteAllComps(const QString &sideName, bool confirm)
+    {
+        return StandardHelpers::DeleteAllComps(ProgramCompTables(), gdsProgMain, sideName, confirm,
+                                               TheStandardHelperHost());
+    }
+    void PurgeUnusedStandards()
+    {
+        if (gProgramOpen.load() && gdsNameMaxID)
+            StandardHelpers::PurgeUnusedStandards(ProgramStandardTables(), ProgramCompTables(), *gdsNameMaxID,
+                                                  TheSideDataBindings().CompTypes, TheStandardHelperHost());
+    }
+
+    // Image helpers and inspection-kind rules (ImageHelpers.h).
+    void FitBitmap(int controlWidth, int controlHeight, const Bitmap24 &picture, Bitmap24 &target) const
+    {
+        ImageHelpers::FitBitmap(controlWidth, controlHeight, picture, target);
+    }
+    void RescaleBitmap(Bitmap24 &bitmap, double newPixelsPerMm, double oldPixelsPerMm) const
+    {
+        ImageHelpers::RescaleBitmap(bitmap, newPixelsPerMm, oldPixelsPerMm);
+    }
+    void CropBitmap(const Bitmap24 &source, int left, int top, int width, int height, Bitmap24 &target) const
+    {
+        ImageHelpers::CropBitmap(source, left, top, width, height, target);
+    }
+    void CropRotatedBitmap(const Bitmap24 &source, int left, int top, int width, int height, int angle,
+                           Bitmap24 &target) const
+    {
+        ImageHelpers::CropRotatedBitmap(source, left, top, width, height, angle, target);
+    }
+    void FillBitmap(Bitmap24 &bitmap, int width, int height, uint32_t colour) const
+    {
+        ImageHelpers::FillBitmap(bitmap, width, height, colour);
+    }
+    void DrawRingMask(Bitmap24 &bitmap, double innerRatio) const { ImageHelpers::DrawRingMask(bitmap, innerRatio); }
+    void ApplyContrastBrightness(double contrastPercent, double brightness, Bitmap24 &bitmap,
+                                 double meanBrightness) const
+    {
+        ImageHelpers::ApplyContrastBrightness(contrastPercent, brightness, bitmap, meanBrightness);
+    }
+    void MatchBestTemplate(const Bitmap24 &picture, const std::vector<Bitmap24> &templates, int &bestX, int &bestY,
+                           uint32_t &bestScore, int &bestIndex) const
+    {
+        ImageHelpers::MatchBestTemplate(picture, templates, bestX, bestY, bestScore, bestIndex);
+    }
+    void PreprocessWindowImage(int na, int nb, Bitmap24 &output, Bitmap24 &work, double &meanBrightness,
+                               ImageHelpers::ChannelStats &stats, const QString &kind, double brightness,
+                               double contrastPercent, int tbn) const
+    {
+        ImageHelpers::PreprocessWindowImage(na, nb, output, work, meanBrightness, stats, kind, brightness,
+                                            contrastPercent, tbn);
+    }
+    bool IsBodyKind(const QString &kind) const { return ImageHelpers::IsBodyKind(kind); }
+    double GetInspectLimit(const QString &kind, int sampleCount, double b, double t, double d, double e) const
+    {
+        return ImageHelpers::GetInspectLimit(kind, sampleCount, b, t, d, e);
+    }
+
+    // Parameter views; values are written back only on OK (ViewDialogs.h).
+    bool ShowShortView(const Bitmap24 &standardPicture, const Bitmap24 &windowPicture, int &value1, int &value2,
+                       int &value3, bool run, const QString &name, int more1, int more2)
+    {
+        return ViewDialogs::ShowShortView(standardPicture, windowPicture, value1, value2, value3, run, name, more1,
+                                          more2);
+    }
+    bool ShowHoleView(const Bitmap24 &picture, int &threshold1, int &threshold2)
+    {
+        return ViewDialogs::ShowHoleView(picture, threshold1, threshold2);
+    }
+    bool ShowRedGlueView(const QString &kind, int value1, int value2, double &areaFactor, int &threshold1,
+                         int &threshold2, int &threshold3, const Bitmap24 &picture1, const Bitmap24 &picture2)
+    {
+        return ViewDialogs::ShowRedGlueView(kind, value1, value2, areaFactor, threshold1, threshold2, threshold3,
+                                            picture1, picture2);
+    }
+    bool ShowCuImpurityView(const Bitmap24 &picture1, const Bitmap24 &picture2, int &threshold1, int &threshold2,
+                            int &threshold3)
+    {
+        return ViewDialogs::ShowCuImpurityView(picture1, picture2, threshold1, threshold2, threshold3);
+    }
 
 private:
     std::vector<LanguageHook> m_languageHooks;

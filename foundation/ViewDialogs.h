@@ -1,0 +1,121 @@
+#pragma once
+// The four modal parameter views that let the programmer tune a check on one window: short check,
+// hole, red glue and copper impurity. The forms belong to the standards and learning windows; they
+// are made through IParamViewFactory, which that layer puts in place at start-up and tests replace
+// with a scripted one. Each call makes its form, shows it modally, frees it and writes the tuned
+// values back only when the form closed with OK. Without a factory nothing is shown and every
+// value stays as it was.
+
+#include "vision/Bitmap24.h"
+
+#include <QString>
+
+#include <memory>
+
+// A modal parameter form and what it hands back.
+template <typename Values> class IParamView
+{
+public:
+    virtual ~IParamView() = default;
+    // True when the form closed with OK.
+    virtual bool ShowModal() = 0;
+    // The values of the form's controls after it closed.
+    virtual Values Result() const = 0;
+};
+
+// Short check view (BZT24image, dct24image, Label7; with the run flag myytimage and mydctimage).
+struct ShortViewSetup
+{
+    Bitmap24 standardPicture; // BZT24image
+    Bitmap24 windowPicture;   // dct24image
+    int values[3] = {0, 0, 0};
+    int moreValues[2] = {0, 0};
+    QString caption; // Label7
+    bool run = false;
+    // With the run flag: the stripe mask and the result picture of one short check.
+    Bitmap24 checkedStandard; // myytimage
+    Bitmap24 checkedWindow;   // mydctimage
+    int checkResult = 0;
+};
+struct ShortViewValues
+{
+    int values[3] = {0, 0, 0};
+};
+
+// Hole view: ScbFgfz and ScbAreaFz.
+struct HoleViewSetup
+{
+    Bitmap24 picture;
+    int thresholds[2] = {0, 0};
+};
+struct HoleViewValues
+{
+    int ScbFgfz = 0;
+    int ScbAreaFz = 0;
+};
+
+// Red glue view: ScbFgfzAdd, ScbPositionAdd, ScbMaskSizeAdd and ScbAreaFzXs (area factor x 100).
+struct RedGlueViewSetup
+{
+    bool redGlueMode = false;
+    Bitmap24 pictures[2];
+    int thresholds[3] = {0, 0, 0};
+    int values[2] = {0, 0};
+    double areaFactor = 0;
+};
+struct RedGlueViewValues
+{
+    int ScbFgfzAdd = 0;
+    int ScbPositionAdd = 0;
+    int ScbMaskSizeAdd = 0;
+    int ScbAreaFzXs = 0;
+};
+
+// Copper impurity view: ScbCuFgyzAdd, ScbCuCfyzAdd, ScbCuAreaYzAdd.
+struct CuImpurityViewSetup
+{
+    Bitmap24 pictures[2];
+    int thresholds[3] = {0, 0, 0};
+};
+struct CuImpurityViewValues
+{
+    int ScbCuFgyzAdd = 0;
+    int ScbCuCfyzAdd = 0;
+    int ScbCuAreaYzAdd = 0;
+};
+
+class IParamViewFactory
+{
+public:
+    virtual ~IParamViewFactory() = default;
+    virtual std::unique_ptr<IParamView<ShortViewValues>> CreateShortView(const ShortViewSetup &setup) = 0;
+    virtual std::unique_ptr<IParamView<HoleViewValues>> CreateHoleView(const HoleViewSetup &setup) = 0;
+    virtual std::unique_ptr<IParamView<RedGlueViewValues>>
+    CreateRedGlueView(const RedGlueViewSetup &setup) = 0;
+    virtual std::unique_ptr<IParamView<CuImpurityViewValues>>
+    CreateCuImpurityView(const CuImpurityViewSetup &setup) = 0;
+};
+
+// The factory in force (nullptr: none, nothing is shown). The caller keeps ownership.
+IParamViewFactory *TheParamViewFactory();
+void SetParamViewFactory(IParamViewFactory *factory);
+
+namespace ViewDialogs {
+
+// Short check view. Label7 = S1706 followed by name. With run, the short check runs once on copies
+// of the pictures against a black deviation picture of the window's size (channel type values[0],
+// sub-mode values[1], difference limit values[2], 50 samples, direction 0, threshold computed).
+// On OK the three values are written back.
+bool ShowShortView(const Bitmap24 &standardPicture, const Bitmap24 &windowPicture, int &value1, int &value2,
+                   int &value3, bool run, const QString &name, int more1, int more2);
+// On OK: the thresholds become the positions of ScbFgfz and ScbAreaFz.
+bool ShowHoleView(const Bitmap24 &picture, int &threshold1, int &threshold2);
+// Red-glue mode when kind is "RGLUE". On OK: the thresholds become ScbFgfzAdd, ScbPositionAdd and
+// ScbMaskSizeAdd, the area factor ScbAreaFzXs / 100.
+bool ShowRedGlueView(const QString &kind, int value1, int value2, double &areaFactor, int &threshold1,
+                     int &threshold2, int &threshold3, const Bitmap24 &picture1, const Bitmap24 &picture2);
+// On OK: the thresholds become ScbCuFgyzAdd, ScbCuCfyzAdd and ScbCuAreaYzAdd.
+bool ShowCuImpurityView(const Bitmap24 &picture1, const Bitmap24 &picture2, int &threshold1, int &threshold2,
+                        int &threshold3);
+
+} // namespace ViewDialogs

@@ -1,0 +1,397 @@
+#include "apps/zep970/MainBlock.h"
+
+#include "apps/zep970/FrmQuit.h"
+#include "apps/zep970/SingleInstance.h"
+#include "editor/FormPublicFunc.h"
+#include "editor/FrmMain.h"
+#include "foundation/FrmDialog.h"
+#include "foundation/FrmLanguageHqm.h"
+#include "foundation/FrmLogin.h"
+#include "foundation/FrmMessageAvi.h"
+#include "foundation/FrmRemoteSetup.h"
+#include "foundation/FrmWelcome.h"
+#include "foundation/HqmConnection.h"
+#include "foundation/LoginRules.h"
+#include "foundation/PublicFunc.h"
+#include "foundation/StartupData.h"
+#include "foundation/WidgetDialogs.h"
+#include "foundation/core/Dialogs.h"
+#include "foundation/core/MessageTable.h"
+#include "foundation/core/Paths.h"
+#include "foundation/core/UiPump.h"
+#include "foundation/store/DM.h"
+#include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsSysConfigure.h"
+#include "machine/FrmBarcodeData.h"
+#include "machine/Scm.h"
+#include "machine/ThreadManage.h"
+#include "machine/devices/MachineState.h"
+#include "platform/ini/IniFile.h"
+#include "results/FrmNgCheck.h"
+#include "standards/FrmBatchStudy.h"
+#include "standards/FrmLearn.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <array>
+
+namespace {
+Q_LOGGING_CATEGORY(lcMainBlock, "aoi.startup")
+}
+
+namespace {
+
+constexpr double kOpenLimit = 99999999;
+constexpr double kPixelsPerMmByIndex[4] = {50, 200.0 / 3.0, 100, 40};
+
+// Resolution, light mode and light pattern from table SysConfigure; the resolving-power index.
+int ApplySysConfigureTable()
+{
+    if (!gdsSysConfigure)
+        return 0;
+    int resolvingPower = 0;
+    int lightGroup = 0;
+    int lightOpenLayers = 0;
+    std::array<int, 4> colorLayers{};
+    std::array<int, 4> ldLayers{};
+    if (!gdsSysConfigure->GetResolutionAndLights(resolvingPower, lightGroup, lightOpenLayers, colorLayers,
+                                                 ldLayers)) {
+        gPublicFunc.ShowDialog(gPublicFunc.GetMsgText(QStringLiteral("S1586")), kDialogError);
+        return 0;
+    }
+    if (resolvingPower >= 0 && resolvingPower < 4)
+        gPixelsPerMm = kPixelsPerMmByIndex[resolvingPower];
+    gLightChannelMask = lightOpenLayers;
+    if (gMotion) {
+        gMotion->SetLightMode(lightGroup);
+        gMotion->SetLightOnPattern(15);
+    }
+    return resolvingPower;
+}
+
+void ShowLoginForm(std::vector<QPointer<QWidget>> &forms)
+{
+    LoginTables tables;
+    tables.userInfo = gdsUserInfo;
+    tables.machine = gdsMachine;
+    tables.actionInfo = gdsActionInfo;
+    // SaveSysConfigure reports its own failure and keeps the previous file.
+    tables.saveConfiguration = [] {
+        SaveSysConfigure();
+        return true;
+    };
+    tables.operatorFile = AppFile(QStringLiteral("Operator.cds"));
+    auto *login = new TFrmLogin(tables);
+    forms.push_back(login);
+    login->exec();
+}
+
+class MainBlock
+{
+public:
+    explicit MainBlock(MainBlockSteps steps) : m_steps(std::move(steps)) {}
+    StartupEnd Run();
+
+private:
+    void Step(const char *name)
+    {
+        qCInfo(lcMainBlock) << name;
+        if (m_steps.onStep)
+            m_steps.onStep(QString::fromLatin1(name));
+    }
+    template <class T> T *Keep(T *form)
+    {
+        m_forms.push_back(form);
+        return form;
+    }
+    StartupEnd ExitPath(StartupEnd why);
+    void ShutDown();
+    void ReleaseAll();
+    QString Text(const char *id) const { return gPublicFunc.GetMsgText(QString::fromLatin1(id)); }
+
+    MainBlockSteps m_steps;
+    std::vector<QPointer<QWidget>> m_forms; // owned by the application: freed at the very end
+};
+
+StartupEnd MainBlock::Run()
+{
+    // 1-2: one instance only; then the title.
+    SingleInstance instance(m_steps.instanceName);
+    if (!instance.Claim()) {
+        qCInfo(lcMainBlock) << "another instance runs; ending";
+        return StartupEnd::SecondInstance;
+    }
+    Step("Title");
+    QCoreApplication::setApplicationName(QString::fromLatin1(kZep970Title));
+
+    // 4: run state and machine model.
+    gUI.runKind = 0;
+    gMachineModelName = QStringLiteral("ZEP850B");
+    gMachineModel = kZep970MachineModel;
+
+    // 5: serial ports with the light controller; a machine without one starts all the same.
+    Step("Scm");
+    if (!gScm)
+        gScm = new TScm();
+    try {
+        gScm->OpenPort(TScm::kLightPort, QStringLiteral("COM1"));
+        gScm->SetupPort(TScm::kLightPort, QStringLiteral("baud=9600 parity=n data=8 stop=1"));
+    } catch (...) {
+    }
+
+    // 6: message dialog, wait window, form facade, learning window, data module.
+    Step("FrmDialog");
+    gFrmDialog = Keep(new TFrmDialog());
+    Step("FrmMessageAvi");
+    gFrmMessageAvi = Keep(new TFrmMessageAvi());
+    Step("FormPublicFunc");
+    gFormPublicFunc = new TFormPublicFunc();
+    Step("FrmLearn");
+    gFrmLearn = Keep(new TFrmLearn());
+    Step("DM");
+    gDM = new TDM();
+
+    // 7: the toolkit's own initialisation.
+    Step("Initialise");
+    if (m_steps.initialiseApplication)
+        m_steps.initialiseApplication();
+
+    // 8: program folder.
+    gAppPath = ProgramFolderOf(m_steps.executablePath.isEmpty() ? QCoreApplication::applicationFilePath()
+                                                                : m_steps.executablePath);
+
+    // 9: local data.
+    Step("LoadStartupData");
+    if (!(m_steps.loadStartupData ? m_steps.loadStartupData() : LoadStartupData()))
+        return ExitPath(StartupEnd::NoStartupData);
+
+    // 10: language of the message table.
+    gFrmDialog->siLang1->SetActiveLanguage(gLanguage.load());
+
+    // 11-12: motion card and the power-OK input.
+    Step("CreateMotion");
+    CreateMotionFrom(m_steps.motionCards ? m_steps.motionCards() : KnownMotionCards());
+    if (!gMotion || !gMotion->ReadInput(gMotion->PowerOkInput())) {
+        Step("S1974");
+        gPublicFunc.ShowDialog(Text("S1974"), kDialogWarning, true);
+        return ExitPath(StartupEnd::PowerOff);
+    }
+
+    // 13-14: system configuration, then the camera with its resolving power.
+    Step("ApplySysConfigure");
+    const int resolvingPower =
+        m_steps.applySysConfigure ? m_steps.applySysConfigure() : ApplySysConfigureTable();
+    Step("CreateCamera");
+    CreateCameraFrom(m_steps.cameras ? m_steps.cameras() : KnownCameras(), false, resolvingPower);
+
+    // 15-17: work pictures, central-library texts and connection.
+    gGrabBitmap = Bitmap24();
+    gStdPicture = Bitmap24();
+    Step("FrmLanguageHqm");
+    gFrmLanguageHqm = Keep(new TFrmLanguageHqm());
+    gFrmLanguageHqm->ApplyLanguage();
+    Step("ConnectHqm");
+    if (m_steps.connectHqm)
+        m_steps.connectHqm();
+    else
+        HqmConnection::ConnectHqm();
+
+    // 18-20: login and welcome window.
+    Step("Login");
+    gUserType = LoginRules::kOperator;
+    if (m_steps.showLogin)
+        m_steps.showLogin();
+    else
+        ShowLoginForm(m_forms);
+    Step("Welcome");
+    gFrmWelcome = Keep(new TFrmWelcome(gMachineModel.load(), false));
+    gFrmWelcome->show();
+    gFrmWelcome->repaint();
+    if (gUserType == LoginRules::kCancel || gUserType == LoginRules::kSpc)
+        return ExitPath(StartupEnd::LoginEnded);
+
+    // 21: hardware ready; each failure has its message, the card's first.
+    const bool cardReady = gMotion->CardPresent();
+    const bool cameraReady = gCamera && gCamera->IsOpen();
+    if (!cardReady || !cameraReady) {
+        if (!cardReady) {
+            Step("S1942");
+            gPublicFunc.ShowDialog(Text("S1942"), kDialogWarning, true);
+        }
+        if (!cameraReady) {
+            Step("S1943");
+            gPublicFunc.ShowDialog(Text("S1943"), kDialogWarning, true);
+        }
+        return ExitPath(StartupEnd::HardwareNotReady);
+    }
+
+    // 22: axes, with open limits and the start-up profile in place of the factory's.
+    Step("Axes");
+    gMotion->SetLang(gFrmDialog->siLang1);
+    gMotion->SetupAxes(0, 1, 2);
+    gMotion->SetPulsesPerMm(100, 100);
+    gMotion->SetOrigin(0, 0);
+    for (const uint16_t axis : {gMotion->AxisX(), gMotion->AxisY()}) {
+        gMotion->SetAxisLimits(axis, -kOpenLimit, kOpenLimit);
+        gMotion->SetAxisProfile(axis, 50, 500, 0.05, 0.05);
+    }
+
+    // 23: every snap switches the card's lights on and off around the exposure.
+    Step("CameraSetup");
+    gCamera->SetLang(gFrmDialog->siLang1);
+    gCamera->SetStrobeCallbacks(
+        [] {
+            if (gMotion)
+                gMotion->LightsOn();
+        },
+        [] {
+            if (gMotion)
+                gMotion->LightsOff();
+        });
+
+    // 24: editing for everyone but the operator.
+    gUI.editAllowed = true;
+    if (gUserType == LoginRules::kOperator)
+        gUI.editAllowed = false;
+
+    // 25-27: progress texts, barcode form.
+    if (gFrmWelcome)
+        gFrmWelcome->ShowStep(Text("S1352"));
+    UiPump::ProcessPendingMessages();
+    Step("FrmBarcodeData");
+    gFrmBarcodeData = Keep(new TFrmBarcodeData());
+    UiPump::ProcessPendingMessages();
+    if (gFrmWelcome)
+        gFrmWelcome->ShowStep(Text("S1353"));
+    UiPump::ProcessPendingMessages();
+
+    // 28-31: main window, run engine, review and batch learning windows.
+    Step("FrmMain");
+    FrmMain = Keep(new TFrmMain());
+    FrmMain->PanConveyor->hide();
+    FrmMain->ActEditModifyAxisZ->setVisible(false);
+    QObject::connect(FrmMain, &TFrmMain::Closed, qApp, &QCoreApplication::quit);
+    FrmMain->show();
+    Step("ThreadManage");
+    gThreadManage = new tThreadManage();
+    Step("FrmNgCheck");
+    gFrmNgCheck = Keep(new TFrmNgCheck());
+    gFrmNgCheck->InMachineProgram = true;
+    gFrmNgCheck->InitNgCheck();
+    Step("FrmBatchStudy");
+    gFrmBatchStudy = Keep(new TFrmBatchStudy());
+    UiPump::ProcessPendingMessages();
+
+    // 32-33: message loop, then shut-down.
+    Step("MessageLoop");
+    if (m_steps.runMessageLoop)
+        m_steps.runMessageLoop();
+    else
+        QApplication::exec();
+    ShutDown();
+    ReleaseAll();
+    return StartupEnd::MessageLoopEnded;
+}
+
+StartupEnd MainBlock::ExitPath(StartupEnd why)
+{
+    Step("ExitPath");
+    gFrmQuit = Keep(new TFrmQuit());
+    QObject::connect(gFrmQuit, &TFrmQuit::Closed, qApp, &QCoreApplication::quit);
+    // The exit form is never shown; its timer closes it, which ends the loop.
+    QApplication::exec();
+    if (gCamera) {
+        Step("FreeCamera");
+        FreeCamera();
+    }
+    if (gMotion) {
+        Step("FreeMotion");
+        FreeMotion();
+    }
+    ReleaseAll();
+    return why;
+}
+
+void MainBlock::ShutDown()
+{
+    Step("FreeThreadManage");
+    delete gThreadManage;
+    gThreadManage = nullptr;
+    Step("FreeDM");
+    delete gDM;
+    gDM = nullptr;
+    Step("FreeCamera");
+    FreeCamera();
+    Step("FreeMotion");
+    FreeMotion();
+    Step("FreeFormPublicFunc");
+    delete gFormPublicFunc;
+    gFormPublicFunc = nullptr;
+}
+
+void MainBlock::ReleaseAll()
+{
+    // What the process end would free: the services the exit path leaves, the table objects and the
+    // forms owned by the application, newest first.
+    delete gThreadManage;
+    gThreadManage = nullptr;
+    delete gDM;
+    gDM = nullptr;
+    delete gFormPublicFunc;
+    gFormPublicFunc = nullptr;
+    FreeTableObjects();
+    for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it)
+        delete it->data();
+    m_forms.clear();
+    gFrmDialog = nullptr;
+    gFrmLanguageHqm = nullptr;
+    gFrmMessageAvi = nullptr;
+    gFrmWelcome = nullptr;
+    gFrmLearn = nullptr;
+    gFrmBatchStudy = nullptr;
+    gFrmNgCheck = nullptr;
+    gFrmBarcodeData = nullptr;
+    gFrmQuit = nullptr;
+    FrmMain = nullptr;
+}
+
+} // namespace
+
+QString ProgramFolderOf(const QString &executablePath)
+{
+    QString folder = QFileInfo(executablePath).path();
+    // The root folder keeps its separator: without it, names inside it would become relative.
+    if (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    return folder;
+}
+
+bool SimulatedMachineSetting()
+{
+    const TIniFile ini(AppFile(QStringLiteral("SPCIni.Ini")));
+    return ini.ReadBool(QStringLiteral("Set"), QStringLiteral("SimulatedMachine"), true);
+}
+
+MainBlockSteps DefaultMainBlockSteps()
+{
+    MainBlockSteps steps;
+    steps.initialiseApplication = [] {
+        InstallWidgetDialogs();
+        InstallRemoteSetupWindow();
+    };
+    steps.motionCards = [] {
+        gSimMachine.enabled = SimulatedMachineSetting();
+        return KnownMotionCards();
+    };
+    steps.cameras = [] { return KnownCameras(); };
+    return steps;
+}
+
+StartupEnd RunMainBlock(MainBlockSteps steps)
+{
+    MainBlock block(std::move(steps));
+    return block.Run();
+}

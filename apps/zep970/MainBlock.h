@@ -1,0 +1,64 @@
+#pragma once
+// The machine program's main block: the single-instance check, the services and forms created in
+// their fixed order, the local data, the motion card and the camera, the login, the hardware check,
+// the axis set-up, the main window and the run engine, the message loop and the shut-down. Every
+// stop before the main window exists goes through the exit path (the exit form), which frees the
+// hardware made so far. Runs on the user-interface thread inside a QApplication.
+//
+// The steps that reach people, files or hardware can be given in place of their defaults, so the
+// whole order can be run with scripted dialogs, a fake login and chosen cards and cameras.
+
+#include "machine/devices/Camera.h"
+#include "machine/devices/Motion.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+inline const char *const kZep970Title = "COrvane AOI";
+
+// How the main block ended.
+enum class StartupEnd {
+    SecondInstance,   // another instance runs; nothing was created
+    NoStartupData,    // the local data could not be loaded
+    PowerOff,         // power-OK input off (S1974)
+    LoginEnded,       // login "Cancel" or "SPC"
+    HardwareNotReady, // motion card missing or camera not open (S1942, S1943)
+    MessageLoopEnded, // normal run: the main window closed
+};
+
+struct MainBlockSteps
+{
+    // Name of the single-instance server; the title unless a test gives its own.
+    QString instanceName = QString::fromLatin1(kZep970Title);
+    // Path of the executable; empty: the running one.
+    QString executablePath;
+    // Puts the widget dialogs and the server set-up window in force (step of the application's own
+    // initialisation). Tests leave their scripted dialogs in force instead.
+    std::function<void()> initialiseApplication;
+    std::function<bool()> loadStartupData;
+    std::function<std::vector<MotionCandidate>()> motionCards;
+    std::function<std::vector<CameraCandidate>()> cameras;
+    // Applies the system configuration; gives the resolving-power index for the camera.
+    std::function<int()> applySysConfigure;
+    std::function<void()> connectHqm;
+    // Shows the login form modally; the result is in gUserType.
+    std::function<void()> showLogin;
+    // Runs the message loop until the main window closes.
+    std::function<void()> runMessageLoop;
+    // Told the name of every step as it runs (the log gets them too).
+    std::function<void(const QString &step)> onStep;
+};
+
+// The steps of a real start, with the settings file's simulated-machine switch applied.
+MainBlockSteps DefaultMainBlockSteps();
+StartupEnd RunMainBlock(MainBlockSteps steps);
+
+// The program folder of an executable path: its folder with one trailing separator dropped (the
+// root folder "/" stays as it is).
+QString ProgramFolderOf(const QString &executablePath);
+
+// The switch of the simulated machine: key "SimulatedMachine" of section "Set" of SPCIni.Ini in
+// the program folder, on when the file or key is missing.
+bool SimulatedMachineSetting();

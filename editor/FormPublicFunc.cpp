@@ -1,0 +1,17 @@
+#include "editor/FormPublicFunc.h"
+
+#include "foundation/store/StoreState.h"
+
+TFormPublicFunc *gFormPublicFunc = nullptr;
+
+TFormPublicFunc::TFormPublicFunc()
+{
+    SetDataChangedHook([this] { NotifyDataChanged(); });
+}
+
+TFormPublicFunc::~TFormPublicFunc()
+{
+    SetDataChangedHook(nullptr);
+    if (gFormPublicFunc == this)
+        gFormPublicFunc = nullptr;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The NG review window, one instance for the life of the program (owner: the application), hidden
+// until a board is reviewed. The main block sets InMachineProgram before InitNgCheck; with it on the
+// review-station branches stay off. This is its frame; the review list, the board tables, the SPC
+// connection and the NG folders join it with the review issues.
+
+#include "foundation/BaseForm.h"
+#include "results/ReviewWindow.h"
+
+class TsiLang;
+
+class TFrmNgCheck : public TBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TFrmNgCheck(QWidget *parent = nullptr);
+    ~TFrmNgCheck() override;
+
+    // Start-up of the window after its creation: takes the interface language.
+    void InitNgCheck();
+
+    bool InMachineProgram = false;
+    TsiLang *siLang1;
+};

@@ -1,0 +1,3 @@
+#include "results/ReviewWindow.h"
+
+TFrmNgCheck *gFrmNgCheck = nullptr;

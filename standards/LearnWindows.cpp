@@ -1,0 +1,4 @@
+#include "standards/LearnWindows.h"
+
+TFrmLearn *gFrmLearn = nullptr;
+TFrmBatchStudy *gFrmBatchStudy = nullptr;

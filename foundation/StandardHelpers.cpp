@@ -136,11 +136,9 @@ void RotatedExtent(double w, double h, double angle, int &width, int &height)
     height = RoundHalfEven(std::fabs(w * std::sin(r)) + std::fabs(h * std::cos(r)));
 }
 
-QString LastDigits(int number, int modulus)
+QString LastDigits(int number, int digits)
 {
-    const QString text = QString::number(number);
-    const int digits = QString::number(modulus).size() - 1;
-    return text.right(digits);
+    return QString::number(number).right(digits);
 }
 
 double EffectivePixelsPerMm(double pixelsPerMm)
@@ -257,7 +255,7 @@ QString NewStandardName(TdsNameMaxID &counters, const QString &prefix, int lengt
     counters.GetMaxID(QStringLiteral("BZ"), base, number);
     ++number;
     counters.RaiseMaxID(QStringLiteral("BZ"), base, number);
-    return base + QLatin1Char('-') + LastDigits(number + 1000, 1000);
+    return base + QLatin1Char('-') + LastDigits(number + 1000, 3);
 }
 
 QString NewCompName(TdsNameMaxID &counters, const QString &prefix)
@@ -266,7 +264,7 @@ QString NewCompName(TdsNameMaxID &counters, const QString &prefix)
     counters.GetMaxID(QStringLiteral("COMP"), prefix, number);
     ++number;
     counters.RaiseMaxID(QStringLiteral("COMP"), prefix, number);
-    return prefix + LastDigits(number + 100000, 100000);
+    return prefix + LastDigits(number + 100000, 4);
 }
 
 int HighestWindowId(TdsNcCompD &windows)

@@ -1,0 +1,4 @@
+#include "foundation/AoiSys.h"
+
+TAoiSys gAoiSys;
+std::atomic<bool> gRingLightGroup{false};

@@ -4,4 +4,15 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$top/tools/setup.sh"
 "$top/tools/build.sh" "$top/build"
-exec "$top/build/apps/zep970/ZEP970" "$@"
+# The program folder: the executable with its settings file beside it. A first start writes the
+# settings (simulated machine on, both databases embedded); later starts keep what was changed.
+prog="$top/build/program"
+mkdir -p "$prog"
+cp -f "$top/build/apps/zep970/ZEP970" "$prog/ZEP970"
+if [ ! -f "$prog/SPCIni.Ini" ]; then
+    printf '%s\r\n' '[Set]' 'SimulatedMachine=1' '' \
+        '[HQMConnect]' 'ServerName=.' 'DataBaseName=ZEPHQM' 'ConFashion=0' '' \
+        '[SPCConnect]' 'ServerName=.' 'DataBaseName=ZEPSPCV1' 'ConFashion=0' >"$prog/SPCIni.Ini"
+fi
+cd "$prog"
+exec "$prog/ZEP970" "$@"

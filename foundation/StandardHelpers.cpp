@@ -816,6 +816,8 @@ void PurgeUnusedStandards(const StandardTables &standards, const CompTables &com
             if (standardM.Locate(QStringLiteral("StandardId"), standardId))
                 standardM.Delete();
         }
+        // The build leaves the components unfiltered; the document's side filter comes back.
+        TableState compState(*comps.NcCompM);
         TDataSetRW noTypes;
         counters.Build(standardM, compTypes ? *compTypes : noTypes, *comps.NcCompM);
     }

@@ -705,7 +705,6 @@ TEST(PurgeUnusedStandards, DeletesUnusedAndRebuildsCounters)
     p.AddStdWindow(7, {1, 14, 0, 0, 0, 10, 10, "BODY"});
     p.AddComp(1, 0, 0, 0, 1, "T", true, 5);
     p.AddComp(2, 0, 0, 0, 3, "B", true, 7);
-    ASSERT_TRUE(p.compM.SetFilter(QStringLiteral("SideName='B'")));
     TdsCompType types;
     ASSERT_TRUE(types.CreateTable());
     TdsNameMaxID counters;
@@ -713,6 +712,7 @@ TEST(PurgeUnusedStandards, DeletesUnusedAndRebuildsCounters)
     EXPECT_EQ(StandardHelpers::NewStandardName(counters, QStringLiteral("R"), 50, 25, 50),
               QStringLiteral("R0402-008"));
 
+    ASSERT_TRUE(p.compM.SetFilter(QStringLiteral("SideName='B'")));
     FakeHost host;
     StandardHelpers::PurgeUnusedStandards(p.Standards(), p.Comps(), counters, &types, host);
     EXPECT_EQ(p.standardM.RecordCount(), 2);
@@ -727,6 +727,7 @@ TEST(PurgeUnusedStandards, DeletesUnusedAndRebuildsCounters)
     EXPECT_EQ(dialogs.Calls()[0].what, ScriptedDialogs::What::TimedMessage);
     EXPECT_EQ(dialogs.Calls()[0].text, TheMessageTable().Text(QStringLiteral("S1678")));
     EXPECT_EQ(host.calls, (std::vector<QString>{QStringLiteral("NoStdLinks"), QStringLiteral("StdLinks")}));
+    EXPECT_EQ(p.compM.GetFilter(), QStringLiteral("SideName='B'"));
 
     // Nothing happens while a test runs.
     host.testRunning = true;

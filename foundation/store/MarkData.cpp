@@ -3,6 +3,8 @@
 #include "foundation/store/dsMarkData.h"
 #include "platform/dataset/DataSetTypes.h"
 
+#include <algorithm>
+
 namespace {
 // Runs one read of a field that older files lack; its absence only skips that read.
 template <typename Fn> void Optional(Fn &&read)
@@ -47,4 +49,13 @@ bool LoadMarkEntry(const TdsMarkData &table, TMarkData &entry)
         entry.MarkID = -1;
         return false;
     }
+}
+
+bool RectInsideRect(double outerX1, double outerY1, double outerX2, double outerY2, double innerX1,
+                    double innerY1, double innerX2, double innerY2)
+{
+    const double left = std::min(outerX1, outerX2), right = std::max(outerX1, outerX2);
+    const double bottom = std::min(outerY1, outerY2), top = std::max(outerY1, outerY2);
+    return std::min(innerX1, innerX2) >= left && std::max(innerX1, innerX2) <= right &&
+           std::min(innerY1, innerY2) >= bottom && std::max(innerY1, innerY2) <= top;
 }

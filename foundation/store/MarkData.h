@@ -59,3 +59,8 @@ struct TMarkData
 // found with a new transform. Limits and resolutions that older files lack are skipped; a missing
 // field of any other kind leaves the entry unused and gives false.
 bool LoadMarkEntry(const TdsMarkData &table, TMarkData &entry);
+
+// True when the inner rectangle lies inside the outer one, borders included; each rectangle is given
+// by two opposite corners in any order.
+bool RectInsideRect(double outerX1, double outerY1, double outerX2, double outerY2, double innerX1,
+                    double innerY1, double innerX2, double innerY2);

@@ -1,8 +1,10 @@
 #include "foundation/store/SideDataManage.h"
 
+#include "foundation/core/DateTime.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
+#include "foundation/core/Rounding.h"
 #include "foundation/store/MulFile.h"
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsBlock.h"
@@ -20,8 +22,11 @@
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsStandardM.h"
 #include "foundation/store/dsStdBitmap.h"
+#include "machine/devices/MachineState.h"
+#include "machine/devices/Motion.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/storage/SafeFileReplace.h"
+#include "vision/WindowCutting.h"
 
 #include <QColor>
 #include <QDir>
@@ -29,7 +34,12 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <QDateTime>
+
+#include <cmath>
 #include <exception>
+#include <utility>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcTables)
 
@@ -508,5 +518,557 @@ bool TSideDataManage::SaveToFile(const QString &fileName)
     else
         gProgramModified = false;
     NotifyDataChanged();
+    return true;
+}
+
+namespace {
+const SideDataBindings &DocBindings()
+{
+    return Bindings();
+}
+
+template <typename Fn, typename... Args> void Notify(const Fn &fn, Args &&...args)
+{
+    if (fn)
+        fn(std::forward<Args>(args)...);
+}
+
+// Reads one side setting; false ends the reading (the row lacks it: an older file).
+template <typename Fn> bool ReadStep(Fn &&read)
+{
+    try {
+        return read();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// Even-odd rule on the crossings of a ray to the right; points on a border count by the half-open
+// spans of the edges.
+bool PointInPolygon(int px, int py, const std::vector<std::pair<int, int>> &vertices)
+{
+    bool inside = false;
+    const size_t n = vertices.size();
+    for (size_t i = 0; i < n; ++i) {
+        const auto &p1 = vertices[i];
+        const auto &p2 = vertices[(i + 1) % n];
+        const bool spans = (p1.second <= py && py < p2.second) || (p2.second <= py && py < p1.second);
+        if (!spans)
+            continue;
+        const double crossX =
+            p1.first + static_cast<double>(p2.first - p1.first) * (py - p1.second) / (p2.second - p1.second);
+        if (crossX > px)
+            inside = !inside;
+    }
+    return inside;
+}
+
+struct TBlock
+{
+    double ZbX0 = 0, ZbY0 = 0, ZbX1 = 0, ZbY1 = 0;
+    int Angle = 0;
+    double Width1 = 0, Height1 = 0;
+    int BlockID = 0;
+    int CompQty = 0;
+    std::vector<std::pair<int, int>> Corners; // 1/50 mm, closed
+};
+
+int Fiftieths(double mm)
+{
+    return RoundHalfEven(mm * 50);
+}
+
+// Attaches the NC data window's links again when it goes, also on errors.
+class NcDataLinksDetached
+{
+public:
+    NcDataLinksDetached() { Notify(TheMarkSearchBindings().SetNcDataLinks, false); }
+    ~NcDataLinksDetached() { Notify(TheMarkSearchBindings().SetNcDataLinks, true); }
+    NcDataLinksDetached(const NcDataLinksDetached &) = delete;
+    NcDataLinksDetached &operator=(const NcDataLinksDetached &) = delete;
+};
+} // namespace
+
+QString TSideDataManage::SideFilter(const QString &sideName) const
+{
+    QString quoted = sideName;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("SideName = '") + quoted + QLatin1Char('\'');
+}
+
+void TSideDataManage::AddMark(int markId)
+{
+    if (markId < 0 || markId > kMaxMarkID)
+        return;
+    if (markId >= static_cast<int>(Marks.size()))
+        Marks.resize(static_cast<size_t>(markId) + 1);
+    TMarkData &entry = Marks[static_cast<size_t>(markId)];
+    entry = TMarkData{};
+    entry.MarkID = markId;
+    entry.SideName = SideName;
+}
+
+void TSideDataManage::DeleteMark(int markId)
+{
+    if (markId < 0 || markId >= static_cast<int>(Marks.size()))
+        return;
+    Marks[static_cast<size_t>(markId)].Clear();
+    if (markId == static_cast<int>(Marks.size()) - 1)
+        Marks.pop_back();
+}
+
+bool TSideDataManage::IsMarkValid(int markId) const
+{
+    return markId >= 0 && markId < static_cast<int>(Marks.size()) &&
+           Marks[static_cast<size_t>(markId)].Used();
+}
+
+int TSideDataManage::FirstMarkOfSide() const
+{
+    for (size_t i = 0; i < Marks.size(); ++i)
+        if (Marks[i].Used() && Marks[i].SideName == SideName)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool TSideDataManage::GetMarkArea(int markId, double &x1, double &y1, double &x2, double &y2) const
+{
+    if (!IsMarkValid(markId))
+        return false;
+    const TMarkData &mark = Marks[static_cast<size_t>(markId)];
+    x1 = mark.zbx0;
+    y1 = mark.zby0;
+    x2 = mark.zbx0 + mark.zbx1;
+    y2 = mark.zby0 + mark.zby1;
+    if (mark.Found) {
+        mark.Transform.BoardToMachine(x1, y1, x1, y1);
+        mark.Transform.BoardToMachine(x2, y2, x2, y2);
+    }
+    return true;
+}
+
+int TSideDataManage::FindMarkContaining(int hintMarkId, double x, double y, double width, double height) const
+{
+    const auto holds = [&](int markId) {
+        if (!IsMarkValid(markId) || Marks[static_cast<size_t>(markId)].SideName != SideName)
+            return false;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        GetMarkArea(markId, x1, y1, x2, y2);
+        return RectInsideRect(x1, y1, x2, y2, x, y, x + width, y + height);
+    };
+    if (holds(hintMarkId))
+        return hintMarkId;
+    for (size_t i = 0; i < Marks.size(); ++i)
+        if (holds(static_cast<int>(i)))
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TSideDataManage::FindMark(int markId)
+{
+    if (!IsMarkValid(markId) || Marks[static_cast<size_t>(markId)].SideName != SideName)
+        return;
+    MarkShowFlags show;
+    show.onSuccess = true;
+    show.onFailure = true;
+    LocateMark(show, Marks[static_cast<size_t>(markId)]);
+}
+
+bool TSideDataManage::FindSideMarks(bool reset, const MarkShowFlags &show)
+{
+    if (!MarkData || !MarkData->Active())
+        return false;
+    MarkData->SetIndexFieldNames(QStringLiteral("MarkID"));
+    MarkData->SetFilter(SideFilter(SideName));
+    const int rows = MarkData->RecordCount();
+    MarkData->Last();
+    for (int i = 0; i < rows; ++i, MarkData->Prior()) {
+        int markId = -1;
+        if (!MarkData->GetMarkID(markId) || !IsMarkValid(markId))
+            continue;
+        TMarkData &mark = Marks[static_cast<size_t>(markId)];
+        if (reset)
+            mark.Found = false;
+        if (!LocateMark(show, mark))
+            return false;
+    }
+    return true;
+}
+
+void TSideDataManage::ReadSideSettings()
+{
+    TdsProgSide &side = *ProgSide;
+    ReadStep([&] { return side.GetRedParams(RedFz, RedMaxYz, RedArea); }) &&
+        ReadStep([&] { return side.GetAppliModelID(AppliModelID); }) && ReadStep([&] {
+            return side.GetCopperParams(CopperRef.CuR, CopperRef.CuG, CopperRef.CuB, CopperRef.CuFZ,
+                                        CopperRef.CuArea);
+        }) &&
+        ReadStep([&] {
+            BackColorValues colors{};
+            if (!side.GetBackColors(colors))
+                return false;
+            BackColors = BackgroundColors{colors[0], colors[1], colors[2], colors[3], colors[4],
+                                          colors[5], colors[6], colors[7], colors[8], colors[9]};
+            return true;
+        }) &&
+        ReadStep([&] { return side.GetWhitePara(WhitePara); }) &&
+        ReadStep([&] { return side.GetInputRelateCode(InputRelateCode); }) &&
+        ReadStep([&] { return side.GetCodeLength(CodeLength); }) && ReadStep([&] {
+            int percent = 0;
+            if (!side.GetYJOfsetPercent(percent))
+                return false;
+            OffsetPercent = percent == 1 ? 25 : percent == 2 ? 50 : percent == 3 ? 75 : 0;
+            return true;
+        });
+}
+
+void TSideDataManage::ApplyCurrentSide()
+{
+    if (!ProgSide || !ProgSide->HasRecords())
+        return;
+    OffsetPercent = 0;
+    ReadStep([&] { return ProgSide->GetSideName(SideName); });
+    ReadStep([&] { return ProgSide->GetBoardRect(zbx0, zby0, PcbWidthMm, PcbHeightMm, JTInnerFlag); });
+    ReadSideSettings();
+    if (gMotion)
+        gMotion->SetBoardOffset(zbx0, zby0);
+    const MarkSearchBindings &b = TheMarkSearchBindings();
+    Notify(b.ShowSideInfo);
+    Notify(b.SetBoardMoved);
+    CurrentMark = -1;
+}
+
+bool TSideDataManage::LoadWorkMark()
+{
+    WorkMark = TMarkPoint{};
+    return ReadStep([&] {
+        TMarkPoint &w = WorkMark;
+        if (!ProgSide->GetMarkParams(w.mx, w.my, w.MarkSSFWmm, w.Dmp, w.MxaNew, w.MxbNew, w.MnaNew, w.MnbNew,
+                                     w.Mask))
+            return false;
+        ProgSide->GetImg(w.Img);
+        ReadStep([&] { return ProgSide->GetMmvsp1(w.mmvsp1); });
+        return true;
+    });
+}
+
+bool TSideDataManage::CheckSideFlag(bool showMessage, bool showFailure)
+{
+    if (!ProgSide || !ProgSide->HasRecords())
+        return false;
+    int appliModelId = 0;
+    ReadStep([&] { return ProgSide->GetAppliModelID(appliModelId); });
+    SetCameraLightMode(appliModelId, false);
+    LoadWorkMark();
+    if (!WorkMark.Img.IsEmpty()) {
+        MarkShowFlags show;
+        show.onSuccess = true;
+        show.onFailure = showFailure;
+        WorkMark.PictureSlot = 0;
+        const bool found = SearchMarkPoint(show, WorkMark, true);
+        Notify(TheMarkSearchBindings().HideMarkBox);
+        return found;
+    }
+    if (showMessage) {
+        TheDialogs().ShowDialog(Text("S2374"), kDialogError, true);
+        return false;
+    }
+    return true;
+}
+
+bool TSideDataManage::RecognizeSide(bool check)
+{
+    if (!ProgSide || !ProgSide->HasRecords())
+        return false;
+    const int sides = ProgSide->RecordCount();
+    if (sides == 1 && !check)
+        return true;
+    const MarkSearchBindings &b = TheMarkSearchBindings();
+    const int mode = b.SideChangeMode ? b.SideChangeMode() : 0;
+    bool result = true;
+    if (mode == 1) {
+        QString before;
+        ProgSide->GetSideName(before);
+        ProgSide->EnableAfterScroll(false);
+        ProgSide->EnableControls(false);
+        ProgSide->SetIndexFieldNames(QStringLiteral("UseDateTime"));
+        QString passed;
+        ProgSide->Last();
+        for (int i = 0; i < sides; ++i, ProgSide->Prior()) {
+            double x0 = 0, y0 = 0, w = 0, h = 0;
+            bool inner = false;
+            ReadStep([&] { return ProgSide->GetBoardRect(x0, y0, w, h, inner); });
+            if (gMotion)
+                gMotion->SetBoardOffset(x0, y0);
+            if (CheckSideFlag(true, false)) {
+                ProgSide->GetSideName(passed);
+                ProgSide->Edit();
+                ProgSide->SetUseDateTime(DateTimeFromQt(QDateTime::currentDateTime()));
+                ProgSide->Post();
+                break;
+            }
+        }
+        result = !passed.isEmpty();
+        ProgSide->SetIndexFieldNames(QStringLiteral("SideName"));
+        ProgSide->Locate(QStringLiteral("SideName"), result ? passed : before);
+        if (result) {
+            if (DocBindings().LoadSideView)
+                DocBindings().LoadSideView(ProgSide->DataSet());
+        } else if (gMotion) {
+            // The tried sides moved the board offset; the current side keeps its own.
+            gMotion->SetBoardOffset(zbx0, zby0);
+        }
+        ProgSide->EnableControls(true);
+        ProgSide->EnableAfterScroll(true);
+    } else if (mode == 2) {
+        ProgSide->Next();
+        if (ProgSide->Eof())
+            ProgSide->First();
+        if (check)
+            result = CheckSideFlag(true, false);
+    } else if (check) {
+        result = CheckSideFlag(true, false);
+    }
+    if (!result)
+        ShowResultText(Text("S2504"), Qt::red);
+    return result;
+}
+
+void TSideDataManage::CountSideItems(int &positions, int &components, int &windows)
+{
+    positions = components = windows = 0;
+    const QString filter = SideFilter(SideName);
+    if (MarkJT0 && MarkJT0->Active()) {
+        MarkJT0->SetFilter(filter);
+        positions = MarkJT0->RecordCount();
+    }
+    if (!NcCompM || !NcCompM->Active())
+        return;
+    NcDataLinksDetached detached;
+    NcCompM->SetFilter(filter);
+    components = NcCompM->RecordCount();
+    if (NcCompD && NcCompD->Active()) {
+        // The windows are counted by number, apart from the component the detail link follows.
+        TDataSource *master = nullptr;
+        QString masterFields;
+        NcCompD->GetMaster(master, masterFields);
+        NcCompD->SetMaster(nullptr, QString());
+        for (NcCompM->First(); !NcCompM->Eof(); NcCompM->Next()) {
+            int yjid = 0;
+            if (!NcCompM->GetYJID(yjid))
+                continue;
+            NcCompD->SetFilter(QStringLiteral("YJID = %1").arg(yjid));
+            windows += NcCompD->RecordCount();
+        }
+        NcCompD->SetFilter(QString());
+        NcCompD->SetMaster(master, masterFields);
+    }
+    NcCompM->SetFilter(QString());
+}
+
+int TSideDataManage::GetCodeCount()
+{
+    bool relateCode = false;
+    if (ProgSide && ProgSide->HasRecords())
+        ReadStep([&] { return ProgSide->GetInputRelateCode(relateCode); });
+    const QString filter = SideFilter(SideName);
+    if (!relateCode && gdsBlock && gdsBlock->Active()) {
+        gdsBlock->SetFilter(filter);
+        const int blocks = gdsBlock->RecordCount();
+        gdsBlock->SetFilter(QString());
+        if (blocks > 0)
+            return blocks;
+    }
+    if (!MarkData || !MarkData->Active())
+        return 0;
+    MarkData->SetFilter(filter);
+    return MarkData->RecordCount();
+}
+
+QString TSideDataManage::NewCompName(const QString &compTypeId)
+{
+    QString prefix;
+    if (TDataSetRW *types = DocBindings().CompTypes; types && types->HasRecords()) {
+        const TBookmark mark = types->GetBookmark();
+        if (types->Locate(QStringLiteral("CompTypeId"), compTypeId))
+            prefix = types->GetFieldValue(QStringLiteral("PreChar")).toString();
+        TBookmark back = mark;
+        types->GotoBookmark(back, true);
+    }
+    int number = 0;
+    if (gdsNameMaxID) {
+        gdsNameMaxID->GetMaxID(QStringLiteral("COMP"), prefix, number);
+        ++number;
+        gdsNameMaxID->RaiseMaxID(QStringLiteral("COMP"), prefix, number);
+    } else {
+        number = 1;
+    }
+    return prefix + QString::number(number + 100000).right(4);
+}
+
+int TSideDataManage::AddComponent(const QString &compTypeId, int width, int height, int angle, int jt90,
+                                  const QString &name, const QString &cadBzName, int markId, double x,
+                                  double y)
+{
+    if (!IsMarkValid(markId) || !NcCompM || !NcCompM->Active() || !gdsProgMain)
+        return -1;
+    const TMarkData &mark = Marks[static_cast<size_t>(markId)];
+    double bx = x, by = y;
+    if (mark.Found)
+        mark.Transform.MachineToBoard(x, y, bx, by);
+    if (!RectInsideRect(mark.zbx0, mark.zby0, mark.zbx0 + mark.zbx1, mark.zby0 + mark.zby1, bx, by, bx, by)) {
+        TheDialogs().ShowTimedMessage(Text("S2372"));
+        return -1;
+    }
+    const QString compName = name.isEmpty() ? NewCompName(compTypeId) : name;
+    NcCompM->Append();
+    NcCompM->SetMarkID(markId);
+    NcCompM->SetSideName(SideName);
+    NcCompM->SetYJID(gdsProgMain->YJID());
+    NcCompM->SetCompTypeID(compTypeId);
+    NcCompM->SetStandardID(0);
+    NcCompM->SetSizeAngleName(width, height, angle, compName, compName);
+    NcCompM->SetXmmYmm(bx, by);
+    NcCompM->SetJt0(0);
+    NcCompM->SetJt90(jt90);
+    const QString no = QStringLiteral("N");
+    NcCompM->SetStudyPauseMask(no, no, no);
+    NcCompM->SetCADBzName(cadBzName);
+    NcCompM->SetMmvsp1(gPixelsPerMm);
+    NcCompM->SetCodeType(0);
+    NcCompM->Post();
+    return markId;
+}
+
+void TSideDataManage::AddComponentWindow(int markId, int width, int height, int angle, int imgId,
+                                         bool polarity, const QString &inspectKind, bool needInspect,
+                                         bool isBody, const QString &loc, const QString &hint, double x,
+                                         double y)
+{
+    if (markId < 0 || !NcCompD || !NcCompD->Active() || !gdsProgMain)
+        return;
+    double bx = x, by = y;
+    if (IsMarkValid(markId) && Marks[static_cast<size_t>(markId)].Found)
+        Marks[static_cast<size_t>(markId)].Transform.MachineToBoard(x, y, bx, by);
+    const auto yesNo = [](bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N"); };
+    NcCompD->Append();
+    NcCompD->SetXmmYmm(bx, by);
+    NcCompD->SetSizeAngle(width, height, angle);
+    NcCompD->SetWindowInfo(yesNo(polarity), inspectKind, yesNo(needInspect), yesNo(isBody), loc, imgId);
+    NcCompD->SetYjidYjidd(gdsProgMain->YJID(), m_maxYJIDD);
+    NcCompD->SetHint(hint);
+    NcCompD->Post();
+}
+
+void TSideDataManage::AssignBlocks(const QString &sideName)
+{
+    if (!gdsBlock || !gdsBlock->Active() || !NcCompM || !NcCompM->Active())
+        return;
+    const QString filter = SideFilter(sideName);
+    gdsBlock->SetFilter(filter);
+    if (!gdsBlock->HasRecords()) {
+        gdsBlock->SetFilter(QString());
+        return;
+    }
+    std::vector<TBlock> blocks;
+    try {
+        for (gdsBlock->First(); !gdsBlock->Eof(); gdsBlock->Next()) {
+            TBlock block;
+            gdsBlock->GetRectAngle(block.ZbX0, block.ZbX1, block.ZbY0, block.ZbY1, block.Angle);
+            gdsBlock->GetBlockID(block.BlockID);
+            if (block.Angle > 0) {
+                gdsBlock->GetWidth1Height1(block.Width1, block.Height1);
+                const double theta = block.Angle * M_PI / 180.0;
+                const double hc = block.Height1 * std::cos(theta);
+                const double hs = block.Height1 * std::sin(theta);
+                block.Corners = {{Fiftieths(block.ZbX0), Fiftieths(block.ZbY0 + hc)},
+                                 {Fiftieths(block.ZbX1 - hs), Fiftieths(block.ZbY1)},
+                                 {Fiftieths(block.ZbX1), Fiftieths(block.ZbY1 - hc)},
+                                 {Fiftieths(block.ZbX0 + hs), Fiftieths(block.ZbY0)},
+                                 {Fiftieths(block.ZbX0), Fiftieths(block.ZbY0 + hc)}};
+            }
+            blocks.push_back(std::move(block));
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcTables) << "Cannot read the blocks of side" << sideName << ":" << e.what();
+        gdsBlock->SetFilter(QString());
+        return;
+    }
+
+    NcDataLinksDetached detached;
+    try {
+        NcCompM->SetFilter(filter);
+        for (NcCompM->First(); !NcCompM->Eof(); NcCompM->Next()) {
+            double x = 0, y = 0;
+            NcCompM->GetXmmYmm(x, y);
+            int blockId = -1;
+            for (TBlock &block : blocks) {
+                const bool inside =
+                    block.Angle > 0 ? PointInPolygon(Fiftieths(x), Fiftieths(y), block.Corners)
+                                    : (block.ZbX0 < x && x < block.ZbX1 && block.ZbY0 < y && y < block.ZbY1);
+                if (inside) {
+                    blockId = block.BlockID;
+                    ++block.CompQty;
+                    break;
+                }
+            }
+            NcCompM->Edit();
+            NcCompM->SetBlockID(blockId);
+            NcCompM->Post();
+        }
+        for (const TBlock &block : blocks) {
+            if (!gdsBlock->Locate(QStringLiteral("BlockID"), block.BlockID))
+                continue;
+            int ngRate = 0, compQty = 0;
+            gdsBlock->GetNgRateCompQty(ngRate, compQty);
+            gdsBlock->Edit();
+            gdsBlock->SetNgRateCompQty(ngRate, block.CompQty);
+            gdsBlock->Post();
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcTables) << "Assigning the blocks of side" << sideName << "failed:" << e.what();
+    }
+    NcCompM->SetFilter(QString());
+    gdsBlock->SetFilter(QString());
+}
+
+bool TSideDataManage::CreateMiniature(double scale)
+{
+    if (!ProgSide || !ProgSide->HasRecords())
+        return false;
+    const MarkSearchBindings &b = TheMarkSearchBindings();
+    Notify(b.SetRunKind, 2);
+    ReadStep([&] { return ProgSide->GetBoardRect(zbx0, zby0, PcbWidthMm, PcbHeightMm, JTInnerFlag); });
+    if (gMotion)
+        gMotion->SetBoardOffset(zbx0, zby0);
+    Bitmap24 picture;
+    const bool made =
+        b.ScanSide && b.ScanSide(zbx0, zby0, PcbWidthMm, PcbHeightMm, picture) && !picture.IsEmpty();
+    if (!made) {
+        ProgSide->GetSlt(SidePicture);
+        Notify(b.SetRunKind, 0);
+        return false;
+    }
+    MiniatureScale = scale;
+    SidePicture = picture;
+    ProgSide->Edit();
+    ProgSide->SetSlt(picture);
+    ProgSide->SetSltbl(scale);
+    ProgSide->Post();
+    Notify(b.ShowMiniature, SidePicture, scale);
+    Notify(b.SetRunKind, 0);
+    return true;
+}
+
+bool TSideDataManage::GrabWindowAt(Bitmap24 &target, int size, double margin, double x, double y)
+{
+    double fieldX = 0, fieldY = 0;
+    if (!GrabFieldAt(x, y, fieldX, fieldY))
+        return false;
+    const Bitmap24 &grab = GrabBitmap();
+    double ppmX = 0, ppmY = 0, lensAngle = 0;
+    CalibratedResolution(ppmX, ppmY, lensAngle);
+    CutComponentWindowSmoothed(grab, target, 0, -lensAngle, size, size, grab.Width() / 2.0,
+                               grab.Height() / 2.0, margin, margin, gPixelsPerMm, ppmX, ppmY, 0);
     return true;
 }

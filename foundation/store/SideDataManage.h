@@ -12,7 +12,9 @@
 // links its tables through data sources of its own).
 
 #include "foundation/store/MarkData.h"
+#include "foundation/store/MarkSearch.h"
 #include "vision/Bitmap24.h"
+#include "vision/InspectionContext.h"
 
 #include <QString>
 
@@ -115,6 +117,7 @@ public:
 
     // Highest window number (YJIDD) of NcCompD found when the program was opened.
     int MaxYJIDD() const { return m_maxYJIDD; }
+    void SetMaxYJIDD(int yjidd) { m_maxYJIDD = yjidd; }
 
     // Current side and its geometry (applied by the side operations).
     QString SideName;
@@ -146,9 +149,62 @@ public:
     int WhitePara = 0;
     int OffsetPercent = 0;
     bool InputRelateCode = false;
+    CopperReference CopperRef;
+    BackgroundColors BackColors;
+    int CodeLength = 0;
 
     // Fills the mark array entry of the current MarkData row (errors leave it unused).
     void LoadMarkFromTable();
+
+    // Marks. AddMark grows the array for a new highest id and gives the entry empty pictures, the
+    // current side and a new transform; DeleteMark (ignored past the highest id) makes the entry
+    // unused and shrinks the array by one when it was the highest.
+    void AddMark(int markId);
+    void DeleteMark(int markId);
+    bool IsMarkValid(int markId) const;
+    // Index of the first entry of the current side; -1 when none.
+    int FirstMarkOfSide() const;
+    // The area's two corners, board to machine through the transform when the mark is found.
+    bool GetMarkArea(int markId, double &x1, double &y1, double &x2, double &y2) const;
+    // The hinted mark when it is valid, of the current side and holds the rectangle; else the first
+    // such mark; -1 when none.
+    int FindMarkContaining(int hintMarkId, double x, double y, double width, double height) const;
+    // Locates a valid mark of the current side, the result shown on success and on failure.
+    void FindMark(int markId);
+    // Locates every mark of the current side, from the highest MarkID down (the MarkData filter stays
+    // on the side); reset clears the found flags first. False at the first mark not found.
+    bool FindSideMarks(bool reset, const MarkShowFlags &show = {});
+
+    // Sides. ApplyCurrentSide makes the current ProgSide row the current side; CheckSideFlag
+    // searches its side flag; RecognizeSide picks or checks the side in the machine by the
+    // overview's side change mode.
+    void ApplyCurrentSide();
+    bool CheckSideFlag(bool showMessage, bool showFailure);
+    bool RecognizeSide(bool check);
+    // Camera positions, components and their windows of the current side (the camera-position
+    // filter stays on the side).
+    void CountSideItems(int &positions, int &components, int &windows);
+    // Board codes to read: the side's blocks unless related codes are input or there are none, else
+    // its marks (the MarkData filter stays on the side).
+    int GetCodeCount();
+
+    // Components, windows and blocks. Positions are machine mm, mapped to board mm through the
+    // mark's transform when it is found. AddComponent gives the MarkID, or -1 (S2372 for a position
+    // outside the mark's area); the new rows take the program's highest numbers, which callers raise
+    // before.
+    int AddComponent(const QString &compTypeId, int width, int height, int angle, int jt90,
+                     const QString &name, const QString &cadBzName, int markId, double x, double y);
+    void AddComponentWindow(int markId, int width, int height, int angle, int imgId, bool polarity,
+                            const QString &inspectKind, bool needInspect, bool isBody, const QString &loc,
+                            const QString &hint, double x, double y);
+    // Every component of the side gets the BlockID of the first block holding its centre (-1 when
+    // none) and every block its component count.
+    void AssignBlocks(const QString &sideName);
+    // Scans the current side into the side picture stored at the given scale. True when made.
+    bool CreateMiniature(double scale);
+    // A square window of size pixels plus margin mm on each side, grabbed at (x, y) of coordinate
+    // mode 2. False when the move or the grab failed.
+    bool GrabWindowAt(Bitmap24 &target, int size, double margin, double x, double y);
 
 private:
     void CreateTables();
@@ -160,6 +216,10 @@ private:
     void SetContainers(TMulFile *container);
     void WriteTables();
     TDataSource *Source(TDataSource *bound, std::unique_ptr<TDataSource> &own);
+    QString SideFilter(const QString &sideName) const;
+    void ReadSideSettings();
+    bool LoadWorkMark();
+    QString NewCompName(const QString &compTypeId);
 
     bool m_saving = false;
     int m_maxYJIDD = 0;

@@ -10,6 +10,7 @@
 #include "foundation/NetHelpers.h"
 #include "foundation/PasswordStore.h"
 #include "foundation/ProgramList.h"
+#include "foundation/PublicLibrary.h"
 #include "foundation/RightsTree.h"
 #include "foundation/RunMode.h"
 #include "foundation/StandardHelpers.h"
@@ -241,6 +242,27 @@ public:
                             int &threshold3)
     {
         return ViewDialogs::ShowCuImpurityView(picture1, picture2, threshold1, threshold2, threshold3);
+    }
+
+    // Public library upload and download (PublicLibrary.h).
+    bool UploadStandardsToHqm(TdsStandardM &stdM, TdsStandardD &stdD, bool withLearned, const QString &item,
+                              int &standardId, const QString &customerNo, const QString &pcbKind,
+                              TdsStandardImg &stdImg)
+    {
+        return PublicLibrary::UploadStandardsToHqm(stdM, stdD, withLearned, item, standardId, customerNo, pcbKind,
+                                                   stdImg);
+    }
+    bool ImportPublicStandard(TdsStandardM &srcM, TdsStandardD &srcD, const QString &newItem, int mode,
+                              const Bitmap24 *picture, int &standardId, TdsStandardImg &dstImg, TdsStandardD &dstD,
+                              TdsStandardM &dstM, TdsStandardImg &srcImg)
+    {
+        return PublicLibrary::ImportPublicStandard(srcM, srcD, newItem, mode, picture, standardId, dstImg, dstD, dstM,
+                                                   srcImg);
+    }
+    bool ImportPublicStandardItem(TClientDataSet &pubM, TClientDataSet &pubD, const QString &item,
+                                  const QString &pcbKind, const QString &customerNo)
+    {
+        return PublicLibrary::ImportPublicStandardItem(pubM, pubD, item, pcbKind, customerNo);
     }
 
 private:

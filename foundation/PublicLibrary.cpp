@@ -1,6 +1,7 @@
 #include "foundation/PublicLibrary.h"
 
 #include "foundation/HqmSqlLog.h"
+#include "foundation/ImageHelpers.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/PublicHqm.h"
 #include "foundation/SqlConnection.h"
@@ -12,6 +13,7 @@
 #include "foundation/store/DM.h"
 #include "foundation/store/RowAccess.h"
 #include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsCompType.h"
 #include "foundation/store/dsStandardD.h"
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsStandardM.h"
@@ -356,6 +358,29 @@ Bitmap24 LearnedPictureOf(const TdsStandardImg &img, const QString &kind)
     return picture;
 }
 
+// The program's new standard named after its type's prefix and its body window's size; the name
+// stays when there are no name counters.
+void RenameStandard(TdsStandardM &m, int standardId, const QString &compTypeId, int width1, int height1,
+                    double mmvsp1)
+{
+    QString prefix;
+    if (gdsCompType && gdsCompType->Active()) {
+        const TClientDataSet &types = gdsCompType->DataSet();
+        const TField *idField = types.FindField(QStringLiteral("CompTypeId"));
+        const TField *prefixField = types.FindField(QStringLiteral("PreChar"));
+        for (int row = 0; idField && prefixField && row < types.RecordCount(); ++row)
+            if (types.ValueAt(row, idField->Index()).toString() == compTypeId) {
+                prefix = types.ValueAt(row, prefixField->Index()).toString();
+                break;
+            }
+    }
+    const QString name = gPublicFunc.NewStandardName(prefix, width1, height1, mmvsp1);
+    if (name.isEmpty() || !m.Locate(QStringLiteral("StandardId"), standardId) || !m.Edit())
+        return;
+    m.SetFieldValue(QStringLiteral("CompName"), name);
+    m.Post();
+}
+
 } // namespace
 
 bool UploadStandardsToHqm(TdsStandardM &stdM, TdsStandardD &stdD, bool withLearned, const QString &item,
@@ -668,10 +693,25 @@ bool ImportPublicStandard(TdsStandardM &srcM, TdsStandardD &srcD, const QString 
                         Bitmap24 cut;
                         CutRotatedWindow(standardPicture, cut, width1, centreX, centreY, w.angle, 1.0, 1.0,
                                          height1);
-                        if (IsLearnedKind(kind) && !cut.IsEmpty())
-                            ExpandBitmap4x(cut, learned);
-                        else
-                            learned = cut;
+                        if (!cut.IsEmpty()) {
+                            int na = 0, nb = 0, tbn = 0, xa = 0, xb = 0;
+                            double r1 = 0, r2 = 0, g1 = 0, g2 = 0, b1 = 0, b2 = 0;
+                            srcImg.GetColorParams(na, nb, tbn, xa, xb, r1, r2, g1, g2, b1, b2);
+                            Bitmap24 output;
+                            double mean = 0;
+                            ImageHelpers::ChannelStats stats;
+                            ImageHelpers::PreprocessWindowImage(na, nb, output, cut, mean, stats, kind, xb,
+                                                                xa, tbn);
+                            if (IsLearnedKind(kind)) {
+                                ExpandBitmap4x(output, learned);
+                                // The colour statistics of the learned picture go with it.
+                                dstImg.SetColorParams(na, nb, tbn, xa, xb, stats.meanR, stats.deviationR,
+                                                      stats.meanG, stats.deviationG, stats.meanB,
+                                                      stats.deviationB);
+                            } else {
+                                learned = output;
+                            }
+                        }
                     }
                     if (!learned.IsEmpty())
                         dstImg.SetCachedImage(learned, kind);
@@ -691,6 +731,8 @@ bool ImportPublicStandard(TdsStandardM &srcM, TdsStandardD &srcD, const QString 
                 dstD.SetGP(w.gp);
             dstD.Post();
         }
+        if (isBody == QLatin1String("Y") && &dstM == gdsStandardM)
+            RenameStandard(dstM, newId, compTypeId, width1, height1, mmvsp1);
     }
     standardId = newId;
     return true;

@@ -10,6 +10,9 @@
 #include "foundation/core/Paths.h"
 #include "foundation/store/DM.h"
 #include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsCompType.h"
+#include "foundation/store/dsNameMaxID.h"
+#include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsStandardD.h"
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsStandardM.h"
@@ -148,6 +151,8 @@ protected:
         m_savedD = gdsStandardD;
         m_savedImg = gdsStandardImg;
         m_savedStudy = gPubSaveStudyData;
+        m_savedTypes = gdsCompType;
+        m_savedCounters = gdsNameMaxID;
         gAppPath = dir.path();
         QDir::setCurrent(dir.path());
         gPubSaveStudyData = false;
@@ -163,6 +168,8 @@ protected:
         gdsStandardD = m_savedD;
         gdsStandardImg = m_savedImg;
         gPubSaveStudyData = m_savedStudy;
+        gdsCompType = m_savedTypes;
+        gdsNameMaxID = m_savedCounters;
         QDir::setCurrent(m_savedCwd);
         gAppPath = m_savedAppPath;
     }
@@ -251,6 +258,8 @@ private:
     TdsStandardD *m_savedD = nullptr;
     TdsStandardImg *m_savedImg = nullptr;
     bool m_savedStudy = false;
+    TdsCompType *m_savedTypes = nullptr;
+    TdsNameMaxID *m_savedCounters = nullptr;
 };
 
 } // namespace
@@ -480,6 +489,8 @@ TEST_F(PublicLibraryTest, DownloadBuildsPicturesFromStandardPicture)
             target.img.GetCachedPackedImage(cached);
             EXPECT_EQ(cached.Width(), 4 * 20);
             EXPECT_EQ(target.img.GetFieldValue(QStringLiteral("StudyQty")).toInt(), 0);
+            // The colour statistics of the pre-processed cut replace the record's.
+            EXPECT_GT(target.img.GetFieldValue(QStringLiteral("R1")).toDouble(), 0.0);
         } else {
             target.img.GetCachedImage(cached);
             EXPECT_EQ(cached.Width(), 12);
@@ -537,4 +548,60 @@ TEST_F(PublicLibraryTest, MissingStandardUploadsNothing)
     EXPECT_FALSE(program.Upload(standardId));
     EXPECT_EQ(Count(QStringLiteral("PubStandardM")), 0);
     EXPECT_EQ(Count(QStringLiteral("CustomerInfo")), 0);
+}
+
+// A body standard downloaded into the program is named after its type's prefix and the body
+// window's size, with the next number of that base.
+TEST_F(PublicLibraryTest, DownloadNamesStandardAfterType)
+{
+    Program source;
+    int standardId = source.AddStandard(QStringLiteral("ITEM-1"));
+    ASSERT_TRUE(source.m.Edit());
+    source.m.SetFieldValue(QStringLiteral("CompName"), QStringLiteral("SOURCE"));
+    source.m.Post();
+    ASSERT_TRUE(source.Upload(standardId));
+
+    TdsCompType types;
+    ASSERT_TRUE(types.CreateTable());
+    types.Append();
+    types.SetRow(QStringLiteral("R"), QStringLiteral("Resistor"), QString(), QStringLiteral("Q"), 1);
+    types.Post();
+    Program target;
+    TdsNcCompM comps;
+    ASSERT_TRUE(comps.CreateTable());
+    TdsNameMaxID counters;
+    counters.Build(target.m, types, comps);
+    gdsCompType = &types;
+    gdsNameMaxID = &counters;
+    UseAsProgram(target);
+    TClientDataSet pubM, pubD;
+    LibraryRows(pubM, pubD);
+    ASSERT_TRUE(
+        PublicLibrary::ImportPublicStandardItem(pubM, pubD, QStringLiteral("ITEM-1"), kKind, kCustomer));
+    ASSERT_EQ(target.m.RecordCount(), 1);
+    target.m.First();
+    EXPECT_EQ(target.m.GetFieldValue(QStringLiteral("CompName")).toString(), QStringLiteral("Q-001"));
+}
+
+// Through an ODBC connection the upload is one transaction as well: a failure rolls it back.
+TEST_F(PublicLibraryTest, OdbcUploadRollsBack)
+{
+    const QString odbc = QStringLiteral("OdbcLibrary");
+    ASSERT_TRUE(SqlConnection::Open(odbc, QStringLiteral("DRIVER={SQLite3};Database=") +
+                                              dir.file(QStringLiteral("SqlData/Hqm.sqlite"))));
+    Program program;
+    const int id = program.AddStandard(QStringLiteral("ITEM-1"));
+    Exec(
+        QStringLiteral("CREATE TRIGGER FailImages BEFORE INSERT ON PubStandardDImg BEGIN SELECT RAISE(ABORT, "
+                       "'refused'); END"));
+    int standardId = id;
+    EXPECT_FALSE(program.Upload(standardId, true, QString(), odbc));
+    EXPECT_EQ(Count(QStringLiteral("PubStandardM")), 0);
+    EXPECT_EQ(Count(QStringLiteral("CustomerInfo")), 0);
+    EXPECT_EQ(program.FieldOf(id, QStringLiteral("IsPublic")), QStringLiteral("N"));
+    Exec(QStringLiteral("DROP TRIGGER FailImages"));
+    ASSERT_TRUE(program.Upload(standardId, true, QString(), odbc));
+    EXPECT_EQ(Count(QStringLiteral("PubStandardDImg")), 2);
+    EXPECT_EQ(Count(QStringLiteral("PubStandardD")), 3);
+    SqlConnection::Close(odbc);
 }

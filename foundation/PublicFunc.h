@@ -4,8 +4,11 @@
 // network helpers. Each family lives in its own files (Conversions, RunMode, NetHelpers,
 // ChannelCodes, ...); the facade forwards to them.
 
+#include "foundation/CameraMotion.h"
 #include "foundation/ChannelCodes.h"
 #include "foundation/Conversions.h"
+#include "foundation/FieldFrames.h"
+#include "foundation/FrameModel.h"
 #include "foundation/ImageHelpers.h"
 #include "foundation/NetHelpers.h"
 #include "foundation/PasswordStore.h"
@@ -242,6 +245,113 @@ public:
                             int &threshold3)
     {
         return ViewDialogs::ShowCuImpurityView(picture1, picture2, threshold1, threshold2, threshold3);
+    }
+
+    // Field-view frames and geometry (FieldFrames.h), camera and motion helpers (CameraMotion.h).
+    void ShowFovPicture(int a, int b, const Bitmap24 &picture) { FieldFrames::ShowFovPicture(a, b, picture); }
+    void ShowCompFramesInView(bool askForMark) { FieldFrames::ShowCompFramesInView(askForMark); }
+    void CreateCompFrames() { FieldFrames::CreateCompFrames(); }
+    void CreateWindowFrame(TdsNcCompD &windows, const QString &hint, double resolution, int markIndex,
+                           int jt0)
+    {
+        FieldFrames::CreateWindowFrame(windows, hint, resolution, markIndex, jt0);
+    }
+    TFrameModel *FindFrameByWindowId(const TFramePanel &panel, int yjidd)
+    {
+        return FieldFrames::FindFrameByWindowId(panel, yjidd);
+    }
+    int CountFocusedFrames(const TFramePanel &panel) { return FieldFrames::CountFocusedFrames(panel); }
+    void FocusCompFrames(TFrameModel &frame) { FieldFrames::FocusCompFrames(frame); }
+    void ZOrderSelectedFrames(bool toBack, TFramePanel &panel)
+    {
+        FieldFrames::ZOrderSelectedFrames(toBack, panel);
+    }
+    void UpdateFrameBounds(TFrameModel &frame) { FieldFrames::UpdateFrameBounds(frame); }
+    void RotateFrameAbout(TFrameModel &frame, int angle, double pivotX, double pivotY)
+    {
+        FieldFrames::RotateFrameAbout(frame, angle, pivotX, pivotY);
+    }
+    void RotateFrame(TFrameModel &frame, int angle) { FieldFrames::RotateFrame(frame, angle); }
+    void RotateCompFrames(TFrameModel &frame, int angle, double &pivotX, double &pivotY)
+    {
+        FieldFrames::RotateCompFrames(frame, angle, pivotX, pivotY);
+    }
+    void ArrangeChipFrames(TFrameModel &body, TFrameModel &inner, TFrameModel &endA, TFrameModel &endB,
+                           int left, int top, int width, int height, int angle, double endWidthRatio = 0.5,
+                           double endHeightRatio = 1.12, double gap = -15)
+    {
+        FieldFrames::ArrangeChipFrames(body, inner, endA, endB, left, top, width, height, angle,
+                                       endWidthRatio, endHeightRatio, gap);
+    }
+    TFrameModel *CloneFrame(TFrameModel &frame, const QString &hint)
+    {
+        return FieldFrames::CloneFrame(frame, hint);
+    }
+    void StoreFrameToSide(TFrameModel &frame, const QString &hint, const QString &name)
+    {
+        FieldFrames::StoreFrameToSide(frame, hint, name);
+    }
+    bool AddCompAtView(const QString &name, int left, int top, int width, int height)
+    {
+        return FieldFrames::AddCompAtView(name, left, top, width, height);
+    }
+    void CropFrameImage(const Bitmap24 &picture, const TFrameModel &frame, Bitmap24 &target)
+    {
+        FieldFrames::CropFrameImage(picture, frame, target);
+    }
+    void RotatedExtent(int w, int h, double angle, int &width, int &height) const
+    {
+        FieldFrames::RotatedExtent(w, h, angle, width, height);
+    }
+    std::array<double, 8> RotatedRectCorners(double w, double h, double angle) const
+    {
+        return FieldFrames::RotatedRectCorners(w, h, angle);
+    }
+    QPoint RotatePointInt(int angle, QPoint point, QPoint centre) const
+    {
+        return FieldFrames::RotatePointInt(angle, point, centre);
+    }
+    QPointF RotatePointFloat(double angle, QPointF point, QPointF centre) const
+    {
+        return FieldFrames::RotatePointFloat(angle, point, centre);
+    }
+    void PixelOffsetToMm(double dx, double dy, double &pixelsPerMm, double angle, double &xmm,
+                         double &ymm) const
+    {
+        FieldFrames::PixelOffsetToMm(dx, dy, pixelsPerMm, angle, xmm, ymm);
+    }
+    void GetMaxFrameSize(int &width, int &height) const { FieldFrames::GetMaxFrameSize(width, height); }
+    FieldFrames::IntRect CentreSizeToRect(double x, double y, double width, double height) const
+    {
+        return FieldFrames::CentreSizeToRect(x, y, width, height);
+    }
+    bool RectInside(const FieldFrames::IntRect &inner, const FieldFrames::IntRect &outer) const
+    {
+        return FieldFrames::RectInside(inner, outer);
+    }
+    void GetCompWindowsCentre(double &x, double &y, int &bodyAngle)
+    {
+        FieldFrames::GetCompWindowsCentre(x, y, bodyAngle);
+    }
+    void GetFramesCentre(int compId, const TFramePanel &panel, int &x, int &y, int &bodyAngle) const
+    {
+        FieldFrames::GetFramesCentre(compId, panel, x, y, bodyAngle);
+    }
+    void ApplySysConfigure() { CameraMotion::ApplySysConfigure(); }
+    void SetResolutionConstants(int index) { CameraMotion::SetResolutionConstants(index); }
+    void ApplyMotionSettings() { CameraMotion::ApplyMotionSettings(); }
+    bool GrabToFovView(uint32_t timeoutMs, int tries)
+    {
+        return CameraMotion::GrabToFovView(timeoutMs, tries);
+    }
+    bool EnsureMarkCorrected() { return CameraMotion::EnsureMarkCorrected(); }
+    int GrabRegionImage(Bitmap24 &target, double x0, double y0, double width, double height)
+    {
+        return CameraMotion::GrabRegionImage(target, x0, y0, width, height);
+    }
+    void SetCameraLightMode(int appliModelId, bool force)
+    {
+        CameraMotion::SetCameraLightMode(appliModelId, force);
     }
 
     // Public library upload and download (PublicLibrary.h).

@@ -3,6 +3,8 @@
 // title; a second start finds it, sends it the window message number 9 (both parameters 0) and ends
 // without creating anything. The running program takes the message and leaves itself as it is.
 
+#include "apps/zep970/WindowMessage.h"
+
 #include <QObject>
 #include <QString>
 
@@ -34,8 +36,3 @@ private:
     QLocalServer *m_server = nullptr;
     QList<int> m_received;
 };
-
-// The text of a window message on the wire: number and two parameters, blank separated, newline.
-QByteArray EncodeWindowMessage(int message, int wParam, int lParam);
-// The message number of such a text; false for anything else.
-bool DecodeWindowMessage(const QByteArray &text, int &message);

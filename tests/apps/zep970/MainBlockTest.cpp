@@ -421,4 +421,27 @@ TEST_F(MainBlockTest, SecondInstanceEndsAtOnce)
     EXPECT_TRUE(first.Holding());
 }
 
+// The simulated machine is on unless the settings file switches it off.
+TEST(SimulatedMachine, SettingDefaultsToOn)
+{
+    const struct
+    {
+        const char *ini; // nullptr: no settings file
+        bool on;
+    } cases[] = {
+        {nullptr, true},
+        {"[Set]\r\nNewLight=0\r\n", true},
+        {"[Set]\r\nSimulatedMachine=0\r\n", false},
+        {"[set]\r\nsimulatedmachine=1\r\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ini ? c.ini : "no file");
+        TempFolder dir;
+        if (c.ini)
+            dir.write(QStringLiteral("SPCIni.Ini"), QByteArray(c.ini));
+        gAppPath = dir.path();
+        EXPECT_EQ(SimulatedMachineSetting(), c.on);
+    }
+}
+
 } // namespace

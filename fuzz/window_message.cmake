@@ -1,0 +1,1 @@
+aoi_fuzz_target(window_message LIBS aoi_zep970_message)

@@ -1,6 +1,32 @@
 #include "machine/ThreadManage.h"
 
+#include "foundation/AoiSys.h"
+#include "foundation/RunMode.h"
+#include "foundation/core/Clock.h"
+#include "foundation/core/MessageTable.h"
+#include "foundation/core/Rounding.h"
+#include "foundation/core/UiDispatcher.h"
+#include "foundation/core/UiPump.h"
+#include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
+#include "foundation/store/dsFrameNG.h"
+#include "foundation/store/dsJtImg.h"
+#include "foundation/store/dsMarkQuoteNG.h"
+#include "foundation/store/dsNcCompD.h"
+#include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsStandardImg.h"
+#include "foundation/store/dsYJNG.h"
+#include "machine/RunState.h"
+#include "machine/devices/MachineState.h"
+#include "machine/devices/Motion.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <chrono>
+#include <sys/sysinfo.h>
+
+Q_LOGGING_CATEGORY(lcEngine, "aoi.machine")
 
 TUI gUI;
 std::atomic<int> gMachineModel{0};
@@ -8,13 +34,546 @@ Bitmap24 gGrabBitmap;
 Bitmap24 gStdPicture;
 tThreadManage *gThreadManage = nullptr;
 
-tThreadManage::tThreadManage()
+namespace {
+RunHooks gRunHooks;
+
+// Time-outs of the run's waits: every wait is sliced so that a stop request ends it.
+constexpr int kWaitSliceMs = 50;
+constexpr int kGrabWaitMs = 61000 + 1000;
+constexpr int kStackRetryMs = 5;
+constexpr int kEndWaitMs = 600000;
+constexpr int kJoinWaitMs = 5000;
+constexpr int kAutoStartPolls = 10;
+constexpr uint32_t kAutoStartMs = 1000;
+
+void SleepReal(int ms)
 {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+QString Msg(const QString &id)
+{
+    return TheMessageTable().Text(id);
+}
+
+bool InputActive(int bit)
+{
+    return gMotion && gMotion->ReadInput(bit);
+}
+} // namespace
+
+void SetRunHooks(RunHooks hooks)
+{
+    gRunHooks = std::move(hooks);
+}
+
+RunHooks &TheRunHooks()
+{
+    return gRunHooks;
+}
+
+QString PauseDialogLabelId(int activity)
+{
+    switch (activity) {
+    case kActivityTest:
+        return "S2432";
+    case kActivityMiniature:
+        return "S2429";
+    case kActivityOfflineData:
+        return "S2430";
+    case kActivityBarcodeImage:
+        return "S2431";
+    case kActivityCalibration:
+        return "S2428";
+    default:
+        return "S2427";
+    }
+}
+
+ProcessorInfo GetProcessorCount()
+{
+    ProcessorInfo info;
+    info.processors = std::max(1u, std::thread::hardware_concurrency());
+    struct sysinfo si
+    {
+    };
+    if (sysinfo(&si) == 0) {
+        const double unit = si.mem_unit ? si.mem_unit : 1;
+        const double total = si.totalram * unit / (1024.0 * 1024.0);
+        const double free = si.freeram * unit / (1024.0 * 1024.0);
+        info.totalMemoryMb = static_cast<int64_t>(RoundHalfEven(total / 64.0)) * 64;
+        info.freeMemoryMb = static_cast<int64_t>(RoundHalfEven(free / 64.0)) * 64;
+        if (total > 0)
+            info.memoryLoadPercent = static_cast<int>(RoundHalfEven(100.0 * (total - free) / total));
+    }
+    return info;
+}
+
+tThreadManage::tThreadManage(int visionThreads)
+    : m_gate(visionThreads > 0 ? std::min(visionThreads, 4) : std::min(GetProcessorCount().processors, 4)),
+      m_alive(std::make_shared<std::atomic<tThreadManage *>>(this))
+{
+    m_components = std::make_unique<TdsNcCompM>();
+    m_windows = std::make_unique<TdsNcCompD>();
+    m_windowsCopy = std::make_unique<TdsNcCompD>();
+    m_components->CreateTable();
+    m_windows->CreateTable();
+    m_windowsCopy->CreateTable();
     gStandardsModified = true;
+
+    m_emergencyReported = false;
+    m_pauseRequest = false;
+    if (gRunHooks.CreatePauseDialog)
+        m_pauseDialog = gRunHooks.CreatePauseDialog();
+
+    m_positions.clear();
+    m_autoStartArmed = true;
+    m_autoStartTick = 0;
+    m_autoStartPolls = 0;
+    m_stack.Reset();
+
+    // Every entry exists before the first thread starts, so no thread sees the list grow.
+    for (int i = 0; i < m_gate.Count(); ++i)
+        m_vision.push_back(std::make_unique<VisionThread>());
+    for (int i = 0; i < m_gate.Count(); ++i)
+        m_vision[i]->thread = std::jthread([this, i](std::stop_token stop) { VisionThreadRun(i, stop); });
+
+    CreateResultTables();
+
+    m_imageEnded = false;
+    m_image = std::jthread([this](std::stop_token stop) { ImageThreadRun(stop); });
 }
 
 tThreadManage::~tThreadManage()
 {
+    m_alive->store(nullptr);
+    try {
+        StopAndJoin(m_motion, [this] { return m_motionEnded.load(); });
+        StopAndJoin(m_image, [this] { return m_imageEnded.load(); });
+        for (auto &v : m_vision) {
+            VisionThread *t = v.get();
+            t->thread.request_stop();
+            m_gate.OpenAll();
+            StopAndJoin(t->thread, [t] { return t->finished.load(); });
+        }
+        m_stack.FreeSlots();
+        m_positions.clear();
+    } catch (...) {
+        qCWarning(lcEngine) << "error while stopping the run threads";
+    }
     if (gThreadManage == this)
         gThreadManage = nullptr;
+}
+
+void tThreadManage::StopAndJoin(std::jthread &thread, const std::function<bool()> &ended)
+{
+    if (!thread.joinable())
+        return;
+    thread.request_stop();
+    // A worker may wait in a Synchronize call: serving the user-interface thread's queue runs it.
+    PumpUntil(ended, kJoinWaitMs);
+    if (!ended() && !UiDispatcher::IsShuttingDown()) {
+        // Still blocked: release every waiter of the dispatcher and serve calls again afterwards.
+        UiDispatcher::BeginShutdown();
+        PumpUntil(ended, kJoinWaitMs);
+        UiDispatcher::Restart();
+    }
+    thread.join();
+}
+
+bool tThreadManage::PumpUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        UiPump::ProcessPendingMessages();
+        SleepReal(1);
+    }
+    return true;
+}
+
+void tThreadManage::CreateResultTables()
+{
+    m_mqng = std::make_unique<TdsMarkQuoteNG>();
+    m_jtng = std::make_unique<TdsJtImg>();
+    m_yjng = std::make_unique<TdsYJNG>();
+    m_frameng = std::make_unique<TdsFrameNG>();
+    m_mqng->SetTableName("MQNG");
+    m_jtng->SetTableName("JtNG");
+    m_yjng->SetTableName("YJNG");
+    m_frameng->SetTableName("FrameNG");
+    m_mqng->CreateTable();
+    m_jtng->CreateTable();
+    m_yjng->CreateTable();
+    m_frameng->CreateTable();
+}
+
+void tThreadManage::StartRun()
+{
+    if (m_running.load())
+        return;
+    // The motion thread of the previous run has posted its end; it returns right after.
+    if (m_motion.joinable())
+        m_motion.join();
+
+    m_positions.clear();
+    m_stack.Reset();
+    m_positionsDone = 0;
+    m_ngComponents = 0;
+    m_ngWindows = 0;
+    m_codeItemCount = 0;
+
+    gUnattendedRun = gStudyMode.load() == 1 && gPauseMode.load() == 1;
+    m_stopWanted = false;
+    m_running = true;
+
+    if (gdsStandardImg)
+        gdsStandardImg->StopChangeLog();
+    if (gMotion)
+        gMotion->ClearStop();
+
+    m_motionQueue.Clear();
+    m_imageQueue.Clear();
+    m_grabDone.Reset();
+    m_motionEnded = false;
+    m_startTick = TheClock().TickMs();
+    m_motion = std::jthread([this](std::stop_token stop) { MotionThreadRun(stop); });
+    ResumeVisionThreads();
+}
+
+void tThreadManage::ResumeVisionThreads()
+{
+    std::vector<bool> eligible;
+    for (const auto &v : m_vision)
+        eligible.push_back(!v->finished.load());
+    // Any pause mode but "no pausing" lets one thread inspect, so pause dialogs come one at a time.
+    m_gate.OpenClosed(eligible, gPauseMode.load() != 1);
+}
+
+bool tThreadManage::AnyVisionBusy() const
+{
+    return std::any_of(m_vision.begin(), m_vision.end(), [](const auto &v) { return v->busy.load(); });
+}
+
+void tThreadManage::PauseOrResume(bool pause)
+{
+    m_pauseRequest = pause;
+    if (m_running.load())
+        m_motionQueue.Post(pause ? WM_RUN_PAUSE : WM_RUN_CONTINUE);
+}
+
+bool tThreadManage::ShowPauseDialog()
+{
+    if (!UiDispatcher::IsUiThread()) {
+        bool result = false;
+        if (!UiDispatcher::Synchronize([this, &result] { result = ShowPauseDialog(); }))
+            return false;
+        return result;
+    }
+    int expected = 0;
+    if (!m_pauseTag.compare_exchange_strong(expected, 1))
+        return true;
+    bool goOn = false;
+    try {
+        const QString label = Msg(PauseDialogLabelId(gActivity.load()));
+        const QString caption = Msg(kPauseDialogCaptionId);
+        goOn = m_pauseDialog ? m_pauseDialog->Execute(caption, label) : true;
+        if (!goOn) {
+            if (gRunHooks.SwitchToManualTest)
+                gRunHooks.SwitchToManualTest();
+            gAutoTest = false;
+        }
+        m_stopWanted = false;
+        if (gMotion)
+            gMotion->ClearStop();
+    } catch (...) {
+        qCWarning(lcEngine) << "error in the pause dialog";
+    }
+    m_pauseTag = 0;
+    return goOn;
+}
+
+bool tThreadManage::StartTestOnce()
+{
+    UiPump::ReentryGuard guard(m_testStartBusy);
+    if (!guard.Entered())
+        return false;
+    if (gRunHooks.StartTest)
+        gRunHooks.StartTest();
+    return true;
+}
+
+void tThreadManage::PollMachineIO()
+{
+    if (!UiDispatcher::IsUiThread()) {
+        UiDispatcher::Synchronize([this] { PollMachineIO(); });
+        return;
+    }
+    // It pumps messages, so its own timer, a wait or a worker's call could enter it again.
+    UiPump::ReentryGuard guard(m_pollBusy);
+    if (!guard.Entered() || !gMotion)
+        return;
+    tMotion &card = *gMotion;
+
+    if (InputActive(card.LightCurtainInput()) || InputActive(card.PauseInput())) {
+        m_autoStartPolls = 0;
+        m_stopWanted = true;
+        card.StopXY();
+    }
+
+    if (!InputActive(card.PowerOkInput())) {
+        card.EmergencyStopXY();
+        if (!m_emergencyReported) {
+            m_emergencyReported = true;
+            if (gRunHooks.ExitOnMachineFault)
+                gRunHooks.ExitOnMachineFault();
+            UiPump::ProcessPendingMessages();
+        }
+    }
+    // The message shows once per loss of power: the latch opens whenever power OK is back.
+    if (m_emergencyReported && InputActive(card.PowerOkInput()))
+        m_emergencyReported = false;
+
+    if (InputActive(card.TestButtonInput())) {
+        if (m_pauseDialog && PauseDialogUp())
+            m_pauseDialog->ClickOk();
+        if (m_pauseRequest.load())
+            PauseOrResume(false);
+        if (m_running.load())
+            return;
+        StartTestOnce();
+    }
+
+    UiPump::ProcessPendingMessages();
+
+    if (gAutoTest.load() && !m_running.load()) {
+        if (gAoiSys.LightCurtainSwitch != "Y") {
+            if (!m_autoStartArmed) {
+                if (!card.BoardPresent()) {
+                    m_autoStartArmed = true;
+                    m_autoStartPolls = 0;
+                }
+            } else if (card.BoardPresent() && !InputActive(card.LightCurtainInput())) {
+                const uint32_t now = TheClock().TickMs();
+                if (m_autoStartPolls == 0)
+                    m_autoStartTick = now;
+                if (m_autoStartPolls < 100)
+                    ++m_autoStartPolls;
+                if (m_autoStartPolls > kAutoStartPolls && now - m_autoStartTick > kAutoStartMs &&
+                    card.RetractY()) {
+                    // The summary takes the last result once, right before the next board starts.
+                    if (gRunHooks.GrrChecked && gRunHooks.GrrChecked() && gRunHooks.AddResultToSummary)
+                        gRunHooks.AddResultToSummary();
+                    StartTestOnce();
+                }
+            }
+        }
+    }
+
+    if (InputActive(card.LoadPointInput())) {
+        if (m_pauseDialog && PauseDialogUp())
+            m_pauseDialog->ClickCancel();
+        if (!m_running.load()) {
+            card.StopXY();
+            AfterTestMove();
+        }
+    }
+}
+
+void tThreadManage::AfterTestMove()
+{
+    if (!gPcbNotMoveOut.load()) {
+        if (gMotion)
+            gMotion->GotoLoadPosition(true);
+        gBoardMoved = 1;
+    }
+    if (gRunHooks.ClearFieldViewFrames)
+        gRunHooks.ClearFieldViewFrames();
+}
+
+void tThreadManage::ClearResults()
+{
+    if (gRunHooks.BindResultSources)
+        gRunHooks.BindResultSources(nullptr, nullptr);
+    m_frameng->EnableAfterScroll(false);
+    m_frameng->SetAfterScroll({});
+    m_mqng->Close();
+    m_jtng->Close();
+    m_yjng->Close();
+    m_frameng->Close();
+    m_mqng->CreateTable();
+    m_jtng->CreateTable();
+    m_yjng->CreateTable();
+    m_frameng->CreateTable();
+    m_frameng->SetFilter(QString());
+    if (gRunHooks.ShowResultImages)
+        gRunHooks.ShowResultImages(0);
+}
+
+void tThreadManage::BindResultViews()
+{
+    m_frameng->SetIndexFieldNames("Bzname");
+    if (gRunHooks.FilterTestResults)
+        gRunHooks.FilterTestResults();
+    if (gRunHooks.BindResultSources)
+        gRunHooks.BindResultSources(m_yjng.get(), m_frameng.get());
+    m_frameng->SetAfterScroll([](TClientDataSet &) {
+        if (gRunHooks.ShowResultImages)
+            gRunHooks.ShowResultImages(1);
+    });
+    m_frameng->EnableAfterScroll(true);
+}
+
+void tThreadManage::GetNgCounts(int &components, int &windows) const
+{
+    components = m_ngComponents;
+    windows = m_ngWindows;
+}
+
+void tThreadManage::BuildComponentList()
+{
+    ComponentListInput input;
+    if (gSideDataManage) {
+        input.components = gSideDataManage->NcCompM.get();
+        input.windows = gSideDataManage->NcCompD.get();
+        input.side = gSideDataManage->SideName;
+    }
+    input.shields = gdsShield;
+    input.pixelsPerMm = gPixelsPerMm.load();
+    input.shieldBarcodes = gRunHooks.IsBarcodeFrameShielded && gRunHooks.IsBarcodeFrameShielded();
+    if (input.components)
+        BuildComponentLists(input, *m_components, *m_windows, *m_yjng);
+    m_windowsCopy->CopyDataFrom(*m_windows);
+    gStandardsModified = false;
+}
+
+void tThreadManage::BuildFieldList()
+{
+    m_positions.clear();
+    if (!gSideDataManage || !gSideDataManage->MarkJT0)
+        return;
+    m_positions =
+        BuildFieldEntries(*gSideDataManage->MarkJT0, gSideDataManage->SideName, gSideDataManage->Marks, {});
+}
+
+void tThreadManage::ResetAfterProgramChange()
+{
+    if (gRunHooks.ResetCodeCounts)
+        gRunHooks.ResetCodeCounts();
+    if (gRunHooks.LoadSideView)
+        gRunHooks.LoadSideView(0);
+}
+
+void tThreadManage::MotionThreadRun(std::stop_token stop)
+{
+    auto step = [&](const std::function<void()> &call) {
+        return !stop.stop_requested() && UiDispatcher::Synchronize(call);
+    };
+    if (step([this] { ClearResults(); }) && step([this] { BuildComponentList(); }) &&
+        step([this] { BuildFieldList(); })) {
+        const int count = static_cast<int>(m_positions.size());
+        for (int i = 0; i < count && !stop.stop_requested(); ++i) {
+            m_grabDone.Reset();
+            m_imageQueue.Post(i == count - 1 ? WM_LAST_FIELD_REACHED : WM_FIELD_REACHED, i);
+            int waited = 0;
+            while (!m_grabDone.Wait(stop, kWaitSliceMs) && !stop.stop_requested() && waited < kGrabWaitMs)
+                waited += kWaitSliceMs;
+            m_grabDone.Reset();
+            if (m_stopWanted.load() && !step([this] { m_stopWanted = false; }))
+                break;
+            // Pause after the current camera position until the request is cleared.
+            while (m_pauseRequest.load() && !stop.stop_requested()) {
+                ThreadMessage msg;
+                if (m_motionQueue.Take(msg, stop, kWaitSliceMs) && msg.message == WM_RUN_PAUSE)
+                    break;
+            }
+        }
+        if (count > 0)
+            step([this] { AfterTestMove(); });
+        // Wait for the vision threads to take and inspect every picture.
+        int waited = 0;
+        while (!stop.stop_requested() && (!m_stack.Empty() || AnyVisionBusy()) && waited < kEndWaitMs) {
+            SleepReal(kStackRetryMs);
+            waited += kStackRetryMs;
+        }
+    }
+    // The end of the run runs on the user-interface thread after this thread has returned.
+    auto alive = m_alive;
+    UiDispatcher::Post([alive] {
+        if (tThreadManage *engine = alive->load())
+            engine->OnMotionEnded();
+    });
+    m_motionEnded = true;
+}
+
+void tThreadManage::OnMotionEnded()
+{
+    if (!m_running.load())
+        return;
+    if (m_motion.joinable())
+        m_motion.join();
+    m_running = false;
+    m_autoStartArmed = false;
+    for (int i = 0; i < VisionThreadCount(); ++i)
+        if (!m_vision[i]->busy.load())
+            m_gate.Close(i);
+    if (gRunHooks.FinishTest)
+        gRunHooks.FinishTest(TheClock().TickMs() - m_startTick);
+}
+
+void tThreadManage::ImageThreadRun(std::stop_token stop)
+{
+    Bitmap24 picture;
+    while (!stop.stop_requested()) {
+        ThreadMessage msg;
+        if (!m_imageQueue.Take(msg, stop, kWaitSliceMs))
+            continue;
+        if (msg.message != WM_FIELD_REACHED && msg.message != WM_LAST_FIELD_REACHED)
+            continue;
+        const bool last = msg.message == WM_LAST_FIELD_REACHED;
+        const int index = static_cast<int>(msg.lParam);
+        bool grabbed = false;
+        UiDispatcher::Synchronize([&] {
+            if (index < 0 || index >= static_cast<int>(m_positions.size()))
+                return;
+            tJtEntry &entry = m_positions[index];
+            if (gRunHooks.GrabField)
+                grabbed = gRunHooks.GrabField(index, entry, picture);
+            else {
+                picture = gGrabBitmap;
+                grabbed = true;
+            }
+        });
+        if (!last)
+            m_grabDone.Set();
+        // A full stack is no error: retry until a vision thread takes a picture.
+        while (grabbed && !stop.stop_requested() && !m_stack.Push(index, picture))
+            SleepReal(kStackRetryMs);
+        if (last)
+            m_grabDone.Set();
+    }
+    m_imageEnded = true;
+}
+
+void tThreadManage::VisionThreadRun(int index, std::stop_token stop)
+{
+    VisionThread &self = *m_vision[index];
+    Bitmap24 picture;
+    while (!stop.stop_requested()) {
+        if (!m_gate.WaitOpen(index, stop, kWaitSliceMs))
+            continue;
+        self.busy = true;
+        int field = -1;
+        const bool got = m_stack.Pop(field, picture);
+        if (got) {
+            if (gRunHooks.InspectField)
+                gRunHooks.InspectField(index, field, picture);
+            ++m_positionsDone;
+        }
+        self.busy = false;
+        if (!got)
+            SleepReal(kStackRetryMs);
+    }
+    self.finished = true;
 }

@@ -1,14 +1,38 @@
 #pragma once
 // The run engine, gThreadManage: one object made by the machine program's main block after the
-// hardware is set up and freed at shut-down. This is its frame: creation and destruction and the
-// running flag; the threads, the image stack, the result tables and the learn hand-over join it
-// with the run issues. Also the run-state record gUI, the machine model code and the two work
-// pictures the start-up makes. User-interface thread unless a line says otherwise.
+// hardware is set up and freed at shut-down. It inspects one board side: it owns the motion thread
+// of a run, the long-lived image thread and 1 to 4 vision threads (each a std::jthread joined by
+// the engine, none frees itself), the image stack between them, the run's component, window and
+// camera-position lists, the result tables of the current board, the pause dialog and the machine
+// I/O poll. Worker threads reach tables, forms and the motion card only through
+// UiDispatcher::Synchronize; the image stack, the waits and the run gate are theirs directly.
+// The forms above the machine layer are reached through RunHooks, registered at start-up.
+// User-interface thread unless a line says otherwise.
+//
+// Also the run-state record gUI, the machine model code and the two work pictures the start-up
+// makes.
 
+#include "machine/ImageStack.h"
+#include "machine/RunGate.h"
+#include "machine/RunLists.h"
+#include "machine/RunMessages.h"
 #include "vision/Bitmap24.h"
+
+#include <QString>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class TdsNcCompM;
+class TdsNcCompD;
+class TdsMarkQuoteNG;
+class TdsJtImg;
+class TdsYJNG;
+class TdsFrameNG;
 
 // The run-state record: what kind of run is active (0 none) and whether the logged-in user may edit.
 struct TUI
@@ -28,19 +52,181 @@ extern std::atomic<int> gMachineModel;
 extern Bitmap24 gGrabBitmap;
 extern Bitmap24 gStdPicture;
 
+// The pause dialog of every stage run, as the engine drives it (the form is TMovePauseFm).
+class IPauseDialog
+{
+public:
+    virtual ~IPauseDialog() = default;
+    // Shows the dialog modally with these texts; true when OK was pressed.
+    virtual bool Execute(const QString &caption, const QString &label) = 0;
+    // The machine buttons press the dialog's buttons while it is up; nothing otherwise.
+    virtual void ClickOk() = 0;
+    virtual void ClickCancel() = 0;
+};
+
+// Message ids of the pause dialog's label by run kind (gActivity) and of its caption.
+QString PauseDialogLabelId(int activity);
+inline const char *const kPauseDialogCaptionId = "S2455";
+
+// What the engine calls in the layers above it; whatever is not set is left out.
+struct RunHooks
+{
+    // The form facade.
+    std::function<void()> StartTest;
+    std::function<void()> ExitOnMachineFault; // S1974, offer to save
+    std::function<void(uint32_t elapsedMs)> FinishTest;
+    std::function<bool()> IsBarcodeFrameShielded; // the overview's box "屏蔽条码框"
+    std::function<void(int mode)> ShowResultImages;
+    std::function<void()> FilterTestResults;
+    // Binds the two result grids' data sources to the tables; both null: unbind.
+    std::function<void(TdsYJNG *yjng, TdsFrameNG *frameNg)> BindResultSources;
+    // The pause dialog's Cancel: loop-test box off, main window to manual test.
+    std::function<void()> SwitchToManualTest;
+    // The field view: free the frames on its main panel and uncheck CkbViewFrame.
+    std::function<void()> ClearFieldViewFrames;
+    // The test-result window: its GRR box, and adding the last result to the summary.
+    std::function<bool()> GrrChecked;
+    std::function<void()> AddResultToSummary;
+    // After a program or side change: the code readers' counts and the overview's first side.
+    std::function<void()> ResetCodeCounts;
+    std::function<void(int side)> LoadSideView;
+    std::function<std::unique_ptr<IPauseDialog>()> CreatePauseDialog;
+    // The run's steps that later units fill in. Grab runs on the user-interface thread for the
+    // image thread (settle, grab, actual position); Inspect runs directly on a vision thread.
+    std::function<bool(int index, tJtEntry &entry, Bitmap24 &picture)> GrabField;
+    std::function<void(int thread, int index, const Bitmap24 &picture)> InspectField;
+};
+void SetRunHooks(RunHooks hooks);
+RunHooks &TheRunHooks();
+
+struct ProcessorInfo
+{
+    int processors = 1;
+    int64_t totalMemoryMb = 0; // multiples of 64 MB
+    int64_t freeMemoryMb = 0;
+    int memoryLoadPercent = 0;
+};
+ProcessorInfo GetProcessorCount();
+
 class tThreadManage
 {
 public:
-    // Marks the standards as changed, so the first run takes fresh copies of the standard tables.
-    tThreadManage();
+    // Creation in its order: lists, pause dialog, stack, vision threads (one per processor, at
+    // most 4, waiting at their gates), result tables, the image thread. A thread count above 0
+    // replaces the processor count (tests).
+    explicit tThreadManage(int visionThreads = 0);
+    // Stops and joins every thread; a worker waiting in a Synchronize call is served or released
+    // meanwhile, so this never deadlocks.
     ~tThreadManage();
     tThreadManage(const tThreadManage &) = delete;
     tThreadManage &operator=(const tThreadManage &) = delete;
 
-    bool IsRunning() const { return m_running; }
+    bool IsRunning() const { return m_running.load(); }
+    void StartRun();
+    void PauseOrResume(bool pause);
+    bool ShowPauseDialog();
+    void PollMachineIO();
+    void AfterTestMove();
+
+    // Image thread and vision threads, direct.
+    bool PushImage(int index, const Bitmap24 &picture) { return m_stack.Push(index, picture); }
+    bool PopImage(int &index, Bitmap24 &picture) { return m_stack.Pop(index, picture); }
+    bool ImageStackEmpty() const { return m_stack.Empty(); }
+    int ImageStackCount() const { return m_stack.Count(); }
+
+    // Motion thread steps (on the user-interface thread).
+    void ClearResults();
+    void BindResultViews();
+    void BuildComponentList();
+    void BuildFieldList();
+    void GetNgCounts(int &components, int &windows) const;
+    void ResetAfterProgramChange();
+
+    // State read by the motion thread, the status window and tests.
+    bool PauseRequested() const { return m_pauseRequest.load(); }
+    bool StopWanted() const { return m_stopWanted.load(); }
+    void SetStopWanted(bool wanted) { m_stopWanted.store(wanted); }
+    bool PauseDialogUp() const { return m_pauseTag.load() > 0; }
+    bool AutoStartArmed() const { return m_autoStartArmed; }
+    int AutoStartPolls() const { return m_autoStartPolls; }
+    bool EmergencyReported() const { return m_emergencyReported; }
+    const tJtArray &CameraPositions() const { return m_positions; }
+    int PositionsDone() const { return m_positionsDone.load(); }
+    int VisionThreadCount() const { return static_cast<int>(m_vision.size()); }
+    bool VisionFinished(int i) const { return m_vision[i]->finished.load(); }
+    bool VisionBusy(int i) const { return m_vision[i]->busy.load(); }
+    bool VisionResumed(int i) const { return m_gate.IsOpen(i); }
+    bool AnyVisionBusy() const;
+    uint32_t StartTick() const { return m_startTick; }
+    TdsNcCompM &ComponentList() { return *m_components; }
+    TdsNcCompD &WindowList() { return *m_windows; }
+    TdsNcCompD &WindowListCopy() { return *m_windowsCopy; }
+    TdsMarkQuoteNG &MQNG() { return *m_mqng; }
+    TdsJtImg &JtNG() { return *m_jtng; }
+    TdsYJNG &YJNG() { return *m_yjng; }
+    TdsFrameNG &FrameNG() { return *m_frameng; }
 
 private:
-    bool m_running = false;
+    struct VisionThread
+    {
+        std::atomic<bool> finished{false};
+        std::atomic<bool> busy{false};
+        std::jthread thread;
+    };
+
+    void CreateResultTables();
+    void ResumeVisionThreads();
+    void MotionThreadRun(std::stop_token stop);
+    void ImageThreadRun(std::stop_token stop);
+    void VisionThreadRun(int index, std::stop_token stop);
+    void OnMotionEnded();
+    bool StartTestOnce();
+    // Waits while pumping until done or timeoutMs has passed; true when done.
+    static bool PumpUntil(const std::function<bool()> &done, int timeoutMs);
+    void StopAndJoin(std::jthread &thread, const std::function<bool()> &ended);
+
+    std::unique_ptr<TdsNcCompM> m_components;
+    std::unique_ptr<TdsNcCompD> m_windows;
+    std::unique_ptr<TdsNcCompD> m_windowsCopy;
+    std::unique_ptr<TdsMarkQuoteNG> m_mqng;
+    std::unique_ptr<TdsJtImg> m_jtng;
+    std::unique_ptr<TdsYJNG> m_yjng;
+    std::unique_ptr<TdsFrameNG> m_frameng;
+    std::unique_ptr<IPauseDialog> m_pauseDialog;
+
+    // Written by one thread and read by another.
+    std::atomic<bool> m_pauseRequest{false};
+    std::atomic<bool> m_stopWanted{false};
+    std::atomic<bool> m_running{false};
+    std::atomic<int> m_pauseTag{0};
+    std::atomic<int> m_positionsDone{0};
+    std::atomic<bool> m_pollBusy{false};
+    std::atomic<bool> m_testStartBusy{false};
+    uint32_t m_startTick = 0;
+
+    // The machine I/O poll.
+    bool m_emergencyReported = false;
+    bool m_autoStartArmed = true;
+    uint32_t m_autoStartTick = 0;
+    int m_autoStartPolls = 0;
+
+    int m_ngComponents = 0;
+    int m_ngWindows = 0;
+    int m_codeItemCount = 0;
+
+    tJtArray m_positions;
+    ImageStack m_stack;
+    RunGate m_gate;
+    ManualResetEvent m_grabDone; // gGrabDoneEvent
+    ThreadQueue m_imageQueue;    // the image thread's messages
+    ThreadQueue m_motionQueue;   // the motion thread's messages
+    std::vector<std::unique_ptr<VisionThread>> m_vision;
+    std::jthread m_image;                  // gDoImage
+    std::jthread m_motion;                 // gDoMotion, one per run
+    std::atomic<bool> m_imageEnded{false}; // gGrabThreadEnded
+    std::atomic<bool> m_motionEnded{true};
+    // Cleared by the destructor, so a queued end-of-run call that runs later finds no engine.
+    std::shared_ptr<std::atomic<tThreadManage *>> m_alive;
 };
 
 extern tThreadManage *gThreadManage;

@@ -789,6 +789,7 @@ bool TSideDataManage::RecognizeSide(bool check)
     if (mode == 1) {
         QString before;
         ProgSide->GetSideName(before);
+        const bool scrollHandler = ProgSide->AfterScrollEnabled();
         ProgSide->EnableAfterScroll(false);
         ProgSide->EnableControls(false);
         ProgSide->SetIndexFieldNames(QStringLiteral("UseDateTime"));
@@ -819,7 +820,7 @@ bool TSideDataManage::RecognizeSide(bool check)
             gMotion->SetBoardOffset(zbx0, zby0);
         }
         ProgSide->EnableControls(true);
-        ProgSide->EnableAfterScroll(true);
+        ProgSide->EnableAfterScroll(scrollHandler);
     } else if (mode == 2) {
         ProgSide->Next();
         if (ProgSide->Eof())

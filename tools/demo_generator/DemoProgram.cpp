@@ -1,0 +1,532 @@
+#include "tools/demo_generator/DemoProgram.h"
+
+#include "foundation/StandardHelpers.h"
+#include "foundation/StartupData.h"
+#include "foundation/core/DateTime.h"
+#include "foundation/core/Rounding.h"
+#include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsJtData.h"
+#include "foundation/store/dsMarkData.h"
+#include "foundation/store/dsNameMaxID.h"
+#include "foundation/store/dsNcCompD.h"
+#include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsProgMain.h"
+#include "foundation/store/dsProgSide.h"
+#include "foundation/store/dsStandardD.h"
+#include "foundation/store/dsStandardImg.h"
+#include "foundation/store/dsStandardM.h"
+#include "platform/storage/SafeFileReplace.h"
+#include "vision/BitmapStatistics.h"
+#include "vision/LearnedImage.h"
+#include "vision/WindowCutting.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+const QString kBodyKind = QStringLiteral("BODY");
+const QString kYes = QStringLiteral("Y");
+const QString kNo = QStringLiteral("N");
+
+// Every time stamp of the program, so that a new run writes the same tables.
+TDateTime DemoStamp()
+{
+    return EncodeDate(2026, 1, 1);
+}
+
+// Mark editor defaults: search margin, tolerance and contrast of a template.
+constexpr double kMarkSearchMm = 1.5;
+constexpr double kMarkTolerance = 20;
+constexpr int kMarkContrast = 100;
+// Allowed offset (mm) and angle (degrees) of a body window.
+constexpr double kAllowedOffsetMm = 0.3;
+constexpr double kAllowedAngle = 10;
+
+void Need(bool ok, const char *what)
+{
+    if (!ok)
+        throw std::runtime_error(what);
+}
+
+struct PartType
+{
+    const char *compTypeId;
+    const char *prefix;
+};
+
+PartType TypeOfPart(const BoardPart &part)
+{
+    if (part.kind == BoardPartKind::Ic)
+        return {"SOP", "IC"};
+    if (part.polarized)
+        return {"ChipP", "P"};
+    if (!part.name.empty() && part.name[0] == 'C')
+        return {"ChipC", "C"};
+    return {"ChipR", "R"};
+}
+
+// The window of a part in pixels: body, pads and leads as the board draws them, plus the margin.
+void WindowSize(const BoardPart &part, double pixelsPerMm, double marginMm, int &width, int &height)
+{
+    double along = 0, across = 0;
+    if (part.kind == BoardPartKind::Chip) {
+        // Two pads of 0.45 length centred 0.45 length from the middle; 1.15 widths high.
+        along = 1.35 * part.lengthMm;
+        across = std::max(part.widthMm, 1.15 * part.widthMm);
+    } else {
+        // Lead pads 0.6 pitch wide, reaching leadLength + 0.3 beyond each long side of the body.
+        const int n = std::max(1, part.leadsPerSide);
+        along = std::max(part.lengthMm, ((n - 1) + 0.6) * part.pitchMm);
+        across = part.widthMm + 2 * (part.leadLengthMm + 0.3);
+    }
+    width = RoundHalfEven((along + 2 * marginMm) * pixelsPerMm);
+    height = RoundHalfEven((across + 2 * marginMm) * pixelsPerMm);
+}
+
+// The sample with every byte moved by up to amplitude either way.
+Bitmap24 Noisy(const Bitmap24 &picture, std::mt19937 &random, int amplitude)
+{
+    Bitmap24 out = picture;
+    const uint32_t span = static_cast<uint32_t>(2 * std::max(0, amplitude) + 1);
+    for (int y = 0; y < out.Height(); ++y) {
+        uint8_t *row = out.Row(y);
+        for (int i = 0; i < 3 * out.Width(); ++i) {
+            const int v = row[i] + static_cast<int>(random() % span) - amplitude;
+            row[i] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+        }
+    }
+    return out;
+}
+
+struct LearnedStandard
+{
+    Bitmap24 picture; // the window of its first part
+    Bitmap24 packed;
+    int count = 0;
+    double dp = 0;
+    double ddp = 0;
+};
+
+LearnedStandard Learn(const DemoSetup &setup, const BoardPicture &boardPicture, const DemoStandard &standard,
+                      std::mt19937 &random)
+{
+    std::vector<Bitmap24> windows;
+    for (size_t index : standard.parts)
+        windows.push_back(
+            DemoPartWindow(setup, boardPicture, setup.board.parts[index], standard.width, standard.height));
+    LearnedStandard out;
+    out.picture = windows.front();
+    ExpandBitmap4x(out.picture, out.packed);
+    double score = 0;
+    const int samples = std::max(2, setup.learnSamples);
+    for (int i = 0; i < samples; ++i)
+        AddLearnSample(out.packed,
+                       Noisy(windows[static_cast<size_t>(i) % windows.size()], random, setup.noiseAmplitude),
+                       out.count, out.dp, out.ddp, score);
+    return out;
+}
+
+Bitmap24 SidePicture(const DemoSetup &setup, const BoardPicture &boardPicture)
+{
+    const VirtualBoard &b = setup.board;
+    const double ppm = boardPicture.pixelsPerMm;
+    double left = 0, top = 0;
+    boardPicture.BoardToPixel(0, b.heightMm, left, top);
+    cv::Rect area(RoundHalfEven(left + 0.5), RoundHalfEven(top + 0.5), RoundHalfEven(b.widthMm * ppm),
+                  RoundHalfEven(b.heightMm * ppm));
+    area &= cv::Rect(0, 0, boardPicture.image.cols, boardPicture.image.rows);
+    cv::Mat scaled;
+    const cv::Size size(std::max(1, RoundHalfEven(area.width * setup.sidePictureScale)),
+                        std::max(1, RoundHalfEven(area.height * setup.sidePictureScale)));
+    cv::resize(boardPicture.image(area), scaled, size, 0, 0, cv::INTER_AREA);
+    return Bitmap24(scaled);
+}
+
+// Fills the empty program of the open document with the demonstration board.
+void FillProgram(TSideDataManage &doc, const DemoSetup &setup, const BoardPicture &boardPicture)
+{
+    const VirtualBoard &board = setup.board;
+    const double ppm = setup.optics.pixelsPerMm;
+    const QString side = QString::fromLatin1(kDemoSideName);
+    const TDateTime stamp = DemoStamp();
+    // Rows go in with their keys written here, not through the master-detail links.
+    StandardHelpers::BindStandardTables({gdsStandardM, gdsStandardD, gdsStandardImg}, false);
+    doc.NcCompD->SetMaster(nullptr, QString());
+
+    Need(gdsProgMain->Edit(), "program header");
+    gdsProgMain->SetTypeAndName(QString(), QString::fromLatin1(kDemoProgramName));
+    gdsProgMain->SetTrackWidthMm(board.heightMm);
+    Need(gdsProgMain->Post(), "program header");
+
+    TdsProgSide &sides = *doc.ProgSide;
+    sides.Append();
+    sides.SetFieldValue(QStringLiteral("SideID"), 1);
+    sides.SetSideName(side);
+    sides.SetBoardRect(setup.boardOffsetX, setup.boardOffsetY, board.widthMm, board.heightMm, false);
+    sides.SetMarkParams(0, 0, kMarkSearchMm, kMarkTolerance, kMarkContrast, 0, 0, 0, false);
+    sides.SetMmvsp1(ppm);
+    sides.SetAppliModelID(0);
+    sides.SetYJOfsetPercent(0);
+    sides.SetInputRelateCode(false);
+    sides.SetUseDateTime(stamp);
+    Need(sides.SetSlt(SidePicture(setup, boardPicture)), "side picture");
+    sides.SetSltbl(1.0);
+    Need(sides.Post(), "side");
+
+    TdsMarkData &marks = *doc.MarkData;
+    marks.Append();
+    marks.SetMarkID(0);
+    marks.SetSideName(side);
+    marks.SetRect(0, 0, board.widthMm, board.heightMm);
+    marks.SetMask(false);
+    for (int n = 1; n <= 2; ++n) {
+        const BoardMark &mark = board.marks[static_cast<size_t>(n - 1)];
+        marks.SetMarkParams(n, mark.x, mark.y, kMarkSearchMm, kMarkTolerance, kMarkContrast, 0, 0, 0);
+        Need(marks.SetMarkImg(n, DemoMarkTemplate(setup, boardPicture, mark)), "mark template");
+    }
+    marks.SetMarkMmvsp1(ppm, ppm);
+    // No board-code window (type -1); the rest as the mark editor starts a block.
+    marks.SetCodeParams(-1, 0, 0, 0, 1, 100, 0, 1.5, 15, 0, 0, 0, 0);
+    Need(marks.Post(), "marks");
+
+    std::vector<int> partField;
+    const std::vector<DemoField> fields = PlanDemoFields(setup, partField);
+    TdsJtData &positions = *doc.MarkJT0;
+    for (const DemoField &field : fields) {
+        positions.Append();
+        positions.SetJt(field.jt);
+        positions.SetXmmYmm(field.x, field.y);
+        positions.SetSideName(side);
+        positions.SetInnerID(-2);
+        positions.SetManualSet(false);
+        positions.SetCodeYJID(0);
+        positions.SetMarkPosition(0, 0, kMarkSearchMm, false);
+        positions.SetMarkLimits(kMarkTolerance, kMarkContrast, 0, 0, 0);
+        positions.SetFieldValue(QStringLiteral("mmvsp1"), ppm);
+        Need(positions.Post(), "camera position");
+    }
+
+    std::mt19937 random(setup.noiseSeed);
+    const std::vector<DemoStandard> standards = DemoStandards(setup);
+    int windowId = 0;
+    for (size_t s = 0; s < standards.size(); ++s) {
+        const DemoStandard &standard = standards[s];
+        const LearnedStandard learned = Learn(setup, boardPicture, standard, random);
+        const BoardPart &first = board.parts[standard.parts.front()];
+        const int lengthPx = RoundHalfEven(first.lengthMm * ppm);
+        const int widthPx = RoundHalfEven(first.widthMm * ppm);
+        const QString name =
+            StandardHelpers::NewStandardName(*gdsNameMaxID, standard.prefix, lengthPx, widthPx, ppm);
+
+        TdsStandardM &masters = *gdsStandardM;
+        masters.MaxStandardID += 1;
+        const int standardId = masters.MaxStandardID;
+        masters.AppendRow();
+        masters.SetStandardID(standardId);
+        masters.SetTypeNameItem(standard.compTypeId, name, QString());
+        masters.SetWidthHeight(standard.width, standard.height);
+        masters.SetPublic(kNo, 0);
+        masters.SetCompGpPs(0, stamp);
+        masters.SetCompCategory(0);
+        masters.SetMmvsp1(ppm);
+        Need(masters.SetImage(learned.picture), "standard picture");
+        Need(masters.Post(), "standard");
+
+        TdsStandardImg &images = *gdsStandardImg;
+        images.AppendNewImage();
+        const int imgId = images.MaxImgID;
+        const int standardIdd = static_cast<int>(s) + 1;
+        const QString windowName = QStringLiteral("Item001");
+        const QString jx = standard.polarized ? kYes : kNo;
+        images.SetImgIdStandardId(imgId, standardId);
+        images.SetStandardIdD(standardIdd);
+        images.SetImgInfo(windowName, kYes, kBodyKind, kNo, kYes);
+        images.SetWidth1Height1(standard.width, standard.height);
+        images.SetStudyQtyNgType(learned.count, QString());
+        images.SetDpDdpDpxs(learned.dp, learned.ddp, 1.0);
+        images.SetColorParams(0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0);
+        images.SetDxDyJd(kAllowedOffsetMm, kAllowedOffsetMm, kAllowedAngle);
+        images.SetIcInspectParams(0, jx, kNo);
+        images.SetShortFxFzTyFz(0, 0, 0);
+        images.SetDwkRect(kNo, 0, 0, 0, 0);
+        images.SetPjhd(MeanBrightness(learned.picture));
+        images.SetGP(0);
+        images.SetPS(stamp);
+        images.SetSNID(0);
+        Need(images.SetCachedImage(learned.packed, kBodyKind), "learned picture");
+        Need(images.Post(), "standard image");
+
+        TdsStandardD &placements = *gdsStandardD;
+        placements.Append();
+        placements.SetStandardIdIdd(standardId, standardIdd);
+        placements.SetImgPlacement(imgId, 0, 0, 0);
+        placements.SetNameAndLink(windowName, QStringLiteral("Register"));
+        placements.SetGP(0);
+        placements.SetDeriveFlag(false);
+        placements.SetCreateTime(stamp);
+        Need(placements.Post(), "standard window");
+
+        for (size_t index : standard.parts) {
+            const BoardPart &part = board.parts[index];
+            const int yjid = static_cast<int>(index) + 1;
+            const int angle = RoundHalfEven(part.angleDeg);
+            const QString loc = QString::fromStdString(part.name);
+            TdsNcCompM &components = *doc.NcCompM;
+            components.Append();
+            components.SetYJID(yjid);
+            components.SetCompTypeID(standard.compTypeId);
+            components.SetSizeAngleName(standard.width, standard.height, angle,
+                                        StandardHelpers::NewCompName(*gdsNameMaxID, standard.prefix), loc);
+            components.SetJt0(partField[index]);
+            components.SetJt90(0);
+            components.SetStudyPauseMask(kNo, kNo, kNo);
+            components.SetItem(QString());
+            components.SetXmmYmm(part.x, part.y);
+            components.SetMarkID(0);
+            components.SetCADBzName(QString());
+            components.SetSideName(side);
+            components.SetJg(false);
+            components.SetMmvsp1(ppm);
+            components.SetPadSize(0, 0);
+            components.SetCodeType(0);
+            components.SetStandardID(standardId);
+            Need(components.Post(), "component");
+
+            TdsNcCompD &windows = *doc.NcCompD;
+            windows.Append();
+            windows.SetYjidYjidd(yjid, ++windowId);
+            windows.SetWindowInfo(jx, kBodyKind, kYes, kYes, loc, imgId);
+            windows.SetSizeAngle(standard.width, standard.height, angle);
+            windows.SetXmmYmm(part.x, part.y);
+            windows.SetStandardIDD(standardIdd);
+            windows.SetHint(QString());
+            windows.SetFieldValue(QStringLiteral("Study"), kNo);
+            windows.SetFieldValue(QStringLiteral("Pause"), kNo);
+            Need(windows.Post(), "component window");
+        }
+    }
+}
+
+} // namespace
+
+DemoSetup DefaultDemoSetup()
+{
+    DemoSetup setup;
+    setup.board = VirtualBoard::Demo();
+    const SimWorld world;
+    setup.optics = world.Optics();
+    world.BoardOffset(setup.boardOffsetX, setup.boardOffsetY);
+    return setup;
+}
+
+std::vector<DemoStandard> DemoStandards(const DemoSetup &setup)
+{
+    std::vector<DemoStandard> out;
+    std::vector<int> leads; // leads per side of each standard, part of its kind
+    const double ppm = setup.optics.pixelsPerMm;
+    for (size_t i = 0; i < setup.board.parts.size(); ++i) {
+        const BoardPart &part = setup.board.parts[i];
+        const PartType type = TypeOfPart(part);
+        DemoStandard s;
+        s.compTypeId = QString::fromLatin1(type.compTypeId);
+        s.prefix = QString::fromLatin1(type.prefix);
+        s.polarized = part.polarized;
+        WindowSize(part, ppm, setup.windowMarginMm, s.width, s.height);
+        const int partLeads = part.kind == BoardPartKind::Ic ? part.leadsPerSide : 0;
+        auto same = std::find_if(out.begin(), out.end(), [&](const DemoStandard &o) {
+            return o.compTypeId == s.compTypeId && o.width == s.width && o.height == s.height &&
+                   o.polarized == s.polarized && leads[static_cast<size_t>(&o - out.data())] == partLeads;
+        });
+        if (same != out.end()) {
+            same->parts.push_back(i);
+            continue;
+        }
+        s.parts.push_back(i);
+        out.push_back(s);
+        leads.push_back(partLeads);
+    }
+    return out;
+}
+
+void DemoFieldSize(const SimCameraOptics &optics, int &widthPx, int &heightPx)
+{
+    widthPx = RoundHalfEven(optics.width * 0.95);
+    heightPx = RoundHalfEven(optics.height * 0.95);
+}
+
+void PartWindowExtent(const BoardPart &part, int widthPx, int heightPx, double pixelsPerMm, double &x0,
+                      double &y0, double &x1, double &y1)
+{
+    const double a = part.angleDeg * std::numbers::pi / 180.0;
+    const double hw = widthPx / 2.0 / pixelsPerMm, hh = heightPx / 2.0 / pixelsPerMm;
+    const double ex = std::abs(hw * std::cos(a)) + std::abs(hh * std::sin(a));
+    const double ey = std::abs(hw * std::sin(a)) + std::abs(hh * std::cos(a));
+    x0 = part.x - ex;
+    x1 = part.x + ex;
+    y0 = part.y - ey;
+    y1 = part.y + ey;
+}
+
+std::vector<DemoField> PlanDemoFields(const DemoSetup &setup, std::vector<int> &partField)
+{
+    const VirtualBoard &board = setup.board;
+    const double ppm = setup.optics.pixelsPerMm;
+    int fovW = 0, fovH = 0;
+    DemoFieldSize(setup.optics, fovW, fovH);
+    const double fw = fovW / ppm, fh = fovH / ppm;
+    const int cols = std::max(1, static_cast<int>(std::ceil(board.widthMm / fw)));
+    const int rows = std::max(1, static_cast<int>(std::ceil(board.heightMm / fh)));
+    std::vector<DemoField> candidates;
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < cols; ++k) {
+            const int c = r % 2 == 0 ? k : cols - 1 - k;
+            candidates.push_back({0, (c + 0.5) * board.widthMm / cols, (r + 0.5) * board.heightMm / rows});
+        }
+
+    std::vector<int> windowW(board.parts.size()), windowH(board.parts.size());
+    for (const DemoStandard &s : DemoStandards(setup))
+        for (size_t index : s.parts) {
+            windowW[index] = s.width;
+            windowH[index] = s.height;
+        }
+    std::vector<size_t> candidateOfPart(board.parts.size());
+    for (size_t i = 0; i < board.parts.size(); ++i) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        PartWindowExtent(board.parts[i], windowW[i], windowH[i], ppm, x0, y0, x1, y1);
+        const auto holds = [&](const DemoField &f) {
+            return x0 >= f.x - fw / 2 && x1 <= f.x + fw / 2 && y0 >= f.y - fh / 2 && y1 <= f.y + fh / 2;
+        };
+        auto found = std::find_if(candidates.begin(), candidates.end(), holds);
+        if (found == candidates.end()) {
+            candidates.push_back({0, board.parts[i].x, board.parts[i].y});
+            found = candidates.end() - 1;
+        }
+        candidateOfPart[i] = static_cast<size_t>(found - candidates.begin());
+    }
+
+    std::vector<DemoField> fields;
+    std::vector<int> jtOfCandidate(candidates.size(), 0);
+    for (size_t c = 0; c < candidates.size(); ++c)
+        if (std::find(candidateOfPart.begin(), candidateOfPart.end(), c) != candidateOfPart.end()) {
+            DemoField f = candidates[c];
+            f.jt = static_cast<int>(fields.size()) + 1;
+            jtOfCandidate[c] = f.jt;
+            fields.push_back(f);
+        }
+    partField.assign(board.parts.size(), 0);
+    for (size_t i = 0; i < board.parts.size(); ++i)
+        partField[i] = jtOfCandidate[candidateOfPart[i]];
+    return fields;
+}
+
+Bitmap24 DemoFieldPicture(const DemoSetup &setup, const BoardPicture &boardPicture, double x, double y)
+{
+    return Bitmap24(RenderBoardField(boardPicture, setup.optics, setup.boardOffsetX, setup.boardOffsetY,
+                                     setup.boardOffsetX + x, setup.boardOffsetY + y));
+}
+
+Bitmap24 CutFieldCentre(const Bitmap24 &field, int widthPx, int heightPx, double angleDeg)
+{
+    Bitmap24 out;
+    // The stage position lies at the field's centre pixel position (w/2 - 0.5, h/2 - 0.5).
+    CutRotatedWindow(field, out, widthPx, field.Width() / 2.0 - 0.5, field.Height() / 2.0 - 0.5, angleDeg, 1,
+                     1, heightPx);
+    return out;
+}
+
+Bitmap24 DemoPartWindow(const DemoSetup &setup, const BoardPicture &boardPicture, const BoardPart &part,
+                        int widthPx, int heightPx)
+{
+    return CutFieldCentre(DemoFieldPicture(setup, boardPicture, part.x, part.y), widthPx, heightPx,
+                          part.angleDeg);
+}
+
+Bitmap24 DemoMarkTemplate(const DemoSetup &setup, const BoardPicture &boardPicture, const BoardMark &mark)
+{
+    const int size = RoundHalfEven((2 * mark.diameterMm + 2 * setup.markMarginMm) * setup.optics.pixelsPerMm);
+    return CutFieldCentre(DemoFieldPicture(setup, boardPicture, mark.x, mark.y), size, size, 0);
+}
+
+bool WriteDemoProgram(const DemoSetup &setup, const QString &fileName, QString &error)
+{
+    if (gSideDataManage || gdsProgMain || gProgramOpen) {
+        error = QStringLiteral("Another program is open.");
+        return false;
+    }
+    if (setup.board.marks.size() < 2 || setup.board.parts.empty()) {
+        error = QStringLiteral("The board needs two marks and at least one part.");
+        return false;
+    }
+    if (!(setup.optics.pixelsPerMm > 0) || setup.optics.width < 1 || setup.optics.height < 1) {
+        error = QStringLiteral("The camera has no picture size or resolution.");
+        return false;
+    }
+    const BoardPicture boardPicture = setup.board.Render(setup.optics.pixelsPerMm);
+    if (boardPicture.IsEmpty()) {
+        error =
+            QStringLiteral("The board cannot be drawn at %1 pixels per mm.").arg(setup.optics.pixelsPerMm);
+        return false;
+    }
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        error = QStringLiteral("No temporary folder: %1").arg(work.errorString());
+        return false;
+    }
+    const QString empty = work.filePath(QStringLiteral("Empty.Dat"));
+    const QString built = work.filePath(QString::fromLatin1(kDemoProgramFile));
+    if (!CreateProgramFile(empty)) {
+        error = QStringLiteral("Cannot create an empty program in %1.").arg(work.path());
+        return false;
+    }
+    {
+        TSideDataManage doc(empty);
+        if (!gProgramOpen) {
+            error = QStringLiteral("The empty program does not open.");
+            return false;
+        }
+        try {
+            FillProgram(doc, setup, boardPicture);
+        } catch (const std::exception &e) {
+            error = QStringLiteral("Cannot write the %1 of the program.").arg(QString::fromUtf8(e.what()));
+            return false;
+        }
+        if (!doc.SaveToFile(built)) {
+            error = QStringLiteral("Cannot save the program in %1.").arg(work.path());
+            return false;
+        }
+    }
+    QFile file(built);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Cannot read the saved program: %1").arg(file.errorString());
+        return false;
+    }
+    return ReplaceFileContents(fileName, file.readAll(), &error);
+}
+
+bool WriteDemoBoardPicture(const DemoSetup &setup, const QString &fileName, QString &error)
+{
+    const BoardPicture picture = setup.board.Render(setup.optics.pixelsPerMm);
+    if (picture.IsEmpty()) {
+        error =
+            QStringLiteral("The board cannot be drawn at %1 pixels per mm.").arg(setup.optics.pixelsPerMm);
+        return false;
+    }
+    std::vector<unsigned char> png;
+    if (!cv::imencode(".png", picture.image, png, {cv::IMWRITE_PNG_COMPRESSION, 9})) {
+        error = QStringLiteral("The board picture cannot be encoded.");
+        return false;
+    }
+    return ReplaceFileContents(
+        fileName, QByteArray(reinterpret_cast<const char *>(png.data()), static_cast<qsizetype>(png.size())),
+        &error);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The demonstration program: the virtual board written as a real program file of one side "A",
+// with its two fiducial marks and their templates, every component with one body window, one
+// standard per component kind learned from pictures of the simulated camera, and camera positions
+// covering every component. Also the board picture the simulated camera looks at.
+//
+// Everything is made from the board description and the simulated machine (camera optics and the
+// board's place on the table), and is the same on every run: the learning noise comes from a
+// seeded generator and the time stamps are fixed. The program document must not be open elsewhere
+// while a program is written (there is one document per process).
+
+#include "platform/devices/SimWorld.h"
+#include "platform/devices/VirtualBoard.h"
+#include "vision/Bitmap24.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// Names the system's run uses for the demonstration data.
+inline constexpr const char *kDemoProgramName = "Demo";
+inline constexpr const char *kDemoProgramFile = "Demo.Dat";
+inline constexpr const char *kDemoBoardPictureFile = "DemoBoard.png";
+inline constexpr const char *kDemoSideName = "A";
+
+struct DemoSetup
+{
+    VirtualBoard board;
+    SimCameraOptics optics;  // the camera: picture size and pixels per mm
+    double boardOffsetX = 0; // machine mm of the board's (0, 0)
+    double boardOffsetY = 0;
+    int learnSamples = 6;          // pictures each standard learns from
+    int noiseAmplitude = 2;        // each sample byte moves by up to this much either way
+    uint32_t noiseSeed = 970;      // seed of the learning noise
+    double windowMarginMm = 0.2;   // around the pads and leads of a body window
+    double markMarginMm = 0.3;     // around the clear ring of a mark template
+    double sidePictureScale = 0.2; // side picture (overview) against the camera's resolution
+};
+
+// The demonstration board with the simulated machine's camera and board offset in their power-up
+// state.
+DemoSetup DefaultDemoSetup();
+
+// One standard: the components of one kind share it.
+struct DemoStandard
+{
+    QString compTypeId; // "ChipR", "ChipC", "ChipP" or "SOP"
+    QString prefix;     // name prefix of the type
+    int width = 0;      // window in pixels, along the body length
+    int height = 0;     // across
+    bool polarized = false;
+    std::vector<size_t> parts; // indices into the board's parts
+};
+
+// The standards of the board, in the order of their first component.
+std::vector<DemoStandard> DemoStandards(const DemoSetup &setup);
+
+// One camera position: field centre in board mm, numbered 1, 2, ... in visiting order.
+struct DemoField
+{
+    int jt = 0;
+    double x = 0;
+    double y = 0;
+};
+
+// Largest window the camera takes in one picture: 95 % of its picture, in pixels.
+void DemoFieldSize(const SimCameraOptics &optics, int &widthPx, int &heightPx);
+// A grid of fields over the board, visited row by row from the bottom-left in a serpentine, keeping
+// only the fields that hold a component; partField receives for each part the field (jt) whose
+// window holds the part's whole window. A part no grid field holds gets a field of its own.
+std::vector<DemoField> PlanDemoFields(const DemoSetup &setup, std::vector<int> &partField);
+// The part's window (width x height pixels, turned by the part's angle) in board mm: its lower-left
+// and upper-right corners.
+void PartWindowExtent(const BoardPart &part, int widthPx, int heightPx, double pixelsPerMm, double &x0,
+                      double &y0, double &x1, double &y1);
+
+// The camera picture with the stage over board point (x, y) mm.
+Bitmap24 DemoFieldPicture(const DemoSetup &setup, const BoardPicture &boardPicture, double x, double y);
+// The width x height window at the field centre, turned back by angleDeg (the standard's frame).
+Bitmap24 CutFieldCentre(const Bitmap24 &field, int widthPx, int heightPx, double angleDeg);
+// The part's window seen by the camera over the part, in its standard's frame.
+Bitmap24 DemoPartWindow(const DemoSetup &setup, const BoardPicture &boardPicture, const BoardPart &part,
+                        int widthPx, int heightPx);
+// The template of a fiducial mark: its clear ring and the margin, square.
+Bitmap24 DemoMarkTemplate(const DemoSetup &setup, const BoardPicture &boardPicture, const BoardMark &mark);
+
+// Writes the program into fileName (replaced whole; a failure leaves an existing file as it was).
+// False with a reason when the board has no marks or parts, a program is open, or a step fails.
+bool WriteDemoProgram(const DemoSetup &setup, const QString &fileName, QString &error);
+// Writes the board picture at the camera's resolution as PNG (replaced whole).
+bool WriteDemoBoardPicture(const DemoSetup &setup, const QString &fileName, QString &error);

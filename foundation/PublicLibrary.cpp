@@ -29,6 +29,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -690,9 +691,13 @@ bool ImportPublicStandard(TdsStandardM &srcM, TdsStandardD &srcD, const QString 
                         const bool turned = w.angle == 90 || w.angle == 270;
                         const double centreX = w.left + (turned ? height1 : width1) / 2.0;
                         const double centreY = w.top + (turned ? width1 : height1) / 2.0;
+                        // A window far larger than the standard picture comes from a damaged library
+                        // row; nothing is cut for it.
+                        const int limit = 2 * std::max(standardPicture.Width(), standardPicture.Height());
                         Bitmap24 cut;
-                        CutRotatedWindow(standardPicture, cut, width1, centreX, centreY, w.angle, 1.0, 1.0,
-                                         height1);
+                        if (width1 <= limit && height1 <= limit)
+                            CutRotatedWindow(standardPicture, cut, width1, centreX, centreY, w.angle, 1.0,
+                                             1.0, height1);
                         if (!cut.IsEmpty()) {
                             int na = 0, nb = 0, tbn = 0, xa = 0, xb = 0;
                             double r1 = 0, r2 = 0, g1 = 0, g2 = 0, b1 = 0, b2 = 0;

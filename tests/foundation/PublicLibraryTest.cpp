@@ -605,3 +605,37 @@ TEST_F(PublicLibraryTest, OdbcUploadRollsBack)
     EXPECT_EQ(Count(QStringLiteral("PubStandardD")), 3);
     SqlConnection::Close(odbc);
 }
+
+// A library row with an absurd window size is downloaded without a picture for that window instead
+// of ending the program.
+TEST_F(PublicLibraryTest, DownloadSurvivesAbsurdWindowSize)
+{
+    const struct
+    {
+        const char *name;
+        const char *width1;
+    } cases[] = {{"huge", "2000000000"}, {"negative", "-5"}, {"zero", "0"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("DELETE FROM PubStandardM"));
+        Exec(QStringLiteral("DELETE FROM PubStandardItem"));
+        Program source;
+        int standardId = source.AddStandard(QStringLiteral("ITEM-1"));
+        ASSERT_TRUE(source.Upload(standardId));
+        Exec(QStringLiteral("UPDATE PubStandardDImg SET Width1 = %1, Height1 = %1 WHERE InspectKind = 'SILK'")
+                 .arg(QString::fromLatin1(c.width1)));
+        Program target;
+        UseAsProgram(target);
+        TClientDataSet pubM, pubD;
+        LibraryRows(pubM, pubD);
+        ASSERT_TRUE(
+            PublicLibrary::ImportPublicStandardItem(pubM, pubD, QStringLiteral("ITEM-1"), kKind, kCustomer));
+        ASSERT_TRUE(target.img.Locate(QStringLiteral("InspectKind"), QStringLiteral("SILK")));
+        Bitmap24 cached;
+        target.img.GetCachedImage(cached);
+        EXPECT_TRUE(cached.IsEmpty());
+        ASSERT_TRUE(target.img.Locate(QStringLiteral("InspectKind"), QStringLiteral("BODY")));
+        target.img.GetCachedPackedImage(cached);
+        EXPECT_EQ(cached.Width(), 80);
+    }
+}

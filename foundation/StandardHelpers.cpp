@@ -1,6 +1,9 @@
 #include "foundation/StandardHelpers.h"
 
 #include "foundation/Conversions.h"
+#include "foundation/FieldFrames.h"
+#include "foundation/FieldViewLink.h"
+#include "foundation/FrameModel.h"
 #include "foundation/ImageHelpers.h"
 #include "foundation/core/DateTime.h"
 #include "foundation/core/Dialogs.h"
@@ -34,7 +37,52 @@ Q_DECLARE_LOGGING_CATEGORY(lcPublicFunc)
 
 namespace {
 
-IStandardHelperHost g_defaultHost;
+// The host of a program without the editor's own: the field view and the run state through the
+// editor links; the NC data window, the standard link window and the overview are left alone.
+class FieldViewHost : public IStandardHelperHost
+{
+public:
+    bool TestRunning() const override { return TheEditorLink() && TheEditorLink()->TestRunning(); }
+    void FreeFrames() override
+    {
+        if (TheFieldView())
+            TheFieldView()->FramePanel().Clear();
+    }
+    void ShowCompFramesInView(bool askForMark) override { FieldFrames::ShowCompFramesInView(askForMark); }
+    std::vector<int> SelectedBodyCompIds() const override
+    {
+        std::vector<int> ids;
+        if (!TheFieldView())
+            return ids;
+        const TFramePanel &panel = TheFieldView()->FramePanel();
+        for (int i = 0; i < panel.Count(); ++i) {
+            const TFrameModel &frame = panel.At(i);
+            if (frame.FocusMode() > 0 && frame.IsBody &&
+                std::find(ids.begin(), ids.end(), frame.CompId) == ids.end())
+                ids.push_back(frame.CompId);
+        }
+        return ids;
+    }
+    void FocusFramesOfComps(const std::vector<int> &compIds) override
+    {
+        if (!TheFieldView())
+            return;
+        TFramePanel &panel = TheFieldView()->FramePanel();
+        for (int i = 0; i < panel.Count(); ++i) {
+            TFrameModel &frame = panel.At(i);
+            if (std::find(compIds.begin(), compIds.end(), frame.CompId) != compIds.end())
+                frame.WriteFocusMode(2);
+        }
+    }
+    QSize GetMaxFrameSize() const override
+    {
+        int width = 0, height = 0;
+        FieldFrames::GetMaxFrameSize(width, height);
+        return QSize(width, height);
+    }
+};
+
+FieldViewHost g_defaultHost;
 IStandardHelperHost *g_host = nullptr;
 bool g_standardsBound = false;
 // Data sources of StandardM and StandardD for a binding when the tables had none of their own.
@@ -42,8 +90,6 @@ std::unique_ptr<TDataSource> g_ownStandardM;
 std::unique_ptr<TDataSource> g_ownStandardD;
 TDataSource *g_standardMSource = nullptr;
 TDataSource *g_standardDSource = nullptr;
-
-constexpr double kPi = 3.14159265359;
 
 // Remembers what a helper changes on a table (filter, order, master link, after-scroll handler)
 // and puts it back when it goes, however the helper ends.
@@ -113,27 +159,12 @@ QString QuotedText(const QString &text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-struct PointF
-{
-    double x = 0;
-    double y = 0;
-};
+using PointF = QPointF;
 
 // point turned about centre by angle degrees (counter-clockwise with y up).
 PointF RotatePoint(double angle, PointF point, PointF centre)
 {
-    const double r = angle * kPi / 180;
-    const double c = std::cos(r), s = std::sin(r);
-    const double dx = point.x - centre.x, dy = point.y - centre.y;
-    return {centre.x + c * dx - s * dy, centre.y + s * dx + c * dy};
-}
-
-// Bounding box of a w x h rectangle turned by angle degrees, rounded.
-void RotatedExtent(double w, double h, double angle, int &width, int &height)
-{
-    const double r = angle * kPi / 180;
-    width = RoundHalfEven(std::fabs(w * std::cos(r)) + std::fabs(h * std::sin(r)));
-    height = RoundHalfEven(std::fabs(w * std::sin(r)) + std::fabs(h * std::cos(r)));
+    return FieldFrames::RotatePointFloat(angle, point, centre);
 }
 
 QString LastDigits(int number, int digits)
@@ -335,7 +366,7 @@ void LinkOne(TdsNcCompM &comps, TdsNcCompD &windows, int compId, int standardId,
     int w1 = 0, h1 = 0, jd = 0;
     QString compName, loc;
     comps.GetSizeAngleName(w1, h1, jd, compName, loc);
-    const PointF centre{xmm, ymm};
+    const PointF centre(xmm, ymm);
 
     DeleteVisibleRows(windows);
 
@@ -355,13 +386,13 @@ void LinkOne(TdsNcCompM &comps, TdsNcCompD &windows, int compId, int standardId,
         if (sw.jd % 180 != 0)
             std::swap(iw, ih);
         const double cx = sw.left + iw / 2, cy = sw.top + ih / 2;
-        const PointF offset{centre.x + (cx - w2) / stdPpm, centre.y - (cy - h2) / stdPpm};
+        const PointF offset(centre.x() + (cx - w2) / stdPpm, centre.y() - (cy - h2) / stdPpm);
         const PointF at = RotatePoint(a, offset, centre);
         PlacedWindow pw{at, sw.width1, sw.height1, Conversions::NormAngle(sw.jd + a), sw.jd, sw.kind};
         windows.Append();
         windows.SetYjidYjidd(compId, ++highestWindowId);
         windows.SetHint(QString());
-        windows.SetXmmYmm(at.x, at.y);
+        windows.SetXmmYmm(at.x(), at.y());
         windows.SetSizeAngle(pw.width1, pw.height1, pw.jd);
         windows.SetWindowInfo(sw.jx, sw.kind, sw.needInspect, sw.isBody, sw.name, sw.imgId);
         windows.SetStandardIDD(sw.standardIdd);
@@ -378,7 +409,7 @@ void LinkOne(TdsNcCompM &comps, TdsNcCompD &windows, int compId, int standardId,
             if (pw.kind != QLatin1String("CODE"))
                 continue;
             int ew = 0, eh = 0;
-            RotatedExtent(pw.width1, pw.height1, pw.jd, ew, eh);
+            FieldFrames::RotatedExtent(pw.width1, pw.height1, pw.jd, ew, eh);
             const double wPx = (ew / stdPpm + 1.1) * ppm, hPx = (eh / stdPpm + 1.1) * ppm;
             if (wPx > field.width() || hPx > field.height())
                 tooLarge = true;
@@ -394,21 +425,21 @@ void LinkOne(TdsNcCompM &comps, TdsNcCompD &windows, int compId, int standardId,
         for (const PlacedWindow &pw : placed) {
             const PointF c = axes ? RotatePoint(-a, pw.centre, PointF{}) : pw.centre;
             int ew = 0, eh = 0;
-            RotatedExtent(pw.width1, pw.height1, axes ? pw.relativeJd : pw.jd, ew, eh);
+            FieldFrames::RotatedExtent(pw.width1, pw.height1, axes ? pw.relativeJd : pw.jd, ew, eh);
             const double hw = ew / stdPpm / 2, hh = eh / stdPpm / 2;
-            left = std::min(left, c.x - hw);
-            right = std::max(right, c.x + hw);
-            bottom = std::min(bottom, c.y - hh);
-            top = std::max(top, c.y + hh);
+            left = std::min(left, c.x() - hw);
+            right = std::max(right, c.x() + hw);
+            bottom = std::min(bottom, c.y() - hh);
+            top = std::max(top, c.y() + hh);
         }
-        boxCentre = {(left + right) / 2, (bottom + top) / 2};
+        boxCentre = PointF((left + right) / 2, (bottom + top) / 2);
         if (axes)
             boxCentre = RotatePoint(a, boxCentre, PointF{});
     }
     if (comps.Locate(QStringLiteral("YJID"), compId)) {
         comps.Edit();
         comps.SetJg(tooLarge);
-        comps.SetXmmYmm(boxCentre.x, boxCentre.y);
+        comps.SetXmmYmm(boxCentre.x(), boxCentre.y());
         comps.Post();
     }
     UiPump::ProcessPendingMessages();

@@ -25,8 +25,11 @@ class TdsStandardD;
 class TdsStandardImg;
 class TdsStandardM;
 
-// The windows and run state the helpers reach upwards. Every operation does nothing by default,
-// no test runs, and the field size is unknown (an empty size: no window counts as too large).
+// The windows and run state the helpers reach upwards. The base does nothing, runs no test and
+// knows no field size (an empty size: no window counts as too large), for tests to override what
+// they watch. The default host in force reaches the field view, its frames, the field size and the
+// run state through the editor links (FieldViewLink.h); the NC data window, the standard link
+// window and the overview are the editor's, which registers a host of its own at start-up.
 class IStandardHelperHost
 {
 public:
@@ -68,7 +71,7 @@ struct CompTables
 StandardTables ProgramStandardTables();
 CompTables ProgramCompTables();
 
-// The host in force (a default one when none is set). The caller keeps ownership.
+// The host in force (the default one when none is set). The caller keeps ownership.
 IStandardHelperHost &TheStandardHelperHost();
 void SetStandardHelperHost(IStandardHelperHost *host);
 

@@ -1,4 +1,6 @@
 #include "foundation/StandardHelpers.h"
+#include "foundation/FieldViewLink.h"
+#include "foundation/FrameModel.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/dsCompType.h"
@@ -10,6 +12,7 @@
 #include "foundation/store/dsStandardD.h"
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsStandardM.h"
+#include "machine/devices/MachineState.h"
 #include "platform/dataset/DataSource.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -734,4 +737,91 @@ TEST(PurgeUnusedStandards, DeletesUnusedAndRebuildsCounters)
     p.AddStandard(8, 50, 25, 50, "R0402-009");
     StandardHelpers::PurgeUnusedStandards(p.Standards(), p.Comps(), counters, &types, host);
     EXPECT_EQ(p.standardM.RecordCount(), 3);
+}
+
+namespace {
+// A field view with a frame panel and an editor whose switches the test sets.
+class FakeFieldView : public IFieldView, public IEditorLink
+{
+public:
+    FakeFieldView()
+    {
+        SetFieldView(this);
+        SetEditorLink(this);
+    }
+    ~FakeFieldView() override
+    {
+        SetFieldView(nullptr);
+        SetEditorLink(nullptr);
+    }
+    TFramePanel panel;
+    bool testRunning = false;
+
+    void ShowPicture(const Bitmap24 &) override {}
+    void DrawCrosshair() override {}
+    TFramePanel &FramePanel() override { return panel; }
+    bool ShowCompsBoxChecked() override { return false; }
+    void SetShowCompsBox(bool) override {}
+    void SetBusyCursor(bool) override {}
+    int PictureWidth() override { return 0; }
+    int PictureHeight() override { return 0; }
+    bool ShowComponentsChecked() override { return false; }
+    void SetShowComponents(bool) override {}
+    bool EditMode() override { return false; }
+    bool TestRunning() override { return testRunning; }
+    bool BoardMoved() override { return false; }
+    void RunMarkCorrection() override {}
+    void CheckSideModeButton(const QString &) override {}
+};
+
+TFrameModel &AddFrame(TFramePanel &panel, int compId, bool isBody, int focusMode)
+{
+    TFrameModel *frame = TFrameModel::Create(panel);
+    frame->CompId = compId;
+    frame->IsBody = isBody;
+    frame->WriteFocusMode(focusMode);
+    return *frame;
+}
+} // namespace
+
+// Without a host of the editor's, the helpers take the selected body frames from the field view,
+// free its frames, see a running test through the editor link and take the field as 95 % of the
+// camera picture.
+TEST(StandardHelperHost, DefaultReachesFieldView)
+{
+    ScopedPixelsPerMm ppm(50);
+    FakeFieldView view;
+    IStandardHelperHost &host = TheStandardHelperHost();
+    const int oldWidth = gCameraWidth, oldHeight = gCameraHeight;
+    gCameraWidth = 1000;
+    gCameraHeight = 801;
+    EXPECT_EQ(host.GetMaxFrameSize(), QSize(950, 761));
+    gCameraWidth = oldWidth;
+    gCameraHeight = oldHeight;
+
+    AddFrame(view.panel, 4, true, 1); // mode 1 clears its siblings, so it comes first
+    AddFrame(view.panel, 1, true, 2);
+    AddFrame(view.panel, 1, false, 2);
+    AddFrame(view.panel, 2, false, 2);
+    AddFrame(view.panel, 3, true, 0);
+    EXPECT_EQ(host.SelectedBodyCompIds(), (std::vector<int>{4, 1}));
+
+    Program p;
+    p.AddStandard(5, 100, 60, 50);
+    p.AddStdWindow(5, {1, 11, 0, 0, 0, 100, 60, "BODY", false, "Y", "Body"});
+    for (int id = 1; id <= 4; ++id)
+        p.AddComp(id, 10.0 * id, 0, 0, 2 * id - 1);
+    StandardHelpers::LinkSelectedComps(p.Standards(), p.Comps(), 5, host);
+    for (const auto &[id, standard] : std::map<int, int>{{1, 5}, {2, 0}, {3, 0}, {4, 5}}) {
+        ASSERT_TRUE(p.compM.Locate(QStringLiteral("YJID"), id));
+        int standardId = -1;
+        p.compM.GetStandardID(standardId);
+        EXPECT_EQ(standardId, standard) << id;
+    }
+    EXPECT_EQ(view.panel.Count(), 0); // freed; the view shows no components outside edit mode
+
+    view.testRunning = true;
+    EXPECT_FALSE(StandardHelpers::DeleteAllComps(p.Comps(), nullptr, QString(), false, host));
+    p.compM.SetFilter(QString());
+    EXPECT_EQ(p.compM.RecordCount(), 4);
 }

@@ -381,7 +381,10 @@ int GrabRegionImage(Bitmap24 &target, double x0, double y0, double width, double
     for (size_t k = 0; k < centres.size(); ++k) {
         MoveTo(centres[k].first, centres[k].second);
         Bitmap24 field;
-        GrabAt40(field);
+        // A field that did not arrive would leave a stale or black piece in the mosaic: the region
+        // is refused instead and the target left alone.
+        if (!GrabAt40(field))
+            return 0;
         if (k == 0) {
             mosaic = field;
             StagePosition(originX, originY);

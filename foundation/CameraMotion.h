@@ -52,7 +52,8 @@ bool GrabToFovView(uint32_t timeoutMs, int tries);
 bool EnsureMarkCorrected();
 // The region (x0, y0 lower-left corner, mm of coordinate mode 2) at 40 px/mm: 0 when it is larger
 // than one field both ways (target untouched), the camera's result for a single field, else 1 for
-// a row or column of fields stitched along the long side.
+// a row or column of fields stitched along the long side (0, target untouched, when a field of it
+// could not be grabbed).
 int GrabRegionImage(Bitmap24 &target, double x0, double y0, double width, double height);
 // Exposure mode and lights of a side's application mode (2 ring); force selects the ring lights.
 void SetCameraLightMode(int appliModelId, bool force);

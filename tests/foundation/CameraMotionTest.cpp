@@ -491,3 +491,21 @@ TEST_F(CameraMotionTest, StitchedRegionsFromTheSimulatedCamera)
         }
     }
 }
+
+// A stitched region whose field did not arrive is refused and the target kept, rather than reported
+// as grabbed with a black piece in it.
+TEST_F(CameraMotionTest, StitchedRegionWithAMissingFieldIsRefused)
+{
+    OpenCamera(320, 240); // 6.4 x 4.8 mm
+    TheSimWorld().SetBoardPicture(TexturedBoard(70, 50));
+    gAoiSys.PixelsPerMmX = 50;
+    gAoiSys.PixelsPerMmY = 50;
+    const double x0 = gSimMachine.boardOffsetX + 10, y0 = gSimMachine.boardOffsetY + 10;
+    Bitmap24 target(3, 3);
+    TheSimWorld().DropNextFrames(1);
+    EXPECT_EQ(GrabRegionImage(target, x0, y0, 12, 3), 0);
+    EXPECT_EQ(target.Width(), 3);
+    TheSimWorld().WaitFramesIdle();
+    EXPECT_EQ(GrabRegionImage(target, x0, y0, 12, 3), 1);
+    EXPECT_EQ(target.Width(), 480);
+}

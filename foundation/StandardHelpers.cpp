@@ -234,7 +234,12 @@ CompTables ProgramCompTables()
 {
     if (!gSideDataManage)
         return {};
-    return {gSideDataManage->NcCompM.get(), gSideDataManage->NcCompD.get(), gSideDataManage->MarkJT0.get()};
+    return {gSideDataManage->NcCompM.get(), gSideDataManage->NcCompD.get(), gSideDataManage->MarkJT0.get(),
+            [] { return gSideDataManage ? gSideDataManage->MaxYJIDD() : 0; },
+            [](int yjidd) {
+                if (gSideDataManage)
+                    gSideDataManage->SetMaxYJIDD(yjidd);
+            }};
 }
 
 IStandardHelperHost &TheStandardHelperHost()
@@ -489,11 +494,16 @@ void LinkStandardToComps(const StandardTables &standards, const CompTables &comp
         return;
 
     const std::vector<StandardWindow> stdWindows = RegisteredWindows(scratchD, images);
+    // The document's counter, never below a window already there.
     int highest = HighestWindowId(*comps.NcCompD);
+    if (comps.MaxYJIDD)
+        highest = std::max(highest, comps.MaxYJIDD());
     const QSize field = host.GetMaxFrameSize();
     for (const int compId : compIds)
         LinkOne(compM, *comps.NcCompD, compId, standardId, compTypeId, item, stdWidth, stdHeight, stdPpm,
                 stdWindows, highest, field);
+    if (comps.SetMaxYJIDD)
+        comps.SetMaxYJIDD(highest);
     TBookmark back = where;
     compM.GotoBookmark(back, true);
 }
@@ -789,6 +799,8 @@ bool DeleteAllComps(const CompTables &comps, TdsProgMain *header, const QString 
     }
     if (header)
         header->SetYJID(highestComp);
+    if (comps.SetMaxYJIDD)
+        comps.SetMaxYJIDD(HighestWindowId(compD));
     host.DrawMiniature();
     host.FreeFrames();
     return true;

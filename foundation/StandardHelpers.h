@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class TDataSetRW;
@@ -65,6 +66,10 @@ struct CompTables
     TdsNcCompM *NcCompM = nullptr;
     TdsNcCompD *NcCompD = nullptr;
     TdsJtData *MarkJT0 = nullptr;
+    // The program's highest window number (YJIDD) as the program document keeps it for the other
+    // writers of windows; empty when nobody keeps it.
+    std::function<int()> MaxYJIDD;
+    std::function<void(int)> SetMaxYJIDD;
 };
 
 // The open program's tables; null pointers while no program document exists.
@@ -94,8 +99,8 @@ int HighestWindowId(TdsNcCompD &windows);
 // the standard's registered (not derived) windows, placed about the component centre and turned
 // with the body angle; the component takes the standard's type, item, size and resolution, its
 // flags become "N", Jg tells whether a "CODE" window exceeds a camera field, and its centre becomes
-// the centre of its new windows. Unknown ids are skipped; filters, order, links and handlers are
-// restored.
+// the centre of its new windows. The new windows are numbered after the highest window number,
+// which is raised. Unknown ids are skipped; filters, order, links and handlers are restored.
 void LinkStandardToComps(const StandardTables &standards, const CompTables &comps,
                          const std::vector<int> &compIds, int standardId, IStandardHelperHost &host);
 // Every component using oldStandardId is linked to newStandardId, with the wait text S2507 and the
@@ -129,7 +134,8 @@ void MarkStandardTablesBound();
 
 // Deletes every component with its windows and every camera position of the side (of the whole
 // program for an empty side), after S1983 when confirm is set. False while a test runs, when the
-// question is declined or without tables. The highest component number of header is recomputed.
+// question is declined or without tables. The highest component number of header and the highest
+// window number are recomputed from the remaining rows.
 bool DeleteAllComps(const CompTables &comps, TdsProgMain *header, const QString &sideName, bool confirm,
                     IStandardHelperHost &host);
 

@@ -114,7 +114,12 @@ public:
     }
 
     StandardTables Standards() { return {&standardM, &standardD, &standardImg}; }
-    CompTables Comps() { return {&compM, &compD, &jt}; }
+    // The document's highest window number.
+    int maxYjidd = 0;
+    CompTables Comps()
+    {
+        return {&compM, &compD, &jt, [this] { return maxYjidd; }, [this](int yjidd) { maxYjidd = yjidd; }};
+    }
 
     void AddStandard(int id, int width, int height, double ppm, const char *name = "R0402-001")
     {
@@ -379,6 +384,34 @@ TEST(LinkStandardToComps, AllDerivedAndNoBody)
     EXPECT_EQ(standardId, 0);
 }
 
+// New windows are numbered after the document's highest window number, never below a window
+// already there, and the number is raised past them.
+TEST(LinkStandardToComps, WindowNumbersFollowTheCounter)
+{
+    ScopedPixelsPerMm ppm(50);
+    const struct
+    {
+        int counter, first, after;
+    } cases[] = {{70, 71, 72}, {10, 52, 53}, {51, 52, 53}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.counter);
+        Program p;
+        p.AddStandard(5, 100, 60, 50);
+        p.AddStdWindow(5, {1, 11, 0, 0, 0, 100, 60, "BODY", false, "Y", "Body"});
+        p.AddStdWindow(5, {2, 12, 80, 20, 0, 20, 20, "SOLDER", false, "N", "Pad"});
+        p.AddComp(1, 10, 20, 0, 1);
+        p.AddComp(2, 40, 40, 0, 50);
+        p.maxYjidd = c.counter;
+        FakeHost host;
+        StandardHelpers::LinkStandardToComps(p.Standards(), p.Comps(), {1}, 5, host);
+        const auto windows = p.WindowsOf(1);
+        ASSERT_EQ(windows.size(), 2u);
+        EXPECT_EQ(windows[0].yjidd, c.first);
+        EXPECT_EQ(windows[1].yjidd, c.first + 1);
+        EXPECT_EQ(p.maxYjidd, c.after);
+    }
+}
+
 // A code window larger than a camera field with 0.55 mm on each side marks the component Jg "Y".
 TEST(LinkStandardToComps, LargeCodeWindowFlagsComponent)
 {
@@ -629,13 +662,13 @@ TEST(DeleteAllComps, SideWholeProgramAndRefusals)
         const char *side;
         bool confirm, answer, testRunning;
         bool result;
-        int compsLeft, windowsLeft, positionsLeft, highest;
+        int compsLeft, windowsLeft, positionsLeft, highest, highestWindow;
     } cases[] = {
-        {"side B", "B", false, false, false, true, 2, 4, 1, 2},
-        {"side T confirmed", "T", true, true, false, true, 1, 2, 1, 3},
-        {"whole program", "", false, false, false, true, 0, 0, 0, 0},
-        {"declined", "", true, false, false, false, 3, 6, 2, 3},
-        {"test running", "", false, false, true, false, 3, 6, 2, 3},
+        {"side B", "B", false, false, false, true, 2, 4, 1, 2, 4},
+        {"side T confirmed", "T", true, true, false, true, 1, 2, 1, 3, 6},
+        {"whole program", "", false, false, false, true, 0, 0, 0, 0, 0},
+        {"declined", "", true, false, false, false, 3, 6, 2, 3, 99},
+        {"test running", "", false, false, true, false, 3, 6, 2, 3, 99},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -654,6 +687,7 @@ TEST(DeleteAllComps, SideWholeProgramAndRefusals)
         }
         TdsProgMain header;
         header.SetYJID(3);
+        p.maxYjidd = 99;
         FakeHost host;
         host.testRunning = c.testRunning;
         EXPECT_EQ(
@@ -665,6 +699,7 @@ TEST(DeleteAllComps, SideWholeProgramAndRefusals)
         EXPECT_EQ(p.compD.RecordCount(), c.windowsLeft);
         EXPECT_EQ(p.jt.RecordCount(), c.positionsLeft);
         EXPECT_EQ(header.YJID(), c.highest);
+        EXPECT_EQ(p.maxYjidd, c.highestWindow);
         if (c.confirm) {
             ASSERT_EQ(dialogs.Calls().size(), 1u);
             EXPECT_EQ(dialogs.Calls()[0].text, TheMessageTable().Text(QStringLiteral("S1983")));

@@ -129,7 +129,7 @@ TEST(CropBitmap, RegionAndBlackBeyond)
 }
 
 // At 90 degrees the crop is height x width and is turned by 270 (a quarter turn clockwise as
-// displayed); at 180 it keeps its size and is turned half way.
+// displayed); at 180 it keeps its size and is turned half way; at 0 it is the plain crop.
 TEST(CropRotatedBitmap, QuarterAndHalfTurns)
 {
     const Bitmap24 source = Pattern(20, 16);
@@ -143,13 +143,16 @@ TEST(CropRotatedBitmap, QuarterAndHalfTurns)
         {-270, 3, 7, cv::ROTATE_90_CLOCKWISE},
         {270, 3, 7, cv::ROTATE_90_COUNTERCLOCKWISE},
         {180, 7, 3, cv::ROTATE_180},
+        {0, 7, 3, -1},
+        {360, 7, 3, -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.angle);
         Bitmap24 target;
         gPublicFunc.CropRotatedBitmap(source, 4, 5, 7, 3, c.angle, target);
-        cv::Mat expected;
-        cv::rotate(source.View()(cv::Rect(4, 5, c.cropW, c.cropH)), expected, c.rotate);
+        cv::Mat expected = source.View()(cv::Rect(4, 5, c.cropW, c.cropH)).clone();
+        if (c.rotate >= 0)
+            cv::rotate(expected, expected, c.rotate);
         EXPECT_TRUE(SamePixels(target, expected));
     }
 }

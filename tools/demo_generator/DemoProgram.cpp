@@ -1,5 +1,6 @@
 #include "tools/demo_generator/DemoProgram.h"
 
+#include "foundation/ImageHelpers.h"
 #include "foundation/StandardHelpers.h"
 #include "foundation/StartupData.h"
 #include "foundation/core/DateTime.h"
@@ -16,7 +17,6 @@
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsStandardM.h"
 #include "platform/storage/SafeFileReplace.h"
-#include "vision/BitmapStatistics.h"
 #include "vision/LearnedImage.h"
 #include "vision/WindowCutting.h"
 
@@ -110,7 +110,9 @@ Bitmap24 Noisy(const Bitmap24 &picture, std::mt19937 &random, int amplitude)
 
 struct LearnedStandard
 {
-    Bitmap24 picture; // the window of its first part
+    Bitmap24 picture; // the prepared window of its first part
+    double meanBrightness = 0;
+    double stats[6] = {};
     Bitmap24 packed;
     int count = 0;
     double dp = 0;
@@ -125,14 +127,17 @@ LearnedStandard Learn(const DemoSetup &setup, const BoardPicture &boardPicture, 
         windows.push_back(
             DemoPartWindow(setup, boardPicture, setup.board.parts[index], standard.width, standard.height));
     LearnedStandard out;
-    out.picture = windows.front();
+    out.picture = PrepareBodyWindow(windows.front(), out.meanBrightness, out.stats);
     ExpandBitmap4x(out.picture, out.packed);
-    double score = 0;
+    double score = 0, mean = 0, stats[6] = {};
     const int samples = std::max(2, setup.learnSamples);
-    for (int i = 0; i < samples; ++i)
+    // The camera's noise is in the picture before it is prepared, as on the machine.
+    for (int i = 0; i < samples; ++i) {
+        const Bitmap24 &window = windows[static_cast<size_t>(i) % windows.size()];
         AddLearnSample(out.packed,
-                       Noisy(windows[static_cast<size_t>(i) % windows.size()], random, setup.noiseAmplitude),
-                       out.count, out.dp, out.ddp, score);
+                       PrepareBodyWindow(Noisy(window, random, setup.noiseAmplitude), mean, stats), out.count,
+                       out.dp, out.ddp, score);
+    }
     return out;
 }
 
@@ -254,12 +259,13 @@ void FillProgram(TSideDataManage &doc, const DemoSetup &setup, const BoardPictur
         images.SetWidth1Height1(standard.width, standard.height);
         images.SetStudyQtyNgType(learned.count, QString());
         images.SetDpDdpDpxs(learned.dp, learned.ddp, 1.0);
-        images.SetColorParams(0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0);
+        const double *c = learned.stats;
+        images.SetColorParams(0, 0, 0, 100, 0, c[0], c[1], c[2], c[3], c[4], c[5]);
         images.SetDxDyJd(kAllowedOffsetMm, kAllowedOffsetMm, kAllowedAngle);
         images.SetIcInspectParams(0, jx, kNo);
         images.SetShortFxFzTyFz(0, 0, 0);
         images.SetDwkRect(kNo, 0, 0, 0, 0);
-        images.SetPjhd(MeanBrightness(learned.picture));
+        images.SetPjhd(learned.meanBrightness);
         images.SetGP(0);
         images.SetPS(stamp);
         images.SetSNID(0);
@@ -449,6 +455,17 @@ Bitmap24 DemoPartWindow(const DemoSetup &setup, const BoardPicture &boardPicture
 {
     return CutFieldCentre(DemoFieldPicture(setup, boardPicture, part.x, part.y), widthPx, heightPx,
                           part.angleDeg);
+}
+
+Bitmap24 PrepareBodyWindow(const Bitmap24 &window, double &meanBrightness, double stats[6])
+{
+    Bitmap24 output;
+    Bitmap24 work = window;
+    ImageHelpers::ChannelStats s;
+    ImageHelpers::PreprocessWindowImage(0, 0, output, work, meanBrightness, s, kBodyKind, 0, 100, 0);
+    const double values[6] = {s.meanR, s.deviationR, s.meanG, s.deviationG, s.meanB, s.deviationB};
+    std::copy(values, values + 6, stats);
+    return output;
 }
 
 Bitmap24 DemoMarkTemplate(const DemoSetup &setup, const BoardPicture &boardPicture, const BoardMark &mark)

@@ -82,6 +82,9 @@ Bitmap24 CutFieldCentre(const Bitmap24 &field, int widthPx, int heightPx, double
 // The part's window seen by the camera over the part, in its standard's frame.
 Bitmap24 DemoPartWindow(const DemoSetup &setup, const BoardPicture &boardPicture, const BoardPart &part,
                         int widthPx, int heightPx);
+// A window picture prepared as a body window's standard pictures are (colour mode 0, 3 x 3
+// smoothing); meanBrightness and the channel statistics (R, G, B mean and deviation) of the result.
+Bitmap24 PrepareBodyWindow(const Bitmap24 &window, double &meanBrightness, double stats[6]);
 // The template of a fiducial mark: its clear ring and the margin, square.
 Bitmap24 DemoMarkTemplate(const DemoSetup &setup, const BoardPicture &boardPicture, const BoardMark &mark);
 

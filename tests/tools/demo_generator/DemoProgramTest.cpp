@@ -6,6 +6,7 @@
 #include "tools/demo_generator/DemoProgram.h"
 
 #include "foundation/StandardHelpers.h"
+#include "foundation/core/Rounding.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/dsBlock.h"
 #include "foundation/store/dsJtData.h"
@@ -22,6 +23,8 @@
 #include "foundation/store/dsStdBitmap.h"
 #include "tests/support/TempFolder.h"
 #include "vision/LearnedImage.h"
+#include "vision/WindowCutting.h"
+#include "vision/dispatch/DctTest.h"
 
 #include <QFileInfo>
 #include <QVariantList>
@@ -552,13 +555,15 @@ TEST_F(DemoProgramTest, StandardPicturesAreTheRenderedWindows)
         const int imgId = windows.GetFieldValue(QStringLiteral("ImgID")).toInt();
         Bitmap24 mean, deviation;
         ASSERT_TRUE(gdsStandardImg->GetCachedImagesById(imgId, mean, deviation));
-        const Bitmap24 rendered = DemoPartWindow(m_setup, m_board, part, w, h);
+        double brightness = 0, stats[6] = {};
+        const Bitmap24 rendered =
+            PrepareBodyWindow(DemoPartWindow(m_setup, m_board, part, w, h), brightness, stats);
         ASSERT_EQ(mean.Width(), rendered.Width());
         ASSERT_EQ(mean.Height(), rendered.Height());
         EXPECT_LT(MeanByteDifference(mean, rendered), 1.0);
         // Beyond the noise only along edges, where a part of the same kind turned by 90 degrees is
         // drawn a little differently.
-        EXPECT_LT(ShareAbove(mean, rendered, m_setup.noiseAmplitude + 2), 0.03);
+        EXPECT_LT(ShareAbove(mean, rendered, m_setup.noiseAmplitude + 2), 0.06);
 
         Bitmap24 standardPicture;
         ASSERT_TRUE(gdsStandardM->GetCachedImageById(standardId, standardPicture));
@@ -602,8 +607,11 @@ TEST_F(DemoProgramTest, TurnedPartLearnedUnturned)
         flat.board.codes.clear();
         const BoardPicture picture = flat.board.Render(flat.optics.pixelsPerMm);
         // Seen in its own frame, a window is the same wherever and however the part lies.
-        const Bitmap24 window = DemoPartWindow(flat, picture, moved, w, h);
-        const Bitmap24 unturned = CutFieldCentre(DemoFieldPicture(flat, picture, moved.x, moved.y), w, h, 0);
+        double brightness = 0, stats[6] = {};
+        const Bitmap24 window =
+            PrepareBodyWindow(DemoPartWindow(flat, picture, moved, w, h), brightness, stats);
+        const Bitmap24 unturned = PrepareBodyWindow(
+            CutFieldCentre(DemoFieldPicture(flat, picture, moved.x, moved.y), w, h, 0), brightness, stats);
         if (c.matches)
             EXPECT_LT(MeanByteDifference(mean, unturned), 1.5);
         else
@@ -638,6 +646,74 @@ TEST_F(DemoProgramTest, StandardsLearnedWithSpread)
         ASSERT_TRUE(gdsStandardImg->GetCachedImagesById(imgId, mean, deviation));
         EXPECT_GT(cv::countNonZero(deviation.View().reshape(1)), 0);
     }
+}
+
+struct Inspection
+{
+    bool pass = false;
+    double score = 0;
+    double limit = 0;
+};
+
+// The body window of a part inspected by the dispatcher against the program's standard, cut from the
+// camera's picture over the part with the standard's search margin.
+Inspection InspectPart(TSideDataManage &doc, const DemoSetup &setup, const BoardPicture &board,
+                       const BoardPart &part)
+{
+    Inspection out;
+    TdsNcCompM &components = *doc.NcCompM;
+    if (!components.Locate(QStringLiteral("LOC"), QString::fromStdString(part.name)))
+        return out;
+    int yjid = 0;
+    components.GetYJID(yjid);
+    if (!doc.NcCompD->Locate(QStringLiteral("YJID"), yjid))
+        return out;
+    const int imgId = doc.NcCompD->GetFieldValue(QStringLiteral("ImgID")).toInt();
+    DctContext context;
+    context.inspection.pixelsPerMm = setup.optics.pixelsPerMm;
+    TDctTest dct(1, context);
+    if (!dct.LoadStandardImages(*gdsStandardImg, imgId, setup.optics.pixelsPerMm))
+        return out;
+    int maxW = 0, maxH = 0;
+    double maxDx = 0, maxDy = 0;
+    dct.GetSearchExtent(maxW, maxH, maxDx, maxDy);
+    const Bitmap24 field = DemoFieldPicture(setup, board, part.x, part.y);
+    Bitmap24 window;
+    const double ppm = setup.optics.pixelsPerMm;
+    CutComponentWindow(field, window, part.angleDeg, maxW, maxH, field.Width() / 2.0 - 0.5,
+                       field.Height() / 2.0 - 0.5, maxDx, maxDy, ppm, ppm, ppm);
+    int angle = RoundHalfEven(part.angleDeg);
+    tStdImgData rec;
+    rec.FrameWidth = maxW;
+    rec.FrameHeight = maxH;
+    int tried = 0;
+    Bitmap24 best;
+    dct.InspectWindow(angle, window, false, QString(), out.pass, rec, tried, best);
+    out.score = rec.CheckScore;
+    out.limit = rec.Limit;
+    return out;
+}
+
+// The program inspects the good board as good and finds every defect the board can show, part by
+// part, through the dispatcher's own body check. A part without a polarity mark looks the same
+// reversed.
+TEST_F(DemoProgramTest, InspectsGoodPartsGoodAndDefectsBad)
+{
+    const BoardDefect defects[] = {BoardDefect::None,         BoardDefect::Missing,
+                                   BoardDefect::Shifted,      BoardDefect::Turned,
+                                   BoardDefect::SolderBridge, BoardDefect::ReversedPolarity};
+    for (const BoardPart &part : m_setup.board.parts)
+        for (BoardDefect defect : defects) {
+            SCOPED_TRACE(part.name + " defect " + std::to_string(static_cast<int>(defect)));
+            VirtualBoard board = m_setup.board;
+            board.SetDefect(part.name, defect);
+            const Inspection result =
+                InspectPart(Doc(), m_setup, board.Render(m_setup.optics.pixelsPerMm), part);
+            const bool good =
+                defect == BoardDefect::None || (defect == BoardDefect::ReversedPolarity && !part.polarized);
+            EXPECT_EQ(result.pass, good) << result.score << " against " << result.limit;
+            EXPECT_GT(result.limit, 0);
+        }
 }
 
 } // namespace

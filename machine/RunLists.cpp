@@ -104,20 +104,6 @@ int BuildComponentLists(const ComponentListInput &input, TdsNcCompM &components,
     return components.RecordCount();
 }
 
-int MarkContaining(const std::vector<TMarkData> &marks, const QString &side, double x, double y)
-{
-    for (size_t i = 0; i < marks.size(); ++i) {
-        const TMarkData &m = marks[i];
-        if (!m.Used() || m.SideName != side)
-            continue;
-        const double x0 = std::min(m.zbx0, m.zbx0 + m.zbx1), x1 = std::max(m.zbx0, m.zbx0 + m.zbx1);
-        const double y0 = std::min(m.zby0, m.zby0 + m.zby1), y1 = std::max(m.zby0, m.zby0 + m.zby1);
-        if (x0 <= x && x <= x1 && y0 <= y && y <= y1)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 tJtArray BuildFieldEntries(TdsJtData &jtData, const QString &side, const std::vector<TMarkData> &marks,
                            const MarkFinder &finder)
 {
@@ -144,7 +130,7 @@ tJtArray BuildFieldEntries(TdsJtData &jtData, const QString &side, const std::ve
 
     tJtArray entries;
     for (const Row &r : rows) {
-        int index = finder ? finder(r.x, r.y) : MarkContaining(marks, side, r.x, r.y);
+        int index = finder ? finder(r.x, r.y) : -1;
         if (index < 0)
             index = 0;
         if (index >= static_cast<int>(marks.size()) || !marks[index].Used())

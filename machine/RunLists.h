@@ -44,11 +44,9 @@ struct ComponentListInput
 int BuildComponentLists(const ComponentListInput &input, TdsNcCompM &components, TdsNcCompD &windows,
                         TdsYJNG &yjng);
 
-// The mark entry of side whose block contains (x, y), board mm; -1 when none.
-int MarkContaining(const std::vector<TMarkData> &marks, const QString &side, double x, double y);
-
 using MarkFinder = std::function<int(double x, double y)>;
-// The camera positions of side in Jt order, each through the transform of its mark entry
-// (finder; none found means entry 0). Positions whose entry is not in use are dropped.
+// The camera positions of side in Jt order, each through the transform of its mark entry (the
+// finder gives the entry whose block contains the position, -1 when none, which means entry 0).
+// Positions whose entry is not in use are dropped.
 tJtArray BuildFieldEntries(TdsJtData &jtData, const QString &side, const std::vector<TMarkData> &marks,
                            const MarkFinder &finder);

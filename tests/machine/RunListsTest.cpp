@@ -164,6 +164,19 @@ TMarkData Block(int id, const char *side, double x0, double y0, double w, double
     m.Transform.SetIdentity();
     return m;
 }
+
+// The entry whose block holds the point, as the program document answers it.
+MarkFinder BlockFinder(const std::vector<TMarkData> &marks)
+{
+    return [&marks](double x, double y) {
+        for (size_t i = 0; i < marks.size(); ++i) {
+            const TMarkData &m = marks[i];
+            if (m.Used() && m.zbx0 <= x && x <= m.zbx0 + m.zbx1 && m.zby0 <= y && y <= m.zby0 + m.zby1)
+                return int(i);
+        }
+        return -1;
+    };
+}
 } // namespace
 
 // Camera positions come in Jt order, each mapped to machine coordinates by the transform of the
@@ -181,7 +194,7 @@ TEST(BuildFieldEntries, TransformedByRotatedMark)
     marks[1].Transform.Fwd = {std::cos(rad), -std::sin(rad), 100, std::sin(rad), std::cos(rad), 5};
     marks[1].Transform.Angle = 90;
 
-    const tJtArray list = BuildFieldEntries(jt, "A", marks, {});
+    const tJtArray list = BuildFieldEntries(jt, "A", marks, BlockFinder(marks));
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].JtID, 1);
     EXPECT_EQ(list[0].MarkIndex, 0);
@@ -208,8 +221,8 @@ TEST(BuildFieldEntries, UnusedMarkDropsPositionAndEmptySide)
     } cases[] = {{true, 1}, {false, 0}};
     for (const auto &c : cases) {
         std::vector<TMarkData> marks = {Block(c.entry0Used ? 0 : -1, "A", 0, 0, 10, 10)};
-        EXPECT_EQ(BuildFieldEntries(jt, "A", marks, {}).size(), c.count);
+        EXPECT_EQ(BuildFieldEntries(jt, "A", marks, BlockFinder(marks)).size(), c.count);
     }
     std::vector<TMarkData> marks = {Block(0, "A", 0, 0, 10, 10)};
-    EXPECT_TRUE(BuildFieldEntries(jt, "Z", marks, {}).empty());
+    EXPECT_TRUE(BuildFieldEntries(jt, "Z", marks, BlockFinder(marks)).empty());
 }

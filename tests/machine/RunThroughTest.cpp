@@ -1,0 +1,103 @@
+#include "tests/foundation/store/SideProgramFixture.h"
+#include "tests/machine/EngineFixture.h"
+
+#include <cmath>
+#include <map>
+
+using namespace enginefixture;
+
+namespace {
+class RunThroughTest : public EngineTest
+{
+protected:
+    void AddPositions(int count, const QString &side)
+    {
+        TdsJtData &jt = *prog->doc().MarkJT0;
+        for (int i = count; i >= 1; --i) { // stored out of order: the run goes in Jt order
+            jt.Append();
+            jt.SetSideName(side);
+            jt.SetJt(i);
+            jt.SetXmmYmm(5.0 * i, 10);
+            ASSERT_TRUE(jt.Post());
+        }
+    }
+    void RecordFields()
+    {
+        TheRunHooks().GrabField = [this](int index, tJtEntry &, Bitmap24 &picture) {
+            ++grabs;
+            picture = Bitmap24(6, 4);
+            picture.View().setTo(cv::Scalar(index, index, index));
+            return true;
+        };
+        TheRunHooks().InspectField = [this](int, int index, const Bitmap24 &picture) {
+            SleepMs(3); // slower than the grabs, so the stack fills up
+            std::lock_guard lock(inspectedMutex);
+            ++inspected[index];
+            shadeMatches = shadeMatches && picture.Pixel(0, 0)[0] == index;
+        };
+    }
+
+    std::unique_ptr<sidefixture::SideProgram> prog = std::make_unique<sidefixture::SideProgram>();
+    std::map<int, int> inspected;
+    bool shadeMatches = true;
+    int grabs = 0;
+};
+} // namespace
+
+// A run over the side's camera positions grabs each once, hands every picture through the image
+// stack (more pictures than slots) to the vision threads, then moves the board out and ends.
+TEST_F(RunThroughTest, EveryPositionInspectedOnce)
+{
+    for (int pauseMode : {1, 2}) {
+        SCOPED_TRACE(pauseMode);
+        gPauseMode = pauseMode;
+        prog.reset(); // the old document goes first: it clears gSideDataManage
+        prog = std::make_unique<sidefixture::SideProgram>();
+        prog->AddSide("A", 0, 0, 100, 100);
+        prog->AddMarkRow(0, 0, 0, 100, 100);
+        prog->doc().Marks[0].Transform.SetIdentity();
+        AddPositions(9, "A");
+        RecordFields();
+        inspected.clear();
+        grabs = 0;
+        finishedRuns = 0;
+        gBoardMoved = 0;
+        tThreadManage &e = Engine(3);
+        e.StartRun();
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(finishedRuns, 1);
+        EXPECT_EQ(grabs, 9);
+        ASSERT_EQ(e.CameraPositions().size(), 9u);
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_EQ(e.CameraPositions()[i].JtID, i + 1);
+            EXPECT_EQ(inspected[i], 1) << i;
+        }
+        EXPECT_TRUE(shadeMatches);
+        EXPECT_EQ(e.PositionsDone(), 9);
+        EXPECT_TRUE(e.ImageStackEmpty());
+        EXPECT_EQ(gBoardMoved.load(), 1);
+        engine.reset();
+    }
+}
+
+// The run's field list takes each position through the transform of the document's mark entry
+// that holds it: a mark turned by 90 degrees turns its positions.
+TEST_F(RunThroughTest, FieldListThroughRotatedMark)
+{
+    prog->AddSide("A", 0, 0, 100, 100);
+    prog->AddMarkRow(0, 0, 0, 100, 100);
+    const double rad = M_PI / 2;
+    prog->doc().Marks[0].Transform.Fwd = {std::cos(rad), -std::sin(rad), 100,
+                                          std::sin(rad), std::cos(rad),  5};
+    AddPositions(2, "A");
+    AddPositions(1, "B");
+    tThreadManage &e = Engine();
+    e.BuildFieldList();
+    ASSERT_EQ(e.CameraPositions().size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const tJtEntry &p = e.CameraPositions()[i];
+        EXPECT_EQ(p.JtID, i + 1);
+        EXPECT_NEAR(p.X, 100 - 10, 1e-9);
+        EXPECT_NEAR(p.Y, 5 + 5.0 * (i + 1), 1e-9);
+    }
+}

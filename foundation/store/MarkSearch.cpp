@@ -90,7 +90,6 @@ bool GrabFieldAt(double x, double y, double &fieldX, double &fieldY, const TMark
         return false;
     }
     UiPump::Delay(kTriggerDelayMs);
-    // A frame that does not come would leave the previous picture to be searched.
     if (!gCamera->Trigger(1, grab)) {
         LightsOff();
         return false;
@@ -104,6 +103,7 @@ bool GrabFieldAt(double x, double y, double &fieldX, double &fieldY, const TMark
     if (arrived)
         Call(b.ShowInFieldView, grab);
     LightsOff();
+    // A frame that does not come would leave the previous picture to be searched.
     if (!arrived) {
         qCWarning(lcTables) << "No camera frame arrived for the mark search";
         return false;
@@ -212,7 +212,7 @@ bool MoveAndWaitForMark(double x, double y)
     if (!card.MoveXY(2, 1, x, y, true))
         return false;
     card.LightsOn();
-    bool settling = false;
+    bool settling = false, stopReasonX = false, stopReasonY = false;
     uint32_t settleStart = 0;
     for (;;) {
         UiPump::ProcessPendingMessages();
@@ -221,8 +221,10 @@ bool MoveAndWaitForMark(double x, double y)
         const bool movingY = card.AxisMoving(card.AxisY(), reasonY);
         if (!movingX && !movingY)
             break;
-        // An axis that gave its stop reason but still reports moving gets a second to settle.
-        if (!settling && reasonX != kStopMoving && reasonY != kStopMoving && !card.StopRequested()) {
+        // Once both axes gave a stop reason, one that still reports moving gets a second to settle.
+        stopReasonX = stopReasonX || reasonX != kStopMoving;
+        stopReasonY = stopReasonY || reasonY != kStopMoving;
+        if (!settling && stopReasonX && stopReasonY && !card.StopRequested()) {
             settling = true;
             settleStart = TheClock().TickMs();
         }
@@ -237,7 +239,7 @@ bool MoveAndWaitForMark(double x, double y)
             card.ClearStop();
             if (!card.MoveXY(2, 1, x, y, true))
                 return false;
-            settling = false;
+            settling = stopReasonX = stopReasonY = false;
             continue;
         }
         TheClock().SleepMs(1);

@@ -701,3 +701,41 @@ TEST_F(MarkSearchTest, GrabWindowAtPosition)
     EXPECT_FALSE(p.doc().GrabWindowAt(window, 60, 0.5, 40, 30));
     EXPECT_FALSE(card->lit);
 }
+
+// Two fiducials taught apart that are both found on the same disc give no usable transform: the
+// mark stays not found and the user is told with S2518.
+TEST_F(MarkSearchTest, UnusablePairIsReported)
+{
+    TMarkData mark = Mark(0, 0, 80, 60);
+    mark.Mark1 = Fiducial(10, 10);
+    mark.Mark2 = Fiducial(10.8, 10);
+    EXPECT_FALSE(LocateMark({}, mark));
+    EXPECT_FALSE(mark.Found);
+    EXPECT_NEAR(mark.Mark1.FoundX, mark.Mark2.FoundX, 0.03);
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].text, Msg("S2518"));
+    EXPECT_EQ(dialogs.Calls()[0].kind, kDialogError);
+}
+
+// The side flag check sets the camera and lights of the side's application mode first.
+TEST_F(MarkSearchTest, SideFlagCheckSetsLightMode)
+{
+    const struct
+    {
+        int appliModelId, lightGroup, pattern;
+    } cases[] = {{0, 0, 15}, {2, 0, 8}, {1, 1, 7}, {3, 2, 15}};
+    SideProgram p;
+    p.AddSide(QStringLiteral("A"), kOffsetX, kOffsetY, 80, 60);
+    TSideDataManage &doc = p.doc();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.appliModelId);
+        bindings.LightGroup = [&] { return c.lightGroup; };
+        Bind();
+        doc.ProgSide->Edit();
+        doc.ProgSide->SetAppliModelID(c.appliModelId);
+        doc.ProgSide->Post();
+        EXPECT_TRUE(doc.CheckSideFlag(false, false));
+        EXPECT_EQ(camera->ExposureMode(), c.appliModelId);
+        EXPECT_EQ(card->LightOnPattern(), c.pattern);
+    }
+}

@@ -480,8 +480,12 @@ void tThreadManage::MotionThreadRun(std::stop_token stop)
             while (!m_grabDone.Wait(stop, kWaitSliceMs) && !stop.stop_requested() && waited < kGrabWaitMs)
                 waited += kWaitSliceMs;
             m_grabDone.Reset();
-            if (m_stopWanted.load() && !step([this] { m_stopWanted = false; }))
-                break;
+            // The light curtain or the pause button tripped: the operator decides whether to go on.
+            if (m_stopWanted.load()) {
+                bool goOn = false;
+                if (!step([this, &goOn] { goOn = ShowPauseDialog(); }) || !goOn)
+                    break;
+            }
             // Pause after the current camera position until the request is cleared.
             while (m_pauseRequest.load() && !stop.stop_requested()) {
                 ThreadMessage msg;

@@ -101,3 +101,46 @@ TEST_F(RunThroughTest, FieldListThroughRotatedMark)
         EXPECT_NEAR(p.Y, 5 + 5.0 * (i + 1), 1e-9);
     }
 }
+
+// A light curtain tripping during the run shows the pause dialog after the current position: OK
+// visits the rest, Cancel ends the visit; either way the board is moved out and the run ends.
+TEST_F(RunThroughTest, StopWantedShowsPauseDialog)
+{
+    const struct
+    {
+        bool ok;
+        int grabs;
+    } cases[] = {{true, 6}, {false, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ok);
+        prog.reset();
+        prog = std::make_unique<sidefixture::SideProgram>();
+        prog->AddSide("A", 0, 0, 100, 100);
+        prog->AddMarkRow(0, 0, 0, 100, 100);
+        prog->doc().Marks[0].Transform.SetIdentity();
+        AddPositions(6, "A");
+        RecordFields();
+        grabs = 0;
+        finishedRuns = 0;
+        gBoardMoved = 0;
+        gActivity = kActivityTest;
+        tThreadManage &e = Engine(2);
+        pause->answer = c.ok;
+        auto grab = TheRunHooks().GrabField;
+        TheRunHooks().GrabField = [&, grab](int index, tJtEntry &entry, Bitmap24 &picture) {
+            if (index == 2)
+                e.SetStopWanted(true);
+            return grab(index, entry, picture);
+        };
+        e.StartRun();
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(grabs, c.grabs);
+        ASSERT_EQ(pause->shown.size(), 1u);
+        EXPECT_EQ(pause->shown[0].second, "Machine paused, continue to test?");
+        EXPECT_FALSE(e.StopWanted());
+        EXPECT_EQ(gBoardMoved.load(), 1);
+        EXPECT_EQ(finishedRuns, 1);
+        engine.reset();
+    }
+    gActivity = kActivityIdle;
+}

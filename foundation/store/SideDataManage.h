@@ -5,6 +5,8 @@
 // mark); SaveToFile writes the whole program into a new file under a temporary name, makes it
 // durable and only then puts it in place, keeping the previous file as ProgBak.tmp; the destructor
 // frees everything. Exactly one document, gSideDataManage, exists while a program is open.
+// It also carries the operations on the current side: applying and recognising it, locating its
+// mark blocks (foundation/store/MarkSearch.h), adding components and windows, assigning blocks.
 // User-interface thread only; the saving flag tells the run engine a save is under way.
 //
 // The data sources, the component types and the hooks of the layers above the store are given

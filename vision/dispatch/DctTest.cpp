@@ -10,7 +10,7 @@
 #include "vision/LearnedImage.h"
 #include "vision/TemplateSearch.h"
 #include "vision/WindowCutting.h"
-#include "vision/dispatch/InspectLimit.h"
+#include "vision/InspectLimit.h"
 
 #include <QVariantList>
 

@@ -3,7 +3,7 @@
 #include "foundation/store/dsStandardImg.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/vision/dispatch/DispatchFixtures.h"
-#include "vision/dispatch/InspectLimit.h"
+#include "vision/InspectLimit.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "foundation/core/DateTime.h"
 #include "foundation/core/Rounding.h"
 #include "foundation/store/SideDataManage.h"
+#include "foundation/store/StoreState.h"
 #include "foundation/store/dsJtData.h"
 #include "foundation/store/dsMarkData.h"
 #include "foundation/store/dsNameMaxID.h"
@@ -51,6 +52,30 @@ constexpr int kMarkContrast = 100;
 // Allowed offset (mm) and angle (degrees) of a body window.
 constexpr double kAllowedOffsetMm = 0.3;
 constexpr double kAllowedAngle = 10;
+
+// The change flags of the open program as they were before the demonstration program was opened,
+// written and closed again: that program is never the user's.
+class KeepChangeFlags
+{
+public:
+    KeepChangeFlags()
+        : m_program(gProgramModified), m_local(gLocalSaveModified), m_standards(gStandardsModified)
+    {
+    }
+    ~KeepChangeFlags()
+    {
+        gProgramModified = m_program;
+        gLocalSaveModified = m_local;
+        gStandardsModified = m_standards;
+    }
+    KeepChangeFlags(const KeepChangeFlags &) = delete;
+    KeepChangeFlags &operator=(const KeepChangeFlags &) = delete;
+
+private:
+    bool m_program;
+    bool m_local;
+    bool m_standards;
+};
 
 void Need(bool ok, const char *what)
 {
@@ -506,6 +531,7 @@ bool WriteDemoProgram(const DemoSetup &setup, const QString &fileName, QString &
         return false;
     }
     {
+        const KeepChangeFlags keep;
         TSideDataManage doc(empty);
         if (!gProgramOpen) {
             error = QStringLiteral("The empty program does not open.");

@@ -8,6 +8,7 @@
 #include "foundation/StandardHelpers.h"
 #include "foundation/core/Rounding.h"
 #include "foundation/store/SideDataManage.h"
+#include "foundation/store/StoreState.h"
 #include "foundation/store/dsBlock.h"
 #include "foundation/store/dsJtData.h"
 #include "foundation/store/dsMarkData.h"
@@ -234,7 +235,13 @@ TEST(DemoProgramFiles, CommittedProgramIsWhatTheGeneratorWrites)
     TempFolder dir;
     const QString fresh = dir.file(QStringLiteral("Demo.Dat"));
     QString error;
+    gProgramModified = false;
+    gStandardsModified = false;
     ASSERT_TRUE(WriteDemoProgram(DefaultDemoSetup(), fresh, error)) << error.toStdString();
+    // The program written is never the user's: no program stays open and nothing counts as changed.
+    EXPECT_FALSE(gProgramOpen);
+    EXPECT_FALSE(gProgramModified);
+    EXPECT_FALSE(gStandardsModified);
     const ProgramContent committed = ReadProgram(kCommittedProgram);
     const ProgramContent regenerated = ReadProgram(fresh);
     ExpectSameContent(committed, regenerated);

@@ -18,6 +18,7 @@
 #include "vision/Bitmap24.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/TemplateSearch.h"
+#include "foundation/store/MarkSearch.h"
 #include "vision/WindowCutting.h"
 #include "vision/Zbzh.h"
 
@@ -29,8 +30,14 @@ namespace CameraMotion {
 
 namespace {
 
-Bitmap24 gOwnGrabBitmap;
-Bitmap24 *gGrabBitmapInUse = nullptr;
+// The store's mark search shares the work picture and reads the ring light group of the settings.
+void BindStore(Bitmap24 *grabBitmap)
+{
+    MarkSearchBindings bindings = TheMarkSearchBindings();
+    bindings.GrabBitmap = grabBitmap;
+    bindings.LightGroup = [] { return gAoiSys.LightGroup; };
+    SetMarkSearchBindings(std::move(bindings));
+}
 
 // Overlap of neighbouring fields of a stitched region, mm.
 constexpr double kFieldOverlapMm = 4.0;
@@ -66,7 +73,7 @@ bool GrabAt40(Bitmap24 &picture)
 {
     WaitTriggerInterval();
     const bool result = gCamera && gCamera->Snap(picture, kTriggerIntervalMs, 1);
-    RescaleToResolution(picture, kRegionPixelsPerMm, (gAoiSys.PixelsPerMmX + gAoiSys.PixelsPerMmY) / 2.0);
+    ::RescaleBitmap(picture, kRegionPixelsPerMm, (gAoiSys.PixelsPerMmX + gAoiSys.PixelsPerMmY) / 2.0);
     return result;
 }
 
@@ -148,12 +155,12 @@ void SeamCorrection(const Bitmap24 &mosaic, const Bitmap24 &field, int offsetX, 
 
 Bitmap24 &GrabBitmap()
 {
-    return gGrabBitmapInUse ? *gGrabBitmapInUse : gOwnGrabBitmap;
+    return ::GrabBitmap();
 }
 
 void SetGrabBitmap(Bitmap24 *bitmap)
 {
-    gGrabBitmapInUse = bitmap;
+    BindStore(bitmap);
 }
 
 void ApplySysConfigure()
@@ -410,15 +417,9 @@ int GrabRegionImage(Bitmap24 &target, double x0, double y0, double width, double
 
 void SetCameraLightMode(int appliModelId, bool force)
 {
-    if (gCamera)
-        gCamera->SetExposureMode(appliModelId);
-    if (!gMotion)
-        return;
-    gMotion->SetLightOnPattern(15);
-    if (force || appliModelId == 2)
-        gMotion->SetLightOnPattern(8);
-    else if (gAoiSys.LightGroup == 1)
-        gMotion->SetLightOnPattern(7);
+    if (!TheMarkSearchBindings().LightGroup)
+        BindStore(TheMarkSearchBindings().GrabBitmap);
+    ::SetCameraLightMode(appliModelId, force);
 }
 
 QString SideModeButtonName(int appliModelId)
@@ -449,21 +450,6 @@ void SyncSideModeButtons()
     const QString button = SideModeButtonName(mode);
     if (button != QStringLiteral("PCBABtn"))
         editor->CheckSideModeButton(button);
-}
-
-void RescaleToResolution(Bitmap24 &bitmap, double newPixelsPerMm, double oldPixelsPerMm)
-{
-    if (!(oldPixelsPerMm > 0) || oldPixelsPerMm == newPixelsPerMm || bitmap.IsEmpty())
-        return;
-    const int w = RoundHalfEven(newPixelsPerMm * bitmap.Width() / oldPixelsPerMm);
-    const int h = RoundHalfEven(newPixelsPerMm * bitmap.Height() / oldPixelsPerMm);
-    Bitmap24 resampled(w, h);
-    if (resampled.IsEmpty()) {
-        bitmap = Bitmap24();
-        return;
-    }
-    ResampleBitmap(bitmap, resampled);
-    bitmap = std::move(resampled);
 }
 
 } // namespace CameraMotion

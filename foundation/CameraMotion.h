@@ -61,7 +61,5 @@ void SetCameraLightMode(int appliModelId, bool force);
 QString SideModeButtonName(int appliModelId);
 // Checks the overview's button of the current side's application mode.
 void SyncSideModeButtons();
-// Resamples the picture from oldPixelsPerMm to newPixelsPerMm when old is above 0 and they differ.
-void RescaleToResolution(Bitmap24 &bitmap, double newPixelsPerMm, double oldPixelsPerMm);
 
 } // namespace CameraMotion

@@ -44,13 +44,7 @@ void FitBitmap(int controlWidth, int controlHeight, const Bitmap24 &picture, Bit
 
 void RescaleBitmap(Bitmap24 &bitmap, double newPixelsPerMm, double oldPixelsPerMm)
 {
-    if (!(oldPixelsPerMm > 0) || newPixelsPerMm == oldPixelsPerMm || bitmap.IsEmpty())
-        return;
-    const int width = RoundHalfEven(newPixelsPerMm * bitmap.Width() / oldPixelsPerMm);
-    const int height = RoundHalfEven(newPixelsPerMm * bitmap.Height() / oldPixelsPerMm);
-    Bitmap24 resized(width, height);
-    ResampleBitmap(bitmap, resized);
-    bitmap = std::move(resized);
+    ::RescaleBitmap(bitmap, newPixelsPerMm, oldPixelsPerMm);
 }
 
 void CropBitmap(const Bitmap24 &source, int left, int top, int width, int height, Bitmap24 &target)

@@ -250,3 +250,18 @@ void ResampleBitmap(const Bitmap24 &source, Bitmap24 &destination)
         rowFixed[j] = ToFixed(y);
     FillSeparable(source.View(), destination.View(), colFixed, rowFixed);
 }
+
+void RescaleBitmap(Bitmap24 &bitmap, double newPixelsPerMm, double oldPixelsPerMm)
+{
+    if (!(oldPixelsPerMm > 0) || newPixelsPerMm == oldPixelsPerMm || bitmap.IsEmpty())
+        return;
+    const int w = RoundHalfEven(newPixelsPerMm * bitmap.Width() / oldPixelsPerMm);
+    const int h = RoundHalfEven(newPixelsPerMm * bitmap.Height() / oldPixelsPerMm);
+    Bitmap24 resized(w, h);
+    if (resized.IsEmpty()) {
+        bitmap = Bitmap24();
+        return;
+    }
+    ResampleBitmap(bitmap, resized);
+    bitmap = std::move(resized);
+}

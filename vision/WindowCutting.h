@@ -29,3 +29,6 @@ void CutComponentWindowSmoothed(const Bitmap24 &field, Bitmap24 &destination, in
 // Fills destination, keeping its size, with source scaled to that size. Nothing is done when either
 // is empty.
 void ResampleBitmap(const Bitmap24 &source, Bitmap24 &destination);
+// Resampled from oldPixelsPerMm to newPixelsPerMm (sizes rounded half to even) when old is above 0
+// and they differ; a size that rounds to nothing leaves an empty picture.
+void RescaleBitmap(Bitmap24 &bitmap, double newPixelsPerMm, double oldPixelsPerMm);

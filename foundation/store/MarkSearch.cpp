@@ -188,21 +188,6 @@ void SetCameraLightMode(int appliModelId, bool force)
         gMotion->SetLightOnPattern(7);
 }
 
-void RescaleBitmap(Bitmap24 &bitmap, double newPixelsPerMm, double oldPixelsPerMm)
-{
-    if (!(oldPixelsPerMm > 0) || newPixelsPerMm == oldPixelsPerMm || bitmap.IsEmpty())
-        return;
-    const int w = RoundHalfEven(newPixelsPerMm * bitmap.Width() / oldPixelsPerMm);
-    const int h = RoundHalfEven(newPixelsPerMm * bitmap.Height() / oldPixelsPerMm);
-    Bitmap24 resized(w, h);
-    if (resized.IsEmpty()) {
-        bitmap = Bitmap24();
-        return;
-    }
-    ResampleBitmap(bitmap, resized);
-    bitmap = std::move(resized);
-}
-
 bool MoveAndWaitForMark(double x, double y)
 {
     if (!gMotion)

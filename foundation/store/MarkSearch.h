@@ -82,8 +82,6 @@ void CalibratedResolution(double &pixelsPerMmX, double &pixelsPerMmY, double &le
 // Exposure mode of the side's application mode, light-on pattern 15, then 8 when forced or for the
 // ring mode (2), else 7 with the ring light group.
 void SetCameraLightMode(int appliModelId, bool force);
-// Resampled from oldPixelsPerMm to newPixelsPerMm when old is above 0 and they differ.
-void RescaleBitmap(Bitmap24 &bitmap, double newPixelsPerMm, double oldPixelsPerMm);
 
 // Moves the table to (x, y) of coordinate mode 2, waits, grabs one field into the work picture,
 // shows it and switches the lights off; the position read after the trigger. With a debug record

@@ -2,6 +2,7 @@
 
 #include "foundation/core/DateTime.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/Geometry.h"
 #include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Rounding.h"
@@ -543,26 +544,6 @@ template <typename Fn> bool ReadStep(Fn &&read)
     }
 }
 
-// Even-odd rule on the crossings of a ray to the right; points on a border count by the half-open
-// spans of the edges.
-bool PointInPolygon(int px, int py, const std::vector<std::pair<int, int>> &vertices)
-{
-    bool inside = false;
-    const size_t n = vertices.size();
-    for (size_t i = 0; i < n; ++i) {
-        const auto &p1 = vertices[i];
-        const auto &p2 = vertices[(i + 1) % n];
-        const bool spans = (p1.second <= py && py < p2.second) || (p2.second <= py && py < p1.second);
-        if (!spans)
-            continue;
-        const double crossX =
-            p1.first + static_cast<double>(p2.first - p1.first) * (py - p1.second) / (p2.second - p1.second);
-        if (crossX > px)
-            inside = !inside;
-    }
-    return inside;
-}
-
 struct TBlock
 {
     double ZbX0 = 0, ZbY0 = 0, ZbX1 = 0, ZbY1 = 0;
@@ -570,7 +551,7 @@ struct TBlock
     double Width1 = 0, Height1 = 0;
     int BlockID = 0;
     int CompQty = 0;
-    std::vector<std::pair<int, int>> Corners; // 1/50 mm, closed
+    std::vector<QPoint> Corners; // 1/50 mm, closed
 };
 
 int Fiftieths(double mm)
@@ -1005,7 +986,7 @@ void TSideDataManage::AssignBlocks(const QString &sideName)
             int blockId = -1;
             for (TBlock &block : blocks) {
                 const bool inside =
-                    block.Angle > 0 ? PointInPolygon(Fiftieths(x), Fiftieths(y), block.Corners)
+                    block.Angle > 0 ? PointInPolygon(QPoint(Fiftieths(x), Fiftieths(y)), block.Corners)
                                     : (block.ZbX0 < x && x < block.ZbX1 && block.ZbY0 < y && y < block.ZbY1);
                 if (inside) {
                     blockId = block.BlockID;

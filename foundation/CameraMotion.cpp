@@ -178,6 +178,7 @@ void ApplySysConfigure()
     gAoiSys.LightOpenLayers = lightOpenLayers;
     gAoiSys.ColorLayers = colorLayers;
     gAoiSys.LdLayers = ldLayers;
+    gLightChannelMask = lightOpenLayers;   // the channels the serial light controller switches on
     SetResolutionConstants(resolvingPower);
     if (gMotion)
         gMotion->SetLightMode(lightGroup);

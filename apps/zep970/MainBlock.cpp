@@ -21,6 +21,8 @@
 #include "foundation/core/UiPump.h"
 #include "foundation/store/DM.h"
 #include "foundation/store/dsNcCompM.h"
+#include "foundation/AoiSys.h"
+#include "foundation/CameraMotion.h"
 #include "foundation/store/dsSysConfigure.h"
 #include "machine/FrmBarcodeData.h"
 #include "machine/Scm.h"
@@ -45,31 +47,11 @@ Q_LOGGING_CATEGORY(lcMainBlock, "aoi.startup")
 namespace {
 
 constexpr double kOpenLimit = 99999999;
-constexpr double kPixelsPerMmByIndex[4] = {50, 200.0 / 3.0, 100, 40};
-
-// Resolution, light mode and light pattern from table SysConfigure; the resolving-power index.
+// The machine settings applied (resolution, lights, light pattern); the resolving-power index.
 int ApplySysConfigureTable()
 {
-    if (!gdsSysConfigure)
-        return 0;
-    int resolvingPower = 0;
-    int lightGroup = 0;
-    int lightOpenLayers = 0;
-    std::array<int, 4> colorLayers{};
-    std::array<int, 4> ldLayers{};
-    if (!gdsSysConfigure->GetResolutionAndLights(resolvingPower, lightGroup, lightOpenLayers, colorLayers,
-                                                 ldLayers)) {
-        gPublicFunc.ShowDialog(gPublicFunc.GetMsgText(QStringLiteral("S1586")), kDialogError);
-        return 0;
-    }
-    if (resolvingPower >= 0 && resolvingPower < 4)
-        gPixelsPerMm = kPixelsPerMmByIndex[resolvingPower];
-    gLightChannelMask = lightOpenLayers;
-    if (gMotion) {
-        gMotion->SetLightMode(lightGroup);
-        gMotion->SetLightOnPattern(15);
-    }
-    return resolvingPower;
+    CameraMotion::ApplySysConfigure();
+    return gAoiSys.ResolvingPower;
 }
 
 void ShowLoginForm(std::vector<QPointer<QWidget>> &forms)
@@ -189,6 +171,7 @@ StartupEnd MainBlock::Run()
 
     // 15-17: work pictures, central-library texts and connection.
     gGrabBitmap = Bitmap24();
+    CameraMotion::SetGrabBitmap(&gGrabBitmap);
     gStdPicture = Bitmap24();
     Step("FrmLanguageHqm");
     gFrmLanguageHqm = Keep(new TFrmLanguageHqm());

@@ -42,6 +42,13 @@ namespace {
 const QString kCommittedProgram = QStringLiteral(AOI_SOURCE_DIR "/data/demo/Demo.Dat");
 const QString kCommittedPicture = QStringLiteral(AOI_SOURCE_DIR "/data/demo/DemoBoard.png");
 
+// A copy of the committed program in the test's folder: the document holds its file locked and
+// open for writing, and tests run side by side.
+QString CommittedCopy(const TempFolder &dir)
+{
+    return dir.write(QStringLiteral("Committed/Demo.Dat"), ReadAll(kCommittedProgram));
+}
+
 // The program document on a file, with the tables unlinked so that every row is visited.
 class OpenProgram
 {
@@ -217,7 +224,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(QFileInfo(kCommittedProgram).isFile()) << "run the target demo_data";
-        m_program = std::make_unique<OpenProgram>(kCommittedProgram);
+        m_program = std::make_unique<OpenProgram>(CommittedCopy(m_dir));
         ASSERT_TRUE(m_program->IsOpen());
     }
     void TearDown() override { m_program.reset(); }
@@ -225,6 +232,7 @@ protected:
 
     const DemoSetup m_setup = DefaultDemoSetup();
     const BoardPicture m_board = m_setup.board.Render(m_setup.optics.pixelsPerMm);
+    TempFolder m_dir;
     std::unique_ptr<OpenProgram> m_program;
 };
 
@@ -242,7 +250,7 @@ TEST(DemoProgramFiles, CommittedProgramIsWhatTheGeneratorWrites)
     EXPECT_FALSE(gProgramOpen);
     EXPECT_FALSE(gProgramModified);
     EXPECT_FALSE(gStandardsModified);
-    const ProgramContent committed = ReadProgram(kCommittedProgram);
+    const ProgramContent committed = ReadProgram(CommittedCopy(dir));
     const ProgramContent regenerated = ReadProgram(fresh);
     ExpectSameContent(committed, regenerated);
     EXPECT_EQ(committed.tables.at(QStringLiteral("NcCompM")).rows.size(),
@@ -294,9 +302,9 @@ TEST(DemoProgramFiles, RefusalLeavesExistingFile)
 // Only one program document exists at a time: writing while a program is open is refused.
 TEST(DemoProgramFiles, RefusedWhileAProgramIsOpen)
 {
-    OpenProgram program(kCommittedProgram);
-    ASSERT_TRUE(program.IsOpen());
     TempFolder dir;
+    OpenProgram program(CommittedCopy(dir));
+    ASSERT_TRUE(program.IsOpen());
     const QString file = dir.file(QStringLiteral("Demo.Dat"));
     QString error;
     EXPECT_FALSE(WriteDemoProgram(DefaultDemoSetup(), file, error));

@@ -27,6 +27,11 @@ public:
     // Field picture size in pixels.
     virtual int PictureWidth() = 0;
     virtual int PictureHeight() = 0;
+    // Before and after a long operation: hold the select tool down, end a drawing in progress and
+    // switch the tool panel (PanTools) off or on.
+    virtual void HoldSelectTool() {}
+    virtual void EndDrawing() {}
+    virtual void SetToolsEnabled(bool /*enabled*/) {}
     // The chip template of the view: end width and height ratios and the end gap (pixels).
     virtual double EndWidthRatio() { return 0.5; }
     virtual double EndHeightRatio() { return 1.12; }

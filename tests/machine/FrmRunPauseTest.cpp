@@ -15,7 +15,7 @@ TEST(TMovePauseFm, ShowsTextsAndAnswers)
         bool ok;
     } cases[] = {{true}, {false}};
     for (const auto &c : cases) {
-        TMovePauseFm form;
+        TMovePauseFm form([] {});
         form.ClickOk(); // hidden: no effect
         QString shownCaption, shownLabel;
         QTimer::singleShot(0, &form, [&] {
@@ -31,5 +31,22 @@ TEST(TMovePauseFm, ShowsTextsAndAnswers)
         EXPECT_EQ(shownLabel, "Machine paused, continue to test?");
         EXPECT_NE(form.findChild<QPushButton *>("OkBtn"), nullptr);
         EXPECT_NE(form.findChild<QPushButton *>("CancelBtn"), nullptr);
+        EXPECT_FALSE(form.Timer()->isActive());
     }
+}
+
+// While the question is open its timer keeps polling the machine inputs; the poll here presses OK
+// as the machine's test button would, and the timer stops with the dialog.
+TEST(TMovePauseFm, TimerPollsWhileOpen)
+{
+    int polls = 0;
+    TMovePauseFm *self = nullptr;
+    TMovePauseFm form([&] {
+        if (++polls == 3)
+            self->ClickOk();
+    });
+    self = &form;
+    EXPECT_TRUE(form.Execute("Pause", "?"));
+    EXPECT_EQ(polls, 3);
+    EXPECT_FALSE(form.Timer()->isActive());
 }

@@ -7,6 +7,7 @@
 #include "foundation/CameraMotion.h"
 #include "foundation/ChannelCodes.h"
 #include "foundation/Conversions.h"
+#include "foundation/FovTools.h"
 #include "foundation/FieldFrames.h"
 #include "foundation/FrameModel.h"
 #include "foundation/ImageHelpers.h"
@@ -58,6 +59,12 @@ public:
     bool AskSaveFileName(const QString &defaultExt, const QString &filter, QString &fileName);
     // Folder chooser; true and the chosen path (at most 260 characters) when confirmed.
     bool BrowseForFolder(const QString &title, QString &path);
+
+    // Field-view switches around long operations; the board test of the current side.
+    void FreeFrames(TFramePanel &panel) { FovTools::FreeFrames(panel); }
+    void DisableFovTools() { FovTools::DisableFovTools(); }
+    void EnableFovTools() { FovTools::EnableFovTools(); }
+    bool IsPointOnBoard(double x, double y) const { return FovTools::IsPointOnBoard(x, y); }
 
     // Run mode.
     void ResetRunMode() { RunMode::ResetRunMode(); }

@@ -91,5 +91,6 @@ Bitmap24 DemoMarkTemplate(const DemoSetup &setup, const BoardPicture &boardPictu
 // Writes the program into fileName (replaced whole; a failure leaves an existing file as it was).
 // False with a reason when the board has no marks or parts, a program is open, or a step fails.
 bool WriteDemoProgram(const DemoSetup &setup, const QString &fileName, QString &error);
-// Writes the board picture at the camera's resolution as PNG (replaced whole).
+// Writes the board picture at the camera's resolution as PNG (replaced whole), as VirtualBoard::Render
+// draws it: its bottom-left corner is board point (-marginMm, -marginMm) of the board.
 bool WriteDemoBoardPicture(const DemoSetup &setup, const QString &fileName, QString &error);

@@ -12,6 +12,7 @@
 #include "foundation/FrameModel.h"
 #include "foundation/ImageHelpers.h"
 #include "foundation/NetHelpers.h"
+#include "foundation/OfflineExport.h"
 #include "foundation/PasswordStore.h"
 #include "foundation/ProgramList.h"
 #include "foundation/PublicLibrary.h"
@@ -359,6 +360,13 @@ public:
     void SetCameraLightMode(int appliModelId, bool force)
     {
         CameraMotion::SetCameraLightMode(appliModelId, force);
+    }
+
+    // Offline data file of the open program for the offline station (OfflineExport.h).
+    void ExportOfflineData()
+    {
+        if (gSideDataManage)
+            OfflineExport::ExportOfflineData(*gSideDataManage);
     }
 
     // Public library upload and download (PublicLibrary.h).

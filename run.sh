@@ -14,5 +14,8 @@ if [ ! -f "$prog/SPCIni.Ini" ]; then
         '[HQMConnect]' 'ServerName=.' 'DataBaseName=ZEPHQM' 'ConFashion=0' '' \
         '[SPCConnect]' 'ServerName=.' 'DataBaseName=ZEPSPCV1' 'ConFashion=0' >"$prog/SPCIni.Ini"
 fi
+# The demo program of the simulated board, listed at the first start.
+mkdir -p "$prog/Data"
+[ -f "$prog/Data/Demo.Dat" ] || cp "$top/data/demo/Demo.Dat" "$prog/Data/Demo.Dat"
 cd "$prog"
 exec "$prog/ZEP970" "$@"

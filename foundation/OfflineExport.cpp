@@ -177,6 +177,8 @@ void ExportOfflineData(TSideDataManage &doc)
         return;
     const OfflineExportBindings &b = TheOfflineExportBindings();
     std::unique_ptr<IOfflineScanner> scanner = b.CreateScanner ? b.CreateScanner() : nullptr;
+    if (!scanner)
+        qCWarning(lcOfflineExport) << "No board scanner: the offline data export stops at the first side";
     ExportScope scope;
     TdsODF header;
     header.SetTableName(QString::fromLatin1(kHeaderTableName));

@@ -432,10 +432,11 @@ TEST_F(OfflineExportTest, CancelAtAPromptStopsWithS2420)
         EXPECT_EQ(log.runKind, 0);
         EXPECT_EQ(log.runKinds, (std::vector<int>{3, 0}));
         EXPECT_FALSE(dialogs.WaitWindowShown());
-        if (c.existingFile)
+        if (c.existingFile) {
             EXPECT_EQ(ReadAll(fileName), before);
-        else
+        } else {
             EXPECT_FALSE(QFileInfo::exists(fileName));
+        }
         EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
     }
 }
@@ -575,23 +576,37 @@ TEST_F(OfflineExportTest, FileChooser)
     }
 }
 
-// A file that cannot be written (its folder does not exist) shows S2388 after the scan, with the
-// run kind back at 0.
+// A file that cannot be written (its folder does not exist, or a folder holds its name) shows
+// S2388 after the scan, with the run kind back at 0 and no temporary file left behind.
 TEST_F(OfflineExportTest, UnwritableFileShowsS2388)
 {
-    SideProgram program;
-    AddSides(program, {kThreeSides[0]}, 0);
-    ScriptedDialogs dialogs;
-    const QString fileName = out.file(QStringLiteral("missing/folder/x.ODF"));
-    dialogs.Answer(true, fileName);
+    const struct
+    {
+        const char *name;
+        bool folderOfThatName;
+    } cases[] = {{"missing/folder/x.ODF", false}, {"taken/x.ODF", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        log = ScanLog();
+        SideProgram program;
+        AddSides(program, {kThreeSides[0]}, 0);
+        const QString fileName = out.file(QString::fromLatin1(c.name));
+        if (c.folderOfThatName) {
+            ASSERT_TRUE(QDir().mkpath(fileName));
+        }
+        ScriptedDialogs dialogs;
+        dialogs.Answer(true, fileName);
 
-    gPublicFunc.ExportOfflineData();
+        gPublicFunc.ExportOfflineData();
 
-    EXPECT_EQ(log.sides, std::vector<QString>{QStringLiteral("A")});
-    EXPECT_EQ(Dialogs(dialogs), (std::vector<std::pair<QString, int>>{{Msg("S2388"), kDialogError}}));
-    EXPECT_EQ(log.runKinds, (std::vector<int>{3, 0}));
-    EXPECT_FALSE(dialogs.WaitWindowShown());
-    EXPECT_FALSE(QFileInfo::exists(fileName));
+        EXPECT_EQ(log.sides, std::vector<QString>{QStringLiteral("A")});
+        EXPECT_EQ(Dialogs(dialogs), (std::vector<std::pair<QString, int>>{{Msg("S2388"), kDialogError}}));
+        EXPECT_EQ(log.runKinds, (std::vector<int>{3, 0}));
+        EXPECT_FALSE(dialogs.WaitWindowShown());
+        EXPECT_EQ(QFileInfo(fileName).isDir(), c.folderOfThatName);
+        EXPECT_EQ(QDir(QFileInfo(fileName).absolutePath()).entryList({QStringLiteral("*.tmp")}, QDir::Files),
+                  QStringList());
+    }
 }
 
 // The header of a side: false without a message when the program header has no row; false with

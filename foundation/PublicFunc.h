@@ -14,7 +14,9 @@
 #include "foundation/NetHelpers.h"
 #include "foundation/OfflineExport.h"
 #include "foundation/PasswordStore.h"
+#include "foundation/ProgramFiles.h"
 #include "foundation/ProgramList.h"
+#include "foundation/ProgramOpen.h"
 #include "foundation/PublicLibrary.h"
 #include "foundation/RightsTree.h"
 #include "foundation/RunMode.h"
@@ -119,6 +121,22 @@ public:
     {
         ProgramList::AddProgramToList(progName, ignored, progTypeId, memo);
     }
+
+    // Program open, merge and close, and the program-file operations (ProgramOpen.h, ProgramFiles.h).
+    void OpenProgram(const QString &fileName, int adjustConveyor, bool loadOfflineData)
+    {
+        ProgramOpen::OpenProgram(fileName, adjustConveyor, loadOfflineData);
+    }
+    void ReduceStandardResolution() { ProgramOpen::ReduceStandardResolution(); }
+    void MergeProgram(const QString &otherProgName, const QString &newProgName)
+    {
+        ProgramOpen::MergeProgram(otherProgName, newProgName);
+    }
+    void CloseProgram() { ProgramOpen::CloseProgram(); }
+    bool ForceFolder(const QString &path) { return ProgramFiles::ForceFolder(path); }
+    void ClearReadOnly(const QString &fileName) { ProgramFiles::ClearReadOnly(fileName); }
+    void ClearStudyData() { ProgramFiles::ClearStudyData(); }
+    void DeleteFolderFiles(const QString &folder) { ProgramFiles::DeleteFolderFiles(folder); }
 
     // System and network helpers.
     bool UdpSendText(QUdpSocket *client, const QString &host, int port, const QString &text)

@@ -236,6 +236,21 @@ void WriteMissingThumbnails(TdsProgSide &sides)
     sides.EnableAfterScroll(attached);
 }
 
+// The file on disk whatever the letter case of its folders and name ("Data" = "data", ".Dat" =
+// ".dat"); a relative name is taken inside the program folder.
+QString ResolveProgramFile(const QString &fileName)
+{
+    const QString native = QDir::fromNativeSeparators(fileName);
+    if (QFileInfo::exists(native))
+        return native;
+    if (QDir::isRelativePath(native))
+        return AppFile(native);
+    const QString app = QDir::fromNativeSeparators(gAppPath);
+    if (!app.isEmpty() && native.startsWith(app + QLatin1Char('/')))
+        return ResolveCaseInsensitive(app, native.mid(app.size() + 1));
+    return QDir::cleanPath(ResolveCaseInsensitive(QStringLiteral("/"), native.mid(1)));
+}
+
 struct OpeningGuard
 {
     OpeningGuard() { gOpening = true; }
@@ -308,7 +323,7 @@ void OpenProgram(const QString &fileName, int, bool loadOfflineData)
         key.chop(4);
     }
 
-    const QString path = QFileInfo::exists(fileName) ? fileName : ResolveCaseInsensitive(QString(), fileName);
+    const QString path = ResolveProgramFile(fileName);
     if (!QFileInfo(path).isFile()) {
         TheDialogs().ShowDialog(Msg("S2367"), kDialogError, true);
         if (LocateListed(key)) {
@@ -578,6 +593,21 @@ void MergeProgram(const QString &otherProgName, const QString &newProgName)
         otherWindows.CreateTable();
         LoadTable(file, otherWindows, "NcCompD");
 
+        // Every mark number of the merged program must stay in range; checked before anything changes.
+        TdsMarkData &marks = *doc.MarkData;
+        int markOffset = 0;
+        {
+            AllRows allMarks(marks);
+            markOffset = marks.RecordCount() == 0 ? 0 : Highest(marks, "MarkID", 0) + 1;
+        }
+        for (otherMarks.First(); !otherMarks.Eof(); otherMarks.Next()) {
+            const int markId = IntOf(otherMarks, "MarkID") + markOffset;
+            if (IntOf(otherMarks, "MarkID") < 0 || markId > kMaxMarkID) {
+                TheDialogs().ShowDialog(Msg("S2463"), kDialogError, true);
+                return;
+            }
+        }
+
         // Sides: the first free letter each.
         std::map<QString, QString> letters;
         std::vector<QString> used;
@@ -605,15 +635,10 @@ void MergeProgram(const QString &otherProgName, const QString &newProgName)
             sides.SaveSltToFile(ThumbnailFile(newProgName, TextOf(sides, "SideName")));
 
         // Marks.
-        TdsMarkData &marks = *doc.MarkData;
-        int markOffset = 0;
         {
             AllRows allMarks(marks);
-            markOffset = marks.RecordCount() == 0 ? 0 : Highest(marks, "MarkID", 0) + 1;
             for (otherMarks.First(); !otherMarks.Eof(); otherMarks.Next()) {
                 const int markId = IntOf(otherMarks, "MarkID") + markOffset;
-                if (markId < 0 || markId > kMaxMarkID)
-                    throw std::runtime_error("mark number out of range");
                 AppendCopy(marks, otherMarks);
                 Put(marks, "MarkID", markId);
                 Put(marks, "SideName", mapSide(otherMarks));

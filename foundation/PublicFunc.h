@@ -9,6 +9,7 @@
 #include "foundation/Conversions.h"
 #include "foundation/FovTools.h"
 #include "foundation/FieldFrames.h"
+#include "foundation/FovPlanning.h"
 #include "foundation/FrameModel.h"
 #include "foundation/ImageHelpers.h"
 #include "foundation/NetHelpers.h"
@@ -378,6 +379,13 @@ public:
     void SetCameraLightMode(int appliModelId, bool force)
     {
         CameraMotion::SetCameraLightMode(appliModelId, force);
+    }
+
+    // Camera fields of every side of the open program planned and written back (FovPlanning.h).
+    void PlanFovPaths()
+    {
+        if (gSideDataManage)
+            FovPlanning::PlanFovPaths(*gSideDataManage);
     }
 
     // Offline data file of the open program for the offline station (OfflineExport.h).

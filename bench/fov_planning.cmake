@@ -1,0 +1,1 @@
+aoi_benchmark(fov_planning LIBS aoi_foundation aoi_vision)

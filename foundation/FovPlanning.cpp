@@ -8,6 +8,7 @@
 #include "foundation/core/Rounding.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/dsJtData.h"
+#include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsProgSide.h"
 #include "vision/FovGrouping.h"
@@ -240,6 +241,20 @@ SidePlan PlanSide(const SideInput &in)
 
 namespace {
 
+bool HasWindows(TSideDataManage &doc, int yjid)
+{
+    if (!doc.NcCompD || !doc.NcCompD->Active())
+        return false;
+    TdsNcCompD &details = *doc.NcCompD;
+    for (details.First(); !details.Eof(); details.Next()) {
+        int id = 0, idd = 0;
+        details.GetYjidYjidd(id, idd);
+        if (id == yjid)
+            return true;
+    }
+    return false;
+}
+
 // Measures the components of the current side (NcCompM filtered to it, in YJID order), storing
 // their centre, mark block and body angle.
 std::vector<PlanComponent> MeasureComponents(TSideDataManage &doc, double ppm)
@@ -253,7 +268,11 @@ std::vector<PlanComponent> MeasureComponents(TSideDataManage &doc, double ppm)
         comps.GetYJID(c.YJID);
         double x = 0, y = 0;
         int bodyAngle = -1;
-        FieldFrames::GetCompWindowsCentre(x, y, bodyAngle);
+        const bool windowed = HasWindows(doc, c.YJID);
+        if (windowed)
+            FieldFrames::GetCompWindowsCentre(x, y, bodyAngle);
+        else
+            comps.GetXmmYmm(x, y); // no windows: the stored centre stays (the centre rule gives 0, 0)
         int markId = -1;
         comps.GetMarkID(markId);
         int found = doc.FindMarkContaining(markId, x, y, 0.1, 0.1);

@@ -50,7 +50,7 @@ protected:
 
     // A component of width x height pixels (at 50 px/mm) with one body window at (x, y) mm.
     void AddComp(int yjid, const QString &side, double x, double y, int width, int height,
-                 bool flagged = false, int jt0 = 0, int markId = 0)
+                 bool flagged = false, int jt0 = 0, int markId = 0, bool withWindow = true)
     {
         TdsNcCompM &m = *doc().NcCompM;
         m.Append();
@@ -62,7 +62,10 @@ protected:
         ASSERT_TRUE(m.SetMarkID(markId));
         ASSERT_TRUE(m.SetJt0(jt0));
         ASSERT_TRUE(m.SetJg(flagged));
+        ASSERT_TRUE(m.SetXmmYmm(x, y));
         ASSERT_TRUE(m.Post());
+        if (!withWindow)
+            return;
         TdsNcCompD &d = *doc().NcCompD;
         d.Append();
         ASSERT_TRUE(d.SetYjidYjidd(yjid, yjid * 10));
@@ -407,4 +410,46 @@ TEST(FovPlanningSteps, PlanSideNumbersFieldsFromOne)
         EXPECT_LE(jt, static_cast<int>(plan.Fields.size()));
     }
     EXPECT_EQ(plan.NoFieldCount, 0);
+}
+
+// A component without windows keeps its stored centre and is planned there, instead of being moved
+// to the board origin; the component with windows gets its centre from them.
+TEST_F(FovPlanningTest, ComponentWithoutWindowsKeepsItsCentre)
+{
+    program->AddSide(QStringLiteral("T"), 0, 0, 100, 80);
+    program->AddMarkRow(0, 0, 0, 100, 80);
+    AddComp(1, QStringLiteral("T"), 70, 30, 100, 100, false, 0, 0, false);
+    AddComp(2, QStringLiteral("T"), 20, 20, 100, 100);
+
+    gPublicFunc.PlanFovPaths();
+
+    TdsNcCompM &m = *doc().NcCompM;
+    ASSERT_TRUE(m.Locate(QStringLiteral("YJID"), 1));
+    double x = 0, y = 0;
+    m.GetXmmYmm(x, y);
+    EXPECT_DOUBLE_EQ(x, 70);
+    EXPECT_DOUBLE_EQ(y, 30);
+    const auto positions = Positions(QStringLiteral("T"));
+    ASSERT_EQ(positions.size(), 2u);
+    const auto jt0 = Jt0s();
+    ASSERT_GT(jt0.at(1), 0);
+    const Position &p = positions[static_cast<size_t>(jt0.at(1) - 1)];
+    EXPECT_DOUBLE_EQ(p.xmm, 70);
+    EXPECT_DOUBLE_EQ(p.ymm, 30);
+}
+
+// A side without any mark block still gets its components covered (one grouping, the path from the
+// board origin) rather than reporting every component as too large.
+TEST_F(FovPlanningTest, SideWithoutMarkBlocksIsStillPlanned)
+{
+    program->AddSide(QStringLiteral("T"), 0, 0, 100, 80);
+    AddComp(1, QStringLiteral("T"), 10, 10, 100, 100, false, 0, -1);
+    AddComp(2, QStringLiteral("T"), 90, 70, 100, 100, false, 0, -1);
+
+    gPublicFunc.PlanFovPaths();
+
+    const auto jt0 = Jt0s();
+    EXPECT_EQ(jt0.at(1), 1);
+    EXPECT_EQ(jt0.at(2), 2);
+    EXPECT_TRUE(DialogTexts().empty());
 }

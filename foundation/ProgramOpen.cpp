@@ -410,7 +410,10 @@ void ReduceStandardResolution()
                 standards.push_back(IntOf(stdM, "StandardId"));
         }
     }
-    if (!standards.empty()) {
+    // Without a finer standard the components are left as they are too.
+    if (standards.empty())
+        return;
+    {
         TheDialogs().ShowDialog(FormatMessage(Msg("S3006"), {static_cast<int>(standards.size())}),
                                 kDialogWarning, true);
         AllRows allM(stdM), allD(stdD), allImg(stdImg);

@@ -56,7 +56,8 @@ bool Opening();
 
 // Standards and components recorded at a finer resolution than gPixelsPerMm are brought to it:
 // positions, sizes and pictures scaled, learned statistics of the body kinds rebuilt and their
-// learning reset. Values within a small tolerance of the machine's count as equal.
+// learning reset; components are looked at only when some standard was finer. Values within a
+// small tolerance of the machine's count as equal.
 void ReduceStandardResolution();
 
 // Merges every side of <app>/Data/<otherProgName>.dat into the open program, which is renamed to

@@ -19,7 +19,9 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcSql)
 
+using SqlConnection::Count;
 using SqlConnection::Dialect;
+using SqlConnection::Run;
 
 QString ConnStringOf(const ConnectionSettings &settings)
 {
@@ -214,31 +216,7 @@ bool Fail(QString *error, const QString &why)
     return false;
 }
 
-bool Run(QSqlDatabase &db, const QString &statement, QString *error, const QVariantList &values = {})
-{
-    QSqlQuery query(db);
-    if (!query.prepare(statement))
-        return Fail(error, query.lastError().text());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        return Fail(error, query.lastError().text());
-    return true;
-}
 
-// The first column of the first row of a query as an integer; -1 when it fails.
-int Count(QSqlDatabase &db, const QString &statement, const QVariantList &values)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        return -1;
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec() || !query.next())
-        return -1;
-    return query.value(0).toInt();
-}
 
 // kind: "U" table, "V" view, "P" procedure, "F" foreign key.
 bool ObjectExists(QSqlDatabase &db, const QString &name, const QString &kind)

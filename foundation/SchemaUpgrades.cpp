@@ -19,7 +19,9 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcSql)
 
+using SqlConnection::Count;
 using SqlConnection::Dialect;
+using SqlConnection::Run;
 
 namespace SchemaUpgrades {
 
@@ -32,30 +34,7 @@ bool Fail(QString *error, const QString &why)
     return false;
 }
 
-bool Run(QSqlDatabase &db, const QString &statement, QString *error, const QVariantList &values = {})
-{
-    QSqlQuery query(db);
-    if (!query.prepare(statement))
-        return Fail(error, query.lastError().text() + QStringLiteral(" in: ") + statement);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        return Fail(error, query.lastError().text() + QStringLiteral(" in: ") + statement);
-    return true;
-}
 
-int Count(QSqlDatabase &db, const QString &statement, const QVariantList &values)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        return -1;
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec() || !query.next())
-        return -1;
-    return query.value(0).toInt();
-}
 
 // The schema steps of one database: every object a step makes is checked after its statement, so
 // an error of a statement whose object exists anyway (made earlier, or by another station at the

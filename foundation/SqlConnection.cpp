@@ -226,4 +226,30 @@ QString QuoteName(const QString &name, Dialect dialect)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+bool Run(QSqlDatabase &db, const QString &statement, QString *error, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    const bool ok = query.prepare(statement) && [&] {
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        return query.exec();
+    }();
+    if (!ok && error)
+        *error = query.lastError().text() + QStringLiteral(" in: ") + statement;
+    return ok;
+}
+
+int Count(QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        return -1;
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec() || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
 } // namespace SqlConnection

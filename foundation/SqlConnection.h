@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 namespace SqlConnection {
 
@@ -47,5 +48,11 @@ Dialect DialectOf(const QSqlDatabase &db);
 // Identifier checked as a plain SQL name ([A-Za-z_][A-Za-z0-9_]*) and quoted for the dialect;
 // empty when it is not a plain name.
 QString QuoteName(const QString &name, Dialect dialect);
+
+// Runs one statement with its values bound in order; false and the reason (with the statement) in
+// error when it fails.
+bool Run(QSqlDatabase &db, const QString &statement, QString *error, const QVariantList &values = {});
+// The first column of the first row of a query as an integer; -1 when it fails.
+int Count(QSqlDatabase &db, const QString &statement, const QVariantList &values);
 
 } // namespace SqlConnection

@@ -2,7 +2,7 @@
 // The form facade, gFormPublicFunc: the one object through which the run engine, the program
 // document and the tables change what the operator sees. Made by the main block before the main
 // window and freed at shut-down; user-interface thread only. This is its frame: the fields and the
-// data-changed notification of the tables; the window operations join it with the editing issues.
+// data-changed notification of the tables; the window operations are still to be added.
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // it ends the message loop. This is its frame: the status bar, the conveyor panel and the
 // conveyor-width action the machine program hides, the creation and the first showing (which ends
 // the welcome window) and the close (which frees the table objects). Menus, tools and the docked
-// work forms join it with the editing issues.
+// work forms are still to be added.
 
 #include <QMainWindow>
 

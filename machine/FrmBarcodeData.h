@@ -1,7 +1,7 @@
 #pragma once
 // The hidden form that carries the code-window readers. The machine program's main block creates its
 // one instance, gFrmBarcodeData, after login; it is never shown. The readers and their operations
-// join it with the board-code issue.
+// are still to be added.
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 // The NG review window, one instance for the life of the program (owner: the application), hidden
 // until a board is reviewed. The main block sets InMachineProgram before InitNgCheck; with it on the
 // review-station branches stay off. This is its frame; the review list, the board tables, the SPC
-// connection and the NG folders join it with the review issues.
+// connection and the NG folders are still to be added.
 
 #include "foundation/BaseForm.h"
 #include "results/ReviewWindow.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The test-result window as the run engine reaches it, gFrmTestResult: its Gauge R&R box CkbGrr and
 // BtnAddToListClick, which adds the last board's result to the summary. The result grids and
-// pictures join it with the review issues.
+// pictures are still to be added.
 
 #include "results/TestResult.h"
 

@@ -1,6 +1,7 @@
 // Rotation and the preparation chain of a component window (colour mode, saturation, contrast,
 // 3 x 3 smoothing) on a 1300 x 1300 picture, against cv::warpAffine and cv::GaussianBlur in the
 // same run. After the table, one line per pair gives the ratio of our time to the baseline's.
+#include "bench/RatioReporter.h"
 #include "vision/BitmapFilters.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/ColorModes.h"
@@ -92,27 +93,6 @@ void BM_CvGaussianBlur(benchmark::State &state)
 }
 BENCHMARK(BM_CvGaussianBlur)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per iteration of every benchmark for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void PrintRatio(const RatioReporter &reporter, const char *label, const char *ours, const char *baseline)
-{
-    const auto a = reporter.times.find(ours), b = reporter.times.find(baseline);
-    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-        std::printf("ratio %s = %.2f\n", label, a->second / b->second);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,9 +100,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatio(reporter, "rotate/warpAffine", "BM_RotateBitmap", "BM_WarpAffine");
-    PrintRatio(reporter, "preparation/GaussianBlur", "BM_PreparationChain", "BM_CvGaussianBlur");
-    PrintRatio(reporter, "GaussianSmooth3x3/GaussianBlur", "BM_GaussianSmooth3x3", "BM_CvGaussianBlur");
+    reporter.PrintRatio("BM_RotateBitmap", "BM_WarpAffine", "rotate/warpAffine");
+    reporter.PrintRatio("BM_PreparationChain", "BM_CvGaussianBlur", "preparation/GaussianBlur");
+    reporter.PrintRatio("BM_GaussianSmooth3x3", "BM_CvGaussianBlur", "GaussianSmooth3x3/GaussianBlur");
     benchmark::Shutdown();
     return 0;
 }

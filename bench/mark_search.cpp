@@ -2,6 +2,7 @@
 // steps of 1 degree: the correlation model (turned templates prepared once, pyramid search) against
 // OpenCV's normalised correlation of each turned template over the whole field. Prints the ratio.
 // OpenCV runs on one thread, as each vision thread searches on its own.
+#include "bench/RatioReporter.h"
 #include "platform/vision/NccMatcher.h"
 #include "vision/MarkModels.h"
 
@@ -116,28 +117,6 @@ void BM_MatchTemplatePerAngle(benchmark::State &state)
     state.counters["angle"] = bestAngle;
 }
 BENCHMARK(BM_MatchTemplatePerAngle)->Unit(benchmark::kMillisecond);
-
-// Console output as usual, and the time per iteration of every run kept for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const std::string &ours, const std::string &baseline) const
-    {
-        const auto a = m_times.find(ours), b = m_times.find(baseline);
-        if (a == m_times.end() || b == m_times.end() || b->second <= 0)
-            return;
-        std::printf("%s / %s = %.3f\n", ours.c_str(), baseline.c_str(), a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 } // namespace
 

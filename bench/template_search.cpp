@@ -3,6 +3,7 @@
 // version and against cv::matchTemplate at full resolution (squared differences, or normed cross
 // correlation) on the same pictures, for a chip window and an IC window, four pyramid levels.
 // Prints the ratios at the end.
+#include "bench/RatioReporter.h"
 #include "vision/TemplateSearch.h"
 #include "vision/TemplateSearchReference.h"
 
@@ -146,19 +147,6 @@ void RunDownsample(benchmark::State &state, bool reference)
         benchmark::DoNotOptimize(out.View().data);
     }
 }
-
-// Keeps each run's time per iteration to print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // pixels repeated), both out of one camera-sized field picture: a 350 x 330 window turned by 7.3
 // degrees, and the unturned cut against a plain block copy. Prints the ratio of each pair. OpenCV
 // runs on one thread, as each vision thread cuts its own windows.
+#include "bench/RatioReporter.h"
 #include "vision/WindowCutting.h"
 
 #include <benchmark/benchmark.h>
@@ -81,28 +82,6 @@ void BM_BlockCopy(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BlockCopy);
-
-// Console output as usual, and the time per iteration of every run kept for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const std::string &ours, const std::string &baseline) const
-    {
-        const auto a = m_times.find(ours), b = m_times.find(baseline);
-        if (a == m_times.end() || b == m_times.end() || b->second <= 0)
-            return;
-        std::printf("%s / %s = %.2f\n", ours.c_str(), baseline.c_str(), a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 } // namespace
 

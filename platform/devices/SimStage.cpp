@@ -403,19 +403,15 @@ SimStopReason SimStage::StopReason(int axis) const
 
 double SimStage::CommandPulses(int axis) const
 {
-    if (!ValidAxis(axis))
-        return 0;
-    std::lock_guard lock(m_mutex);
-    Axis &a = m_axes[axis];
-    const double now = NowS();
-    Update(a, now);
-    double mm = 0, v = 0;
-    bool moving = false;
-    Evaluate(a, now, mm, v, moving);
-    return std::nearbyint(mm * a.build.pulsesPerMm + a.commandOffset);
+    return CounterPulses(axis, &Axis::commandOffset);
 }
 
 double SimStage::EncoderPulses(int axis) const
+{
+    return CounterPulses(axis, &Axis::encoderOffset);
+}
+
+double SimStage::CounterPulses(int axis, double Axis::*offset) const
 {
     if (!ValidAxis(axis))
         return 0;
@@ -426,7 +422,7 @@ double SimStage::EncoderPulses(int axis) const
     double mm = 0, v = 0;
     bool moving = false;
     Evaluate(a, now, mm, v, moving);
-    return std::nearbyint(mm * a.build.pulsesPerMm + a.encoderOffset);
+    return std::nearbyint(mm * a.build.pulsesPerMm + a.*offset);
 }
 
 void SimStage::SetCommandPulses(int axis, double pulses)

@@ -120,6 +120,8 @@ private:
     static void Evaluate(const Axis &axis, double now, double &mm, double &velocity, bool &moving);
     void StartPointMove(Axis &axis, double targetMm, double now);
     void StopAt(Axis &axis, double mm, SimStopReason reason) const;
+    // The command or encoder counter of an axis now: position × pulses per mm + that counter's offset.
+    double CounterPulses(int axis, double Axis::*offset) const;
 
     mutable std::mutex m_mutex;
     SimTimeSource m_time;

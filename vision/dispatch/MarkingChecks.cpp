@@ -82,6 +82,22 @@ EdgeSearchResult SearchSilk(DctCheckState &state, const Bitmap24 &model, const B
     return r;
 }
 
+// Takes the search on the window turned by 180° when it scored better: the position maps back
+// into the unturned window and a polarity check counts the turned part as reversed.
+void TakeTurnedMatchIfBetter(tStdImgData &rec, bool jdyz, const Bitmap24 &turned, double score, double row,
+                             double column, double angle)
+{
+    if (!(score < rec.CheckScore))
+        return;
+    rec.Rotation = 180;
+    rec.CheckScore = score;
+    rec.FoundAngle = Degrees(angle);
+    if (rec.JX && jdyz)
+        rec.Polarity = false;
+    rec.FoundX = turned.Width() - column;
+    rec.FoundY = turned.Height() - row;
+}
+
 } // namespace
 
 bool TWindowChecks::CheckSilk(CheckCall &call) const
@@ -158,15 +174,7 @@ bool TWindowChecks::CheckEdge(CheckCall &call) const
         double difference2 = 1000.0, row2 = 0, column2 = 0, angle2 = 0;
         ::CheckEdge(rec.ModelHandle, rec.StdImage, turned, size1, size2, rec.RectArea, dark, difference2,
                     row2, column2, angle2, m_verification);
-        if (difference2 < rec.CheckScore) {
-            rec.Rotation = 180;
-            rec.CheckScore = difference2;
-            rec.FoundAngle = Degrees(angle2);
-            if (rec.JX && jdyz)
-                rec.Polarity = false;
-            rec.FoundX = turned.Width() - column2;
-            rec.FoundY = turned.Height() - row2;
-        }
+        TakeTurnedMatchIfBetter(rec, jdyz, turned, difference2, row2, column2, angle2);
     }
     call.result = std::move(a.q);
     return rec.CheckScore <= rec.Limit;
@@ -200,15 +208,7 @@ bool TWindowChecks::CheckOcr(CheckCall &call) const
         Rotate180(turned);
         double score2 = 100, row2 = 0, column2 = 0, angle2 = 0;
         read(turned, score2, row2, column2, angle2);
-        if (score2 < rec.CheckScore) {
-            rec.Rotation = 180;
-            rec.CheckScore = score2;
-            rec.FoundAngle = Degrees(angle2);
-            if (rec.JX && jdyz)
-                rec.Polarity = false;
-            rec.FoundX = turned.Width() - column2;
-            rec.FoundY = turned.Height() - row2;
-        }
+        TakeTurnedMatchIfBetter(rec, jdyz, turned, score2, row2, column2, angle2);
     }
     call.result = std::move(a.q);
     return rec.CheckScore <= rec.Limit;

@@ -16,6 +16,7 @@
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsYJNG.h"
+#include "machine/DoVision.h"
 #include "machine/RunState.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
@@ -133,8 +134,10 @@ tThreadManage::tThreadManage(int visionThreads)
     m_stack.Reset();
 
     // Every entry exists before the first thread starts, so no thread sees the list grow.
-    for (int i = 0; i < m_gate.Count(); ++i)
+    for (int i = 0; i < m_gate.Count(); ++i) {
         m_vision.push_back(std::make_unique<VisionThread>());
+        m_vision.back()->worker = std::make_unique<tDoVision>(i);
+    }
     for (int i = 0; i < m_gate.Count(); ++i)
         m_vision[i]->thread = std::jthread([this, i](std::stop_token stop) { VisionThreadRun(i, stop); });
 
@@ -445,6 +448,8 @@ void tThreadManage::BuildComponentList()
     if (input.components)
         BuildComponentLists(input, *m_components, *m_windows, *m_yjng);
     m_windowsCopy->CopyDataFrom(*m_windows);
+    for (auto &v : m_vision)
+        v->worker->TakeComponentLists(*m_components, *m_windows);
     gStandardsModified = false;
 }
 
@@ -471,7 +476,7 @@ void tThreadManage::MotionThreadRun(std::stop_token stop)
         return !stop.stop_requested() && UiDispatcher::Synchronize(call);
     };
     if (step([this] { ClearResults(); }) && step([this] { BuildComponentList(); }) &&
-        step([this] { BuildFieldList(); })) {
+        step([this] { CreateBoardRecords(); }) && step([this] { BuildFieldList(); })) {
         const int count = static_cast<int>(m_positions.size());
         for (int i = 0; i < count && !stop.stop_requested(); ++i) {
             m_grabDone.Reset();
@@ -571,8 +576,9 @@ void tThreadManage::VisionThreadRun(int index, std::stop_token stop)
         int field = -1;
         const bool got = m_stack.Pop(field, picture);
         if (got) {
-            if (gRunHooks.InspectField)
-                gRunHooks.InspectField(index, field, picture);
+            // The entry was completed before its picture was pushed; the stack's lock orders the two.
+            const bool known = field >= 0 && field < static_cast<int>(m_positions.size());
+            self.worker->ProcessField(field, known ? m_positions[field] : tJtEntry{}, picture);
             ++m_positionsDone;
         }
         self.busy = false;

@@ -33,6 +33,7 @@ class TdsMarkQuoteNG;
 class TdsJtImg;
 class TdsYJNG;
 class TdsFrameNG;
+class tDoVision;
 
 // The run-state record: what kind of run is active (0 none) and whether the logged-in user may edit.
 struct TUI
@@ -139,6 +140,11 @@ public:
     void BindResultViews();
     void BuildComponentList();
     void BuildFieldList();
+    // The board result (BoardResult.cpp): the board records before the first camera position,
+    // their consolidation after the last, and the board's result files and review hand-over.
+    void CreateBoardRecords();
+    void CollectResults();
+    void FinishBoard();
     void GetNgCounts(int &components, int &windows) const;
     void ResetAfterProgramChange();
 
@@ -165,12 +171,14 @@ public:
     TdsJtImg &JtNG() { return *m_jtng; }
     TdsYJNG &YJNG() { return *m_yjng; }
     TdsFrameNG &FrameNG() { return *m_frameng; }
+    tDoVision &VisionWorker(int i) { return *m_vision[i]->worker; }
 
 private:
     struct VisionThread
     {
         std::atomic<bool> finished{false};
         std::atomic<bool> busy{false};
+        std::unique_ptr<tDoVision> worker;
         std::jthread thread;
     };
 

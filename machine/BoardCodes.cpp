@@ -1,0 +1,3 @@
+#include "machine/BoardCodes.h"
+
+std::vector<QString> gCodeList;

@@ -7,4 +7,5 @@ shift || true
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
-cmake --build "$build" --parallel "$(nproc)"
+# The load limit keeps several builds on one machine from running out of memory together.
+cmake --build "$build" --parallel "$(nproc)" -- -l "$(nproc)"

@@ -15,3 +15,15 @@ TFormPublicFunc::~TFormPublicFunc()
     if (gFormPublicFunc == this)
         gFormPublicFunc = nullptr;
 }
+
+void TFormPublicFunc::StartTest()
+{
+}
+
+void TFormPublicFunc::FinishTest(uint32_t)
+{
+}
+
+void TFormPublicFunc::ExitOnMachineFault()
+{
+}

@@ -20,6 +20,13 @@ public:
     // saved; nothing to do yet.
     void NotifyDataChanged() {}
 
+    // Begins an inspection of the current side; ends it at once when the start is refused.
+    void StartTest();
+    // Puts the user interface back after a run (or a refused start) and shows its times.
+    void FinishTest(uint32_t elapsedMs);
+    // The power-OK input went off: stop the machine, tell the operator, save and close.
+    void ExitOnMachineFault();
+
     int DragStartX() const { return m_dragStartX; }
     int DragStartY() const { return m_dragStartY; }
     bool MoveBusy() const { return m_moveBusy != 0; }

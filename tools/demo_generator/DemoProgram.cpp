@@ -7,6 +7,7 @@
 #include "foundation/core/Rounding.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
+#include "foundation/store/dsBlock.h"
 #include "foundation/store/dsJtData.h"
 #include "foundation/store/dsMarkData.h"
 #include "foundation/store/dsNameMaxID.h"
@@ -225,9 +226,38 @@ void FillProgram(TSideDataManage &doc, const DemoSetup &setup, const BoardPictur
         Need(marks.SetMarkImg(n, DemoMarkTemplate(setup, boardPicture, mark)), "mark template");
     }
     marks.SetMarkMmvsp1(ppm, ppm);
-    // No board-code window (type -1); the rest as the mark editor starts a block.
-    marks.SetCodeParams(-1, 0, 0, 0, 1, 100, 0, 1.5, 15, 0, 0, 0, 0);
+    // No CPro reader (type -1); without a code window the rest as the mark editor starts a block.
+    const DemoCodeWindow &code = setup.codeWindow;
+    if (code.decoderKind > 0) {
+        marks.SetCodeParams(-1, code.decoderKind, 0, 0, 1, 100, 0, 1.5, 15, code.x0, code.y0, code.width,
+                            code.height);
+        marks.SetCodeLength(code.length);
+    } else {
+        marks.SetCodeParams(-1, 0, 0, 0, 1, 100, 0, 1.5, 15, 0, 0, 0, 0);
+    }
     Need(marks.Post(), "marks");
+
+    // Panel blocks, and the block of every part: the first block holding its centre.
+    std::vector<int> partBlock(board.parts.size(), 0);
+    for (const DemoBlock &block : setup.blocks) {
+        int count = 0;
+        for (size_t i = 0; i < board.parts.size(); ++i) {
+            const BoardPart &p = board.parts[i];
+            if (partBlock[i] == 0 && p.x >= block.x0 && p.x <= block.x1 && p.y >= block.y0 &&
+                p.y <= block.y1) {
+                partBlock[i] = block.id;
+                ++count;
+            }
+        }
+        TdsBlock &blocks = *gdsBlock;
+        blocks.Append();
+        blocks.SetBlockID(block.id);
+        blocks.SetSideName(side);
+        blocks.SetRectAngle(block.x0, block.x1, block.y0, block.y1, 0);
+        blocks.SetWidth1Height1(block.x1 - block.x0, block.y1 - block.y0);
+        blocks.SetNgRateCompQty(block.ngRate, count);
+        Need(blocks.Post(), "block");
+    }
 
     std::vector<int> partField;
     const std::vector<DemoField> fields = PlanDemoFields(setup, partField);
@@ -331,6 +361,8 @@ void FillProgram(TSideDataManage &doc, const DemoSetup &setup, const BoardPictur
             components.SetPadSize(0, 0);
             components.SetCodeType(0);
             components.SetStandardID(standardId);
+            if (!setup.blocks.empty())
+                components.SetBlockID(partBlock[index]);
             Need(components.Post(), "component");
 
             TdsNcCompD &windows = *doc.NcCompD;
@@ -358,6 +390,114 @@ DemoSetup DefaultDemoSetup()
     setup.optics = world.Optics();
     world.BoardOffset(setup.boardOffsetX, setup.boardOffsetY);
     return setup;
+}
+
+namespace {
+
+BoardPart Chip(int number, double x, double y)
+{
+    BoardPart p;
+    // Resistors lie along x, capacitors across.
+    const bool resistor = number % 2 == 1;
+    p.name = (resistor ? "R" : "C") + std::to_string(number);
+    p.kind = BoardPartKind::Chip;
+    p.x = x;
+    p.y = y;
+    p.angleDeg = resistor ? 0 : 90;
+    return p;
+}
+
+DemoSetup WithBoard(VirtualBoard board)
+{
+    DemoSetup setup = DefaultDemoSetup();
+    setup.board = std::move(board);
+    return setup;
+}
+
+} // namespace
+
+DemoSetup DemoPanelSetup(int ngRate)
+{
+    VirtualBoard b;
+    b.widthMm = 70;
+    b.heightMm = 54;
+    b.marks = {{"F1", 2.0, 2.0, 1.0}, {"F2", 68.0, 52.0, 1.0}};
+    std::vector<DemoBlock> blocks;
+    int number = 0;
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            DemoBlock block;
+            block.id = static_cast<int>(blocks.size()) + 1;
+            block.x0 = 4 + 32.0 * col;
+            block.x1 = block.x0 + 30;
+            block.y0 = 4 + 24.0 * row;
+            block.y1 = block.y0 + 22;
+            block.ngRate = ngRate;
+            blocks.push_back(block);
+            for (int k = 0; k < 10; ++k)
+                b.parts.push_back(Chip(++number, block.x0 + 3 + 6.0 * (k % 5), block.y0 + 6 + 9.0 * (k / 5)));
+        }
+    DemoSetup setup = WithBoard(std::move(b));
+    setup.blocks = std::move(blocks);
+    return setup;
+}
+
+DemoSetup DemoLargeBoardSetup()
+{
+    // Cells a little smaller than the camera's field (95 % of 1628 x 1236 pixels at 50 per mm is
+    // 30.9 x 23.5 mm), so the field plan lays one field over each cell.
+    constexpr int kCols = 4, kRows = 3;
+    constexpr double kCellW = 30, kCellH = 23;
+    VirtualBoard b;
+    b.widthMm = kCols * kCellW;
+    b.heightMm = kRows * kCellH;
+    b.marks = {{"F1", 2.0, 2.0, 1.0}, {"F2", b.widthMm - 2.0, b.heightMm - 2.0, 1.0}};
+    int number = 0;
+    for (int row = 0; row < kRows; ++row)
+        for (int col = 0; col < kCols; ++col) {
+            // Rows of 5, 4 and 4 chips: 13 per cell, 156 on the board.
+            const double x0 = col * kCellW, y0 = row * kCellH;
+            for (int line = 0; line < 3; ++line) {
+                const int count = line == 0 ? 5 : 4;
+                for (int k = 0; k < count; ++k)
+                    b.parts.push_back(
+                        Chip(++number, x0 + 4 + 5.5 * k + (line == 0 ? 0 : 2.75), y0 + 5.5 + 6.0 * line));
+            }
+        }
+    return WithBoard(std::move(b));
+}
+
+bool AddCodeWindow(DemoSetup &setup, size_t codeIndex)
+{
+    if (codeIndex >= setup.board.codes.size())
+        return false;
+    const BoardCode &code = setup.board.codes[codeIndex];
+    const std::vector<std::vector<bool>> modules = VirtualBoard::EncodeSymbol(code.kind, code.content);
+    if (modules.empty() || modules.front().empty())
+        return false;
+    const double quiet = 2.0 * code.quietModules * code.moduleMm;
+    const double width = static_cast<double>(modules.front().size()) * code.moduleMm + quiet;
+    const double height =
+        (code.kind == BoardCodeKind::DataMatrix ? static_cast<double>(modules.size()) * code.moduleMm
+                                                : code.heightMm) +
+        quiet;
+    DemoCodeWindow &window = setup.codeWindow;
+    // Index of the kind in the decoders' list: Code 128 is 3, Data Matrix ECC 200 is 6.
+    window.decoderKind = (code.kind == BoardCodeKind::DataMatrix ? 6 : 3) + 1;
+    window.x0 = code.x - width / 2;
+    window.y0 = code.y - height / 2;
+    window.width = width;
+    window.height = height;
+    window.length = static_cast<int>(code.content.size());
+    return true;
+}
+
+bool WithDefects(VirtualBoard &board, const std::vector<std::pair<std::string, BoardDefect>> &defects)
+{
+    bool all = true;
+    for (const auto &[name, defect] : defects)
+        all = board.SetDefect(name, defect) && all;
+    return all;
 }
 
 std::vector<DemoStandard> DemoStandards(const DemoSetup &setup)

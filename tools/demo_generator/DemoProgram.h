@@ -24,9 +24,29 @@ inline constexpr const char *kDemoProgramFile = "Demo.Dat";
 inline constexpr const char *kDemoBoardPictureFile = "DemoBoard.png";
 inline constexpr const char *kDemoSideName = "A";
 
+// One board of a multi-board panel: its rectangle in board mm and the share of its components
+// (percent) that may be NG before the whole block counts as a bad block.
+struct DemoBlock
+{
+    int id = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int ngRate = 100;
+};
+
+// The board-code window of the side's mark entry: a rectangle in board mm read with one of the
+// image decoders (kind 1..9: the code type of CodeReading's list + 1).
+struct DemoCodeWindow
+{
+    int decoderKind = 0; // 0: the side has no code window
+    double x0 = 0, y0 = 0, width = 0, height = 0;
+    int length = 0; // required code length, 0 = any
+};
+
 struct DemoSetup
 {
     VirtualBoard board;
+    std::vector<DemoBlock> blocks; // empty: the side is one board
+    DemoCodeWindow codeWindow;
     SimCameraOptics optics;  // the camera: picture size and pixels per mm
     double boardOffsetX = 0; // machine mm of the board's (0, 0)
     double boardOffsetY = 0;
@@ -41,6 +61,19 @@ struct DemoSetup
 // The demonstration board with the simulated machine's camera and board offset in their power-up
 // state.
 DemoSetup DefaultDemoSetup();
+
+// A panel of four blocks in two rows of two, each with ten chip components and the given NgRate,
+// two marks in the panel's corners. Block ids 1..4 go row by row from the bottom-left; the
+// components of block b are named R/C<10 (b - 1) + 1> .. <10 b>.
+DemoSetup DemoPanelSetup(int ngRate);
+// A board of about 150 chip components on a grid of 4 x 3 camera fields, two marks in its corners.
+DemoSetup DemoLargeBoardSetup();
+// The setup with a board-code window over the board's code symbol codeIndex (its quiet zone
+// included), read by the image decoder of its kind. False when there is no such symbol.
+bool AddCodeWindow(DemoSetup &setup, size_t codeIndex);
+// Gives the named parts of the board their defects (a board for the camera to look at; the program
+// stays the one learned from the good board). False when a name is not on the board.
+bool WithDefects(VirtualBoard &board, const std::vector<std::pair<std::string, BoardDefect>> &defects);
 
 // One standard: the components of one kind share it.
 struct DemoStandard

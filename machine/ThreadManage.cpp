@@ -236,6 +236,9 @@ void tThreadManage::StartRun()
     if (gMotion)
         gMotion->ClearStop();
 
+    if (gSideDataManage && gSideDataManage->AppliModelID == 2)
+        LoadColorRingValues();
+
     m_motionQueue.Clear();
     m_imageQueue.Clear();
     m_grabDone.Reset();
@@ -243,6 +246,13 @@ void tThreadManage::StartRun()
     m_startTick = TheClock().TickMs();
     m_motion = std::jthread([this](std::stop_token stop) { MotionThreadRun(stop); });
     ResumeVisionThreads();
+}
+
+void tThreadManage::LoadColorRingValues()
+{
+    m_colorRingValues.clear();
+    if (gdsStandardImg)
+        m_colorRingValues = ::LoadColorRingValues(*gdsStandardImg);
 }
 
 void tThreadManage::ResumeVisionThreads()
@@ -578,8 +588,12 @@ void tThreadManage::VisionThreadRun(int index, std::stop_token stop)
         if (got) {
             // The entry was completed before its picture was pushed; the stack's lock orders the two.
             const bool known = field >= 0 && field < static_cast<int>(m_positions.size());
-            self.worker->ProcessField(field, known ? m_positions[field] : tJtEntry{}, picture);
-            ++m_positionsDone;
+            self.worker->ProcessField(field, known ? m_positions[field] : tJtEntry{}, picture, stop);
+            const int done = ++m_positionsDone;
+            if (gShowFovImage.load()) {
+                const int count = static_cast<int>(m_positions.size());
+                UiDispatcher::Synchronize([&] { self.worker->ShowProgress(done, count, picture); });
+            }
         }
         self.busy = false;
         if (!got)

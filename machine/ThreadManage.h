@@ -12,6 +12,7 @@
 // Also the run-state record gUI, the machine model code and the two work pictures the start-up
 // makes.
 
+#include "machine/ColorRing.h"
 #include "machine/ImageStack.h"
 #include "machine/RunGate.h"
 #include "machine/RunLists.h"
@@ -34,6 +35,7 @@ class TdsJtImg;
 class TdsYJNG;
 class TdsFrameNG;
 class tDoVision;
+struct tLearnOffer;
 
 // The run-state record: what kind of run is active (0 none) and whether the logged-in user may edit.
 struct TUI
@@ -96,6 +98,12 @@ struct RunHooks
     // image thread (settle, grab, actual position); Inspect runs directly on a vision thread.
     std::function<bool(int index, tJtEntry &entry, Bitmap24 &picture)> GrabField;
     std::function<void(int thread, int index, const Bitmap24 &picture)> InspectField;
+    // The vision threads. A window that needs the operator is offered to the learning window's
+    // slot (true: taken; unset: taken at once); a window that is not OK may go to the learn table.
+    std::function<bool(const tLearnOffer &offer)> OfferLearnRecord;
+    std::function<void(const tLearnOffer &offer)> AppendLearnRow;
+    // TFormPublicFunc.ShowFieldPictureAndStatus: the field picture with the status text.
+    std::function<void(const Bitmap24 &picture, const QString &text)> ShowFieldPictureAndStatus;
 };
 void SetRunHooks(RunHooks hooks);
 RunHooks &TheRunHooks();
@@ -172,6 +180,9 @@ public:
     TdsYJNG &YJNG() { return *m_yjng; }
     TdsFrameNG &FrameNG() { return *m_frameng; }
     tDoVision &VisionWorker(int i) { return *m_vision[i]->worker; }
+    // The reference colours of a colour-ring side, loaded at the start of a run.
+    const std::vector<tColorRingValue> &ColorRingValues() const { return m_colorRingValues; }
+    void LoadColorRingValues();
 
 private:
     struct VisionThread
@@ -223,6 +234,7 @@ private:
     int m_codeItemCount = 0;
 
     tJtArray m_positions;
+    std::vector<tColorRingValue> m_colorRingValues;
     ImageStack m_stack;
     RunGate m_gate;
     ManualResetEvent m_grabDone; // gGrabDoneEvent

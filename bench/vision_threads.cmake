@@ -1,0 +1,1 @@
+aoi_benchmark(vision_threads LIBS aoi_machine aoi_demo_generator)

@@ -1,0 +1,216 @@
+// The vision workers over every field of a virtual board of 165 components (chips at four
+// angles in a grid, with a missing, a shifted and a bridged one) against its program, on 1, 2 and
+// 4 threads, each worker with its own copies and dispatcher and the main thread serving the record
+// appends. Prints windows per second of each and the speed-up over one thread.
+
+#include "foundation/AoiSys.h"
+#include "foundation/RunMode.h"
+#include "foundation/StandardHelpers.h"
+#include "foundation/core/UiPump.h"
+#include "foundation/store/SideDataManage.h"
+#include "foundation/store/StoreState.h"
+#include "foundation/store/dsFrameNG.h"
+#include "foundation/store/dsJtImg.h"
+#include "foundation/store/dsNcCompD.h"
+#include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsStandardD.h"
+#include "foundation/store/dsStandardImg.h"
+#include "foundation/store/dsStandardM.h"
+#include "foundation/store/dsYJNG.h"
+#include "machine/DoVision.h"
+#include "machine/RunLists.h"
+#include "machine/RunState.h"
+#include "tools/demo_generator/DemoProgram.h"
+#include "vision/Zbzh.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+namespace {
+
+VirtualBoard GridBoard()
+{
+    VirtualBoard b;
+    b.widthMm = 100;
+    b.heightMm = 78;
+    b.marks = {{"F1", 3.0, 3.0, 1.0}, {"F2", 97.0, 75.0, 1.0}};
+    int n = 0;
+    for (int row = 0; row < 11; ++row)
+        for (int col = 0; col < 15; ++col) {
+            BoardPart p;
+            p.name = "R" + std::to_string(++n);
+            p.kind = BoardPartKind::Chip;
+            p.x = 8 + col * 6.0;
+            p.y = 9 + row * 6.3;
+            p.angleDeg = (row + col) % 2 == 0 ? 0 : 90;
+            b.parts.push_back(p);
+        }
+    return b;
+}
+
+struct Board
+{
+    DemoSetup setup;
+    QTemporaryDir dir;
+    std::unique_ptr<TSideDataManage> doc;
+    TdsNcCompM components;
+    TdsNcCompD windows;
+    TdsYJNG yjng;
+    TdsFrameNG frameNg;
+    TdsJtImg jtNg;
+    std::vector<tJtEntry> entries;
+    std::vector<Bitmap24> pictures;
+    int windowCount = 0;
+
+    Board()
+    {
+        setup = DefaultDemoSetup();
+        setup.board = GridBoard();
+        QDir().mkpath(dir.filePath(QStringLiteral("Data")));
+        const QString file = dir.filePath(QStringLiteral("Data/Grid.Dat"));
+        QString error;
+        if (!WriteDemoProgram(setup, file, error)) {
+            std::fprintf(stderr, "program not written: %s\n", qPrintable(error));
+            std::exit(1);
+        }
+        doc = std::make_unique<TSideDataManage>(file);
+        gSideDataManage = doc.get();
+        StandardHelpers::BindStandardTables({gdsStandardM, gdsStandardD, gdsStandardImg}, false);
+        doc->NcCompD->SetMaster(nullptr, QString());
+        doc->NcCompM->SetFilter(QString());
+        doc->NcCompD->SetFilter(QString());
+        doc->SideName = QString::fromLatin1(kDemoSideName);
+        const double ppm = setup.optics.pixelsPerMm;
+        gPixelsPerMm = ppm;
+        gAoiSys.PixelsPerMmX = ppm;
+        gAoiSys.PixelsPerMmY = ppm;
+        SetLensCoefficients(LensCoefficients::Default(ppm));
+        for (TMarkData &mark : doc->Marks)
+            if (mark.Used()) {
+                mark.Transform.SetFromMarks(nullptr, nullptr, nullptr, nullptr, 0, setup.boardOffsetX,
+                                            setup.boardOffsetY, 0);
+                mark.Found = true;
+            }
+        gStudyMode = 1;
+        gPauseMode = 1;
+        gUnattendedRun = true;
+        gNgReviewMode = 1;
+        gStandardsModified = true;
+        components.CreateTable();
+        windows.CreateTable();
+        yjng.CreateTable();
+        frameNg.CreateTable();
+        jtNg.CreateTable();
+        ComponentListInput input;
+        input.components = doc->NcCompM.get();
+        input.windows = doc->NcCompD.get();
+        input.side = doc->SideName;
+        input.pixelsPerMm = ppm;
+        BuildComponentLists(input, components, windows, yjng);
+        windowCount = windows.RecordCount();
+
+        VirtualBoard defective = setup.board;
+        defective.SetDefect("R20", BoardDefect::Missing);
+        defective.SetDefect("R77", BoardDefect::Shifted);
+        defective.SetDefect("R120", BoardDefect::SolderBridge);
+        const BoardPicture picture = defective.Render(ppm);
+        std::vector<int> partField;
+        for (const DemoField &f : PlanDemoFields(setup, partField)) {
+            tJtEntry e;
+            e.X = setup.boardOffsetX + f.x;
+            e.Y = setup.boardOffsetY + f.y;
+            e.JtID = f.jt;
+            entries.push_back(e);
+            pictures.push_back(DemoFieldPicture(setup, picture, f.x, f.y));
+        }
+    }
+
+    // One pass over every field; returns the seconds it took.
+    double Inspect(int threads)
+    {
+        std::vector<std::unique_ptr<tDoVision>> workers;
+        for (int i = 0; i < threads; ++i) {
+            workers.push_back(std::make_unique<tDoVision>(i));
+            workers.back()->TakeComponentLists(components, windows);
+            workers.back()->SetResultTables(&yjng, &frameNg, &jtNg);
+        }
+        yjng.EmptyTable();
+        frameNg.EmptyTable();
+        const auto start = std::chrono::steady_clock::now();
+        std::atomic<size_t> next{0};
+        std::atomic<int> running{threads};
+        std::vector<std::jthread> pool;
+        for (int t = 0; t < threads; ++t)
+            pool.emplace_back([&, t] {
+                for (size_t i = next++; i < entries.size(); i = next++)
+                    workers[t]->ProcessField(static_cast<int>(i), entries[i], pictures[i]);
+                --running;
+            });
+        while (running.load() > 0)
+            UiPump::ProcessPendingMessages();
+        pool.clear();
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+        return seconds.count();
+    }
+};
+
+Board &TheBoard()
+{
+    static Board b;
+    return b;
+}
+
+void VisionThreads(benchmark::State &state)
+{
+    Board &b = TheBoard();
+    const int threads = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.Inspect(threads));
+    state.counters["windows/s"] =
+        benchmark::Counter(static_cast<double>(b.windowCount) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(VisionThreads)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double WindowsPerSecond(int threads, int rounds)
+{
+    Board &b = TheBoard();
+    double seconds = 0;
+    for (int i = 0; i < rounds; ++i)
+        seconds += b.Inspect(threads);
+    return b.windowCount * rounds / seconds;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Board &b = TheBoard();
+    std::printf("board: %d components, %d windows, %zu fields; NG records of one pass: ",
+                b.components.RecordCount(), b.windowCount, b.entries.size());
+    b.Inspect(1);
+    std::printf("%d components, %d windows\n", b.yjng.RecordCount(), b.frameNg.RecordCount());
+    benchmark::RunSpecifiedBenchmarks();
+    const int rounds = 3;
+    const double one = WindowsPerSecond(1, rounds);
+    const double two = WindowsPerSecond(2, rounds);
+    const double four = WindowsPerSecond(4, rounds);
+    std::printf("windows per second: 1 thread %.0f, 2 threads %.0f, 4 threads %.0f\n", one, two, four);
+    std::printf("ratio 2 threads / 1 thread = %.2f\n", two / one);
+    std::printf("ratio 4 threads / 1 thread = %.2f\n", four / one);
+    benchmark::Shutdown();
+    gSideDataManage = nullptr;
+    b.doc.reset();
+    return 0;
+}

@@ -1,31 +1,133 @@
 #pragma once
 // The form facade, gFormPublicFunc: the one object through which the run engine, the program
-// document and the tables change what the operator sees. Made by the main block before the main
-// window and freed at shut-down; user-interface thread only. This is its frame: the fields and the
-// data-changed notification of the tables; the window operations are still to be added.
+// document and the tables change what the operator sees, and the owner of the start and the end of
+// a test from the user interface and of the UDP texts to partner stations. Made by the main block
+// before the main window and freed at shut-down; user-interface thread only. The operations that
+// worker threads call (ShowFieldPictureAndStatus, FinishTest, GetNgImageFolder, SendToPartner,
+// ShowBoardNgReview) hand themselves over to the user-interface thread through UiDispatcher.
+//
+// The facade builds below the forms: it reaches the windows it changes through the object names of
+// their controls (the windows register themselves with SetForm) and the forms of the layers above
+// through FacadeLinks. A window or link that is not there is left out.
 
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+
+class Bitmap24;
+class QUdpSocket;
+class TdsMarkQuoteNG;
+
+// Seconds of all tests since the operator last cleared the total (ActClearTotalTime).
+extern double gTotalTestSeconds;
+// Setting "InputCodeBeforeTest" of section "Set": a test starts only after a board code was typed,
+// and that code (empty: none).
+extern std::atomic<bool> gInputCodeBeforeTest;
+extern QString gBarcodeBeforeTest;
+// The program runs as the offline station.
+extern std::atomic<bool> gOfflineStation;
+
+// UDP port of the offline-debug link (the partner notices go to machine/PartnerLink.h's port).
+inline constexpr int kOfflineLinkPort = 6301;
+// The version text of the main window's caption.
+inline constexpr const char *kCaptionVersion = "Ver 3.0.0 SP2 Build 20120612";
+
+// The windows the facade changes, by their role.
+enum class FacadeForm : int { Main, FieldView, Overview, NcData, TestResult, NgReview, Count };
+
+// The forms of the layers above the facade and the start-up's data; whatever is not set is left out.
+struct FacadeLinks
+{
+    QString MachineModelName; // of the caption, from the main block
+    // The learning window or the batch-study window is showing.
+    std::function<bool()> LearnWindowsShowing;
+    // Board-code source of the current side (1 serial scanner, 3 line camera) and the stop of a
+    // triggered scan of the serial scanner.
+    std::function<int()> BoardCodeSource;
+    std::function<void()> StopTriggeredScan;
+    // The NG review window's list of boards.
+    std::function<void(TdsMarkQuoteNG &board)> AddBoardToReview;
+    // The board-code entry window: shows the picture, the old code and the code; true on OK with
+    // the typed code in code. Without it the one-line input box of the dialogs stands in.
+    std::function<bool(const Bitmap24 &picture, int length, const QString &oldCode, QString &code)> InputCode;
+    // Posts WM_START_TEST to the main window; without it the message is posted as an event of that
+    // number to the main window registered with SetForm.
+    std::function<void()> PostStartTest;
+};
 
 class TFormPublicFunc
 {
 public:
-    // Zeroes the fields and takes over the tables' data-changed notification.
+    // Zeroes the fields and takes over the tables' data-changed notification and the result text
+    // of the page savers.
     TFormPublicFunc();
-    // Gives the notification back (the tables then notify nobody).
+    // Gives both back (they then reach nobody).
     ~TFormPublicFunc();
     TFormPublicFunc(const TFormPublicFunc &) = delete;
     TFormPublicFunc &operator=(const TFormPublicFunc &) = delete;
 
+    // A window registers itself (nullptr: gone); a window freed later is forgotten by itself.
+    void SetForm(FacadeForm form, QObject *window);
+    QObject *Form(FacadeForm form) const;
+    void SetLinks(FacadeLinks links);
+    const FacadeLinks &Links() const { return m_links; }
+
     // Called after every post or delete of a change-tracked table and after a program is opened or
-    // saved; nothing to do yet.
+    // saved; nothing to do.
     void NotifyDataChanged() {}
 
-    // Begins an inspection of the current side; ends it at once when the start is refused.
-    void StartTest();
-    // Puts the user interface back after a run (or a refused start) and shows its times.
-    void FinishTest(uint32_t elapsedMs);
-    // The power-OK input went off: stop the machine, tell the operator, save and close.
+    // Main window and status bar.
+    void EnableMainMenu(bool on);
+    void SetMainCaption(const QString &text);
+    void SetResultText(const QString &text, const QColor &colour);
+    void ShowSideCounts();
+    void SetOfflineDebugUi(bool on);
+    void BindNgCheckButtons();
+    // The power-OK input went off: stop X and Y, tell the operator, and once no test or other
+    // machine activity runs any more (a run first drains its pictures and saves its board), offer
+    // to save the program and close the main window, both from the message loop.
     void ExitOnMachineFault();
+    // True from a machine fault until the program closes: no test starts meanwhile.
+    bool ExitPending() const { return m_exitPending; }
+
+    // Field view, overview, NC data window.
+    void ShowMarkBox(int left, int top, int width, int height);
+    void HideMarkBox();
+    void ShowFieldPicture(const Bitmap24 &picture);
+    void ShowFieldPictureAndStatus(const QString &text, const Bitmap24 &picture);
+    void FocusComponentFrames(int componentId);
+    void CenterFieldView() {}
+    void ShowSideLetter(const QString &text);
+    void MakeMiniature();
+    int GetSideChangeMode() const;
+    bool IsBarcodeFrameShielded() const;
+    bool CheckSideFlag();
+    void SetNcDataLinksActive(bool on);
+    void SetStandardLinksActive(bool on);
+    bool NcDataLinksActive() const { return m_ncDataLinksActive; }
+
+    // Run, results and offline data.
+    // Begins an inspection of the current side; a refused start ends at once through FinishTest(0).
+    void StartTest();
+    // Puts the user interface back after a run (or a refused start), shows its time and counts and,
+    // in loop test, posts the next start.
+    void FinishTest(uint32_t elapsedMs);
+    void RefreshResultViews();
+    void ShowBoardNgReview(TdsMarkQuoteNG &board);
+    // The folder of a board's NG pictures (machine/BoardFiles.h), created, with its trailing
+    // separator; empty when the name, the computer or the program name would leave the NG folder
+    // or the folder cannot be made.
+    QString GetNgImageFolder(const QString &name);
+    bool AskBarcode(const Bitmap24 &picture, int requiredLength, const QString &oldCode, QString &code);
+    bool SendToPartner(const QString &text, const QString &host);
+    bool SendOfflineLink(const QString &host, const QString &text);
 
     int DragStartX() const { return m_dragStartX; }
     int DragStartY() const { return m_dragStartY; }
@@ -33,10 +135,29 @@ public:
     bool TestStartBusy() const { return m_testStartBusy != 0; }
 
 private:
+    QObject *Child(FacadeForm form, const char *name) const;
+    void SetEnabled(FacadeForm form, const char *name, bool on) const;
+    void SetChecked(FacadeForm form, const char *name, bool on) const;
+    bool IsChecked(FacadeForm form, const char *name) const;
+    void SetStatusPanel(int index, const QString &text, int width) const;
+    void ApplySideLightMode() const;
+    void BindStandardTables(bool on) const;
+    bool StartChecks();
+    int PrepareSide();
+    void ExitWhenIdle();
+    QUdpSocket &UdpClient();
+
     int m_dragStartX = 0;
     int m_dragStartY = 0;
     uint8_t m_moveBusy = 0;      // set while a move to a component runs
     uint8_t m_testStartBusy = 0; // set while a test is being started
+
+    std::array<QPointer<QObject>, static_cast<size_t>(FacadeForm::Count)> m_forms;
+    FacadeLinks m_links;
+    bool m_ncDataLinksActive = true;
+    bool m_exitPending = false;
+    std::unique_ptr<QObject> m_context; // owner of the facade's queued calls and timers
+    std::unique_ptr<QUdpSocket> m_udp;
 };
 
 extern TFormPublicFunc *gFormPublicFunc;

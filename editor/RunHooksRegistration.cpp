@@ -18,4 +18,7 @@ void RegisterRunHooks()
         if (gFormPublicFunc)
             gFormPublicFunc->ExitOnMachineFault();
     };
+    hooks.IsBarcodeFrameShielded = [] {
+        return gFormPublicFunc && gFormPublicFunc->IsBarcodeFrameShielded();
+    };
 }

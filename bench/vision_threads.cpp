@@ -155,8 +155,10 @@ struct Board
                     workers[t]->ProcessField(static_cast<int>(i), entries[i], pictures[i]);
                 --running;
             });
-        while (running.load() > 0)
+        while (running.load() > 0) {
             UiPump::ProcessPendingMessages();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         pool.clear();
         const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
         return seconds.count();

@@ -28,10 +28,13 @@
 #include "vision/PictureCodecs.h"
 #include "vision/Zbzh.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -173,6 +176,9 @@ protected:
         std::vector<Bitmap24> pictures;
         for (const DemoField &f : fields)
             pictures.push_back(DemoFieldPicture(setup, picture, f.x + pictureShiftX, f.y + pictureShiftY));
+        if (paint)
+            for (size_t i = 0; i < fields.size(); ++i)
+                paint(fields[i], pictures[i]);
         std::vector<std::unique_ptr<tDoVision>> workers;
         for (int i = 0; i < threads; ++i) {
             workers.push_back(std::make_unique<tDoVision>(i));
@@ -259,6 +265,8 @@ protected:
     // The camera stands this far (mm) from where the positions say.
     double pictureShiftX = 0;
     double pictureShiftY = 0;
+    // Drawn into each field picture before it is inspected.
+    std::function<void(const DemoField &field, Bitmap24 &picture)> paint;
 };
 
 // A good board gives no record with review on; a missing, a shifted and a bridged component give
@@ -497,6 +505,165 @@ TEST_F(DoVisionTest, FailingBadBlockWindowMarksComponent)
     ASSERT_EQ(comps.size(), 1u);
     EXPECT_EQ(comps[0].yjid, yjid);
     EXPECT_EQ(comps[0].loc, QStringLiteral("BADBLOCK"));
+}
+
+// On a colour-ring side a band whose measured colour is nearest to another ring value is
+// "RING NG" even though its difference is small; nearest to its own value it is OK and, with review
+// on, leaves no record.
+TEST_F(DoVisionTest, ColourRingNearestOtherValueIsRingNg)
+{
+    const std::string part = ThreeChips()[0];
+    const int yjid = YjidOf(part);
+    const BoardPart &bp = *setup.board.FindPart(part);
+    const double ppm = setup.optics.pixelsPerMm;
+    const cv::Scalar bgr(40, 90, 200);
+    // A band painted on the part's body, 40 x 30 pixels.
+    paint = [&](const DemoField &f, Bitmap24 &picture) {
+        double px = 0, py = 0;
+        doc->Marks[0].Transform.BoardToPixel(picture.Width(), picture.Height(), bp.x, bp.y, Entry(f).X,
+                                             Entry(f).Y, px, py);
+        if (px < 0 || py < 0 || px >= picture.Width() || py >= picture.Height())
+            return;
+        cv::Mat view = picture.View();
+        cv::rectangle(view, cv::Rect(static_cast<int>(px) - 20, static_cast<int>(py) - 15, 40, 30), bgr,
+                      cv::FILLED);
+    };
+    Bitmap24 band(16, 10);
+    band.View().setTo(bgr);
+    int standardId = 0;
+    ASSERT_TRUE(components.Locate(QStringLiteral("YJID"), yjid));
+    components.GetStandardID(standardId);
+    gdsStandardImg->SetFilter(QString());
+    gdsStandardImg->AppendNewImage();
+    const int ringImg = gdsStandardImg->MaxImgID;
+    gdsStandardImg->SetImgIdStandardId(ringImg, standardId);
+    gdsStandardImg->SetImgInfo(QStringLiteral("Item001"), QStringLiteral("N"), QStringLiteral("RING"),
+                               QStringLiteral("N"), QStringLiteral("Y"));
+    gdsStandardImg->SetColorParams(0, 2, 0, 100, 0, 0, 0, 0, 0, 0, 0);
+    gdsStandardImg->SetDxDyJd(0.1, 0.1, 10);
+    gdsStandardImg->SetDpDdpDpxs(1, 0, 25);
+    gdsStandardImg->SetWidth1Height1(band.Width(), band.Height());
+    gdsStandardImg->SetCachedImage(band, QStringLiteral("RING"));
+    gdsStandardImg->SetColorRingParams(200, 90, 40, 10, QStringLiteral("N"), QStringLiteral("1"));
+    ASSERT_TRUE(gdsStandardImg->Post());
+    windows.Append();
+    windows.SetYjidYjidd(yjid, 1000);
+    windows.SetWindowInfo(QStringLiteral("N"), QStringLiteral("RING"), QStringLiteral("Y"),
+                          QStringLiteral("N"), QStringLiteral("Item001"), ringImg);
+    windows.SetSizeAngle(band.Width(), band.Height(), 0);
+    windows.SetXmmYmm(bp.x, bp.y);
+    ASSERT_TRUE(windows.Post());
+    doc->AppliModelID = 2;
+
+    const struct
+    {
+        const char *expected;
+        bool ng;
+    } cases[] = {{"1", true}, {"2", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
+        ASSERT_TRUE(gdsStandardImg->Locate(QStringLiteral("ImgID"), ringImg));
+        gdsStandardImg->Edit();
+        gdsStandardImg->SetColorRingParams(200, 90, 40, 10, QStringLiteral("N"),
+                                           QString::fromLatin1(c.expected));
+        gdsStandardImg->Post();
+        yjng.EmptyTable();
+        frameNg.EmptyTable();
+        const BoardPicture picture = setup.board.Render(ppm);
+        // Value "2" is one step from the band's colour, value "1" far from it.
+        const std::vector<tColorRingValue> values = {{0, 0, 0, QStringLiteral("1")},
+                                                     {201, 91, 41, QStringLiteral("2")}};
+        tDoVision worker(0);
+        worker.TakeComponentLists(components, windows);
+        worker.SetResultTables(&yjng, &frameNg, &jtNg);
+        worker.SetColorRingValues(values);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            Bitmap24 field = DemoFieldPicture(setup, picture, fields[i].x, fields[i].y);
+            paint(fields[i], field);
+            worker.ProcessField(static_cast<int>(i), Entry(fields[i]), field);
+        }
+        if (!c.ng) {
+            EXPECT_EQ(yjng.RecordCount(), 0);
+            EXPECT_EQ(frameNg.RecordCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(frameNg.RecordCount(), 1);
+        frameNg.First();
+        int id = 0, idd = 0;
+        frameNg.GetIds(id, idd);
+        EXPECT_EQ(id, yjid);
+        EXPECT_EQ(idd, 1000);
+        double dx0 = 0, dy0 = 0, dAngle0 = 0, cy = 0;
+        QString ngType, ngResult;
+        frameNg.GetDeviation0(dx0, dy0, dAngle0, cy, ngType);
+        frameNg.GetNGResult(ngResult);
+        EXPECT_EQ(ngType, QStringLiteral("RING NG"));
+        EXPECT_NEAR(cy, 1.0, 0.01);
+        EXPECT_EQ(ngResult, TheMessageTable().Text(QStringLiteral("S3022")));
+        ASSERT_EQ(yjng.RecordCount(), 1);
+        yjng.First();
+        double mmvsp1 = 0;
+        yjng.GetMmvsp1(mmvsp1);
+        EXPECT_EQ(mmvsp1, ppm);
+    }
+}
+
+// A window that needs the operator is offered until the learning side takes it; with no taker
+// registered it is taken at once.
+TEST_F(DoVisionTest, OperatorWindowsOfferedUntilTaken)
+{
+    gPauseMode = 0;
+    gUnattendedRun = false;
+    RunHooks hooks;
+    std::vector<int> offered;
+    int refusals = 0;
+    hooks.OfferLearnRecord = [&](const tLearnOffer &o) {
+        EXPECT_NE(o.field, nullptr);
+        EXPECT_FALSE(o.window.IsEmpty());
+        if (refusals++ % 2 == 0)
+            return false; // the slot is still occupied
+        offered.push_back(o.yjidd);
+        return true;
+    };
+    SetRunHooks(std::move(hooks));
+    InspectBoard(setup.board, 1);
+    SetRunHooks({});
+    EXPECT_EQ(static_cast<int>(offered.size()), windows.RecordCount());
+    EXPECT_EQ(refusals, 2 * windows.RecordCount());
+    EXPECT_EQ(std::set<int>(offered.begin(), offered.end()).size(), offered.size());
+
+    frameNg.EmptyTable();
+    InspectBoard(setup.board, 1);
+    EXPECT_EQ(frameNg.RecordCount(), 0) << "the good board stays without records";
+}
+
+// With the field pictures kept in the result and review on, a reported component keeps its place
+// in the field picture instead of its own picture, and the field picture is stored once.
+TEST_F(DoVisionTest, FieldPictureKeptWithTheResult)
+{
+    gJtImgFromNgTable = true;
+    const std::string part = ThreeChips()[0];
+    VirtualBoard board = setup.board;
+    board.SetDefect(part, BoardDefect::Missing);
+    InspectBoard(board, 1);
+    gJtImgFromNgTable = false;
+    ASSERT_EQ(yjng.RecordCount(), 1);
+    yjng.First();
+    QByteArray jpeg;
+    EXPECT_FALSE(yjng.GetBaseImgJpeg(jpeg));
+    double jtPx = 0, jtPy = 0, dctJd = 0;
+    yjng.GetJtPxPyDctJd(jtPx, jtPy, dctJd);
+    EXPECT_GT(jtPx, 0);
+    EXPECT_GT(jtPy, 0);
+    int jt = 0;
+    yjng.GetJt(jt);
+    EXPECT_EQ(jt, partField[static_cast<size_t>(YjidOf(part) - 1)]);
+    ASSERT_EQ(jtNg.RecordCount(), 1);
+    jtNg.First();
+    Bitmap24 stored;
+    ASSERT_TRUE(jtNg.GetJtImg(stored));
+    EXPECT_EQ(stored.Width(), setup.optics.width);
+    EXPECT_EQ(jtNg.GetFieldValue(QStringLiteral("JtID")).toInt(), jt);
 }
 
 // The window decisions of the run mode.

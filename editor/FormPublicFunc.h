@@ -120,6 +120,8 @@ public:
     // in loop test, posts the next start.
     void FinishTest(uint32_t elapsedMs);
     void RefreshResultViews();
+    // The main window shows its test-result page TsResult.
+    bool ShowsResultPage() const;
     void ShowBoardNgReview(TdsMarkQuoteNG &board);
     // The folder of a board's NG pictures (machine/BoardFiles.h), created, with its trailing
     // separator; empty when the name, the computer or the program name would leave the NG folder

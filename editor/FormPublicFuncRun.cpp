@@ -259,6 +259,13 @@ void TFormPublicFunc::RefreshResultViews()
         gThreadManage->BindResultViews();
 }
 
+bool TFormPublicFunc::ShowsResultPage() const
+{
+    // Pages of the page control other than the current one are hidden.
+    QObject *page = Child(FacadeForm::Main, "TsResult");
+    return page && page->property("visible").toBool();
+}
+
 void TFormPublicFunc::ShowBoardNgReview(TdsMarkQuoteNG &board)
 {
     if (!UiDispatcher::IsUiThread()) {

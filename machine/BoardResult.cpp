@@ -1,15 +1,313 @@
 #include "machine/ThreadManage.h"
 
+#include "foundation/AoiSys.h"
+#include "foundation/Conversions.h"
+#include "foundation/NetHelpers.h"
+#include "foundation/ProgramOpen.h"
+#include "foundation/RunMode.h"
+#include "foundation/StartupData.h"
+#include "foundation/core/Clock.h"
+#include "foundation/core/MessageTable.h"
+#include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsBlock.h"
+#include "foundation/store/dsFrameNG.h"
+#include "foundation/store/dsJtImg.h"
+#include "foundation/store/dsMarkQuoteNG.h"
+#include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsYJNG.h"
+#include "machine/BoardCodes.h"
+#include "machine/BoardFiles.h"
+#include "machine/BoardRecords.h"
+#include "machine/DoVision.h"
+#include "machine/PartnerLink.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+
 // The board records of a run, their consolidation and the board's result files.
+
+Q_LOGGING_CATEGORY(lcBoardResult, "aoi.machine.board")
+
+// The board of the current records, and a board whose save failed, kept as it was consolidated.
+struct tThreadManage::BoardState
+{
+    TDateTime boardTime = 0;
+    bool refused = false;
+
+    bool pending = false;
+    TDateTime pendingTime = 0;
+    QString pendingProgram;
+    TdsMarkQuoteNG mqng;
+    TdsJtImg jtng;
+    TdsYJNG yjng;
+    TdsFrameNG frameNg;
+
+    BoardState()
+    {
+        mqng.SetTableName(QStringLiteral("MQNG"));
+        jtng.SetTableName(QStringLiteral("JtNG"));
+        yjng.SetTableName(QStringLiteral("YJNG"));
+        frameNg.SetTableName(QStringLiteral("FrameNG"));
+    }
+    BoardTables Pending() { return {&mqng, &jtng, &yjng, &frameNg}; }
+};
+
+namespace {
+
+QString Msg(const char *id)
+{
+    return TheMessageTable().Text(QString::fromLatin1(id));
+}
+
+void Report(const QString &text)
+{
+    qCWarning(lcBoardResult).noquote() << text;
+    if (TheRunHooks().SetResultText)
+        TheRunHooks().SetResultText(text, QColor(Qt::red));
+}
+
+// The side's blocks in table order; the table's filter and current row stay as they were.
+std::vector<BoardBlock> SideBlocks(const QString &side)
+{
+    std::vector<BoardBlock> blocks;
+    if (!gdsBlock || !gdsBlock->Active())
+        return blocks;
+    const QString filter = gdsBlock->GetFilter();
+    TBookmark current = gdsBlock->GetBookmark();
+    gdsBlock->SetFilter(QString());
+    gdsBlock->First();
+    while (!gdsBlock->Eof()) {
+        QString blockSide;
+        gdsBlock->GetSideName(blockSide);
+        if (blockSide == side) {
+            BoardBlock b;
+            int angle = 0;
+            gdsBlock->GetBlockID(b.id);
+            gdsBlock->GetSideStr(b.sideText);
+            gdsBlock->GetRectAngle(b.x0, b.x1, b.y0, b.y1, angle);
+            gdsBlock->GetNgRateCompQty(b.ngRate, b.compQty);
+            blocks.push_back(b);
+        }
+        gdsBlock->Next();
+    }
+    gdsBlock->SetFilter(filter);
+    gdsBlock->GotoBookmark(current, true);
+    return blocks;
+}
+
+QString CurrentSide()
+{
+    return gSideDataManage ? gSideDataManage->SideName : QString();
+}
+
+bool OneCodeForPanel()
+{
+    return gSideDataManage && gSideDataManage->InputRelateCode;
+}
+
+BoardRecordInput RecordInput(TDateTime boardTime)
+{
+    BoardRecordInput in;
+    in.boardTime = boardTime;
+    in.side = CurrentSide();
+    in.progType = gProgTypeId;
+    in.progName = gProgName;
+    in.machineId = gAoiSys.MachineId;
+    in.pcName = gComputerName;
+    in.productLine = gAoiSys.ProductLine;
+    in.pixelsPerMm = gPixelsPerMm.load();
+    in.notSaveToDb = gDebugNotSaveToDB.load() && !(gStudyMode.load() == 1 && gPauseMode.load() == 1);
+    in.oneCodeForPanel = OneCodeForPanel();
+    in.blocks = SideBlocks(in.side);
+    if (gSideDataManage) {
+        const TSideDataManage &doc = *gSideDataManage;
+        in.sideWidthMm = doc.PcbWidthMm;
+        in.appliModelId = doc.AppliModelID;
+        for (const TMarkData &m : doc.Marks)
+            if (m.Used() && m.SideName == in.side)
+                in.marks.push_back({m.MarkID, m.zbx0, m.zby0, m.zbx0 + m.zbx1, m.zby0 + m.zby1});
+    }
+    if (TheRunHooks().GetCodeOfBoard)
+        in.enteredCode = TheRunHooks().GetCodeOfBoard();
+    return in;
+}
+
+// Writes the board's CSV files and its .NG file; false with the message for the operator.
+bool WriteBoardFiles(const BoardTables &tables, TDateTime boardTime, const QString &progName, QString &ngFile,
+                     QString &message)
+{
+    const QString folder = GetNgImageFolder(FormatDateTime(QStringLiteral("yyyymmdd"), boardTime), progName);
+    if (!QDir(folder).exists()) {
+        message = Msg("S2366") + QLatin1Char(' ') + QDir::toNativeSeparators(folder);
+        return false;
+    }
+    ngFile = NgFileName(progName, boardTime);
+    bool ok = true;
+    QString error;
+
+    if (gSaveCsv.load() && gCsvFormat.load() == 1 && !gCsvPath.isEmpty()) {
+        TdsMarkQuoteNG &mqng = *tables.mqng;
+        mqng.First();
+        while (!mqng.Eof()) {
+            TDateTime pcbId = 0;
+            QString side, code, progType, recordProgram;
+            int lineId = 0;
+            mqng.GetBoard(pcbId, side, code, lineId);
+            mqng.GetProgram(progType, recordProgram);
+            const QString csvFile = QDir(gCsvPath).filePath(BoardCsvName(code, boardTime));
+            if (!WriteBoardCsv(csvFile, recordProgram, code,
+                               FormatDateTime(QStringLiteral("yyyy-mm-dd,hh:nn:ss"), pcbId), tables, lineId,
+                               &error)) {
+                qCWarning(lcBoardResult) << "CSV file" << csvFile << "not written:" << error;
+                message = Msg("S3012") + QLatin1Char(' ') + QDir::toNativeSeparators(csvFile);
+                ok = false;
+            }
+            mqng.Next();
+        }
+    }
+
+    const QString path = folder + ngFile;
+    if (!WriteNgFile(path, tables, &error)) {
+        qCWarning(lcBoardResult) << "Result file" << path << "not written:" << error;
+        message = Msg("S3012") + QLatin1Char(' ') + QDir::toNativeSeparators(path);
+        ok = false;
+    }
+    return ok;
+}
+
+// Review over the network: the file is registered, then the partner is told; otherwise the local
+// review window takes the board.
+void HandOver(TdsMarkQuoteNG &mqng, TDateTime boardTime, const QString &ngFile)
+{
+    if (gNgReviewMode.load() == 1) {
+        NetHelpers::CallInsertPath(boardTime, ngFile);
+        SendNgDataNotice();
+    } else if (TheRunHooks().ShowBoardNgReview) {
+        mqng.First();
+        TheRunHooks().ShowBoardNgReview(mqng);
+    }
+}
+
+} // namespace
 
 void tThreadManage::CreateBoardRecords()
 {
+    if (!m_board)
+        m_board = std::make_shared<BoardState>();
+    BoardState &state = *m_board;
+    QDateTime now = QDateTime::currentDateTime();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    state.boardTime = DateTimeFromQt(now);
+    state.refused = false;
+
+    const BoardRecordInput input = RecordInput(state.boardTime);
+    const QString refusal = CheckRecordNumbers(input);
+    if (!refusal.isEmpty()) {
+        state.refused = true;
+        m_mqng->Close();
+        m_mqng->CreateTable();
+        Report(refusal);
+        return;
+    }
+    CreateBoardRecordRows(input, *m_mqng);
+    if (TheRunHooks().ForgetCodeOfBoard)
+        TheRunHooks().ForgetCodeOfBoard();
 }
 
 void tThreadManage::CollectResults()
 {
+    m_ngComponents = 0;
+    m_ngWindows = 0;
+    if (BoardRefused())
+        return;
+    ConsolidationInput in;
+    in.ngReviewMode = gNgReviewMode.load();
+    in.studyMode = gStudyMode.load();
+    in.pauseMode = gPauseMode.load();
+    in.savePass = gSavePass.load();
+    in.oneCodeForPanel = OneCodeForPanel();
+    in.side = CurrentSide();
+    in.blocks = SideBlocks(in.side);
+    in.pixelsPerMm = gPixelsPerMm.load();
+    in.codes = gCodeList;
+    const BoardNgCounts counts = ConsolidateBoard(
+        in, {m_mqng.get(), m_jtng.get(), m_yjng.get(), m_frameng.get()}, *m_components, gdsNgYJ);
+    m_ngComponents = counts.components;
+    m_ngWindows = counts.windows;
 }
 
 void tThreadManage::FinishBoard()
 {
+    if (gNgReviewMode.load() == 0 || BoardRefused())
+        return;
+    SaveResults();
+    m_mqng->Close();
+}
+
+bool tThreadManage::SaveResults()
+{
+    if (!m_board)
+        m_board = std::make_shared<BoardState>();
+    BoardState &state = *m_board;
+    const BoardTables tables{m_mqng.get(), m_jtng.get(), m_yjng.get(), m_frameng.get()};
+
+    // The test time goes on the first record that is not a bad block.
+    m_mqng->First();
+    while (!m_mqng->Eof()) {
+        int compQty = 0, frameQty = 0, ngCompQty = 0;
+        m_mqng->GetQuantities(compQty, frameQty, ngCompQty);
+        if (frameQty < 1) {
+            m_mqng->Edit();
+            m_mqng->SetTestTime((TheClock().TickMs() - m_startTick) * 0.001);
+            m_mqng->Post();
+            break;
+        }
+        m_mqng->Next();
+    }
+
+    QString ngFile, message;
+    if (!WriteBoardFiles(tables, state.boardTime, gProgName, ngFile, message)) {
+        // The board stays in memory, as it was consolidated, until it is saved again.
+        state.mqng.CopyDataFrom(*m_mqng);
+        state.jtng.CopyDataFrom(*m_jtng);
+        state.yjng.CopyDataFrom(*m_yjng);
+        state.frameNg.CopyDataFrom(*m_frameng);
+        state.pending = true;
+        state.pendingTime = state.boardTime;
+        state.pendingProgram = gProgName;
+        Report(message);
+        return false;
+    }
+    HandOver(*m_mqng, state.boardTime, ngFile);
+    return true;
+}
+
+double tThreadManage::BoardTime() const
+{
+    return m_board ? m_board->boardTime : 0;
+}
+
+bool tThreadManage::BoardRefused() const
+{
+    return m_board && m_board->refused;
+}
+
+bool tThreadManage::HasUnsavedBoard() const
+{
+    return m_board && m_board->pending;
+}
+
+bool tThreadManage::SaveBoardAgain()
+{
+    if (!HasUnsavedBoard())
+        return false;
+    BoardState &state = *m_board;
+    QString ngFile, message;
+    if (!WriteBoardFiles(state.Pending(), state.pendingTime, state.pendingProgram, ngFile, message)) {
+        Report(message);
+        return false;
+    }
+    state.pending = false;
+    HandOver(state.mqng, state.pendingTime, ngFile);
+    return true;
 }

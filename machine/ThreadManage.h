@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include <QColor>
+
 class TdsNcCompM;
 class TdsNcCompD;
 class TdsMarkQuoteNG;
@@ -81,6 +83,14 @@ struct RunHooks
     std::function<bool()> IsBarcodeFrameShielded; // the overview's box "屏蔽条码框"
     std::function<void(int mode)> ShowResultImages;
     std::function<void()> FilterTestResults;
+    // The result panel's text and font colour.
+    std::function<void(const QString &text, const QColor &colour)> SetResultText;
+    // Hands a finished board's records to the local review window.
+    std::function<void(TdsMarkQuoteNG &boardRecords)> ShowBoardNgReview;
+    // The board code typed before the test while "InputCodeBeforeTest" is on (empty: none), and
+    // forgetting it once the board records have taken it.
+    std::function<QString()> GetCodeOfBoard;
+    std::function<void()> ForgetCodeOfBoard;
     // Binds the two result grids' data sources to the tables; both null: unbind.
     std::function<void(TdsYJNG *yjng, TdsFrameNG *frameNg)> BindResultSources;
     // The pause dialog's Cancel: loop-test box off, main window to manual test.
@@ -154,6 +164,17 @@ public:
     void CollectResults();
     void FinishBoard();
     void GetNgCounts(int &components, int &windows) const;
+    // Writes the board's .NG file and CSV files and hands the board to review; false (reported on
+    // the result panel and in the log, the board kept) when it could not be saved.
+    bool SaveResults();
+    // The board time of the current records (a day number, whole seconds).
+    double BoardTime() const;
+    // The side's block or mark numbers cannot all key a board record: no records were made.
+    bool BoardRefused() const;
+    // A board whose save failed is kept until it is saved again (a later board that fails too
+    // takes its place); SaveBoardAgain writes its files and hands it to review, true on success.
+    bool HasUnsavedBoard() const;
+    bool SaveBoardAgain();
     void ResetAfterProgramChange();
 
     // State read by the motion thread, the status window and tests.
@@ -222,6 +243,8 @@ private:
     std::atomic<bool> m_pollBusy{false};
     std::atomic<bool> m_testStartBusy{false};
     uint32_t m_startTick = 0;
+    struct BoardState;
+    std::shared_ptr<BoardState> m_board; // BoardResult.cpp
 
     // The machine I/O poll.
     bool m_emergencyReported = false;

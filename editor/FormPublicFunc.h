@@ -94,7 +94,8 @@ public:
     // machine activity runs any more (a run first drains its pictures and saves its board), offer
     // to save the program and close the main window, both from the message loop.
     void ExitOnMachineFault();
-    // True from a machine fault until the program closes: no test starts meanwhile.
+    // True from a machine fault until the main window has been asked to close: no test starts
+    // meanwhile.
     bool ExitPending() const { return m_exitPending; }
 
     // Field view, overview, NC data window.

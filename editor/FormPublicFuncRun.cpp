@@ -247,6 +247,8 @@ void TFormPublicFunc::ExitWhenIdle()
     }
     if (QObject *main = Form(FacadeForm::Main))
         QMetaObject::invokeMethod(main, "close", Qt::QueuedConnection);
+    // Should the window refuse to close, the program stays usable once the power is back.
+    QTimer::singleShot(0, m_context.get(), [this] { m_exitPending = false; });
 }
 
 void TFormPublicFunc::RefreshResultViews()

@@ -21,4 +21,18 @@ void RegisterRunHooks()
     hooks.IsBarcodeFrameShielded = [] {
         return gFormPublicFunc && gFormPublicFunc->IsBarcodeFrameShielded();
     };
+    hooks.SetResultText = [](const QString &text, const QColor &colour) {
+        if (gFormPublicFunc)
+            gFormPublicFunc->SetResultText(text, colour);
+    };
+    hooks.ShowBoardNgReview = [](TdsMarkQuoteNG &boardRecords) {
+        if (gFormPublicFunc)
+            gFormPublicFunc->ShowBoardNgReview(boardRecords);
+    };
+    hooks.GetCodeOfBoard = [] { return gBarcodeBeforeTest; };
+    hooks.ForgetCodeOfBoard = [] { gBarcodeBeforeTest.clear(); };
+    hooks.ShowFieldPictureAndStatus = [](const Bitmap24 &picture, const QString &text) {
+        if (gFormPublicFunc)
+            gFormPublicFunc->ShowFieldPictureAndStatus(text, picture);
+    };
 }

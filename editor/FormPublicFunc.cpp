@@ -8,6 +8,7 @@
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsStdBitmap.h"
+#include "platform/ini/IniFile.h"
 #include "vision/Bitmap24.h"
 #include "vision/PictureCodecs.h"
 
@@ -23,6 +24,12 @@ double gTotalTestSeconds = 0;
 std::atomic<bool> gInputCodeBeforeTest{false};
 QString gBarcodeBeforeTest;
 std::atomic<bool> gOfflineStation{false};
+
+void ReadFormFacadeSettings(const QString &iniFile)
+{
+    const TIniFile ini(iniFile);
+    gInputCodeBeforeTest = ini.ReadBool(QStringLiteral("Set"), QStringLiteral("InputCodeBeforeTest"), false);
+}
 
 namespace {
 // The seven top-level menus.

@@ -33,6 +33,8 @@ extern std::atomic<bool> gInputCodeBeforeTest;
 extern QString gBarcodeBeforeTest;
 // The program runs as the offline station.
 extern std::atomic<bool> gOfflineStation;
+// Reads "InputCodeBeforeTest" of section "Set" of the settings file (a missing file or key: off).
+void ReadFormFacadeSettings(const QString &iniFile);
 
 // UDP port of the offline-debug link (the partner notices go to machine/PartnerLink.h's port).
 inline constexpr int kOfflineLinkPort = 6301;

@@ -104,6 +104,33 @@ TEST_F(FacadeTest, FinishTestTimeTexts)
     }
 }
 
+// "InputCodeBeforeTest" of section "Set" switches the board code before the test on; a missing
+// file or key leaves it off.
+TEST_F(FacadeTest, InputCodeSetting)
+{
+    TempFolder dir;
+    const struct
+    {
+        const char *content; // nullptr: no file
+        bool on;
+    } cases[] = {{"[Set]\r\nInputCodeBeforeTest=1\r\n", true},
+                 {"[set]\r\ninputcodebeforetest=1\r\n", true},
+                 {"[Set]\r\nInputCodeBeforeTest=0\r\n", false},
+                 {"[Other]\r\nInputCodeBeforeTest=1\r\n", false},
+                 {nullptr, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.content ? c.content : "no file");
+        gInputCodeBeforeTest = !c.on;
+        const QString file = dir.file("SPCIni.Ini");
+        QFile::remove(file);
+        if (c.content)
+            dir.write("SPCIni.Ini", c.content);
+        ReadFormFacadeSettings(file);
+        EXPECT_EQ(gInputCodeBeforeTest.load(), c.on);
+    }
+    gInputCodeBeforeTest = false;
+}
+
 // The main menus and the offline-debug switch enable and disable exactly their actions; switching
 // debugging on shows the two debug buttons and unchecks the component view.
 TEST_F(FacadeTest, MenusAndOfflineDebugSwitch)
@@ -174,7 +201,7 @@ TEST_F(FacadeTest, OverviewBoxes)
 }
 
 // The engine's hooks reach the facade: result text, the board code typed before the test, the
-// field picture and the review hand-over.
+// result page, the field picture and the review hand-over.
 TEST_F(FacadeTest, RunHooksReachFacade)
 {
     RunHooks saved = TheRunHooks();
@@ -191,6 +218,13 @@ TEST_F(FacadeTest, RunHooksReachFacade)
     EXPECT_TRUE(gBarcodeBeforeTest.isEmpty());
     EXPECT_TRUE(hooks.GetCodeOfBoard().isEmpty());
 
+    windows.main.show();
+    auto *pages = windows.main.findChild<QTabWidget *>("PcMain");
+    pages->setCurrentIndex(1);
+    EXPECT_TRUE(hooks.ShowsResultPage());
+    pages->setCurrentIndex(0);
+    EXPECT_FALSE(hooks.ShowsResultPage());
+
     Bitmap24 picture(8, 6);
     hooks.ShowFieldPictureAndStatus(picture, "Cell 1/4");
     EXPECT_EQ(windows.main.Panel(5), "Cell 1/4");
@@ -203,12 +237,14 @@ TEST_F(FacadeTest, RunHooksReachFacade)
     TdsMarkQuoteNG board;
     hooks.ShowBoardNgReview(board);
     EXPECT_EQ(added, 1);
+    hooks.RefreshResultViews(); // no engine: nothing to bind
 
     gFormPublicFunc = nullptr;
     hooks.StartTest();
     hooks.FinishTest(10);
     hooks.SetResultText("S2", Qt::red);
     EXPECT_EQ(windows.main.Result(), "S1");
+    EXPECT_FALSE(hooks.ShowsResultPage());
     EXPECT_FALSE(hooks.IsBarcodeFrameShielded());
     SetRunHooks(saved);
 }

@@ -1,6 +1,7 @@
 #include "editor/FormPublicFunc.h"
 
 #include "foundation/CameraMotion.h"
+#include "foundation/FrameModel.h"
 #include "foundation/StandardHelpers.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/UiDispatcher.h"
@@ -210,6 +211,18 @@ void TFormPublicFunc::HideMarkBox()
     if (QObject *box = Child(FacadeForm::FieldView, "MarkBox"))
         box->setProperty("visible", false);
     UiPump::ProcessPendingMessages();
+}
+
+void TFormPublicFunc::PlaceFrame(TFrameModel &frame, int angle, int left, int top, int width, int height)
+{
+    frame.WriteFx(angle);
+    frame.WriteWidth1(width);
+    frame.WriteHeight1(height);
+    frame.Top = top;
+    frame.Left = left;
+    frame.Visible = true;
+    frame.BringToFront();
+    frame.Repaint();
 }
 
 void TFormPublicFunc::ShowFieldPicture(const Bitmap24 &picture)

@@ -23,6 +23,7 @@
 
 class Bitmap24;
 class QUdpSocket;
+class TFrameModel;
 class TdsMarkQuoteNG;
 
 // Seconds of all tests since the operator last cleared the total (ActClearTotalTime).
@@ -103,6 +104,8 @@ public:
     // Field view, overview, NC data window.
     void ShowMarkBox(int left, int top, int width, int height);
     void HideMarkBox();
+    // A frame control turned by angle with the rectangle's size, placed, shown and at the front.
+    void PlaceFrame(TFrameModel &frame, int angle, int left, int top, int width, int height);
     void ShowFieldPicture(const Bitmap24 &picture);
     void ShowFieldPictureAndStatus(const QString &text, const Bitmap24 &picture);
     void FocusComponentFrames(int componentId);

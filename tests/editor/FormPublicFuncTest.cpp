@@ -6,6 +6,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
 
+#include "foundation/FrameModel.h"
 #include "foundation/NetHelpers.h"
 #include "foundation/RunMode.h"
 #include "foundation/core/MessageTable.h"
@@ -273,6 +274,38 @@ TEST_F(FacadeTest, FieldPictureFromWorkerThread)
     EXPECT_FALSE(windows.markBox->isHidden());
     facade.HideMarkBox();
     EXPECT_TRUE(windows.markBox->isHidden());
+}
+
+// A frame placed by the facade takes the angle and the size of the window it stands for, its
+// control rectangle is the turned rectangle's bounds at the given place, and it shows in front.
+TEST_F(FacadeTest, PlaceFrame)
+{
+    TFramePanel panel;
+    TFrameModel &frame = *TFrameModel::Create(panel);
+    TFrameModel::Create(panel); // in front of it
+    frame.Visible = false;
+    int repaints = 0;
+    frame.OnRepaint = [&] { ++repaints; };
+    const struct
+    {
+        int angle, width, height;
+        int fx, controlWidth, controlHeight;
+    } cases[] = {{0, 60, 30, 0, 60, 30}, {90, 60, 30, 90, 30, 60}, {450, 40, 10, 90, 10, 40}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.angle);
+        facade.PlaceFrame(frame, c.angle, 15, 25, c.width, c.height);
+        EXPECT_EQ(frame.Fx(), c.fx);
+        EXPECT_EQ(frame.width1(), c.width);
+        EXPECT_EQ(frame.height1(), c.height);
+        EXPECT_EQ(frame.Width, c.controlWidth);
+        EXPECT_EQ(frame.Height, c.controlHeight);
+        EXPECT_EQ(frame.Left, 15);
+        EXPECT_EQ(frame.Top, 25);
+        EXPECT_TRUE(frame.Visible);
+        EXPECT_EQ(panel.IndexOf(frame), panel.Count() - 1);
+        panel.At(0).BringToFront();
+    }
+    EXPECT_GT(repaints, 0);
 }
 
 // With none of its windows registered (or after they were freed) every operation does nothing.

@@ -39,6 +39,7 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -199,7 +200,8 @@ void tDoVision::TakeComponentLists(const TdsNcCompM &components, const TdsNcComp
     m_sideHasBlocks = false;
     if (gSideDataManage) {
         const TSideDataManage &doc = *gSideDataManage;
-        m_marks = doc.Marks;
+        for (const TMarkData &mark : doc.Marks)
+            m_marks.push_back({mark.Used(), mark.Transform});
         m_relocateByFieldMark = doc.JTInnerFlag;
         m_applicationMode = doc.AppliModelID;
         context.inspection.copperRef = doc.CopperRef;
@@ -264,11 +266,17 @@ void tDoVision::ProcessFieldSteps(const tJtEntry &entry, const Bitmap24 &picture
     m_fieldMarkFound = false;
     m_fieldMarkDifference = 0;
     m_relocX = m_relocY = 0;
-    m_mark = entry.MarkIndex >= 0 && entry.MarkIndex < static_cast<int>(m_marks.size())
-                 ? m_marks[static_cast<size_t>(entry.MarkIndex)]
-                 : TMarkData();
-    if (!m_mark.Found && !m_mark.Used())
-        m_mark.Transform.SetIdentity();
+    // The mark entry as it is now: the motion thread may have located the block after the lists.
+    const size_t markIndex = static_cast<size_t>(std::max(entry.MarkIndex, 0));
+    m_mark = markIndex < m_marks.size() ? m_marks[markIndex] : MarkEntry();
+    OnUi([&] {
+        if (gSideDataManage && markIndex < gSideDataManage->Marks.size()) {
+            const TMarkData &mark = gSideDataManage->Marks[markIndex];
+            m_mark = {mark.Used(), mark.Transform};
+        }
+    });
+    if (!m_mark.used)
+        m_mark.transform.SetIdentity();
     if (m_relocateByFieldMark)
         RelocateByFieldMark(entry, picture);
     m_components->SetFilter(QStringLiteral("JT0=%1").arg(entry.JtID));
@@ -321,9 +329,9 @@ void tDoVision::RelocateByFieldMark(const tJtEntry &entry, const Bitmap24 &pictu
     Bitmap24 templ;
     PrepareMarkImage(point, templ);
     double px = 0, py = 0;
-    m_mark.Transform.BoardToPixel(picture.Width(), picture.Height(), point.mx, point.my, entry.X, entry.Y, px,
+    m_mark.transform.BoardToPixel(picture.Width(), picture.Height(), point.mx, point.my, entry.X, entry.Y, px,
                                   py);
-    const double angle = m_mark.Transform.Angle - m_cameraAngle;
+    const double angle = m_mark.transform.Angle - m_cameraAngle;
     CutComponentWindowSmoothed(picture, point.WorkImg, point.MnaNew, angle, templ.Width(), templ.Height(), px,
                                py, point.MarkSSFWmm, point.MarkSSFWmm, m_pixelsPerMm, m_ppmX, m_ppmY,
                                point.MnbNew);
@@ -396,7 +404,7 @@ bool tDoVision::ReadWindow(Window &w) const
 
 void tDoVision::BoardToMachine(double x, double y, double &mx, double &my) const
 {
-    m_mark.Transform.BoardToMachine(x, y, mx, my);
+    m_mark.transform.BoardToMachine(x, y, mx, my);
 }
 
 void tDoVision::WindowPixel(const Component &c, double x, double y, const tJtEntry &entry,
@@ -410,7 +418,7 @@ void tDoVision::WindowPixel(const Component &c, double x, double y, const tJtEnt
         px = std::abs(mx - entry.X) * kStitchPixelsPerMm + RoundHalfEven(m_cameraWidth * 20.0 / nominal);
         py = std::abs(my - entry.Y) * kStitchPixelsPerMm + RoundHalfEven(m_cameraHeight * 20.0 / nominal);
     } else {
-        m_mark.Transform.BoardToPixel(picture.Width(), picture.Height(), x, y, entry.X, entry.Y, px, py);
+        m_mark.transform.BoardToPixel(picture.Width(), picture.Height(), x, y, entry.X, entry.Y, px, py);
     }
     px += m_relocX;
     py += m_relocY;
@@ -541,7 +549,7 @@ void tDoVision::InspectWindow(const Component &c, const Window &w, const tJtEntr
 
     double px = 0, py = 0;
     WindowPixel(c, w.x, w.y, entry, picture, px, py);
-    const double cutAngle = w.angle + m_mark.Transform.Angle - m_cameraAngle;
+    const double cutAngle = w.angle + m_mark.transform.Angle - m_cameraAngle;
     Bitmap24 window;
     if (c.inGroup)
         CutComponentWindow(picture, window, cutAngle, maxW, maxH, px, py, maxDx, maxDy, m_pixelsPerMm,
@@ -587,12 +595,13 @@ void tDoVision::InspectWindow(const Component &c, const Window &w, const tJtEntr
     if (!pass && w.kind.toUpper() == QLatin1String("BADBLOCK"))
         m_badBlockFound = true;
     m_lastPass = pass;
-    FinishWindow(c, w, entry, picture, pass, rec, window, best, px, py, stop);
+    FinishWindow(c, w, entry, picture, pass, angle, rec, window, best, px, py, stop);
 }
 
 void tDoVision::FinishWindow(const Component &c, const Window &w, const tJtEntry &entry,
-                             const Bitmap24 &picture, bool passed, tStdImgData &rec, const Bitmap24 &window,
-                             const Bitmap24 &best, double jtPx, double jtPy, std::stop_token stop)
+                             const Bitmap24 &picture, bool passed, int measuredAngle, tStdImgData &rec,
+                             const Bitmap24 &window, const Bitmap24 &best, double jtPx, double jtPy,
+                             std::stop_token stop)
 {
     if (m_dct.Best() > 0 && m_standardImg->Active()) {
         m_standardImg->SetFilter(QString());
@@ -694,7 +703,7 @@ void tDoVision::FinishWindow(const Component &c, const Window &w, const tJtEntry
         }
         r.dx0 = rec.FoundX;
         r.dy0 = rec.FoundY;
-        r.dAngle0 = Conversions::AngleDiff(false, w.angle, rec.FoundAngle);
+        r.dAngle0 = Conversions::AngleDiff(false, w.angle, measuredAngle);
         r.jtPx = jtPx;
         r.jtPy = jtPy;
         r.na = rec.NA;
@@ -775,7 +784,7 @@ void tDoVision::WriteComponentRecord(const Component &c, const tJtEntry &entry, 
     QByteArray baseJpeg;
     if (withPicture) {
         Bitmap24 base;
-        const double cutAngle = c.angle + m_mark.Transform.Angle - m_cameraAngle;
+        const double cutAngle = c.angle + m_mark.transform.Angle - m_cameraAngle;
         if (c.inGroup)
             CutComponentWindow(picture, base, cutAngle, c.width, c.height, px, py, kComponentMargin,
                                kComponentMargin, m_pixelsPerMm, kStitchPixelsPerMm, kStitchPixelsPerMm);
@@ -831,7 +840,7 @@ void tDoVision::ApplyPositionCorrection(int yjid, int markIndex)
 {
     const double meanX = m_sumDx0 / m_countD;
     const double meanY = m_sumDy0 / m_countD;
-    const Tzbzh transform = m_mark.Transform;
+    const Tzbzh transform = m_mark.transform;
     (void)markIndex;
     OnUi([&] {
         if (!gSideDataManage || !gSideDataManage->NcCompM || !gSideDataManage->NcCompD)
@@ -908,7 +917,7 @@ void tDoVision::InspectRingComponent(const Component &c, const tJtEntry &entry, 
         double px = 0, py = 0;
         WindowPixel(c, c.x, c.y, entry, picture, px, py);
         Bitmap24 comp;
-        CutComponentWindow(picture, comp, c.angle + m_mark.Transform.Angle - m_cameraAngle, c.width, c.height,
+        CutComponentWindow(picture, comp, c.angle + m_mark.transform.Angle - m_cameraAngle, c.width, c.height,
                            px, py, kComponentMargin, kComponentMargin, m_pixelsPerMm, m_ppmX, m_ppmY);
         const LocateResult found =
             LocateStandardImage(comp, body, body.Width(), body.Height(), false, true, false, 0);
@@ -971,7 +980,7 @@ void tDoVision::InspectRingWindow(const Component &c, const Window &w, const tJt
         py = 2 * cy - py;
     }
     Bitmap24 window;
-    CutComponentWindow(picture, window, w.angle + m_mark.Transform.Angle - m_cameraAngle, standard.Width(),
+    CutComponentWindow(picture, window, w.angle + m_mark.transform.Angle - m_cameraAngle, standard.Width(),
                        standard.Height(), px, py, dx, dy, m_pixelsPerMm, m_ppmX, m_ppmY);
     if (!standard.IsEmpty())
         LocateStandardImage(window, standard, standard.Width(), standard.Height(), false, true, false, 0);

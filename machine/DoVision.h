@@ -184,8 +184,8 @@ private:
     void InspectWindow(const Component &c, const Window &w, const tJtEntry &entry, const Bitmap24 &picture,
                        std::stop_token stop);
     void FinishWindow(const Component &c, const Window &w, const tJtEntry &entry, const Bitmap24 &picture,
-                      bool passed, tStdImgData &rec, const Bitmap24 &window, const Bitmap24 &best,
-                      double jtPx, double jtPy, std::stop_token stop);
+                      bool passed, int measuredAngle, tStdImgData &rec, const Bitmap24 &window,
+                      const Bitmap24 &best, double jtPx, double jtPy, std::stop_token stop);
     void RecordUnloadableWindow(const Component &c, const Window &w, const tJtEntry &entry);
     void InspectRingComponent(const Component &c, const tJtEntry &entry, const Bitmap24 &picture);
     void InspectRingWindow(const Component &c, const Window &w, const tJtEntry &entry,
@@ -210,7 +210,12 @@ private:
     TDctTest m_dct;
 
     // The run's side, copied on the user-interface thread.
-    std::vector<TMarkData> m_marks;
+    struct MarkEntry
+    {
+        bool used = false;
+        Tzbzh transform;
+    };
+    std::vector<MarkEntry> m_marks; // at the start of the run; each field reads its entry again
     std::vector<tColorRingValue> m_ringValues;
     bool m_relocateByFieldMark = false;
     int m_applicationMode = 0;
@@ -228,7 +233,7 @@ private:
     TdsJtImg *m_jtNg = nullptr;
 
     // Per field and component.
-    TMarkData m_mark;
+    MarkEntry m_mark;    // of the current field
     double m_relocX = 0; // pixels of the field picture
     double m_relocY = 0;
     bool m_fieldMarkFound = false;

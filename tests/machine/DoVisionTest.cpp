@@ -47,7 +47,8 @@ struct FrameRow
     int yjidd = 0;
     QString ngType;
     QString ngResult;
-    double dx0 = 0, dy0 = 0;
+    double dx0 = 0, dy0 = 0, dAngle0 = 0;
+    int angle = 0;
     bool hasPictures = false;
     bool operator==(const FrameRow &o) const
     {
@@ -211,8 +212,11 @@ protected:
         for (frameNg.First(); !frameNg.Eof(); frameNg.Next()) {
             FrameRow r;
             frameNg.GetIds(r.yjid, r.yjidd);
-            double dAngle0 = 0, cy = 0;
-            frameNg.GetDeviation0(r.dx0, r.dy0, dAngle0, cy, r.ngType);
+            double cy = 0, xmm = 0, ymm = 0;
+            frameNg.GetDeviation0(r.dx0, r.dy0, r.dAngle0, cy, r.ngType);
+            QString loc, bzname;
+            int width = 0, height = 0;
+            frameNg.GetWindow(loc, bzname, width, height, r.angle, xmm, ymm);
             frameNg.GetNGResult(r.ngResult);
             r.hasPictures = !frameNg.GetFieldValue(QStringLiteral("BzImg")).toByteArray().isEmpty();
             rows.push_back(r);
@@ -457,6 +461,61 @@ TEST_F(DoVisionTest, PositionModeTwoMovesComponentByMeanOffset)
     doc->NcCompD->GetXmmYmm(wx, wy);
     EXPECT_NEAR(wx - x0, dx, 1e-6) << "the body window sits on the component centre";
     EXPECT_NEAR(wy - y0, dy, 1e-6);
+}
+
+// Each field uses the mark entry as the program holds it when the field is inspected, not as it
+// was when the lists were taken: the motion thread may locate the board in between.
+TEST_F(DoVisionTest, FieldUsesMarkEntryOfItsInspection)
+{
+    const Tzbzh located = doc->Marks[0].Transform;
+    Tzbzh wrong;
+    wrong.SetFromMarks(nullptr, nullptr, nullptr, nullptr, 0, setup.boardOffsetX + 5.0,
+                       setup.boardOffsetY - 5.0, 0);
+    const BoardPicture picture = setup.board.Render(setup.optics.pixelsPerMm);
+    const struct
+    {
+        const char *name;
+        bool wrongAtLists;
+        bool ng;
+    } cases[] = {{"located after the lists", true, false}, {"moved after the lists", false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        yjng.EmptyTable();
+        frameNg.EmptyTable();
+        doc->Marks[0].Transform = c.wrongAtLists ? wrong : located;
+        tDoVision worker(0);
+        worker.TakeComponentLists(components, windows);
+        worker.SetResultTables(&yjng, &frameNg, &jtNg);
+        doc->Marks[0].Transform = c.wrongAtLists ? located : wrong;
+        for (size_t i = 0; i < fields.size(); ++i)
+            worker.ProcessField(static_cast<int>(i), Entry(fields[i]),
+                                DemoFieldPicture(setup, picture, fields[i].x, fields[i].y));
+        if (c.ng) {
+            EXPECT_GT(yjng.RecordCount(), 0);
+        } else {
+            EXPECT_EQ(yjng.RecordCount(), 0);
+            EXPECT_EQ(frameNg.RecordCount(), 0);
+        }
+    }
+    doc->Marks[0].Transform = located;
+}
+
+// The angle difference of a window record is between the window's angle and the angle the check
+// measured, so good parts at 0 and at 90 degrees both differ by 0.
+TEST_F(DoVisionTest, AngleDifferenceAgainstMeasuredAngle)
+{
+    gNgReviewMode = 0;
+    InspectBoard(setup.board, 1);
+    const std::vector<FrameRow> frames = FrameRows();
+    ASSERT_EQ(static_cast<int>(frames.size()), windows.RecordCount());
+    std::set<int> angles;
+    for (const FrameRow &r : frames) {
+        SCOPED_TRACE(testing::Message() << r.yjid << "/" << r.yjidd << " at " << r.angle);
+        ASSERT_EQ(r.ngType, QStringLiteral("OK"));
+        EXPECT_EQ(r.dAngle0, 0);
+        angles.insert(r.angle);
+    }
+    EXPECT_TRUE(angles.count(0) && angles.count(90)) << "parts at both angles";
 }
 
 // A failing BADBLOCK window of a one-window component turns its component record's LOC into

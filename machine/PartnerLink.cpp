@@ -34,10 +34,12 @@ bool SendToPartner(const QString &text, const QString &host)
     return NetHelpers::UdpSendText(nullptr, target, PartnerPort(), text);
 }
 
-bool SendNgDataNotice()
+bool SendNgDataNotice(const PartnerSend &send)
 {
     const QString notice = QStringLiteral("NGDATA");
-    if (SendToPartner(notice) || SendToPartner(notice))
+    const PartnerSend sendOnce =
+        send ? send : PartnerSend([](const QString &text) { return SendToPartner(text); });
+    if (sendOnce(notice) || sendOnce(notice))
         return true;
     qCWarning(lcBoardResult) << "The NGDATA notice could not be sent to the partner";
     return false;

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 inline constexpr int kPartnerPort = 6300;
 
 // The partner address of the review settings; empty: the broadcast address (gBroadcastAddress).
@@ -17,5 +19,8 @@ void SetPartnerPort(int port);
 
 // Sends text as one datagram to host (empty: the partner) on the partner port; true when sent.
 bool SendToPartner(const QString &text, const QString &host = QString());
-// The "NGDATA" notice: sent once more when the first send fails. True when one send worked.
-bool SendNgDataNotice();
+// One text to the partner; true when sent.
+using PartnerSend = std::function<bool(const QString &text)>;
+// The "NGDATA" notice through send (unset: SendToPartner), sent once more when the first send
+// fails. True when one send worked.
+bool SendNgDataNotice(const PartnerSend &send = {});

@@ -50,7 +50,8 @@ class FlagScope
 {
 public:
     explicit FlagScope(uint8_t &flag) : m_flag(flag) { m_flag = 1; }
-    ~FlagScope() { m_flag = 0; }
+    ~FlagScope() { Release(); }
+    void Release() { m_flag = 0; }
     FlagScope(const FlagScope &) = delete;
     FlagScope &operator=(const FlagScope &) = delete;
 
@@ -127,25 +128,25 @@ void TFormPublicFunc::StartTest()
     if (m_testStartBusy)
         return;
 
-    int failure = kStartOk;
-    {
-        FlagScope busy(m_testStartBusy);
-        if (!StartChecks())
-            return;
+    // The flag stays set through a refused start, whose texts process pending messages: a second
+    // press waiting there is dropped too.
+    FlagScope busy(m_testStartBusy);
+    if (!StartChecks())
+        return;
 
-        SetChecked(FacadeForm::TestResult, "MoveToCheck", false);
-        SetChecked(FacadeForm::Main, "ActEditViewComp", false);
-        TheStandardHelperHost().FreeFrames();
-        SetEnabled(FacadeForm::Main, "ActTest", false);
-        gActivity = kActivityTest;
-        gTestRunning = true;
-        EnableMainMenu(false);
-        BindStandardTables(false);
-        SetResultText(Msg("S1518"), Qt::red);
+    SetChecked(FacadeForm::TestResult, "MoveToCheck", false);
+    SetChecked(FacadeForm::Main, "ActEditViewComp", false);
+    TheStandardHelperHost().FreeFrames();
+    SetEnabled(FacadeForm::Main, "ActTest", false);
+    gActivity = kActivityTest;
+    gTestRunning = true;
+    EnableMainMenu(false);
+    BindStandardTables(false);
+    SetResultText(Msg("S1518"), Qt::red);
 
-        failure = PrepareSide();
-    }
+    const int failure = PrepareSide();
     if (failure == kStartOk) {
+        busy.Release();
         if (gThreadManage) {
             gThreadManage->StartRun();
             return;

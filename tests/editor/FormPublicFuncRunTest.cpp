@@ -281,6 +281,30 @@ TEST_F(FacadeRunTest, RefusedStartPutsInterfaceBack)
     }
 }
 
+// A press that waits while a refused start puts the interface back (its texts process pending
+// messages) is dropped: the start switches to testing once and its reason stays shown.
+TEST_F(FacadeRunTest, PressDuringRefusedStartIsDropped)
+{
+    MakeProgram(0);
+    QAction *test = windows.main.Action("ActTest");
+    int switchedToTesting = 0;
+    bool posted = false;
+    QObject::connect(test, &QAction::enabledChanged, [&](bool enabled) {
+        if (!enabled) {
+            ++switchedToTesting;
+        } else if (!posted) {
+            posted = true;
+            UiDispatcher::Post([this] { facade->StartTest(); });
+        }
+    });
+    facade->StartTest();
+    UiPump::ProcessPendingMessages();
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(switchedToTesting, 1);
+    EXPECT_EQ(windows.main.Result(), Msg("S2519"));
+    ExpectInterfaceBack();
+}
+
 // The mark correction runs before a run when the board moved: the marks are searched again and the
 // correction is then no longer due.
 TEST_F(FacadeRunTest, MarkCorrectionBeforeRun)

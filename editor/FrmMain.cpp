@@ -1,26 +1,70 @@
 #include "editor/FrmMain.h"
 
+#include "editor/FormPublicFunc.h"
+#include "editor/FrmPlaceholder.h"
+#include "editor/MachineInfo.h"
+#include "editor/MainShutdown.h"
+#include "foundation/AoiSys.h"
+#include "foundation/CameraMotion.h"
+#include "foundation/FrmLogin.h"
+#include "foundation/FrmManaRight.h"
+#include "foundation/FrmOperator.h"
+#include "foundation/FrmPassword.h"
 #include "foundation/FrmWelcome.h"
+#include "foundation/HqmConnection.h"
+#include "foundation/LoginRules.h"
+#include "foundation/NetHelpers.h"
+#include "foundation/PublicFunc.h"
+#include "foundation/RunMode.h"
+#include "foundation/SqlConnection.h"
 #include "foundation/StartupData.h"
+#include "foundation/core/Clock.h"
+#include "foundation/core/DateTime.h"
+#include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
+#include "foundation/core/Paths.h"
+#include "foundation/core/Rounding.h"
+#include "foundation/core/UiPump.h"
+#include "foundation/store/DM.h"
+#include "foundation/store/DSFileLoad.h"
+#include "foundation/store/SideDataManage.h"
+#include "foundation/store/StoreState.h"
+#include "foundation/store/dsActionInfo.h"
+#include "foundation/store/dsMachine.h"
+#include "foundation/store/dsNcCompM.h"
+#include "machine/DoVision.h"
+#include "machine/RunMessages.h"
+#include "machine/RunState.h"
+#include "machine/ThreadManage.h"
+#include "machine/devices/Camera.h"
+#include "machine/devices/MachineState.h"
+#include "machine/devices/Motion.h"
+#include "vision/PictureCodecs.h"
 #include "vision/TemplateSearch.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDockWidget>
+#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHostInfo>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QSqlDatabase>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,8 +73,41 @@ TFrmMain *FrmMain = nullptr;
 using namespace MainActions;
 
 namespace {
+Q_LOGGING_CATEGORY(lcMain, "aoi.editor")
+
 const int kStatusPanelWidths[TFrmMain::kStatusPanelCount] = {100, 120, 150, 150, 150, 180, 180, 200, 200};
+std::array<TFrmMain::WorkFormFactory, kWorkFormCount> &WorkFormFactories()
+{
+    static std::array<TFrmMain::WorkFormFactory, kWorkFormCount> factories;
+    return factories;
+}
+
+QString Msg(const char *id)
+{
+    return gPublicFunc.GetMsgText(QString::fromLatin1(id));
+}
+
+void Warn(const QString &text)
+{
+    gPublicFunc.ShowDialog(text, kDialogWarning, true);
+}
+
+bool Ask(const QString &text)
+{
+    return gPublicFunc.ShowDialog(text, kDialogYesNo, true);
+}
+
+QString DateTimeNowText()
+{
+    return FullDateTimeText(DateTimeFromQt(QDateTime::currentDateTime()));
+}
+
 } // namespace
+
+void TFrmMain::SetWorkFormFactory(WorkForm form, WorkFormFactory factory)
+{
+    WorkFormFactories()[static_cast<int>(form)] = std::move(factory);
+}
 
 TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
 {
@@ -57,6 +134,12 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     ActEditModifyAxisZ->setObjectName(QStringLiteral("ActEditModifyAxisZ"));
     addAction(ActEditModifyAxisZ);
 
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(0);
+    connect(m_idleTimer, &QTimer::timeout, this, &TFrmMain::AppEventsIdle);
+
+    ConnectActions();
+    ApplyLanguageTexts(gLanguage.load() > 0 ? gLanguage.load() : 1);
     FormCreate();
 }
 
@@ -550,19 +633,858 @@ void TFrmMain::SetWorkFormFloating(WorkForm form, bool floating)
         dock->setFloating(floating);
 }
 
+void TFrmMain::ApplyLanguageTexts(int language)
+{
+    auto text = [language](const QString &id) { return MainActions::Text(id, language); };
+    for (QAction *action : findChildren<QAction *>()) {
+        const QString caption = text(action->objectName());
+        if (!caption.isEmpty())
+            action->setText(caption);
+    }
+    if (auto *languageMenu = findChild<QMenu *>(QStringLiteral("MenuLanguage")))
+        languageMenu->setTitle(text(QStringLiteral("MenuLanguage")));
+    const QWidget *pages[] = {TsProgGroup, TsMiniature, TsData, TsStandardLib, TsCheck, TsResult};
+    for (int i = 0; i < PcMain->count(); ++i) {
+        for (const QWidget *page : pages) {
+            if (PcMain->widget(i) == page)
+                PcMain->setTabText(i, text(page->objectName()));
+        }
+    }
+    if (ResultPanel->text().isEmpty() || ResultPanel->property("designText").toBool()) {
+        ResultPanel->setText(text(QStringLiteral("ResultPanel")));
+        ResultPanel->setProperty("designText", true);
+    }
+    PanelSecurity->setText(text(QStringLiteral("PanelSecurity")));
+    BtbStopDebug->setText(text(QStringLiteral("BtbStopDebug")));
+    BtbCancelDebug->setText(text(QStringLiteral("BtbCancelDebug")));
+    AutoTestGroup->setTitle(text(QStringLiteral("AutoTestGroup")));
+    AutoTestItems[0]->setText(text(QStringLiteral("AutoTest")));
+    AutoTestItems[1]->setText(text(QStringLiteral("ManualTest")));
+    for (QToolButton *button :
+         {Btn90, Btn270, BtnRotateFree, BtnRotateWhole, BtnAssembly, BtnRegStandard, BtnLink}) {
+        button->setText(text(button->objectName()));
+        button->setToolTip(button->text());
+    }
+    for (int i = 0; i < kWorkFormCount; ++i) {
+        if (m_docks[i])
+            m_docks[i]->setWindowTitle(text(WorkFormName(static_cast<WorkForm>(i))));
+    }
+    LanguageFont font;
+    if (FontOfLanguage(language, font)) {
+        QFont f = this->font();
+        f.setFamily(font.family);
+        setFont(f);
+    }
+    ActOtherLangChn->setChecked(language != 2);
+    ActOtherLangEng->setChecked(language == 2);
+}
+
+void TFrmMain::ConnectActions()
+{
+    auto on = [this](QAction *action, void (TFrmMain::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    };
+    on(ActTest, &TFrmMain::ActTestExecute);
+    on(ActTestStep, &TFrmMain::ActTestStepExecute);
+    on(ActEditMarkCheck, &TFrmMain::ActEditMarkCheckExecute);
+    on(ActEditFlagCheck, &TFrmMain::ActEditFlagCheckExecute);
+    on(ActLocalCheck, &TFrmMain::ActCheckExecute);
+    on(ActSPCCheck, &TFrmMain::ActCheckExecute);
+    on(ActCtrBackOrigin, &TFrmMain::ActCtrBackOriginExecute);
+    on(ActCtrBackPcbLoadPoint, &TFrmMain::ActCtrBackPcbLoadPointExecute);
+    on(ActCtrMachineReset, &TFrmMain::ActCtrMachineResetExecute);
+    on(ActCtrStop, &TFrmMain::ActCtrStopExecute);
+    on(ActOtherShowPlus, &TFrmMain::ActOtherShowPlusExecute);
+    on(ActOtherPickPic, &TFrmMain::ActOtherPickPicExecute);
+    on(ActOtherShowPicRealTime, &TFrmMain::ActOtherShowPicRealTimeExecute);
+    on(ActOtherSavePic, &TFrmMain::ActOtherSavePicExecute);
+    on(ActOtherLoadPic, &TFrmMain::ActOtherLoadPicExecute);
+    on(ActOtherChangeEditMode, &TFrmMain::ActOtherChangeEditModeExecute);
+    on(ActOtherGenRightItem, &TFrmMain::ActOtherGenRightItemExecute);
+    on(ActClearTotalTime, &TFrmMain::ActClearTotalTimeExecute);
+    on(ActFileClose, &TFrmMain::ActFileCloseExecute);
+    on(ActFileSave, &TFrmMain::ActFileSaveExecute);
+
+    connect(ActFileLoadFromLocal, &QAction::triggered, this, [this] {
+        if (!gTestRunning.load() && gActivity.load() == kActivityIdle)
+            OpenLocalCopy();
+    });
+    connect(ActFileNgCheck, &QAction::triggered, this, [] {
+        if (!gFormPublicFunc)
+            return;
+        if (auto *review = qobject_cast<QWidget *>(gFormPublicFunc->Form(FacadeForm::NgReview))) {
+            review->show();
+            review->raise();
+        }
+    });
+    connect(ActEditClearElement, &QAction::triggered, this, [] {
+        if (gTestRunning.load() || !gProgramOpen.load() || !gSideDataManage)
+            return;
+        gPublicFunc.DeleteAllComps(gSideDataManage->SideName, true);
+    });
+    connect(ActEditOptimizeCamera, &QAction::triggered, this, [this] {
+        if (gActivity.load() != kActivityIdle || !gProgramOpen.load())
+            return;
+        if (!Ask(Msg("S2302")))
+            return;
+        const bool showComps = ActEditViewComp->isChecked();
+        setEnabled(false);
+        gPublicFunc.DisableFovTools();
+        gPublicFunc.PlanFovPaths();
+        if (gFormPublicFunc)
+            gFormPublicFunc->ShowSideCounts();
+        setEnabled(true);
+        gPublicFunc.EnableFovTools();
+        if (showComps) {
+            ActEditViewComp->setChecked(true);
+            gPublicFunc.ShowCompFramesInView(true);
+        }
+    });
+    connect(ActEditViewComp, &QAction::triggered, this, [this] {
+        if (gTestRunning.load())
+            return;
+        if (!gProgramOpen.load()) {
+            ActEditViewComp->setChecked(false);
+            return;
+        }
+        ActEditViewComp->setEnabled(false);
+        if (gMotion && !m_offlineStation) {
+            double x = 0, y = 0;
+            gMotion->GetXY(1, x, y);
+            if (y > gAoiSys.LoadY - 35)
+                gBoardMoved = 1;
+        }
+        gPublicFunc.ShowCompFramesInView(true);
+        ActEditViewComp->setEnabled(true);
+    });
+    connect(ActEditCuPara, &QAction::triggered, this, [this] {
+        if (!gProgramOpen.load() || !gSideDataManage || gSideDataManage->SideName.isEmpty()) {
+            gPublicFunc.ShowDialog(Msg("S2501"), kDialogHint, true);
+            return;
+        }
+        Placeholder(ActEditCuPara);
+    });
+    connect(ActOtherChangePassword, &QAction::triggered, this, [] {
+        LoginTables tables;
+        tables.userInfo = gdsUserInfo;
+        tables.machine = gdsMachine;
+        tables.actionInfo = gdsActionInfo;
+        TFrmPassword form(tables, gLoginName);
+        form.exec();
+    });
+    connect(ActOtherRight, &QAction::triggered, this, [] {
+        if (gTestRunning.load())
+            return;
+        LoginTables tables;
+        tables.userInfo = gdsUserInfo;
+        tables.machine = gdsMachine;
+        tables.actionInfo = gdsActionInfo;
+        tables.saveConfiguration = [] {
+            SaveSysConfigure();
+            return true;
+        };
+        TFrmManaRight form(tables);
+        form.exec();
+    });
+    connect(ActOtherOper, &QAction::triggered, this, [] {
+        TFrmOperator form(AppFile(QStringLiteral("Operator.cds")));
+        form.exec();
+    });
+    connect(ActTestSaveBoardAgain, &QAction::triggered, this, [] {
+        if (gThreadManage && gThreadManage->HasUnsavedBoard())
+            gThreadManage->SaveBoardAgain();
+    });
+    connect(ActTest0, &QAction::hovered, this,
+            [this] { ActTestSaveBoardAgain->setEnabled(gThreadManage && gThreadManage->HasUnsavedBoard()); });
+    if (QMenu *testMenu = ActTest0->menu()) {
+        connect(testMenu, &QMenu::aboutToShow, this, [this] {
+            ActTestSaveBoardAgain->setEnabled(gThreadManage && gThreadManage->HasUnsavedBoard());
+        });
+    }
+    connect(AutoTestItems[0], &QRadioButton::toggled, this, [](bool on) { gAutoTest = on; });
+
+    const struct
+    {
+        QAction *action;
+        const char *key;
+    } quickKeys[] = {{Act_F2, "F2"}, {Act_F3, "F3"}, {Act_F5, "F5"}, {Act_F6, "F6"},
+                     {Act_F7, "F7"}, {Act_F8, "F8"}, {Act_F9, "F9"}};
+    for (const auto &k : quickKeys) {
+        const QString key = QString::fromLatin1(k.key);
+        connect(k.action, &QAction::triggered, this, [this, key] { QuickLoadProgram(key); });
+    }
+
+    // Actions whose windows come later open a placeholder that names what they will hold.
+    QAction *const placeholders[] = {ActFileNew,
+                                     ActFileLoad,
+                                     ActFileReload,
+                                     ActFileSaveAs,
+                                     ActFileExport,
+                                     ActFileImport,
+                                     ActFileImportCad,
+                                     ActFileExportPublicStandard,
+                                     ActFileModiProgName,
+                                     ActFileProgType,
+                                     ActFileSaveToLocal,
+                                     ActFileExportCad,
+                                     ActFileCADLink,
+                                     ActFileDelete,
+                                     ActFileUniteProg,
+                                     ActEditProgSeting,
+                                     ActEditBlock,
+                                     ActEditNcCompOperate,
+                                     ActEditProgRotate,
+                                     ActEditSnParaSet,
+                                     ActEditBackParaSet,
+                                     ActEditNormalPicLib,
+                                     ActTestSetMode,
+                                     ActSetSystem,
+                                     ActSetCameraHeight,
+                                     ActOtherPlusColor,
+                                     ActMainAbout,
+                                     NLoadOlpPic,
+                                     NOlpDebug};
+    for (QAction *action : placeholders) {
+        m_placeholderActions << action->objectName();
+        connect(action, &QAction::triggered, this, [this, action] {
+            if (action == ActMainAbout || !gTestRunning.load())
+                Placeholder(action);
+        });
+    }
+    m_placeholderActions << ActEditCuPara->objectName();
+    // These refuse in a few states first, then open their placeholder.
+    connect(ActEditMakeMiniature, &QAction::triggered, this, [this] {
+        if (gTestRunning.load())
+            return;
+        if (gDebugSessionActive.load() && m_offlineStation) {
+            gPublicFunc.ShowTimedMessage(Msg("S3336"));
+            return;
+        }
+        PcMain->setCurrentWidget(TsMiniature);
+        Placeholder(ActEditMakeMiniature);
+    });
+    connect(ActEditSetMark, &QAction::triggered, this, [this] {
+        if (gTestRunning.load() || !gProgramOpen.load())
+            return;
+        if (gDebugSessionActive.load() && m_offlineStation) {
+            gPublicFunc.ShowTimedMessage(Msg("S3336"));
+            return;
+        }
+        Placeholder(ActEditSetMark);
+    });
+    connect(ActEditProgFlag, &QAction::triggered, this, [this] {
+        if (!gTestRunning.load() && gProgramOpen.load())
+            Placeholder(ActEditProgFlag);
+    });
+    for (QAction *machineWindow : {ActSetCameraDemarcate, ActSetLightSourceTest}) {
+        connect(machineWindow, &QAction::triggered, this, [this, machineWindow] {
+            if (gTestRunning.load() || m_offlineStation)
+                return;
+            Placeholder(machineWindow);
+        });
+    }
+    m_placeholderActions << ActEditMakeMiniature->objectName() << ActEditSetMark->objectName()
+                         << ActEditProgFlag->objectName() << ActSetCameraDemarcate->objectName()
+                         << ActSetLightSourceTest->objectName();
+}
+
+void TFrmMain::Placeholder(QAction *action)
+{
+    ShowActionPlaceholder(this, action->objectName(), action->text());
+}
+
+bool TFrmMain::ReadInput(int which) const
+{
+    return gMotion && gMotion->ReadInput(which);
+}
+
+void TFrmMain::BlockStageActions()
+{
+    m_stageBlocked = true;
+    DisableStageActions();
+}
+
+void TFrmMain::DisableStageActions()
+{
+    const QStringList names = StageActionNames();
+    for (QAction *action : findChildren<QAction *>()) {
+        if (names.contains(action->objectName()))
+            action->setEnabled(false);
+    }
+}
+
+void TFrmMain::DockWorkForms()
+{
+    static const char *const holds[kWorkFormCount] = {"HoldsFieldView", "HoldsMiniature",
+                                                      "HoldsNcData",    "HoldsStandardLib",
+                                                      "HoldsCheck",     "HoldsTestResult"};
+    const int language = gLanguage.load() > 0 ? gLanguage.load() : 1;
+    for (int i = 0; i < kWorkFormCount; ++i) {
+        if (m_docks[i])
+            continue;
+        const auto form = static_cast<WorkForm>(i);
+        auto *host = static_cast<QMainWindow *>(m_dockHosts[i]);
+        auto *dock = new QDockWidget(MainActions::Text(WorkFormName(form), language), host);
+        dock->setObjectName(WorkFormName(form));
+        dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        QWidget *content = nullptr;
+        if (const WorkFormFactory &factory = WorkFormFactories()[i])
+            content = factory(dock);
+        if (!content)
+            content = new TFrmPlaceholder(dock->windowTitle(),
+                                          MainActions::Text(QString::fromLatin1(holds[i]), language), dock);
+        dock->setWidget(content);
+        host->addDockWidget(Qt::TopDockWidgetArea, dock);
+        m_docks[i] = dock;
+    }
+}
+
+void TFrmMain::ApplyUserRights()
+{
+    MainActions::ApplyUserRights(m_actionLists, {}, gdsActionInfo, gUserType);
+    // Rights never enable the stage while it is not homed or not safe to move.
+    if (m_stageBlocked || (gMotion && gMotion->SafetyTripped()))
+        DisableStageActions();
+}
+
+void TFrmMain::ShowSideParamActions(int mode)
+{
+    if (mode == m_sideParamMode)
+        return;
+    m_sideParamMode = mode;
+    ActEditBackParaSet->setVisible(true);
+    ActEditSnParaSet->setVisible(false);
+    ActEditCuPara->setVisible(false);
+    if (mode == 1 || mode == 4)
+        ActEditCuPara->setVisible(true);
+    if (mode == 3) {
+        ActEditSnParaSet->setVisible(true);
+        ActEditCuPara->setVisible(true);
+    }
+}
+
+bool TFrmMain::QuickLoadProgram(const QString &key)
+{
+    if (!IsQuickLoadKey(key) || gTestRunning.load() || gActivity.load() != kActivityIdle ||
+        gDebugSessionActive.load())
+        return false;
+    if (!gdsFileLoad || !gdsFileLoad->Active() || gdsFileLoad->RecordCount() == 0)
+        return false;
+    if (!gdsFileLoad->Locate(QStringLiteral("SID"), key))
+        return false;
+    const QString progName = gdsFileLoad->GetFieldValue(QStringLiteral("ProgName")).toString();
+    // A name from the list must stay a plain file name inside the data folder.
+    if (progName.isEmpty() || gPublicFunc.HasBadFileChars(progName))
+        return false;
+    if (gProgramOpen.load() && gProgramModified.load() && Ask(Msg("S2261")))
+        ActFileSaveExecute();
+    const QString fileName = AppFile(QStringLiteral("data/") + progName + QStringLiteral(".dat"));
+    if (!QFile::exists(fileName))
+        return false;
+    gPublicFunc.OpenProgram(fileName, 0, false);
+    return gProgramOpen.load();
+}
+
+void TFrmMain::ReportMachineInfo()
+{
+    // The central library is in use when its connection is set up; without settings there is
+    // nothing to report to, and no set-up window comes up again after the one of the start-up.
+    if (!HqmConnection::HqmConnected()) {
+        ConnectionSettings settings;
+        if (!ReadConnectionSettings(kSettingsFile, kHqmSection, kHqmDefaultCatalog, settings) ||
+            ConnStringOf(settings).isEmpty() || !HqmConnection::ConnectHqm())
+            return;
+    }
+    QSqlDatabase db = SqlConnection::Database(TheDM().ConnHqm);
+    if (!db.isOpen())
+        return;
+    MachineInfoInputs inputs;
+    inputs.machineNo = gAoiSys.MachineNo.isEmpty() ? QString::number(gAoiSys.MachineId) : gAoiSys.MachineNo;
+    inputs.computerName = gComputerName;
+    const QHostInfo host = QHostInfo::fromName(gComputerName);
+    for (const QHostAddress &address : host.addresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            inputs.address = address.toString();
+            break;
+        }
+    }
+    inputs.resolvingPower = gAoiSys.ResolvingPower;
+    inputs.offlineStation = m_offlineStation;
+    inputs.cameraName = gCamera ? gCamera->GetName() : QString();
+    inputs.calibratedPixelsPerMm = gAoiSys.PixelsPerMmX;
+    inputs.nominalPixelsPerMm = gPixelsPerMm;
+    inputs.lastAdjust = EncodeDate(1999, 12, 31);
+    if (gdsMachine)
+        gdsMachine->GetMmvsp2(inputs.lastAdjust);
+    inputs.now = DateTimeFromQt(QDateTime::currentDateTime());
+    QString error;
+    if (!MachineInfo::Write(db, MachineInfo::Collect(inputs), &error))
+        qCWarning(lcMain) << "machine info not reported:" << error;
+}
+
+void TFrmMain::PostStartTest()
+{
+    QMetaObject::invokeMethod(this, &TFrmMain::WmStartTest, Qt::QueuedConnection);
+}
+
+void TFrmMain::WmStartTest()
+{
+    if (gFormPublicFunc) {
+        if (auto *results = gFormPublicFunc->Form(FacadeForm::TestResult)) {
+            auto *grr = results->findChild<QObject *>(QStringLiteral("CkbGrr"));
+            if (grr && grr->property("checked").toBool())
+                QMetaObject::invokeMethod(results, "BtnAddToListClick", Qt::DirectConnection);
+        }
+    }
+    ActTestExecute();
+}
+
+void TFrmMain::ActTestExecute()
+{
+    if (gThreadManage)
+        gThreadManage->PauseOrResume(false);
+    if (gFormPublicFunc)
+        gFormPublicFunc->StartTest();
+}
+
+void TFrmMain::ActTestStepExecute()
+{
+    ActEditMarkCheckExecute();
+}
+
+void TFrmMain::ActEditMarkCheckExecute()
+{
+    if (!gProgramOpen.load() || gTestRunning.load() || !gSideDataManage)
+        return;
+    const bool wasEnabled = ActEditMarkCheck->isEnabled();
+    ActEditMarkCheck->setEnabled(false);
+    gBoardMoved = 1;
+    if (gFormPublicFunc)
+        gFormPublicFunc->CheckSideFlag();
+    gPublicFunc.DisableFovTools();
+    gSideDataManage->FindSideMarks(true);
+    gPublicFunc.EnableFovTools();
+    gBoardMoved = 0;
+    ActEditMarkCheck->setEnabled(wasEnabled && !m_stageBlocked);
+}
+
+void TFrmMain::ActEditFlagCheckExecute()
+{
+    if (!gProgramOpen.load() || gTestRunning.load() || !gSideDataManage)
+        return;
+    gBoardMoved = 1;
+    const bool passed = gSideDataManage->CheckSideFlag(true, true);
+    if (gFormPublicFunc) {
+        if (passed)
+            gFormPublicFunc->SetResultText(Msg("S2505"), Qt::black);
+        else
+            gFormPublicFunc->SetResultText(Msg("S2504"), Qt::red);
+    }
+}
+
+void TFrmMain::ActCheckExecute()
+{
+    bool local = ActLocalCheck->isChecked();
+    bool spc = ActSPCCheck->isChecked();
+    gNgReviewMode = NgReviewModeAfterCheck(gNgReviewMode.load(), local, spc);
+    const QSignalBlocker blockLocal(ActLocalCheck);
+    const QSignalBlocker blockSpc(ActSPCCheck);
+    ActLocalCheck->setChecked(local);
+    ActSPCCheck->setChecked(spc);
+}
+
+void TFrmMain::FreeFieldViewFrames()
+{
+    if (auto *view = gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::FieldView) : nullptr) {
+        if (auto *box = view->findChild<QObject *>(QStringLiteral("CkbViewFrame")))
+            box->setProperty("checked", false);
+    }
+}
+
+void TFrmMain::ActCtrBackOriginExecute()
+{
+    if (!gMotion || m_stageBlocked)
+        return;
+    gPublicFunc.DisableFovTools();
+    if (gThreadManage)
+        gThreadManage->SetStopWanted(false);
+    gMotion->MoveXY(1, 4, 0, 0, true);
+    UiPump::WaitUntil([] { return gMotion->XYDone(); }, 30000, 10);
+    ActOtherShowPlus->setChecked(true);
+    if (!ActOtherShowPicRealTime->isChecked())
+        Grab();
+    gPublicFunc.EnableFovTools();
+}
+
+void TFrmMain::ActCtrBackPcbLoadPointExecute()
+{
+    if (!gMotion || gTestRunning.load() || m_stageBlocked)
+        return;
+    gPublicFunc.DisableFovTools();
+    gMotion->GotoLoadPosition(true);
+    gBoardMoved = 1;
+    gPublicFunc.EnableFovTools();
+    FreeFieldViewFrames();
+}
+
+void TFrmMain::ActCtrMachineResetExecute()
+{
+    if (!gMotion || gTestRunning.load())
+        return;
+    if (!Ask(Msg("S2299")))
+        return;
+    if (ReadInput(gMotion->PauseInput())) {
+        Warn(Msg("S1975"));
+        return;
+    }
+    if (!gMotion->Home()) {
+        QString text = Msg("S1980");
+        if (ReadInput(gMotion->LightCurtainInput()))
+            text = Msg("S3004") + QStringLiteral(";  ") + text;
+        Warn(text);
+        m_started = false;
+        close();
+        return;
+    }
+    gBoardMoved = 1;
+    FreeFieldViewFrames();
+    // A successful homing with no safety input active lets the stage actions back in.
+    if (m_stageBlocked && !gMotion->SafetyTripped()) {
+        m_stageBlocked = false;
+        ApplyUserRights();
+    }
+}
+
+void TFrmMain::ActCtrStopExecute()
+{
+    if (gMotion)
+        gMotion->StopXY();
+}
+
+void TFrmMain::Grab()
+{
+    CameraMotion::GrabToFovView(200, 1);
+}
+
+void TFrmMain::ActOtherShowPlusExecute()
+{
+    if (gTestRunning.load()) {
+        ActOtherShowPlus->setChecked(false);
+        return;
+    }
+    if (!ActOtherShowPicRealTime->isChecked())
+        Grab();
+}
+
+void TFrmMain::ActOtherPickPicExecute()
+{
+    if (!gTestRunning.load())
+        Grab();
+}
+
+void TFrmMain::ActOtherShowPicRealTimeExecute()
+{
+    if (ActOtherShowPicRealTime->isChecked() && !m_idleTimer->isActive())
+        m_idleTimer->start();
+    else if (!ActOtherShowPicRealTime->isChecked())
+        m_idleTimer->stop();
+}
+
+void TFrmMain::AppEventsIdle()
+{
+    if (!ActOtherShowPicRealTime->isChecked()) {
+        m_idleTimer->stop();
+        return;
+    }
+    if (gTestRunning.load())
+        return;
+    QDockWidget *view = WorkDock(WorkForm::FieldView);
+    if (!view || !view->isVisible())
+        return;
+    const uint32_t now = TheClock().TickMs();
+    if (m_liveGrabbed && static_cast<uint32_t>(now - m_lastLiveGrab) < 1000)
+        return;
+    m_liveGrabbed = true;
+    Grab();
+    m_lastLiveGrab = now;
+}
+
+void TFrmMain::ActOtherSavePicExecute()
+{
+    if (gGrabBitmap.IsEmpty())
+        return;
+    QString fileName =
+        TheDialogs().ChooseSaveFile(ActOtherSavePic->text(), gAppPath, QStringLiteral("Bitmaps (*.bmp)"));
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
+        fileName += QStringLiteral(".bmp");
+    QFile file(fileName);
+    const QByteArray bytes = EncodeBmp(gGrabBitmap);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qCWarning(lcMain) << "picture not saved:" << fileName << file.errorString();
+}
+
+void TFrmMain::ActOtherLoadPicExecute()
+{
+    ActOtherShowPicRealTime->setChecked(false);
+    ActOtherShowPicRealTimeExecute();
+    const QString fileName =
+        TheDialogs().ChooseOpenFile(ActOtherLoadPic->text(), gAppPath, QStringLiteral("Bitmaps (*.bmp)"));
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    Bitmap24 loaded;
+    if (!DecodeBmp(file.readAll(), loaded) || loaded.IsEmpty()) {
+        gPublicFunc.ShowTimedMessage(Msg("S1484"));
+        return;
+    }
+    const int width = gCameraWidth.load();
+    const int height = gCameraHeight.load();
+    if (width <= 0 || height <= 0)
+        return;
+    Bitmap24 picture(width, height);
+    const int left = static_cast<int>(RoundHalfEven((width - loaded.Width()) / 2.0));
+    const int top = static_cast<int>(RoundHalfEven((height - loaded.Height()) / 2.0));
+    // The part of the loaded picture that falls inside the field picture.
+    const cv::Rect target =
+        cv::Rect(left, top, loaded.Width(), loaded.Height()) & cv::Rect(0, 0, width, height);
+    if (target.area() > 0) {
+        const cv::Rect source(target.x - left, target.y - top, target.width, target.height);
+        loaded.View()(source).copyTo(picture.View()(target));
+    }
+    if (gFormPublicFunc)
+        gFormPublicFunc->ShowFieldPicture(picture);
+}
+
+void TFrmMain::ActOtherChangeEditModeExecute()
+{
+    if (gTestRunning.load())
+        return;
+    LoginTables tables;
+    tables.userInfo = gdsUserInfo;
+    tables.machine = gdsMachine;
+    tables.actionInfo = gdsActionInfo;
+    tables.saveConfiguration = [] {
+        SaveSysConfigure();
+        return true;
+    };
+    tables.operatorFile = AppFile(QStringLiteral("Operator.cds"));
+    const QString previous = gUserType;
+    TFrmLogin login(tables);
+    login.ReLoginMode = true;
+    login.BtnSpc->hide();
+    login.BtnCancel->move(login.BtnCancel->x() + login.BtnCancel->width() / 2 + 2, login.BtnCancel->y());
+    login.exec();
+    if (gUserType == LoginRules::kCancel)
+        gUserType = previous;
+    gEditMode = gUserType != LoginRules::kOperator;
+    SetStatusPanel(0, UserTypeText(gUserType));
+    ApplyUserRights();
+    gPublicFunc.ResetRunMode();
+}
+
+void TFrmMain::ActOtherGenRightItemExecute()
+{
+    if (gTestRunning.load() || !gdsActionInfo)
+        return;
+    const bool chinese = ActOtherLangChn->isChecked();
+    for (const ActionList &list : m_actionLists)
+        GenerateRightItems(*gdsActionInfo, list, chinese);
+    SaveSysConfigure();
+    gPublicFunc.ShowTimedMessage(QStringLiteral("Ok!"));
+}
+
+void TFrmMain::ActClearTotalTimeExecute()
+{
+    gTotalTestSeconds = 0;
+    SetStatusPanel(3, QString());
+}
+
+void TFrmMain::ActFileCloseExecute()
+{
+    if (gActivity.load() == kActivityIdle && !gTestRunning.load())
+        close();
+}
+
+void TFrmMain::ActFileSaveExecute()
+{
+    if (gTestRunning.load() || !gProgramOpen.load() || !gSideDataManage || gProgName.isEmpty())
+        return;
+    if (gFormPublicFunc)
+        gFormPublicFunc->SetResultText(Msg("S1609"), Qt::black);
+    const QString fileName = AppFile(QStringLiteral("Data/") + gProgName + QStringLiteral(".Dat"));
+    if (gSideDataManage->SaveToFile(fileName)) {
+        gProgramModified = false;
+        gPublicFunc.ShowTimedMessage(Msg("S1438"));
+    }
+    if (gFormPublicFunc)
+        gFormPublicFunc->SetResultText(QString(), Qt::black);
+}
+
+void TFrmMain::OpenLocalCopy()
+{
+    if (gProgramOpen.load() && gProgramModified.load() && !Ask(Msg("S2381")))
+        return;
+    const QString fileName = ResolveCaseInsensitive(gAppPath, QStringLiteral("LocalDB.Dat"));
+    if (QFile::exists(fileName))
+        gPublicFunc.OpenProgram(fileName, 0, false);
+}
+
 void TFrmMain::FormCreate()
 {
+    PanClientRight->setMinimumWidth(m_offlineStation ? 500 : 570);
+    SplM->setSizes({width() - 570, 570});
+    m_started = false;
+    m_closeRequest = false;
+    gActivity = kActivityIdle;
+    m_crossColour = QColor(0, 255, 0);
     // Before any inspection, template search or learning can run.
     BuildLookupTables();
+    PcMain->setCurrentWidget(TsMiniature);
+    if (gFormPublicFunc) {
+        gFormPublicFunc->SetForm(FacadeForm::Main, this);
+        FacadeLinks links = gFormPublicFunc->Links();
+        links.PostStartTest = [this] { PostStartTest(); };
+        gFormPublicFunc->SetLinks(links);
+    }
+}
+
+void TFrmMain::CheckMachineAndHome()
+{
+    // Power, pause and the axes, each failure ending the program.
+    if (!ReadInput(gMotion->PowerOkInput())) {
+        gMotion->EmergencyStopXY();
+        Warn(Msg("S1974"));
+        m_closeRequest = true;
+        close();
+        return;
+    }
+    if (ReadInput(gMotion->PauseInput())) {
+        gMotion->StopXY();
+        Warn(Msg("S1975"));
+        m_closeRequest = true;
+        close();
+        return;
+    }
+    QString axisText;
+    if (!gMotion->TestAxisMoves(gMotion->AxisX()))
+        axisText += Msg("S1978") + QStringLiteral("\r\n");
+    if (!gMotion->TestAxisMoves(gMotion->AxisY()))
+        axisText += Msg("S1979") + QStringLiteral("\r\n");
+    if (!axisText.isEmpty()) {
+        Warn(axisText);
+        m_closeRequest = true;
+        close();
+        return;
+    }
+
+    gMotion->StopXY();
+    gPublicFunc.ApplyMotionSettings();
+    if (gMotion->Home())
+        return;
+    QString text = Msg("S1980");
+    if (ReadInput(gMotion->LightCurtainInput()))
+        text = Msg("S3004") + QStringLiteral(";  ") + text;
+    Warn(text);
+    const bool retryHomed = gMotion->Home();
+    const bool safety = ReadInput(gMotion->LightCurtainInput()) || ReadInput(gMotion->PauseInput());
+    switch (AfterFailedHoming(retryHomed, gUserType == LoginRules::kAdministrator, safety)) {
+    case HomingOutcome::Continue:
+        if (gMotion->SafetyTripped())
+            DisableStageActions();
+        break;
+    case HomingOutcome::ContinueWithoutStage:
+        BlockStageActions();
+        break;
+    case HomingOutcome::Close:
+        m_closeRequest = true;
+        close();
+        break;
+    }
 }
 
 void TFrmMain::FormShow()
 {
-    if (gFrmWelcome) {
-        gFrmWelcome->hide();
-        gFrmWelcome->close();
-        delete gFrmWelcome; // its destructor clears the global
+    // 1: status panels, language, user type.
+    if (gMotion)
+        gMotion->SetStatusPanel([this](const QString &text) { SetStatusPanel(7, text); });
+    NLoadOlpPic->setVisible(m_offlineStation);
+    NOlpDebug->setVisible(m_offlineStation);
+    ApplyLanguageTexts(gLanguage.load() > 0 ? gLanguage.load() : 1);
+    SetStatusPanel(0, UserTypeText(gUserType));
+    for (int i = 1; i <= 6; ++i)
+        SetStatusPanel(i, QString());
+    SetStatusPanel(8, DateTimeNowText());
+
+    if (m_closeRequest) {
+        close();
+        return;
     }
+    DockWorkForms();
+    ApplyLanguageTexts(gLanguage.load() > 0 ? gLanguage.load() : 1);
+
+    gPublicFunc.ResetRunMode();
+    ApplyUserRights();
+
+    if (gMotion) {
+        CheckMachineAndHome();
+        if (m_closeRequest)
+            return;
+    }
+
+    try {
+        if (gFrmWelcome) {
+            gFrmWelcome->ShowStep(Msg("S1981"));
+            gFrmWelcome->ShowStep(Msg("S1982"));
+        }
+        ActOtherShowPicRealTime->setChecked(false);
+        Grab();
+        SetStatusPanel(5, Msg("S1521"));
+        const int review = gNgReviewMode.load();
+        {
+            const QSignalBlocker blockLocal(ActLocalCheck);
+            const QSignalBlocker blockSpc(ActSPCCheck);
+            ActLocalCheck->setChecked(review == 2);
+            ActSPCCheck->setChecked(review == 1);
+        }
+        m_started = true;
+        if (gFormPublicFunc)
+            gFormPublicFunc->SetMainCaption(QString());
+        SetStatusPanel(0, UserTypeText(gUserType));
+        SetStatusPanel(8, DateTimeNowText());
+        ActEditViewComp->setChecked(false);
+
+        if (gFrmWelcome) {
+            gFrmWelcome->hide();
+            gFrmWelcome->close();
+            delete gFrmWelcome; // its destructor clears the global
+        }
+        gPublicFunc.ApplyMotionSettings();
+    } catch (...) {
+        gPublicFunc.ShowTimedMessage(Msg("S1484"));
+        m_closeRequest = true;
+        close();
+        return;
+    }
+
+    if (gAoiSys.LightCurtainSwitch == QLatin1String("Y")) {
+        Warn(Msg("S2287"));
+        PanelSecurity->setVisible(true);
+    } else {
+        PanelSecurity->setVisible(false);
+    }
+
+    m_sideParamMode = -1;
+    try {
+        OpenLocalCopy();
+        Grab();
+    } catch (...) {
+    }
+    gPublicFunc.ClearStudyData();
+    ReportMachineInfo();
 }
 
 void TFrmMain::FormClose()
@@ -573,109 +1495,68 @@ void TFrmMain::FormClose()
 void TFrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (!event->spontaneous() && !m_formShown) {
+        m_formShown = true;
+        // Start-up runs once the window is on screen, as its first message.
+        QMetaObject::invokeMethod(this, &TFrmMain::FormShow, Qt::QueuedConnection);
+    }
 }
 
 void TFrmMain::closeEvent(QCloseEvent *event)
 {
-    QMainWindow::closeEvent(event);
-    if (!event->isAccepted())
+    if (gActivity.load() != kActivityIdle) {
+        event->ignore();
         return;
-    FormClose();
+    }
+    MainShutdownSteps steps;
+    steps.PowerOk = [this] { return gMotion && ReadInput(gMotion->PowerOkInput()); };
+    steps.TestRunning = [] { return gTestRunning.load() || gActivity.load() != kActivityIdle; };
+    steps.Started = [this] { return m_started; };
+    steps.SetStarted = [this] { m_started = true; };
+    steps.CloseRequested = [this] { return m_closeRequest; };
+    steps.ProgramModified = [] { return gProgramOpen.load() && gProgramModified.load(); };
+    steps.Ask = [](const char *id) { return Ask(Msg(id)); };
+    steps.Save = [this] { ActFileSaveExecute(); };
+    steps.LivePictureOff = [this] {
+        ActOtherShowPicRealTime->setChecked(false);
+        m_idleTimer->stop();
+        ActOtherShowPlus->setChecked(false);
+    };
+    steps.StopXY = [] { gMotion->StopXY(); };
+    steps.Wait = [](int ms) {
+        UiPump::ProcessPendingMessages();
+        UiPump::Delay(ms);
+    };
+    steps.ClearStopRequest = [] {
+        if (gThreadManage)
+            gThreadManage->SetStopWanted(false);
+    };
+    steps.GotoLoadPosition = [] { gMotion->GotoLoadPosition(true); };
+    steps.WaitForFrame = [] { UiPump::WaitUntil([] { return gCamera && gCamera->FrameReady(); }, 400, 10); };
+    steps.UncheckViewComp = [this] { ActEditViewComp->setChecked(false); };
+    steps.WaitXYDone = [] { return UiPump::WaitUntil([] { return gMotion->XYDone(); }, 1000, 10); };
+    steps.StopStatusTimer = [] {};
+    steps.DefaultCursor = [] {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    };
+    steps.FreeTables = [] { FreeTableObjects(); };
+    steps.LightsOff = [] { gMotion->LightsOff(); };
+
+    if (!MainShutdown::Run(steps)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+    event->accept();
     emit Closed();
 }
 
 bool TFrmMain::event(QEvent *event)
 {
+    if (event->type() == static_cast<QEvent::Type>(WM_START_TEST)) {
+        WmStartTest();
+        return true;
+    }
     return QMainWindow::event(event);
-}
-
-void TFrmMain::DockWorkForms()
-{
-}
-void TFrmMain::ApplyUserRights()
-{
-}
-void TFrmMain::ShowSideParamActions(int)
-{
-}
-bool TFrmMain::QuickLoadProgram(const QString &)
-{
-    return false;
-}
-void TFrmMain::ReportMachineInfo()
-{
-}
-void TFrmMain::PostStartTest()
-{
-}
-void TFrmMain::WmStartTest()
-{
-}
-void TFrmMain::ActTestExecute()
-{
-}
-void TFrmMain::ActTestStepExecute()
-{
-}
-void TFrmMain::ActEditMarkCheckExecute()
-{
-}
-void TFrmMain::ActEditFlagCheckExecute()
-{
-}
-void TFrmMain::ActCheckExecute()
-{
-}
-void TFrmMain::ActCtrBackOriginExecute()
-{
-}
-void TFrmMain::ActCtrBackPcbLoadPointExecute()
-{
-}
-void TFrmMain::ActCtrMachineResetExecute()
-{
-}
-void TFrmMain::ActCtrStopExecute()
-{
-}
-void TFrmMain::ActOtherShowPlusExecute()
-{
-}
-void TFrmMain::ActOtherPickPicExecute()
-{
-}
-void TFrmMain::ActOtherShowPicRealTimeExecute()
-{
-}
-void TFrmMain::ActOtherSavePicExecute()
-{
-}
-void TFrmMain::ActOtherLoadPicExecute()
-{
-}
-void TFrmMain::ActOtherChangeEditModeExecute()
-{
-}
-void TFrmMain::ActOtherGenRightItemExecute()
-{
-}
-void TFrmMain::ActClearTotalTimeExecute()
-{
-}
-void TFrmMain::ActFileCloseExecute()
-{
-}
-void TFrmMain::ActFileSaveExecute()
-{
-}
-void TFrmMain::AppEventsIdle()
-{
-}
-void TFrmMain::ConnectActions()
-{
-}
-void TFrmMain::Grab()
-{
 }

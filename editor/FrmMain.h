@@ -8,9 +8,12 @@
 
 #include "editor/MainActions.h"
 
+#include <QColor>
 #include <QMainWindow>
+#include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -156,6 +159,18 @@ public:
 
     bool Started() const { return m_started; }
     bool CloseRequested() const { return m_closeRequest; }
+    // The stage actions stay disabled (a homing failed, or a safety input was active).
+    bool StageBlocked() const { return m_stageBlocked; }
+    // The window of the offline station (NLoadOlpPic and NOlpDebug shown, no machine actions).
+    void SetOfflineStation(bool on) { m_offlineStation = on; }
+
+    // Makes a work window's content (the default is a placeholder that says what it will hold).
+    using WorkFormFactory = std::function<QWidget *(QWidget *parent)>;
+    static void SetWorkFormFactory(MainActions::WorkForm form, WorkFormFactory factory);
+    // The actions that open a placeholder window, by object name.
+    QStringList PlaceholderActionNames() const { return m_placeholderActions; }
+    // Shows the texts of the window in a language (1..4).
+    void ApplyLanguageTexts(int language);
 
 signals:
     // The window has closed; the main block ends the message loop on it.
@@ -177,17 +192,32 @@ private:
     void BuildClient();
     void ConnectActions();
     void Grab();
+    void Placeholder(QAction *action);
+    bool ReadInput(int which) const;
+    // Keeps the stage actions disabled until a machine reset homes the stage.
+    void BlockStageActions();
+    void DisableStageActions();
+    void CheckMachineAndHome();
+    void OpenLocalCopy();
+    void FreeFieldViewFrames();
 
     std::vector<MainActions::ActionList> m_actionLists;
     std::array<QDockWidget *, MainActions::kWorkFormCount> m_docks{};
     std::array<QWidget *, MainActions::kWorkFormCount> m_dockHosts{};
     QActionGroup *m_checkGroup = nullptr;
     QActionGroup *m_langGroup = nullptr;
-    qint64 m_lastLiveGrab = 0;   // tick of the last live-picture grab
+    uint32_t m_lastLiveGrab = 0; // tick of the last live-picture grab
+    bool m_liveGrabbed = false;
     bool m_started = false;      // start-up completed; closing then asks before exiting
     bool m_closeRequest = false; // start-up failed; closing then leaves the lights alone
     int m_sideParamMode = -1;    // the application mode ShowSideParamActions last showed
     bool m_idleInstalled = false;
+    bool m_stageBlocked = false;
+    bool m_offlineStation = false;
+    bool m_formShown = false;
+    QColor m_crossColour;
+    QStringList m_placeholderActions;
+    class QTimer *m_idleTimer = nullptr;
 };
 
 extern TFrmMain *FrmMain;

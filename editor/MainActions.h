@@ -41,11 +41,12 @@ QString UserTypeText(const QString &userType);
 // Whether a user type may run an action named actionName: the Administrator runs everything; any
 // other type only what a row of the table with that ActionName has "Y" in the column named like
 // the type. A missing table or column allows nothing.
-bool MayRun(const TdsActionInfo *table, const QString &userType, const QString &actionName);
+bool MayRun(TdsActionInfo *table, const QString &userType, const QString &actionName);
 
 // Enables or disables every action with a tag other than 0 of the lists (and the extra actions,
 // the field view's popup list) by MayRun. Returns false, leaving the actions as they were, when
 // the table cannot be read. Afterwards the save rights mirror ActFileSave and ActFileSaveToLocal.
+// The table's own filter is put back afterwards.
 bool ApplyUserRights(const std::vector<ActionList> &lists, const std::vector<QAction *> &extra,
                      TdsActionInfo *table, const QString &userType);
 

@@ -1,7 +1,19 @@
 #include "editor/RunHooksRegistration.h"
 
 #include "editor/FormPublicFunc.h"
+#include "foundation/AoiSys.h"
+#include "foundation/OfflineExport.h"
+#include "foundation/ProgramOpen.h"
+#include "foundation/StandardHelpers.h"
+#include "foundation/StartupData.h"
+#include "foundation/store/MarkSearch.h"
+#include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsCompType.h"
+#include "foundation/store/dsNgYJ.h"
+#include "machine/RunState.h"
 #include "machine/ThreadManage.h"
+
+#include <QAction>
 
 void RegisterRunHooks()
 {
@@ -31,8 +43,108 @@ void RegisterRunHooks()
     };
     hooks.GetCodeOfBoard = [] { return gBarcodeBeforeTest; };
     hooks.ForgetCodeOfBoard = [] { gBarcodeBeforeTest.clear(); };
+    hooks.RefreshResultViews = [] {
+        if (gFormPublicFunc)
+            gFormPublicFunc->RefreshResultViews();
+    };
+    hooks.ShowsResultPage = [] { return gFormPublicFunc && gFormPublicFunc->ShowsResultPage(); };
     hooks.ShowFieldPictureAndStatus = [](const Bitmap24 &picture, const QString &text) {
         if (gFormPublicFunc)
             gFormPublicFunc->ShowFieldPictureAndStatus(text, picture);
     };
+}
+
+namespace {
+
+// The open path of programs as the main window and the run engine see it.
+class MainProgramOpenHost : public IProgramOpenHost
+{
+public:
+    void UncheckShowComps() override
+    {
+        QObject *main = gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::Main) : nullptr;
+        if (auto *showComps = main ? main->findChild<QAction *>(QStringLiteral("ActEditViewComp")) : nullptr)
+            showComps->setChecked(false);
+    }
+    void SetMainCaption(const QString &caption) override
+    {
+        if (gFormPublicFunc)
+            gFormPublicFunc->SetMainCaption(caption);
+    }
+    void ResetAfterProgramChange() override
+    {
+        if (gThreadManage)
+            gThreadManage->ResetAfterProgramChange();
+    }
+};
+
+class MainStandardHelperHost : public IStandardHelperHost
+{
+public:
+    bool TestRunning() const override { return gTestRunning.load(); }
+};
+
+} // namespace
+
+void RegisterLayerBindings()
+{
+    SideDataBindings side = TheSideDataBindings();
+    side.ProgSide = gDsrcProgSide;
+    side.StandardM = gDsrcStandardM;
+    side.StandardD = gDsrcStandardD;
+    side.NcCompM = gDsrcNcCompM;
+    side.NcCompD = gDsrcNcCompD;
+    side.JtData = gDsrcJtData;
+    side.CompTypes = gdsCompType;
+    side.NgYJ = gdsNgYJ;
+    SetSideDataBindings(std::move(side));
+
+    // The grab picture and the light group are bound by the camera start-up; the rest is added.
+    MarkSearchBindings marks = TheMarkSearchBindings();
+    marks.CalibratedResolution = [](double &pixelsPerMmX, double &pixelsPerMmY, double &lensAngle) {
+        pixelsPerMmX = gAoiSys.PixelsPerMmX;
+        pixelsPerMmY = gAoiSys.PixelsPerMmY;
+        lensAngle = gAoiSys.LensAngle;
+    };
+    marks.PollMachineIO = [] {
+        if (gThreadManage)
+            gThreadManage->PollMachineIO();
+    };
+    marks.PauseDialog = [] { return !gThreadManage || gThreadManage->ShowPauseDialog(); };
+    marks.HideMarkBox = [] {
+        if (gFormPublicFunc)
+            gFormPublicFunc->HideMarkBox();
+    };
+    marks.ShowInFieldView = [](const Bitmap24 &picture) {
+        if (gFormPublicFunc)
+            gFormPublicFunc->ShowFieldPicture(picture);
+    };
+    marks.ShowSideInfo = [] {
+        if (gFormPublicFunc)
+            gFormPublicFunc->ShowSideCounts();
+    };
+    marks.SetBoardMoved = [] { gBoardMoved = 1; };
+    marks.SetRunKind = [](int runKind) { gUI.runKind = static_cast<uint8_t>(runKind); };
+    SetMarkSearchBindings(std::move(marks));
+
+    static MainProgramOpenHost programOpenHost;
+    SetProgramOpenHost(&programOpenHost);
+    static MainStandardHelperHost standardHelperHost;
+    SetStandardHelperHost(&standardHelperHost);
+
+    OfflineExportBindings offline = TheOfflineExportBindings();
+    offline.SetRunKind = [](int runKind) { gUI.runKind = static_cast<uint8_t>(runKind); };
+    offline.MachineModel = [] { return gMachineModel.load(); };
+    SetOfflineExportBindings(std::move(offline));
+}
+
+void ReleaseLayerBindings()
+{
+    SideDataBindings side = TheSideDataBindings();
+    side.ProgSide = side.StandardM = side.StandardD = side.NcCompM = side.NcCompD = side.JtData = nullptr;
+    side.CompTypes = nullptr;
+    side.NgYJ = nullptr;
+    SetSideDataBindings(std::move(side));
+    SetProgramOpenHost(nullptr);
+    SetStandardHelperHost(nullptr);
 }

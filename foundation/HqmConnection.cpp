@@ -189,6 +189,10 @@ const char *const kBaseTables[][2] = {
     {"SPCtotal", "CREATE TABLE SPCtotal (TestDate varchar(10), MachineID varchar(30), ProgName varchar(100), "
                  "SpcName varchar(50), PcbQty int, PassPcbQty int, OkPcbQty int, SmallPcbQty int, "
                  "SmallPassPcbQty int, SmallOkPcbQty int, CompQty int, TestNgCompQty int, OkNgCompQty int)"},
+    {"HQMMachineInfo",
+     "CREATE TABLE HQMMachineInfo (MachineNo varchar(30) NOT NULL COLLATE NOCASE PRIMARY KEY, MachineIP "
+     "varchar(40), Ver varchar(30), ResolvingPower varchar(10), AoiName varchar(50), MachineType varchar(30), "
+     "Calibrationed varchar(1), Lastadjust varchar(10))"},
 };
 
 const char kCheckMonthTableProcedure[] =

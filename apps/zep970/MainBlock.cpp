@@ -4,6 +4,9 @@
 #include "apps/zep970/SingleInstance.h"
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmMain.h"
+#include "editor/RunHooksRegistration.h"
+#include "foundation/AoiSys.h"
+#include "foundation/CameraMotion.h"
 #include "foundation/FrmDialog.h"
 #include "foundation/FrmLanguageHqm.h"
 #include "foundation/FrmLogin.h"
@@ -21,9 +24,8 @@
 #include "foundation/core/UiPump.h"
 #include "foundation/store/DM.h"
 #include "foundation/store/dsNcCompM.h"
-#include "foundation/AoiSys.h"
-#include "foundation/CameraMotion.h"
 #include "foundation/store/dsSysConfigure.h"
+#include "machine/BoardFiles.h"
 #include "machine/FrmBarcodeData.h"
 #include "machine/Scm.h"
 #include "machine/ThreadManage.h"
@@ -131,6 +133,7 @@ StartupEnd MainBlock::Run()
     gFrmMessageAvi = Keep(new TFrmMessageAvi());
     Step("FormPublicFunc");
     gFormPublicFunc = new TFormPublicFunc();
+    RegisterRunHooks();
     Step("FrmLearn");
     gFrmLearn = Keep(new TFrmLearn());
     Step("DM");
@@ -149,6 +152,10 @@ StartupEnd MainBlock::Run()
     Step("LoadStartupData");
     if (!(m_steps.loadStartupData ? m_steps.loadStartupData() : LoadStartupData()))
         return ExitPath(StartupEnd::NoStartupData);
+    RegisterLayerBindings();
+    // The review settings of "SPCIni.Ini": result-file folder, CSV files, code before the test.
+    ReadBoardFileSettings(AppFile(QStringLiteral("SPCIni.Ini")));
+    ReadFormFacadeSettings(AppFile(QStringLiteral("SPCIni.Ini")));
 
     // 10: language of the message table.
     gFrmDialog->siLang1->SetActiveLanguage(gLanguage.load());
@@ -256,7 +263,12 @@ StartupEnd MainBlock::Run()
     FrmMain = Keep(new TFrmMain());
     FrmMain->PanConveyor->hide();
     FrmMain->ActEditModifyAxisZ->setVisible(false);
-    QObject::connect(FrmMain, &TFrmMain::Closed, qApp, &QCoreApplication::quit);
+    // A start-up that fails closes the main window before the loop runs; the loop is then skipped.
+    bool mainClosed = false;
+    QObject::connect(FrmMain, &TFrmMain::Closed, qApp, [&mainClosed] {
+        mainClosed = true;
+        QCoreApplication::quit();
+    });
     FrmMain->show();
     Step("ThreadManage");
     gThreadManage = new tThreadManage();
@@ -272,8 +284,10 @@ StartupEnd MainBlock::Run()
     Step("MessageLoop");
     if (m_steps.runMessageLoop)
         m_steps.runMessageLoop();
-    else
+    else if (!mainClosed)
         QApplication::exec();
+    if (FrmMain)
+        QObject::disconnect(FrmMain, &TFrmMain::Closed, qApp, nullptr);
     ShutDown();
     ReleaseAll();
     return StartupEnd::MessageLoopEnded;
@@ -317,6 +331,7 @@ void MainBlock::ShutDown()
 
 void MainBlock::ReleaseAll()
 {
+    ReleaseLayerBindings();
     // What the process end would free: the services the exit path leaves, the table objects and the
     // forms owned by the application, newest first.
     delete gThreadManage;

@@ -124,12 +124,20 @@ protected:
         };
         steps.runMessageLoop = [this] {
             atLoop = Snapshot();
-            // The main window closes as soon as the loop runs; closing it ends the loop.
+            // The main window closes as soon as the loop runs and its start-up is done; the exit
+            // question is answered Yes, and closing ends the loop.
+            dialogs.Answer(true);
             QMetaObject::invokeMethod(
                 qApp, [] { FrmMain->close(); }, Qt::QueuedConnection);
             QCoreApplication::exec();
         };
-        steps.onStep = [this](const QString &step) { trace.push_back(step); };
+        steps.onStep = [this](const QString &step) {
+            trace.push_back(step);
+            // The main block's axis set-up as the main window finds it; the window's start-up then
+            // applies the machine's own motion settings.
+            if (step == QLatin1String("FrmMain"))
+                atMainWindow = Snapshot();
+        };
         return steps;
     }
 
@@ -194,6 +202,7 @@ protected:
     ScriptedDialogs dialogs;
     Trace trace;
     State atLoop;
+    State atMainWindow;
 };
 
 // Every stop before the main window ends through the exit path with exactly its messages and frees
@@ -268,7 +277,11 @@ TEST_F(MainBlockTest, EveryStopGoesThroughTheExitPath)
 TEST_F(MainBlockTest, NormalStartReachesTheLoopAndShutsDownInOrder)
 {
     EXPECT_EQ(RunMainBlock(Steps(Machine())), StartupEnd::MessageLoopEnded);
-    EXPECT_EQ(dialogs.Calls().size(), 0u);
+    // The one question is the exit question of the main window.
+    QStringList asked;
+    for (const ScriptedDialogs::Call &call : dialogs.Calls())
+        asked << call.text;
+    EXPECT_EQ(asked, QStringList{gPublicFunc.GetMsgText(QStringLiteral("S2301"))});
 
     const Trace expected = {
         "Title",
@@ -317,13 +330,14 @@ TEST_F(MainBlockTest, NormalStartReachesTheLoopAndShutsDownInOrder)
     EXPECT_TRUE(atLoop.facade);
     EXPECT_TRUE(atLoop.dm);
     EXPECT_TRUE(atLoop.editAllowed);
-    EXPECT_EQ(atLoop.pulsesX, 100);
-    EXPECT_EQ(atLoop.limitX.min, -99999999);
-    EXPECT_EQ(atLoop.limitX.max, 99999999);
+    EXPECT_EQ(atMainWindow.pulsesX, 100);
+    EXPECT_EQ(atMainWindow.limitX.min, -99999999);
+    EXPECT_EQ(atMainWindow.limitX.max, 99999999);
     ExpectNothingLeft();
 }
 
-// Whatever card the factory found, the axes run at 50/500 mm/s with 0.05/0.05 s after start-up.
+// Whatever card the factory found, the axes run at 50/500 mm/s with 0.05/0.05 s when the main
+// window starts.
 TEST_F(MainBlockTest, AxisProfileReplacesTheFactoryProfile)
 {
     for (const bool tightCard : {false, true}) {
@@ -342,7 +356,7 @@ TEST_F(MainBlockTest, AxisProfileReplacesTheFactoryProfile)
             };
         }
         ASSERT_EQ(RunMainBlock(steps), StartupEnd::MessageLoopEnded);
-        for (const AxisProfile &p : {atLoop.x, atLoop.y}) {
+        for (const AxisProfile &p : {atMainWindow.x, atMainWindow.y}) {
             EXPECT_EQ(p.startSpeed, 50);
             EXPECT_EQ(p.maxSpeed, 500);
             EXPECT_EQ(p.accTime, 0.05);

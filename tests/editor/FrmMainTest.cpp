@@ -1,0 +1,425 @@
+// The main window of the machine program: its start-up after a failed homing, closing while a
+// test runs or with the power off, the user rights over its actions, the NG review source and the
+// windows of actions that come later. The start-up cases run the whole program on the simulated
+// machine with scripted dialogs; the others a window of their own.
+#include "editor/FrmMain.h"
+
+#include "apps/zep970/MainBlock.h"
+#include "editor/FormPublicFunc.h"
+#include "editor/FrmPlaceholder.h"
+#include "foundation/LoginRules.h"
+#include "foundation/RunMode.h"
+#include "foundation/StartupData.h"
+#include "foundation/core/MessageTable.h"
+#include "foundation/core/UiPump.h"
+#include "foundation/store/StoreState.h"
+#include "foundation/store/dsActionInfo.h"
+#include "machine/RunState.h"
+#include "machine/ThreadManage.h"
+#include "machine/devices/MachineState.h"
+#include "machine/devices/SimMotion.h"
+#include "platform/devices/SimWorld.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+QString Msg(const char *id)
+{
+    return TheMessageTable().Text(QString::fromLatin1(id));
+}
+
+const char *const kStageActions[] = {"ActTest", "ActTestStep", "ActEditMarkCheck", "ActCtrBackOrigin",
+                                     "ActCtrBackPcbLoadPoint"};
+
+// The simulated card whose homings give the scripted results, one per call; once the script is
+// used up the stage homes for real.
+class ScriptedHomingCard : public tSimMotion
+{
+public:
+    explicit ScriptedHomingCard(std::deque<bool> homes) : m_homes(std::move(homes)) {}
+    bool Home() override
+    {
+        ++homeCalls;
+        if (m_homes.empty())
+            return tSimMotion::Home();
+        const bool ok = m_homes.front();
+        m_homes.pop_front();
+        return ok;
+    }
+    int homeCalls = 0;
+
+private:
+    std::deque<bool> m_homes;
+};
+
+struct Start
+{
+    QString userType = LoginRules::kAdministrator;
+    std::deque<bool> homes; // scripted homing results, first the start-up's
+    bool lightCurtain = false;
+};
+
+// The machine program started on the simulated machine in a folder of its own; the scenario runs
+// in place of the message loop.
+class MainWindowStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gSimMachine = SimMachineSettings();
+        gSimMachine.instantMoves = true;
+        TheSimWorld().Reset();
+        dir.write(
+            QStringLiteral("SPCIni.Ini"),
+            "[Set]\r\nSimulatedMachine=1\r\n\r\n[HQMConnect]\r\nServerName=.\r\nDataBaseName=ZEPHQM\r\n"
+            "ConFashion=0\r\n\r\n[SPCConnect]\r\nServerName=.\r\nDataBaseName=ZEPSPCV1\r\nConFashion=0\r\n");
+    }
+    void TearDown() override
+    {
+        gTestRunning = false;
+        TheSimWorld().Reset();
+        TheSimWorld().WaitFramesIdle();
+        gSimMachine = SimMachineSettings();
+    }
+
+    // Runs the program; returns how the main block ended. reachedWindow tells whether the main
+    // window was still open when the loop began.
+    StartupEnd Run(const Start &start, const std::function<void()> &scenario = {})
+    {
+        MainBlockSteps steps = DefaultMainBlockSteps();
+        steps.instanceName = QStringLiteral("aoi-main-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        steps.executablePath = dir.path() + QStringLiteral("/ZEP970");
+        steps.initialiseApplication = [] {};
+        steps.showLogin = [start] { gUserType = start.userType; };
+        steps.motionCards = [this, start] {
+            return std::vector<MotionCandidate>{{[this, start] {
+                                                     card = new ScriptedHomingCard(start.homes);
+                                                     return static_cast<tMotion *>(card);
+                                                 },
+                                                 40}};
+        };
+        steps.onStep = [this, start](const QString &step) {
+            if (step == QLatin1String("Axes"))
+                TheSimWorld().Io().SetInput(SimInput::LightCurtain, start.lightCurtain);
+            if (step == QLatin1String("ThreadManage"))
+                QObject::connect(FrmMain, &TFrmMain::Closed, [this] { mainClosed = true; });
+        };
+        steps.runMessageLoop = [this, scenario] {
+            reachedWindow = !mainClosed && FrmMain && FrmMain->Started();
+            if (reachedWindow) {
+                for (const char *name : kStageActions)
+                    stageEnabled.push_back(
+                        FrmMain->findChild<QAction *>(QString::fromLatin1(name))->isEnabled());
+                if (scenario)
+                    scenario();
+            }
+            if (!mainClosed && FrmMain) {
+                gTestRunning = false;
+                dialogs->Answer(true);
+                FrmMain->close();
+            }
+            UiPump::ProcessPendingMessages();
+        };
+        return RunMainBlock(std::move(steps));
+    }
+    // A new start: dialogs, flags and the simulated machine as at power-up.
+    void Fresh()
+    {
+        dialogs.reset();
+        dialogs = std::make_unique<ScriptedDialogs>();
+        mainClosed = reachedWindow = false;
+        stageEnabled.clear();
+        TheSimWorld().Reset();
+    }
+    // What was asked, from the first question on (from on: skip the ones before).
+    QStringList Asked(size_t from = 0) const
+    {
+        QStringList texts;
+        for (size_t i = from; i < dialogs->Calls().size(); ++i)
+            texts << dialogs->Calls()[i].text;
+        return texts;
+    }
+
+    TempFolder dir;
+    std::unique_ptr<ScriptedDialogs> dialogs = std::make_unique<ScriptedDialogs>();
+    ScriptedHomingCard *card = nullptr;
+    bool mainClosed = false;
+    bool reachedWindow = false;
+    std::vector<bool> stageEnabled;
+};
+
+} // namespace
+
+// After a failed homing the program goes on when the second homing succeeds. Without it only an
+// Administrator goes on, and only while the light curtain explains the failure; the stage actions
+// stay disabled whenever a safety input is active, whoever logged in.
+TEST_F(MainWindowStart, AfterFailedHoming)
+{
+    const struct
+    {
+        const char *name;
+        Start start;
+        bool reachesWindow;
+        bool stageEnabled;
+    } cases[] = {
+        {"retry homes", {LoginRules::kAdministrator, {false, true}, false}, true, true},
+        {"retry homes, curtain", {LoginRules::kAdministrator, {false, true}, true}, true, false},
+        {"administrator, curtain", {LoginRules::kAdministrator, {false, false}, true}, true, false},
+        {"administrator, no curtain", {LoginRules::kAdministrator, {false, false}, false}, false, false},
+        {"programmer, curtain", {LoginRules::kProgrammer, {false, false}, true}, false, false},
+        {"operator, retry homes", {LoginRules::kOperator, {false, true}, false}, true, false},
+        {"homed, curtain", {LoginRules::kAdministrator, {true}, true}, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        EXPECT_EQ(Run(c.start), StartupEnd::MessageLoopEnded);
+        EXPECT_EQ(reachedWindow, c.reachesWindow);
+        if (reachedWindow && c.start.userType == LoginRules::kAdministrator) {
+            for (bool enabled : stageEnabled)
+                EXPECT_EQ(enabled, c.stageEnabled);
+        }
+        QString warning = Msg("S1980");
+        if (c.start.lightCurtain)
+            warning = Msg("S3004") + QStringLiteral(";  ") + warning;
+        if (c.start.homes.front() == false)
+            EXPECT_TRUE(Asked().contains(warning)) << Asked().join(QStringLiteral(" | ")).toStdString();
+        else
+            EXPECT_FALSE(Asked().contains(Msg("S1980")));
+    }
+}
+
+// An Administrator who went on with the light curtain tripped gets the stage back from a machine
+// reset once the curtain is clear, and not before.
+TEST_F(MainWindowStart, MachineResetGivesTheStageBackOnceSafe)
+{
+    Run({LoginRules::kAdministrator, {false, false, true, true}, true}, [&] {
+        ASSERT_FALSE(FrmMain->ActCtrBackOrigin->isEnabled());
+        dialogs->Answer(true);
+        FrmMain->ActCtrMachineReset->trigger();
+        for (const char *name : kStageActions)
+            EXPECT_FALSE(FrmMain->findChild<QAction *>(QString::fromLatin1(name))->isEnabled()) << name;
+        TheSimWorld().Io().SetInput(SimInput::LightCurtain, false);
+        dialogs->Answer(true);
+        FrmMain->ActCtrMachineReset->trigger();
+        for (const char *name : kStageActions)
+            EXPECT_TRUE(FrmMain->findChild<QAction *>(QString::fromLatin1(name))->isEnabled()) << name;
+    });
+    EXPECT_TRUE(reachedWindow);
+    EXPECT_EQ(Asked().count(Msg("S2299")), 2);
+}
+
+// Closing while a test runs is refused without a question; so is closing when a test starts while
+// the window waits its 50 ms; the next close asks the exit question.
+TEST_F(MainWindowStart, ClosingDuringATestIsRefused)
+{
+    Run({}, [&] {
+        const size_t atStart = dialogs->Calls().size();
+        gTestRunning = true;
+        EXPECT_FALSE(FrmMain->close());
+        EXPECT_TRUE(FrmMain->isVisible());
+        EXPECT_TRUE(Asked(atStart).isEmpty());
+        gTestRunning = false;
+
+        // A test that starts from the messages processed during the wait.
+        QTimer::singleShot(0, [] { gTestRunning = true; });
+        EXPECT_FALSE(FrmMain->close());
+        EXPECT_TRUE(gTestRunning.load());
+        EXPECT_TRUE(FrmMain->isVisible());
+        EXPECT_TRUE(Asked(atStart).isEmpty());
+        gTestRunning = false;
+
+        dialogs->Answer(false);
+        EXPECT_FALSE(FrmMain->close());
+        EXPECT_EQ(Asked(atStart), QStringList{Msg("S2301")});
+        dialogs->Answer(true);
+        EXPECT_TRUE(FrmMain->close());
+    });
+    EXPECT_TRUE(reachedWindow);
+    EXPECT_TRUE(mainClosed);
+}
+
+// With the power-OK input inactive the window closes at once: no exit question, the stage stays
+// where it is and the lights are left alone. With it active the stage goes to the load position.
+TEST_F(MainWindowStart, PowerOffSkipsTheShutDown)
+{
+    for (const bool powerOk : {true, false}) {
+        SCOPED_TRACE(powerOk ? "power on" : "power off");
+        Fresh();
+        double beforeX = 0, beforeY = 0, afterX = 0, afterY = 0;
+        Run({}, [&] {
+            FrmMain->ActCtrBackOrigin->trigger();
+            gMotion->GetXY(1, beforeX, beforeY);
+            TheSimWorld().Io().SetInput(SimInput::PowerOk, powerOk);
+            dialogs->Answer(true);
+            FrmMain->close();
+            gMotion->GetXY(1, afterX, afterY);
+        });
+        EXPECT_TRUE(mainClosed);
+        EXPECT_EQ(Asked().contains(Msg("S2301")), powerOk);
+        EXPECT_EQ(beforeX != afterX || beforeY != afterY, powerOk)
+            << beforeX << "," << beforeY << " -> " << afterX << "," << afterY;
+    }
+}
+
+namespace {
+
+// A main window of its own, not started, with the form facade and the rights table in force.
+class MainWindowActions : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gFormPublicFunc = &facade;
+        window = std::make_unique<TFrmMain>();
+        rights.CreateTable();
+        for (const MainActions::ActionList &list : window->ActionLists())
+            MainActions::GenerateRightItems(rights, list, true);
+        gdsActionInfo = &rights;
+    }
+    void TearDown() override
+    {
+        window.reset();
+        gdsActionInfo = nullptr;
+        gFormPublicFunc = nullptr;
+        gMotion = nullptr;
+        gNgReviewMode = 0;
+        gUserType = LoginRules::kOperator;
+        TheSimWorld().Reset();
+    }
+    QAction *Action(const char *name) const
+    {
+        return window->findChild<QAction *>(QString::fromLatin1(name));
+    }
+    void SetRights(const char *action, const char *programmer, const char *oper)
+    {
+        ASSERT_TRUE(rights.Locate(QStringLiteral("ActionName"), QString::fromLatin1(action))) << action;
+        rights.Edit();
+        rights.SetRights(QString::fromLatin1(programmer), QString::fromLatin1(oper));
+        rights.Post();
+    }
+
+    ScriptedDialogs dialogs;
+    TFormPublicFunc facade;
+    TdsActionInfo rights;
+    std::unique_ptr<TFrmMain> window;
+};
+
+} // namespace
+
+// Each user type gets the actions its column allows, the Administrator every one; untagged
+// actions are left alone; the save rights follow the two save actions. With a safety input active
+// the stage actions are disabled for every type and the others keep their rights.
+TEST_F(MainWindowActions, ActionStatesPerUserType)
+{
+    // New rows: Programmer Y, Operator N.
+    SetRights("ActTest", "Y", "Y");
+    SetRights("ActFileSave", "N", "N");
+    SetRights("ActCtrBackOrigin", "Y", "Y");
+    const struct
+    {
+        const char *action;
+        bool administrator, programmer, oper;
+    } expected[] = {
+        {"ActTest", true, true, true},
+        {"ActFileSave", true, false, false},
+        {"ActFileSaveToLocal", true, true, false},
+        {"ActCtrBackOrigin", true, true, true},
+        {"ActOtherRight", true, true, false},
+        {"ActEditSetMark", true, true, false},
+        {"ActCompLib", true, true, false},
+        {"ActMainAbout", true, true, true}, // tag 0
+        {"Act_F5", true, true, true},       // tag 0
+    };
+    tSimMotion card;
+    gMotion = &card;
+    for (const bool curtain : {false, true}) {
+        TheSimWorld().Io().SetInput(SimInput::LightCurtain, curtain);
+        const struct
+        {
+            QString type;
+            bool saveEnabled, localSaveEnabled;
+        } types[] = {{LoginRules::kAdministrator, true, true},
+                     {LoginRules::kProgrammer, false, true},
+                     {LoginRules::kOperator, false, false}};
+        for (const auto &t : types) {
+            SCOPED_TRACE((t.type + (curtain ? QStringLiteral(", curtain") : QString())).toStdString());
+            gUserType = t.type;
+            window->ApplyUserRights();
+            for (const auto &e : expected) {
+                bool allowed = t.type == LoginRules::kAdministrator ? e.administrator
+                               : t.type == LoginRules::kProgrammer  ? e.programmer
+                                                                    : e.oper;
+                if (curtain && MainActions::StageActionNames().contains(QString::fromLatin1(e.action)))
+                    allowed = false;
+                EXPECT_EQ(Action(e.action)->isEnabled(), allowed) << e.action;
+            }
+            EXPECT_EQ(gSaveEnabled.load(), t.saveEnabled);
+            EXPECT_EQ(gLocalSaveEnabled.load(), t.localSaveEnabled);
+        }
+    }
+    gMotion = nullptr;
+}
+
+// Choosing an NG review source switches to it, the other source unchecked; choosing the active
+// source again switches review off.
+TEST_F(MainWindowActions, NgReviewSource)
+{
+    const struct
+    {
+        const char *name;
+        int modeBefore;
+        bool localBefore, spcBefore;
+        const char *pressed;
+        int modeAfter;
+        bool localAfter, spcAfter;
+    } cases[] = {
+        {"local again", 2, true, false, "ActLocalCheck", 0, false, false},
+        {"review station again", 1, false, true, "ActSPCCheck", 0, false, false},
+        {"local to review station", 2, true, false, "ActSPCCheck", 1, false, true},
+        {"review station to local", 1, false, true, "ActLocalCheck", 2, true, false},
+        {"none to local", 0, false, false, "ActLocalCheck", 2, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gNgReviewMode = c.modeBefore;
+        window->ActLocalCheck->setChecked(c.localBefore);
+        window->ActSPCCheck->setChecked(c.spcBefore);
+        Action(c.pressed)->trigger();
+        EXPECT_EQ(gNgReviewMode.load(), c.modeAfter);
+        EXPECT_EQ(window->ActLocalCheck->isChecked(), c.localAfter);
+        EXPECT_EQ(window->ActSPCCheck->isChecked(), c.spcAfter);
+    }
+}
+
+// The actions whose windows come later open one window each, titled with the action's caption and
+// saying what it will hold; a second press raises the same window.
+TEST_F(MainWindowActions, LaterWindowsOpenAPlaceholder)
+{
+    gUserType = LoginRules::kAdministrator;
+    window->ApplyUserRights();
+    for (const char *name : {"ActSetSystem", "ActFileNew", "ActMainAbout", "ActEditBlock"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(window->PlaceholderActionNames().contains(QString::fromLatin1(name)));
+        Action(name)->trigger();
+        Action(name)->trigger();
+        const auto windows = window->findChildren<TFrmPlaceholder *>(QStringLiteral("Placeholder") +
+                                                                     QString::fromLatin1(name));
+        ASSERT_EQ(windows.size(), 1);
+        EXPECT_TRUE(windows.front()->isVisible());
+        EXPECT_EQ(windows.front()->windowTitle(), Action(name)->text().remove(QLatin1Char('&')));
+        EXPECT_FALSE(windows.front()->LblHolds->text().isEmpty());
+    }
+}

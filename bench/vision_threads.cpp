@@ -1,8 +1,10 @@
-// The vision workers over every field of a virtual board of 165 components (chips at four
+// The vision workers over every field of a virtual board of 165 components (chips at two
 // angles in a grid, with a missing, a shifted and a bridged one) against its program, on 1, 2 and
 // 4 threads, each worker with its own copies and dispatcher and the main thread serving the record
-// appends. Prints windows per second of each and the speed-up over one thread.
+// appends. Prints windows per second of each and the speed-up over one thread (time of one thread
+// over time of n threads).
 
+#include "bench/RatioReporter.h"
 #include "foundation/AoiSys.h"
 #include "foundation/RunMode.h"
 #include "foundation/StandardHelpers.h"
@@ -27,12 +29,15 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <opencv2/core.hpp>
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -181,36 +186,40 @@ void VisionThreads(benchmark::State &state)
         benchmark::Counter(static_cast<double>(b.windowCount) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
 }
-BENCHMARK(VisionThreads)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-double WindowsPerSecond(int threads, int rounds)
-{
-    Board &b = TheBoard();
-    double seconds = 0;
-    for (int i = 0; i < rounds; ++i)
-        seconds += b.Inspect(threads);
-    return b.windowCount * rounds / seconds;
-}
+BENCHMARK(VisionThreads)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // One core per worker: the speed-up is that of the workers, not of the library's own threads.
+    cv::setNumThreads(1);
     benchmark::Initialize(&argc, argv);
     Board &b = TheBoard();
     std::printf("board: %d components, %d windows, %zu fields; NG records of one pass: ",
                 b.components.RecordCount(), b.windowCount, b.entries.size());
     b.Inspect(1);
     std::printf("%d components, %d windows\n", b.yjng.RecordCount(), b.frameNg.RecordCount());
-    benchmark::RunSpecifiedBenchmarks();
-    const int rounds = 3;
-    const double one = WindowsPerSecond(1, rounds);
-    const double two = WindowsPerSecond(2, rounds);
-    const double four = WindowsPerSecond(4, rounds);
-    std::printf("windows per second: 1 thread %.0f, 2 threads %.0f, 4 threads %.0f\n", one, two, four);
-    std::printf("ratio 2 threads / 1 thread = %.2f\n", two / one);
-    std::printf("ratio 4 threads / 1 thread = %.2f\n", four / one);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Full run names, as the reporter keeps them ("VisionThreads/4/min_time:2.000/real_time").
+    const auto run = [&](int threads) {
+        const std::string prefix = "VisionThreads/" + std::to_string(threads) + "/";
+        for (const auto &[name, time] : reporter.times)
+            if (name.rfind(prefix, 0) == 0)
+                return name;
+        return std::string();
+    };
+    const auto windowsPerSecond = [&](int threads) {
+        const auto it = reporter.times.find(run(threads));
+        return it == reporter.times.end() || it->second <= 0 ? 0.0 : b.windowCount * 1000.0 / it->second;
+    };
+    std::printf("windows per second: 1 thread %.0f, 2 threads %.0f, 4 threads %.0f\n", windowsPerSecond(1),
+                windowsPerSecond(2), windowsPerSecond(4));
+    // Time of one thread over time of n threads: the speed-up.
+    reporter.PrintRatio(run(1), run(2), "speed-up 2 threads");
+    reporter.PrintRatio(run(1), run(4), "speed-up 4 threads");
     benchmark::Shutdown();
     gSideDataManage = nullptr;
     b.doc.reset();

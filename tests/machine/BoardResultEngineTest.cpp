@@ -501,3 +501,32 @@ TEST_F(BoardResultEngineTest, SameCodeTwiceReplacesCsv)
     EXPECT_FALSE(text.contains(QLatin1String(",11,L11,")));
     EXPECT_EQ(text.count(QStringLiteral("Product name,")), 1);
 }
+
+// A .NG file that cannot be put in place is reported as a failed save, with the reason in the log;
+// nothing is handed over and the board is kept until it is saved again.
+TEST_F(BoardResultEngineTest, NgFileNotWrittenReportedAndKept)
+{
+    FillEngineBoard();
+    // A folder, not empty, where the file should go: the finished file cannot take its name.
+    const QString relative = QStringLiteral("NG/AOI-3/") + DateFolder() + QLatin1Char('/') + NgFile();
+    const QString target = dir.file(relative);
+    dir.write(relative + QStringLiteral("/keep"), "x");
+    {
+        BoardLog log;
+        engine->FinishBoard();
+        ASSERT_FALSE(log.Lines().isEmpty());
+        EXPECT_TRUE(log.Lines().join(QLatin1Char('\n')).contains(NgFile()));
+    }
+    ASSERT_EQ(resultTexts.size(), 1u);
+    EXPECT_TRUE(resultTexts[0].startsWith(TheMessageTable().Text(QStringLiteral("S3012"))));
+    EXPECT_TRUE(reviewed.empty());
+    EXPECT_TRUE(engine->HasUnsavedBoard());
+    EXPECT_TRUE(QFileInfo(target).isDir());
+
+    ASSERT_TRUE(QDir(target).removeRecursively());
+    EXPECT_TRUE(engine->SaveBoardAgain());
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(reviewed.size(), 1u);
+    // Only the finished file is left in its folder.
+    EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files), QStringList{NgFile()});
+}

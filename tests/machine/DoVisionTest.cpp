@@ -399,7 +399,8 @@ TEST_F(DoVisionTest, MaskedComponentHasNoRecord)
 }
 
 // A window whose standard pictures cannot be loaded is never counted good: it gets a failing
-// record with a clear verdict, and its component an NG record.
+// record with a clear verdict, and its component an NG record, whether the standards come from the
+// worker's copy (unattended run) or from the program's table.
 TEST_F(DoVisionTest, WindowWithoutStandardFails)
 {
     const std::vector<std::string> names = ThreeChips();
@@ -410,14 +411,49 @@ TEST_F(DoVisionTest, WindowWithoutStandardFails)
     windows.SetFieldValue(QStringLiteral("ImgID"), 99999);
     windows.Post();
     windows.SetFilter(QString());
-    InspectBoard(setup.board, 1);
-    const std::vector<CompRow> comps = CompRows();
-    ASSERT_EQ(comps.size(), 1u);
-    EXPECT_EQ(comps[0].yjid, yjid);
-    EXPECT_EQ(comps[0].firstNg, TheMessageTable().Text(QStringLiteral("S3028")));
-    const std::vector<FrameRow> frames = FrameRows();
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].ngType, QString::fromLatin1(kNoStandardVerdict));
+    for (const bool unattended : {true, false}) {
+        SCOPED_TRACE(unattended ? "worker's copy" : "program's table");
+        gUnattendedRun = unattended;
+        yjng.EmptyTable();
+        frameNg.EmptyTable();
+        InspectBoard(setup.board, 1);
+        const std::vector<CompRow> comps = CompRows();
+        ASSERT_EQ(comps.size(), 1u);
+        EXPECT_EQ(comps[0].yjid, yjid);
+        EXPECT_EQ(comps[0].firstNg, TheMessageTable().Text(QStringLiteral("S3028")));
+        const std::vector<FrameRow> frames = FrameRows();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].yjid, yjid);
+        EXPECT_EQ(frames[0].ngType, QString::fromLatin1(kNoStandardVerdict));
+        EXPECT_EQ(frames[0].ngResult, TheMessageTable().Text(QStringLiteral("S3028")));
+    }
+}
+
+// A window whose standard rows are all switched off is left out on purpose: no check and no record,
+// even when its part is missing.
+TEST_F(DoVisionTest, WindowWithStandardSwitchedOffIsNotInspected)
+{
+    const std::vector<std::string> names = ThreeChips();
+    const int yjid = YjidOf(names[0]);
+    windows.SetFilter(QStringLiteral("YJID=%1").arg(yjid));
+    ASSERT_EQ(windows.RecordCount(), 1);
+    const int imgId = windows.GetFieldValue(QStringLiteral("ImgID")).toInt();
+    windows.SetFilter(QString());
+    gdsStandardImg->SetFilter(QString());
+    ASSERT_TRUE(gdsStandardImg->Locate(QStringLiteral("ImgID"), imgId));
+    QString name, isBody, kind, isPublic, needInspect;
+    gdsStandardImg->GetImgInfo(name, isBody, kind, isPublic, needInspect);
+    gdsStandardImg->Edit();
+    gdsStandardImg->SetImgInfo(name, isBody, kind, isPublic, QStringLiteral("N"));
+    ASSERT_TRUE(gdsStandardImg->Post());
+    gStandardsModified = true;
+
+    VirtualBoard board = setup.board;
+    board.SetDefect(names[0], BoardDefect::Missing);
+    InspectBoard(board, 1);
+    for (const CompRow &r : CompRows())
+        EXPECT_NE(r.yjid, yjid);
+    EXPECT_TRUE(FrameRows().empty());
 }
 
 // Position mode 2 moves each inspected component and its windows in the program by the mean

@@ -415,6 +415,45 @@ TEST_F(FacadeRunTest, PowerFailureDuringRunStopsInOrder)
     EXPECT_EQ(windows.main.startMessages, 0);
 }
 
+// Power OK dropping early in a run stops the run at its next camera position: the pause dialog
+// asks once, the operator's Cancel ends the visit, the pictures taken so far are inspected and
+// the board is saved; then the save offer and the close follow.
+TEST_F(FacadeRunTest, PowerFailureStopsRunAtNextPosition)
+{
+    constexpr int kPositions = 12;
+    MakeProgram(kPositions);
+    dialogs.Answer(true).Answer(false); // OK to S1974, No to the save
+    pause->answer = false;
+    std::atomic<bool> faulted{false};
+    onInspect = [&](int) {
+        if (faulted.exchange(true))
+            return;
+        SetInput(card->PowerOkInput(), false);
+        engine->PollMachineIO();
+    };
+    TheSimWorld().Io().ClearLog();
+    facade->StartTest();
+    ASSERT_TRUE(WaitTestEnded());
+    for (int i = 0; i < 1000 && windows.main.closes == 0; ++i) {
+        UiPump::ProcessPendingMessages();
+        SleepMs(1);
+    }
+    ASSERT_EQ(pause->shown.size(), 1u);
+    EXPECT_EQ(pause->shown[0].second, Msg("S2432"));
+    EXPECT_EQ(ends, 1);
+    // The visit ended early, and every picture taken was inspected.
+    EXPECT_LT(InspectedTotal(), kPositions);
+    EXPECT_GE(InspectedTotal(), 1);
+    EXPECT_EQ(InspectedTotal(), Triggers());
+    EXPECT_EQ(NgFiles().size(), 1);
+    EXPECT_FALSE(engine->StopWanted());
+    ASSERT_EQ(dialogs.Calls().size(), 2u);
+    EXPECT_EQ(dialogs.Calls()[0].text, Msg("S1974"));
+    EXPECT_EQ(dialogs.Calls()[1].text, Msg("S2261"));
+    EXPECT_EQ(windows.main.saves, 0);
+    EXPECT_EQ(windows.main.closes, 1);
+}
+
 // While the machine-fault exit waits for the run to end, no further test starts; a main window
 // that refuses to close leaves the program usable afterwards.
 TEST_F(FacadeRunTest, NoStartWhileExitPending)

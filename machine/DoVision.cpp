@@ -537,7 +537,7 @@ void tDoVision::InspectWindow(const Component &c, const Window &w, const tJtEntr
     if (!loaded) {
         m_lastPass = true;
         if (unloadable)
-            RecordUnloadableWindow(c, w, entry);
+            RecordUnloadableWindow(c, w, entry, picture);
         return;
     }
 
@@ -726,9 +726,11 @@ void tDoVision::FinishWindow(const Component &c, const Window &w, const tJtEntry
     }
 }
 
-void tDoVision::RecordUnloadableWindow(const Component &c, const Window &w, const tJtEntry &)
+void tDoVision::RecordUnloadableWindow(const Component &c, const Window &w, const tJtEntry &entry,
+                                       const Bitmap24 &picture)
 {
-    // Never inspected, so never good: the window is reported and its component with it.
+    // Never inspected, so never good: the window is reported and its component with it. Its place
+    // in the field picture lets the review find it.
     WindowRecord r;
     r.yjid = c.yjid;
     r.yjidd = w.yjidd;
@@ -736,10 +738,14 @@ void tDoVision::RecordUnloadableWindow(const Component &c, const Window &w, cons
     r.bzname = c.compName;
     BoardToMachine(w.x, w.y, r.xmm, r.ymm);
     r.angle = w.angle;
+    r.width = w.width;
+    r.height = w.height;
+    WindowPixel(c, w.x, w.y, entry, picture, r.jtPx, r.jtPy);
     r.ngType = QString::fromLatin1(kNoStandardVerdict);
     r.ngName = m_ngNames.Name(NgKind::Other);
     m_componentNg = true;
     m_windowNgNames.append(r.ngName);
+    m_fieldReferenced = true;
     qCWarning(lcVision) << "Window" << w.yjidd << "of component" << c.yjid << "has no standard picture"
                         << w.imgId;
     AppendWindowRecord(r);

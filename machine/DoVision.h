@@ -186,7 +186,8 @@ private:
     void FinishWindow(const Component &c, const Window &w, const tJtEntry &entry, const Bitmap24 &picture,
                       bool passed, int measuredAngle, tStdImgData &rec, const Bitmap24 &window,
                       const Bitmap24 &best, double jtPx, double jtPy, std::stop_token stop);
-    void RecordUnloadableWindow(const Component &c, const Window &w, const tJtEntry &entry);
+    void RecordUnloadableWindow(const Component &c, const Window &w, const tJtEntry &entry,
+                                const Bitmap24 &picture);
     void InspectRingComponent(const Component &c, const tJtEntry &entry, const Bitmap24 &picture);
     void InspectRingWindow(const Component &c, const Window &w, const tJtEntry &entry,
                            const Bitmap24 &picture, QString &componentResult);

@@ -426,6 +426,11 @@ TEST_F(DoVisionTest, WindowWithoutStandardFails)
         EXPECT_EQ(frames[0].yjid, yjid);
         EXPECT_EQ(frames[0].ngType, QString::fromLatin1(kNoStandardVerdict));
         EXPECT_EQ(frames[0].ngResult, TheMessageTable().Text(QStringLiteral("S3028")));
+        ASSERT_TRUE(frameNg.Locate(QStringLiteral("YJID"), yjid));
+        double jtPx = 0, jtPy = 0;
+        frameNg.GetJtPxPy(jtPx, jtPy);
+        EXPECT_GT(jtPx, 0) << "the window's place in its field picture";
+        EXPECT_GT(jtPy, 0);
     }
 }
 

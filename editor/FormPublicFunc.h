@@ -93,9 +93,10 @@ public:
     void ShowSideCounts();
     void SetOfflineDebugUi(bool on);
     void BindNgCheckButtons();
-    // The power-OK input went off: stop X and Y, tell the operator, and once no test or other
-    // machine activity runs any more (a run first drains its pictures and saves its board), offer
-    // to save the program and close the main window, both from the message loop.
+    // The power-OK input went off: stop X and Y, tell the operator, ask a run to stop at its next
+    // camera position, and once no test or other machine activity runs any more (a run first
+    // drains its pictures and saves its board), offer to save the program and close the main
+    // window, both from the message loop.
     void ExitOnMachineFault();
     // True from a machine fault until the main window has been asked to close: no test starts
     // meanwhile.

@@ -47,12 +47,13 @@ struct FrameRow
     int yjidd = 0;
     QString ngType;
     QString ngResult;
-    double dx0 = 0, dy0 = 0, dAngle0 = 0;
+    double dx0 = 0, dy0 = 0, dAngle0 = 0, cy = 0;
     int angle = 0;
     bool hasPictures = false;
     bool operator==(const FrameRow &o) const
     {
-        return yjid == o.yjid && yjidd == o.yjidd && ngType == o.ngType && ngResult == o.ngResult;
+        return yjid == o.yjid && yjidd == o.yjidd && ngType == o.ngType && ngResult == o.ngResult &&
+               dx0 == o.dx0 && dy0 == o.dy0 && dAngle0 == o.dAngle0 && cy == o.cy && hasPictures == o.hasPictures;
     }
 };
 
@@ -212,8 +213,8 @@ protected:
         for (frameNg.First(); !frameNg.Eof(); frameNg.Next()) {
             FrameRow r;
             frameNg.GetIds(r.yjid, r.yjidd);
-            double cy = 0, xmm = 0, ymm = 0;
-            frameNg.GetDeviation0(r.dx0, r.dy0, r.dAngle0, cy, r.ngType);
+            double xmm = 0, ymm = 0;
+            frameNg.GetDeviation0(r.dx0, r.dy0, r.dAngle0, r.cy, r.ngType);
             QString loc, bzname;
             int width = 0, height = 0;
             frameNg.GetWindow(loc, bzname, width, height, r.angle, xmm, ymm);

@@ -16,8 +16,11 @@
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsYJNG.h"
+#include "machine/DoImage.h"
+#include "machine/DoMotion.h"
 #include "machine/DoVision.h"
 #include "machine/RunState.h"
+#include "machine/devices/Camera.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
 
@@ -38,11 +41,8 @@ tThreadManage *gThreadManage = nullptr;
 namespace {
 RunHooks gRunHooks;
 
-// Time-outs of the run's waits: every wait is sliced so that a stop request ends it.
 constexpr int kWaitSliceMs = 50;
-constexpr int kGrabWaitMs = 61000 + 1000;
 constexpr int kStackRetryMs = 5;
-constexpr int kEndWaitMs = 600000;
 constexpr int kJoinWaitMs = 5000;
 constexpr int kAutoStartPolls = 10;
 constexpr uint32_t kAutoStartMs = 1000;
@@ -144,7 +144,18 @@ tThreadManage::tThreadManage(int visionThreads)
     CreateResultTables();
 
     m_imageEnded = false;
-    m_image = std::jthread([this](std::stop_token stop) { ImageThreadRun(stop); });
+    m_imageWorker = std::make_unique<tDoImage>(*this);
+    m_imageBeat = SteadyMs();
+    m_image = std::jthread([this](std::stop_token stop) {
+        m_imageWorker->Execute(stop);
+        m_imageEnded = true;
+    });
+}
+
+int64_t tThreadManage::SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 tThreadManage::~tThreadManage()
@@ -241,10 +252,28 @@ void tThreadManage::StartRun()
 
     m_motionQueue.Clear();
     m_imageQueue.Clear();
+    m_frameFailed = -1;
+    // The stitching of the last run may have been left in the middle of a group: start afresh.
+    StitchOptics optics;
+    optics.width = gCameraWidth.load();
+    optics.height = gCameraHeight.load();
+    optics.nominalPixelsPerMm = gPixelsPerMm.load();
+    optics.calibratedPixelsPerMm = (gAoiSys.PixelsPerMmX + gAoiSys.PixelsPerMmY) / 2;
+    m_imageWorker->PrepareRun(optics, gMotion ? gMotion->GetSettleTime() : 0);
+    m_imageBeat = SteadyMs();
     m_grabDone.Reset();
     m_motionEnded = false;
     m_startTick = TheClock().TickMs();
-    m_motion = std::jthread([this](std::stop_token stop) { MotionThreadRun(stop); });
+    m_motion = std::jthread([this](std::stop_token stop) {
+        tDoMotion(*this).Execute(stop);
+        // The end of the run runs on the user-interface thread after this thread has returned.
+        auto alive = m_alive;
+        UiDispatcher::Post([alive] {
+            if (tThreadManage *engine = alive->load())
+                tDoMotion::RunFinished(*engine);
+        });
+        m_motionEnded = true;
+    });
     ResumeVisionThreads();
 }
 
@@ -271,16 +300,23 @@ bool tThreadManage::AnyVisionBusy() const
 
 void tThreadManage::PauseOrResume(bool pause)
 {
-    m_pauseRequest = pause;
-    if (m_running.load())
+    const bool wasRequested = m_pauseRequest.exchange(pause);
+    // The press that asks for a pause only sets the request; a press while it stands lets the run
+    // go one camera position further.
+    if (m_running.load() && (!pause || wasRequested))
         m_motionQueue.Post(pause ? WM_RUN_PAUSE : WM_RUN_CONTINUE);
 }
 
 bool tThreadManage::ShowPauseDialog()
 {
+    return ShowPauseDialog(QString());
+}
+
+bool tThreadManage::ShowPauseDialog(const QString &ownLabel)
+{
     if (!UiDispatcher::IsUiThread()) {
         bool result = false;
-        if (!UiDispatcher::Synchronize([this, &result] { result = ShowPauseDialog(); }))
+        if (!UiDispatcher::Synchronize([this, &result, &ownLabel] { result = ShowPauseDialog(ownLabel); }))
             return false;
         return result;
     }
@@ -289,7 +325,7 @@ bool tThreadManage::ShowPauseDialog()
         return true;
     bool goOn = false;
     try {
-        const QString label = Msg(PauseDialogLabelId(gActivity.load()));
+        const QString label = ownLabel.isEmpty() ? Msg(PauseDialogLabelId(gActivity.load())) : ownLabel;
         const QString caption = Msg(kPauseDialogCaptionId);
         goOn = m_pauseDialog ? m_pauseDialog->Execute(caption, label) : true;
         if (!goOn) {
@@ -478,101 +514,6 @@ void tThreadManage::ResetAfterProgramChange()
         gRunHooks.ResetCodeCounts();
     if (gRunHooks.LoadSideView)
         gRunHooks.LoadSideView(0);
-}
-
-void tThreadManage::MotionThreadRun(std::stop_token stop)
-{
-    auto step = [&](const std::function<void()> &call) {
-        return !stop.stop_requested() && UiDispatcher::Synchronize(call);
-    };
-    if (step([this] { ClearResults(); }) && step([this] { BuildComponentList(); }) &&
-        step([this] { CreateBoardRecords(); }) && step([this] { BuildFieldList(); })) {
-        const int count = static_cast<int>(m_positions.size());
-        for (int i = 0; i < count && !stop.stop_requested(); ++i) {
-            m_grabDone.Reset();
-            m_imageQueue.Post(i == count - 1 ? WM_LAST_FIELD_REACHED : WM_FIELD_REACHED, i);
-            int waited = 0;
-            while (!m_grabDone.Wait(stop, kWaitSliceMs) && !stop.stop_requested() && waited < kGrabWaitMs)
-                waited += kWaitSliceMs;
-            m_grabDone.Reset();
-            // The light curtain or the pause button tripped: the operator decides whether to go on.
-            if (m_stopWanted.load()) {
-                bool goOn = false;
-                if (!step([this, &goOn] { goOn = ShowPauseDialog(); }) || !goOn)
-                    break;
-            }
-            // Pause after the current camera position until the request is cleared.
-            while (m_pauseRequest.load() && !stop.stop_requested()) {
-                ThreadMessage msg;
-                if (m_motionQueue.Take(msg, stop, kWaitSliceMs) && msg.message == WM_RUN_PAUSE)
-                    break;
-            }
-        }
-        if (count > 0)
-            step([this] { AfterTestMove(); });
-        // Wait for the vision threads to take and inspect every picture.
-        int waited = 0;
-        while (!stop.stop_requested() && (!m_stack.Empty() || AnyVisionBusy()) && waited < kEndWaitMs) {
-            SleepReal(kStackRetryMs);
-            waited += kStackRetryMs;
-        }
-    }
-    // The end of the run runs on the user-interface thread after this thread has returned.
-    auto alive = m_alive;
-    UiDispatcher::Post([alive] {
-        if (tThreadManage *engine = alive->load())
-            engine->OnMotionEnded();
-    });
-    m_motionEnded = true;
-}
-
-void tThreadManage::OnMotionEnded()
-{
-    if (!m_running.load())
-        return;
-    if (m_motion.joinable())
-        m_motion.join();
-    m_running = false;
-    m_autoStartArmed = false;
-    for (int i = 0; i < VisionThreadCount(); ++i)
-        if (!m_vision[i]->busy.load())
-            m_gate.Close(i);
-    if (gRunHooks.FinishTest)
-        gRunHooks.FinishTest(TheClock().TickMs() - m_startTick);
-}
-
-void tThreadManage::ImageThreadRun(std::stop_token stop)
-{
-    Bitmap24 picture;
-    while (!stop.stop_requested()) {
-        ThreadMessage msg;
-        if (!m_imageQueue.Take(msg, stop, kWaitSliceMs))
-            continue;
-        if (msg.message != WM_FIELD_REACHED && msg.message != WM_LAST_FIELD_REACHED)
-            continue;
-        const bool last = msg.message == WM_LAST_FIELD_REACHED;
-        const int index = static_cast<int>(msg.lParam);
-        bool grabbed = false;
-        UiDispatcher::Synchronize([&] {
-            if (index < 0 || index >= static_cast<int>(m_positions.size()))
-                return;
-            tJtEntry &entry = m_positions[index];
-            if (gRunHooks.GrabField)
-                grabbed = gRunHooks.GrabField(index, entry, picture);
-            else {
-                picture = gGrabBitmap;
-                grabbed = true;
-            }
-        });
-        if (!last)
-            m_grabDone.Set();
-        // A full stack is no error: retry until a vision thread takes a picture.
-        while (grabbed && !stop.stop_requested() && !m_stack.Push(index, picture))
-            SleepReal(kStackRetryMs);
-        if (last)
-            m_grabDone.Set();
-    }
-    m_imageEnded = true;
 }
 
 void tThreadManage::VisionThreadRun(int index, std::stop_token stop)

@@ -37,6 +37,8 @@ class TdsJtImg;
 class TdsYJNG;
 class TdsFrameNG;
 class tDoVision;
+class tDoMotion;
+class tDoImage;
 struct tLearnOffer;
 
 // The run-state record: what kind of run is active (0 none) and whether the logged-in user may edit.
@@ -104,9 +106,20 @@ struct RunHooks
     std::function<void()> ResetCodeCounts;
     std::function<void(int side)> LoadSideView;
     std::function<std::unique_ptr<IPauseDialog>()> CreatePauseDialog;
-    // The run's steps that later units fill in. Grab runs on the user-interface thread for the
-    // image thread (settle, grab, actual position); Inspect runs directly on a vision thread.
-    std::function<bool(int index, tJtEntry &entry, Bitmap24 &picture)> GrabField;
+    // After a board: refresh the result views; whether the main window shows its test-result page.
+    std::function<void()> RefreshResultViews;
+    std::function<bool()> ShowsResultPage;
+    // The end of a visit: the board codes are read (from the board picture, or typed in when the
+    // side's codes are entered by hand, which comes after the move to the load position).
+    std::function<void()> ReadBoardCodes;
+    std::function<bool()> CodesEnteredByHand;
+    // While the vision threads drain: whether the learning or batch-study window holds the end of
+    // the run (it is showing, or a learn record waits and the window was told). Not asked in study
+    // mode 5. SaveLearnData stores the board's learn data after the board (study mode 5 or an
+    // offline-debug session).
+    std::function<bool()> LearningHoldsRun;
+    std::function<void()> SaveLearnData;
+    // Runs directly on a vision thread for each picture taken off the stack.
     std::function<void(int thread, int index, const Bitmap24 &picture)> InspectField;
     // The vision threads. A window that needs the operator is offered to the learning window's
     // slot (true: taken; unset: taken at once); a window that is not OK may go to the learn table.
@@ -144,6 +157,8 @@ public:
     void StartRun();
     void PauseOrResume(bool pause);
     bool ShowPauseDialog();
+    // The same with a label of the caller's in place of the run kind's question.
+    bool ShowPauseDialog(const QString &label);
     void PollMachineIO();
     void AfterTestMove();
 
@@ -206,6 +221,9 @@ public:
     void LoadColorRingValues();
 
 private:
+    friend class tDoMotion;
+    friend class tDoImage;
+
     struct VisionThread
     {
         std::atomic<bool> finished{false};
@@ -216,10 +234,9 @@ private:
 
     void CreateResultTables();
     void ResumeVisionThreads();
-    void MotionThreadRun(std::stop_token stop);
-    void ImageThreadRun(std::stop_token stop);
     void VisionThreadRun(int index, std::stop_token stop);
-    void OnMotionEnded();
+    // Milliseconds of the steady clock: the image thread's sign of life is real time.
+    static int64_t SteadyMs();
     bool StartTestOnce();
     // Waits while pumping until done or timeoutMs has passed; true when done.
     static bool PumpUntil(const std::function<bool()> &done, int timeoutMs);
@@ -263,6 +280,10 @@ private:
     ManualResetEvent m_grabDone; // gGrabDoneEvent
     ThreadQueue m_imageQueue;    // the image thread's messages
     ThreadQueue m_motionQueue;   // the motion thread's messages
+    // Camera position whose frame did not come, for the motion thread to visit again; -1 none.
+    std::atomic<int> m_frameFailed{-1};
+    std::atomic<int64_t> m_imageBeat{0}; // SteadyMs of the image thread's last sign of life
+    std::unique_ptr<tDoImage> m_imageWorker;
     std::vector<std::unique_ptr<VisionThread>> m_vision;
     std::jthread m_image;                  // gDoImage
     std::jthread m_motion;                 // gDoMotion, one per run

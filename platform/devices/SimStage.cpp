@@ -388,7 +388,7 @@ bool SimStage::Done(int axis) const
     std::lock_guard lock(m_mutex);
     Axis &a = m_axes[axis];
     Update(a, NowS());
-    return a.motion.empty();
+    return a.motion.empty() && !a.reportsMoving;
 }
 
 SimStopReason SimStage::StopReason(int axis) const
@@ -398,7 +398,7 @@ SimStopReason SimStage::StopReason(int axis) const
     std::lock_guard lock(m_mutex);
     Axis &a = m_axes[axis];
     Update(a, NowS());
-    return a.motion.empty() ? a.reason : SimStopReason::Moving;
+    return a.motion.empty() && !a.reportsMoving ? a.reason : SimStopReason::Moving;
 }
 
 double SimStage::CommandPulses(int axis) const
@@ -509,6 +509,14 @@ void SimStage::SetAlarm(int axis, bool on)
         Evaluate(a, now, mm, v, moving);
         StopAt(a, mm, SimStopReason::Alarm);
     }
+}
+
+void SimStage::SetReportsMoving(int axis, bool on)
+{
+    if (!ValidAxis(axis))
+        return;
+    std::lock_guard lock(m_mutex);
+    m_axes[axis].reportsMoving = on;
 }
 
 bool SimStage::Alarm(int axis) const

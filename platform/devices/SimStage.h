@@ -89,6 +89,9 @@ public:
     bool HomeActive(int axis) const;
     void SetAlarm(int axis, bool on);
     bool Alarm(int axis) const;
+    // A card fault: while set, the axis reports that it is moving (Done false, reason Moving)
+    // whatever it does; its physical motion and counters go on as before.
+    void SetReportsMoving(int axis, bool on);
 
 private:
     // Constant acceleration from time t0 for dur seconds (dur may be infinite).
@@ -111,6 +114,7 @@ private:
         double motionStartMm = 0;
         SimStopReason reason = SimStopReason::Normal;
         bool alarm = false;
+        bool reportsMoving = false;
     };
 
     double NowS() const;

@@ -14,6 +14,7 @@
 #include "foundation/store/dsYJNG.h"
 #include "machine/RunState.h"
 #include "machine/devices/MachineState.h"
+#include "machine/devices/SimCamera.h"
 #include "tests/machine/devices/SimMachineFixture.h"
 
 #include <chrono>
@@ -95,6 +96,8 @@ protected:
         engine.reset();
         SetRunHooks({});
         gMotion = nullptr;
+        gCamera = nullptr;
+        camera.reset();
         gAutoTest = false;
         gAoiSys.LightCurtainSwitch.clear();
         TheMessageTable().SetActiveLanguage(1);
@@ -107,6 +110,31 @@ protected:
         return *engine;
     }
     static void SetInput(int bit, bool level) { TheSimWorld().Io().SetInput(bit, level); }
+    // An open simulated camera of width x height pixels as gCamera; its frames come 1 ms after
+    // their trigger.
+    tSimCamera &Camera(int width = 64, int height = 48)
+    {
+        gSimMachine.cameraWidth = width;
+        gSimMachine.cameraHeight = height;
+        camera = std::make_unique<tSimCamera>();
+        camera->Open(false);
+        SimCameraOptics optics = TheSimWorld().Optics();
+        optics.minFrameDelayMs = 1;
+        optics.maxFrameDelayMs = 1;
+        TheSimWorld().SetOptics(optics);
+        gCamera = camera.get();
+        gCameraWidth = width;
+        gCameraHeight = height;
+        return *camera;
+    }
+    // Camera triggers since the log was last cleared.
+    static int Triggers()
+    {
+        int n = 0;
+        for (const SimIoEvent &event : TheSimWorld().Io().Log())
+            n += event.kind == SimIoEvent::CameraTrigger;
+        return n;
+    }
     // Serves the user-interface thread until the run has ended (real time, at most 5 s).
     bool WaitIdle()
     {
@@ -118,6 +146,7 @@ protected:
     }
 
     std::unique_ptr<tSimMotion> card;
+    std::unique_ptr<tSimCamera> camera;
     std::unique_ptr<tThreadManage> engine;
     ScriptedPause *pause = nullptr;
     std::function<void()> onStartTest;

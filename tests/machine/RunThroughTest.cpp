@@ -21,26 +21,31 @@ protected:
             ASSERT_TRUE(jt.Post());
         }
     }
+    // Grabs through the simulated camera over the board; every inspected picture is compared with
+    // the field the camera sees at its position.
     void RecordFields()
     {
-        TheRunHooks().GrabField = [this](int index, tJtEntry &, Bitmap24 &picture) {
-            ++grabs;
-            picture = Bitmap24(6, 4);
-            picture.View().setTo(cv::Scalar(index, index, index));
-            return true;
-        };
+        if (!camera)
+            Camera();
+        double ox = 0, oy = 0;
+        TheSimWorld().BoardOffset(ox, oy);
+        card->SetBoardOffset(ox, oy);
+        TheSimWorld().Io().ClearLog();
         TheRunHooks().InspectField = [this](int, int index, const Bitmap24 &picture) {
             SleepMs(3); // slower than the grabs, so the stack fills up
+            double ox = 0, oy = 0;
+            TheSimWorld().BoardOffset(ox, oy);
+            const cv::Mat expected = TheSimWorld().RenderField(ox + 5.0 * (index + 1), oy + 10);
             std::lock_guard lock(inspectedMutex);
             ++inspected[index];
-            shadeMatches = shadeMatches && picture.Pixel(0, 0)[0] == index;
+            shadeMatches = shadeMatches && picture == Bitmap24(expected);
         };
     }
+    int Grabs() const { return Triggers(); }
 
     std::unique_ptr<sidefixture::SideProgram> prog = std::make_unique<sidefixture::SideProgram>();
     std::map<int, int> inspected;
     bool shadeMatches = true;
-    int grabs = 0;
 };
 } // namespace
 
@@ -59,14 +64,13 @@ TEST_F(RunThroughTest, EveryPositionInspectedOnce)
         AddPositions(9, "A");
         RecordFields();
         inspected.clear();
-        grabs = 0;
         finishedRuns = 0;
         gBoardMoved = 0;
         tThreadManage &e = Engine(3);
         e.StartRun();
         ASSERT_TRUE(WaitIdle());
         EXPECT_EQ(finishedRuns, 1);
-        EXPECT_EQ(grabs, 9);
+        EXPECT_EQ(Grabs(), 9);
         ASSERT_EQ(e.CameraPositions().size(), 9u);
         for (int i = 0; i < 9; ++i) {
             EXPECT_EQ(e.CameraPositions()[i].JtID, i + 1);
@@ -120,21 +124,23 @@ TEST_F(RunThroughTest, StopWantedShowsPauseDialog)
         prog->doc().Marks[0].Transform.SetIdentity();
         AddPositions(6, "A");
         RecordFields();
-        grabs = 0;
         finishedRuns = 0;
         gBoardMoved = 0;
         gActivity = kActivityTest;
         tThreadManage &e = Engine(2);
         pause->answer = c.ok;
-        auto grab = TheRunHooks().GrabField;
-        TheRunHooks().GrabField = [&, grab](int index, tJtEntry &entry, Bitmap24 &picture) {
-            if (index == 2)
+        // The position read after each grab tells the field view; the third one trips the curtain.
+        int reads = 0;
+        gShowFovImage = true;
+        card->SetOnPositionChanged([&](double, double) {
+            if (++reads == 3)
                 e.SetStopWanted(true);
-            return grab(index, entry, picture);
-        };
+        });
         e.StartRun();
         ASSERT_TRUE(WaitIdle());
-        EXPECT_EQ(grabs, c.grabs);
+        gShowFovImage = false;
+        card->SetOnPositionChanged({});
+        EXPECT_EQ(Grabs(), c.grabs);
         ASSERT_EQ(pause->shown.size(), 1u);
         EXPECT_EQ(pause->shown[0].second, "Machine paused, continue to test?");
         EXPECT_FALSE(e.StopWanted());

@@ -272,20 +272,30 @@ TEST_F(EngineTest, VisionThreadsByPauseMode)
         gPauseMode = c.pauseMode;
         tThreadManage &e = Engine(3);
         inspectedBy.clear();
+        // The pictures are pushed while the run prepares its tables, so it is still running; the
+        // vision threads' own calls on the user-interface thread are served meanwhile.
+        int done = -1;
+        TheRunHooks().ShowResultImages = [&](int) {
+            const auto serve = [] {
+                UiPump::ProcessPendingMessages();
+                SleepMs(1);
+            };
+            Bitmap24 picture(8, 8);
+            for (int i = 0; i < 12; ++i)
+                for (int t = 0; t < 5000 && !e.PushImage(i, picture); ++t)
+                    serve();
+            for (int t = 0; t < 5000 && (!e.ImageStackEmpty() || e.AnyVisionBusy()); ++t)
+                serve();
+            done = e.PositionsDone();
+        };
         e.StartRun();
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(e.VisionResumed(i), c.resumed[i]) << i;
-        Bitmap24 picture(8, 8);
-        for (int i = 0; i < 12; ++i)
-            while (!e.PushImage(i, picture))
-                SleepMs(1);
-        for (int i = 0; i < 5000 && (!e.ImageStackEmpty() || e.AnyVisionBusy()); ++i)
-            SleepMs(1);
-        EXPECT_EQ(e.PositionsDone(), 12);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(done, 12);
         if (c.pauseMode != 1) {
             EXPECT_EQ(inspectedBy, std::set<int>{0});
         }
-        ASSERT_TRUE(WaitIdle());
         for (int i = 0; i < 3; ++i)
             EXPECT_FALSE(e.VisionResumed(i)) << i;
     }

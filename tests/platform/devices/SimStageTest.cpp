@@ -153,6 +153,31 @@ TEST(SimStage, HomeSwitchAndAlarm)
     EXPECT_NEAR(stage.PhysicalMm(0), at + 10, 1e-9);
 }
 
+// An axis with the reporting fault says it is moving after its move has ended, and even after a
+// stop; once the fault is cleared it reports the stop it really made, and a reset clears it.
+TEST(SimStage, ReportsMovingFault)
+{
+    HandTime t;
+    SimStage stage(t.Source());
+    stage.SetInstantMode(true);
+    stage.SetProfile(0, Profile());
+    stage.SetReportsMoving(0, true);
+    stage.MoveTo(0, 1000);
+    EXPECT_DOUBLE_EQ(stage.PhysicalMm(0), 10);
+    EXPECT_FALSE(stage.Done(0));
+    EXPECT_EQ(stage.StopReason(0), SimStopReason::Moving);
+    stage.ImmediateStop(0);
+    t.Advance(1000);
+    EXPECT_FALSE(stage.Done(0));
+    EXPECT_TRUE(stage.Done(1));
+    stage.SetReportsMoving(0, false);
+    EXPECT_TRUE(stage.Done(0));
+    EXPECT_EQ(stage.StopReason(0), SimStopReason::Normal);
+    stage.SetReportsMoving(0, true);
+    stage.Reset();
+    EXPECT_TRUE(stage.Done(0));
+}
+
 // Setting a counter changes the reading only, not where the axis is.
 TEST(SimStage, CountersAreReadingsOnly)
 {

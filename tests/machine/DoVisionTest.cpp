@@ -13,6 +13,7 @@
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsFrameNG.h"
+#include "foundation/store/dsJtData.h"
 #include "foundation/store/dsJtImg.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
@@ -26,12 +27,14 @@
 #include "tests/support/TempFolder.h"
 #include "tools/demo_generator/DemoProgram.h"
 #include "vision/PictureCodecs.h"
+#include "vision/WindowCutting.h"
 #include "vision/Zbzh.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -540,6 +543,121 @@ TEST_F(DoVisionTest, FieldUsesMarkEntryOfItsInspection)
         }
     }
     doc->Marks[0].Transform = located;
+}
+
+// With relocation by the field's own mark, a camera standing off its place still finds every
+// window where it is: the measured offsets vanish, and the progress text gives the mark's
+// difference. Without it the windows are measured off by the camera's error.
+TEST_F(DoVisionTest, FieldMarkRelocatesWindows)
+{
+    gNgReviewMode = 0;
+    const double ppm = setup.optics.pixelsPerMm;
+    const BoardPicture picture = setup.board.Render(ppm);
+    // Each field's mark: the good picture of the part nearest its centre.
+    TdsJtData &jt = *doc->MarkJT0;
+    int taught = 0;
+    for (jt.First(); !jt.Eof(); jt.Next()) {
+        int id = 0;
+        jt.GetJt(id);
+        const DemoField *field = nullptr;
+        for (const DemoField &f : fields)
+            if (f.jt == id)
+                field = &f;
+        ASSERT_NE(field, nullptr);
+        const BoardPart *nearest = nullptr;
+        for (size_t i = 0; i < setup.board.parts.size(); ++i) {
+            const BoardPart &p = setup.board.parts[i];
+            if (partField[i] == id &&
+                (!nearest || std::hypot(p.x - field->x, p.y - field->y) <
+                                 std::hypot(nearest->x - field->x, nearest->y - field->y)))
+                nearest = &p;
+        }
+        if (!nearest)
+            continue;
+        const Bitmap24 good = DemoFieldPicture(setup, picture, field->x, field->y);
+        double px = 0, py = 0;
+        doc->Marks[0].Transform.BoardToPixel(good.Width(), good.Height(), nearest->x, nearest->y,
+                                             Entry(*field).X, Entry(*field).Y, px, py);
+        // The whole part with its leads and a margin, so the template has edges to match.
+        const double along = std::max(nearest->lengthMm, nearest->leadsPerSide * nearest->pitchMm);
+        const double across = nearest->widthMm + 2 * nearest->leadLengthMm;
+        const int side = static_cast<int>((std::max(along, across) + 1.0) * ppm);
+        Bitmap24 templ;
+        CutRotatedWindow(good, templ, side, px, py, 0, 1, 1, side);
+        jt.Edit();
+        jt.SetImg(templ);
+        jt.SetMarkPosition(nearest->x, nearest->y, 0.6, false);
+        ASSERT_TRUE(jt.Post());
+        ++taught;
+    }
+    ASSERT_EQ(taught, static_cast<int>(fields.size()));
+
+    // Whole pixels, so the pictures are not resampled.
+    const double shiftX = 8 / ppm, shiftY = -5 / ppm;
+    for (const bool relocate : {false, true}) {
+        SCOPED_TRACE(relocate ? "relocated" : "not relocated");
+        doc->JTInnerFlag = relocate;
+        frameNg.EmptyTable();
+        yjng.EmptyTable();
+        tDoVision worker(0);
+        worker.TakeComponentLists(components, windows);
+        worker.SetResultTables(&yjng, &frameNg, &jtNg);
+        QString progress;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const Bitmap24 field =
+                DemoFieldPicture(setup, picture, fields[i].x + shiftX, fields[i].y + shiftY);
+            worker.ProcessField(static_cast<int>(i), Entry(fields[i]), field);
+            EXPECT_EQ(worker.FieldMarkFound(), relocate);
+            progress = worker.ShowProgress(static_cast<int>(i + 1), static_cast<int>(fields.size()), field);
+        }
+        const std::vector<FrameRow> frames = FrameRows();
+        ASSERT_EQ(static_cast<int>(frames.size()), windows.RecordCount());
+        double worst = 0, sum = 0;
+        for (const FrameRow &r : frames) {
+            worst = std::max(worst, std::hypot(r.dx0, r.dy0));
+            sum += std::hypot(r.dx0, r.dy0);
+        }
+        const double mean = sum / static_cast<double>(frames.size());
+        if (relocate) {
+            EXPECT_LT(worst, 0.05);
+            EXPECT_LT(worker.FieldMarkDifference(), 20);
+            EXPECT_TRUE(progress.startsWith(QStringLiteral("Cell %1/%1").arg(fields.size()))) << progress.toStdString();
+            EXPECT_TRUE(progress.contains(QStringLiteral("Inner location"))) << progress.toStdString();
+        } else {
+            EXPECT_NEAR(mean, std::hypot(shiftX, shiftY), 0.05);
+            EXPECT_EQ(progress, QStringLiteral("Cell %1/%1").arg(fields.size()));
+        }
+    }
+}
+
+// The field picture is shown with the progress text only in study mode 1 or 5 with pause mode 1.
+TEST_F(DoVisionTest, ProgressShowsFieldPictureWithoutLearningOrPausing)
+{
+    const struct
+    {
+        int study, pause;
+        bool shown;
+    } cases[] = {{1, 1, true}, {5, 1, true}, {0, 1, false}, {2, 1, false}, {1, 0, false}, {1, 2, false}};
+    const Bitmap24 picture(64, 48);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.study << "/" << c.pause);
+        gStudyMode = c.study;
+        gPauseMode = c.pause;
+        QString shownText;
+        int shownWidth = 0;
+        RunHooks hooks;
+        hooks.ShowFieldPictureAndStatus = [&](const Bitmap24 &p, const QString &text) {
+            shownWidth = p.Width();
+            shownText = text;
+        };
+        SetRunHooks(std::move(hooks));
+        tDoVision worker(0);
+        const QString text = worker.ShowProgress(3, 12, picture);
+        SetRunHooks({});
+        EXPECT_EQ(text, QStringLiteral("Cell 3/12"));
+        EXPECT_EQ(shownText, c.shown ? text : QString());
+        EXPECT_EQ(shownWidth, c.shown ? 64 : 0);
+    }
 }
 
 // The angle difference of a window record is between the window's angle and the angle the check

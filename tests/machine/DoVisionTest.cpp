@@ -21,6 +21,7 @@
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsStandardM.h"
 #include "foundation/store/dsYJNG.h"
+#include "machine/BoardCodes.h"
 #include "machine/RunLists.h"
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
@@ -158,6 +159,7 @@ protected:
         gNgReviewMode = 2;
         gPositionMode = 0;
         gSavePass = false;
+        gDebugSessionActive = false;
         gStudyMode = 1;
         gPauseMode = 1;
         TheMessageTable().SetActiveLanguage(1);
@@ -827,6 +829,82 @@ TEST_F(DoVisionTest, ColourRingNearestOtherValueIsRingNg)
     }
 }
 
+// A CODE window locates its standard in the field picture and stores the code it reads for the
+// board; it writes no result record of its own.
+TEST_F(DoVisionTest, CodeWindowStoresBoardCode)
+{
+    ASSERT_EQ(setup.board.codes.size(), 2u);
+    const BoardCode &symbol = setup.board.codes[1];
+    ASSERT_EQ(symbol.kind, BoardCodeKind::DataMatrix);
+    const double ppm = setup.optics.pixelsPerMm;
+    const BoardPicture picture = setup.board.Render(ppm);
+    // The field that shows the symbol nearest its centre, and the symbol's picture there.
+    const DemoField *field = nullptr;
+    double best = 1e9, px = 0, py = 0;
+    for (const DemoField &f : fields) {
+        double x = 0, y = 0;
+        doc->Marks[0].Transform.BoardToPixel(setup.optics.width, setup.optics.height, symbol.x, symbol.y,
+                                             Entry(f).X, Entry(f).Y, x, y);
+        const double off = std::hypot(x - setup.optics.width / 2.0, y - setup.optics.height / 2.0);
+        if (off < best) {
+            best = off;
+            field = &f;
+            px = x;
+            py = y;
+        }
+    }
+    ASSERT_NE(field, nullptr);
+    const int side = static_cast<int>(7.0 * ppm);
+    Bitmap24 standard;
+    CutRotatedWindow(DemoFieldPicture(setup, picture, field->x, field->y), standard, side, px, py, 0, 1, 1,
+                     side);
+
+    int standardId = 0;
+    ASSERT_TRUE(components.Locate(QStringLiteral("YJID"), 1));
+    components.GetStandardID(standardId);
+    gdsStandardImg->SetFilter(QString());
+    gdsStandardImg->AppendNewImage();
+    const int codeImg = gdsStandardImg->MaxImgID;
+    gdsStandardImg->SetImgIdStandardId(codeImg, standardId);
+    gdsStandardImg->SetImgInfo(QStringLiteral("Code"), QStringLiteral("N"), QStringLiteral("CODE"),
+                               QStringLiteral("N"), QStringLiteral("Y"));
+    gdsStandardImg->SetDxDyJd(0.5, 0.5, 0);
+    gdsStandardImg->SetWidth1Height1(standard.Width(), standard.Height());
+    gdsStandardImg->SetCachedImage(standard, QStringLiteral("CODE"));
+    ASSERT_TRUE(gdsStandardImg->Post());
+    gStandardsModified = true;
+    const int yjid = ComponentCount() + 100;
+    components.Append();
+    components.SetYJID(yjid);
+    components.SetStandardID(standardId);
+    components.SetSizeAngleName(side, side, 0, QStringLiteral("CODE"), QStringLiteral("CODE1"));
+    components.SetJt0(field->jt);
+    components.SetXmmYmm(symbol.x, symbol.y);
+    components.SetMarkID(0);
+    components.SetMmvsp1(ppm);
+    components.SetStudyPauseMask(QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"));
+    components.SetSideName(doc->SideName);
+    ASSERT_TRUE(components.Post());
+    windows.Append();
+    windows.SetYjidYjidd(yjid, 1000);
+    windows.SetWindowInfo(QStringLiteral("N"), QStringLiteral("CODE"), QStringLiteral("Y"),
+                          QStringLiteral("N"), QStringLiteral("CODE1"), codeImg);
+    windows.SetSizeAngle(side, side, 0);
+    windows.SetXmmYmm(symbol.x, symbol.y);
+    ASSERT_TRUE(windows.Post());
+
+    gNgReviewMode = 1;
+    gCodeList.clear();
+    InspectBoard(setup.board, 1);
+    ASSERT_FALSE(gCodeList.empty());
+    EXPECT_EQ(gCodeList[0], QString::fromStdString(symbol.content));
+    for (const FrameRow &r : FrameRows())
+        EXPECT_NE(r.yjid, yjid);
+    for (const CompRow &r : CompRows())
+        EXPECT_NE(r.yjid, yjid);
+    gCodeList.clear();
+}
+
 // A window that needs the operator is offered until the learning side takes it; with no taker
 // registered it is taken at once.
 TEST_F(DoVisionTest, OperatorWindowsOfferedUntilTaken)
@@ -854,6 +932,52 @@ TEST_F(DoVisionTest, OperatorWindowsOfferedUntilTaken)
     frameNg.EmptyTable();
     InspectBoard(setup.board, 1);
     EXPECT_EQ(frameNg.RecordCount(), 0) << "the good board stays without records";
+}
+
+// Windows that are not OK become learn rows while an offline debugging session is linked or in
+// study mode 5 (learning after the test); otherwise none is written.
+TEST_F(DoVisionTest, NotOkWindowsBecomeLearnRows)
+{
+    const std::string part = ThreeChips()[0];
+    VirtualBoard board = setup.board;
+    board.SetDefect(part, BoardDefect::Missing);
+    const int studyQty = gStudyQty.load();
+    gStudyQty = 0; // nothing learned automatically
+    const struct
+    {
+        const char *name;
+        bool debugSession;
+        int study;
+        bool rows;
+    } cases[] = {{"debugging session", true, 1, true}, {"study after the test", false, 5, true},
+                 {"neither", false, 1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gDebugSessionActive = c.debugSession;
+        gStudyMode = c.study;
+        gUnattendedRun = c.study == 1;
+        std::vector<std::pair<int, QString>> rows;
+        RunHooks hooks;
+        hooks.AppendLearnRow = [&](const tLearnOffer &o) {
+            rows.emplace_back(o.yjid, o.resultText);
+            EXPECT_FALSE(o.window.IsEmpty());
+        };
+        SetRunHooks(std::move(hooks));
+        frameNg.EmptyTable();
+        yjng.EmptyTable();
+        InspectBoard(board, 1);
+        SetRunHooks({});
+        if (c.rows) {
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].first, YjidOf(part));
+            EXPECT_NE(rows[0].second, QStringLiteral("OK"));
+        } else {
+            EXPECT_TRUE(rows.empty());
+        }
+        EXPECT_EQ(yjng.RecordCount(), 1) << "the records do not change";
+    }
+    gDebugSessionActive = false;
+    gStudyQty = studyQty;
 }
 
 // With the field pictures kept in the result and review on, a reported component keeps its place

@@ -17,5 +17,7 @@ fi
 # The demo program of the simulated board, listed at the first start.
 mkdir -p "$prog/Data"
 [ -f "$prog/Data/Demo.Dat" ] || cp "$top/data/demo/Demo.Dat" "$prog/Data/Demo.Dat"
+# The local copy of the open program, which the main window reopens after the login.
+[ -f "$prog/LocalDB.Dat" ] || cp "$top/data/demo/Demo.Dat" "$prog/LocalDB.Dat"
 cd "$prog"
 exec "$prog/ZEP970" "$@"

@@ -54,11 +54,13 @@
 #include <QHBoxLayout>
 #include <QHostInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QSqlDatabase>
@@ -67,6 +69,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFrmMain *FrmMain = nullptr;
 
@@ -102,6 +106,94 @@ QString DateTimeNowText()
     return FullDateTimeText(DateTimeFromQt(QDateTime::currentDateTime()));
 }
 
+// Lays its items out in rows, starting a new row where the next item would not fit, so the tool
+// groups of the left panel wrap instead of pushing the right panel off the screen.
+class FlowLayout : public QLayout
+{
+public:
+    explicit FlowLayout(QWidget *parent, int spacing) : QLayout(parent) { setSpacing(spacing); }
+    ~FlowLayout() override
+    {
+        while (QLayoutItem *item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem *item) override { m_items.push_back(item); }
+    int count() const override { return static_cast<int>(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override
+    {
+        return index >= 0 && index < count() ? m_items[index] : nullptr;
+    }
+    QLayoutItem *takeAt(int index) override
+    {
+        if (index < 0 || index >= count())
+            return nullptr;
+        QLayoutItem *item = m_items[index];
+        m_items.erase(m_items.begin() + index);
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return Arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        Arrange(rect, true);
+    }
+    // All items in one row.
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        int height = 0;
+        for (const QLayoutItem *item : m_items) {
+            if (item->isEmpty())
+                continue;
+            width += (width > 0 ? spacing() : 0) + item->sizeHint().width();
+            height = std::max(height, item->sizeHint().height());
+        }
+        const QMargins m = contentsMargins();
+        return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+    }
+    // The widest item.
+    QSize minimumSize() const override
+    {
+        QSize size;
+        for (const QLayoutItem *item : m_items)
+            size = size.expandedTo(item->minimumSize());
+        const QMargins m = contentsMargins();
+        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+
+private:
+    int Arrange(const QRect &rect, bool place) const
+    {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        int x = area.x();
+        int y = area.y();
+        int rowHeight = 0;
+        for (QLayoutItem *item : m_items) {
+            if (item->isEmpty())
+                continue;
+            const QSize hint = item->sizeHint();
+            // An item wider than the row gets the row and wraps inside itself when it can.
+            const int width = std::max(item->minimumSize().width(), std::min(hint.width(), area.width()));
+            const int height = width < hint.width() && item->hasHeightForWidth() ? item->heightForWidth(width)
+                                                                                 : hint.height();
+            if (x > area.x() && x + width > area.right() + 1) {
+                x = area.x();
+                y += rowHeight + spacing();
+                rowHeight = 0;
+            }
+            if (place)
+                item->setGeometry(QRect(x, y, width, height));
+            x += width + spacing();
+            rowHeight = std::max(rowHeight, height);
+        }
+        return y + rowHeight - rect.y() + contentsMargins().bottom();
+    }
+
+    std::vector<QLayoutItem *> m_items;
+};
+
 } // namespace
 
 void TFrmMain::SetWorkFormFactory(WorkForm form, WorkFormFactory factory)
@@ -129,6 +221,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
         SbMainPanels[i] = panel;
     }
     setStatusBar(SbMain);
+    SbMain->installEventFilter(this);
 
     ActEditModifyAxisZ = new QAction(this);
     ActEditModifyAxisZ->setObjectName(QStringLiteral("ActEditModifyAxisZ"));
@@ -448,9 +541,8 @@ void TFrmMain::BuildClient()
     auto group = [](QWidget *parent, QLayout *layout, const char *name) {
         auto *panel = new QWidget(parent);
         panel->setObjectName(QString::fromLatin1(name));
-        auto *row = new QHBoxLayout(panel);
+        auto *row = new FlowLayout(panel, 2);
         row->setContentsMargins(2, 0, 2, 0);
-        row->setSpacing(2);
         layout->addWidget(panel);
         return panel;
     };
@@ -476,9 +568,9 @@ void TFrmMain::BuildClient()
     PanTools = new QWidget(CtrBarMain);
     PanTools->setObjectName(QStringLiteral("PanTools"));
     barLayout->addWidget(PanTools);
-    auto *toolsLayout = new QHBoxLayout(PanTools);
+    // The groups wrap onto further rows when the left panel is narrower than the buttons.
+    auto *toolsLayout = new FlowLayout(PanTools, 4);
     toolsLayout->setContentsMargins(0, 0, 0, 0);
-    toolsLayout->setSpacing(4);
 
     PanFiles = group(PanTools, toolsLayout, "PanFiles");
     BtnNew = tool(PanFiles, PanFiles->layout(), "BtnNew", ActFileNew);
@@ -506,7 +598,6 @@ void TFrmMain::BuildClient()
     PanEdit->layout()->addWidget(SpeAngle);
     PanSupper = group(PanTools, toolsLayout, "PanSupper");
     BtnLogin = tool(PanSupper, PanSupper->layout(), "BtnLogin", ActOtherChangeEditMode);
-    toolsLayout->addStretch(1);
     leftLayout->addWidget(CtrBarMain);
 
     PanClientRight = new QWidget(SplM);
@@ -541,20 +632,11 @@ void TFrmMain::BuildClient()
     SplM->setStretchFactor(0, 1);
     SplM->setStretchFactor(1, 0);
 
-    // Hosts into which the work windows dock: the field view into the left panel, the others
-    // into their pages.
+    // The places the work windows dock into: the field view the left panel, the others their pages.
     QWidget *hostParents[kWorkFormCount] = {PanClientLeft, TsMiniature, TsData,
                                             TsStandardLib, TsCheck,     TsResult};
-    for (int i = 0; i < kWorkFormCount; ++i) {
-        auto *host = new QMainWindow(hostParents[i]);
-        host->setWindowFlags(Qt::Widget);
-        host->setObjectName(WorkFormName(static_cast<WorkForm>(i)) + QStringLiteral("Host"));
-        host->setDockOptions(QMainWindow::AnimatedDocks);
-        hostParents[i]->layout()->addWidget(host);
-        if (i == 0)
-            static_cast<QVBoxLayout *>(hostParents[i]->layout())->setStretchFactor(host, 1);
-        m_dockHosts[i] = host;
-    }
+    for (int i = 0; i < kWorkFormCount; ++i)
+        m_dockHosts[i] = hostParents[i];
 
     PanClientBottom = new QWidget(PanClient);
     PanClientBottom->setObjectName(QStringLiteral("PanClientBottom"));
@@ -604,6 +686,47 @@ void TFrmMain::SetStatusPanel(int index, const QString &text, int width)
     if (width > 0)
         SbMainPanels[index]->setFixedWidth(width);
     SbMainPanels[index]->setText(text);
+}
+
+void TFrmMain::FitStatusPanels()
+{
+    // A panel whose width was set since the last fit (here or by the form facade) takes that width
+    // as its own; the panels then share the window's width in proportion when they do not fit, so
+    // the last ones are never pushed out of sight.
+    std::array<int, kStatusPanelCount> design{};
+    int total = 0;
+    for (int i = 0; i < kStatusPanelCount; ++i) {
+        QLabel *panel = SbMainPanels[i];
+        if (panel->maximumWidth() != panel->property("fittedWidth").toInt() ||
+            !panel->property("designWidth").isValid())
+            panel->setProperty("designWidth", panel->maximumWidth());
+        design[i] = panel->property("designWidth").toInt();
+        total += design[i];
+    }
+    // Room for the spacing and the size grip, within the screen: panels fitted to a window that
+    // their own widths widened would never shrink again.
+    int room = width();
+    if (const QScreen *screen = this->screen())
+        room = std::min(room, screen->availableGeometry().width());
+    const int available = std::max(kStatusPanelCount, room - 120);
+    for (int i = 0; i < kStatusPanelCount; ++i) {
+        const int fitted = total > available ? design[i] * available / total : design[i];
+        SbMainPanels[i]->setProperty("fittedWidth", fitted);
+        SbMainPanels[i]->setFixedWidth(fitted);
+    }
+}
+
+void TFrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FitStatusPanels();
+}
+
+bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SbMain && event->type() == QEvent::LayoutRequest)
+        FitStatusPanels();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QString TFrmMain::StatusPanelText(int index) const
@@ -923,7 +1046,7 @@ void TFrmMain::DockWorkForms()
         if (m_docks[i])
             continue;
         const auto form = static_cast<WorkForm>(i);
-        auto *host = static_cast<QMainWindow *>(m_dockHosts[i]);
+        QWidget *host = m_dockHosts[i];
         auto *dock = new QDockWidget(MainActions::Text(WorkFormName(form), language), host);
         dock->setObjectName(WorkFormName(form));
         dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
@@ -934,7 +1057,10 @@ void TFrmMain::DockWorkForms()
             content = new TFrmPlaceholder(dock->windowTitle(),
                                           MainActions::Text(QString::fromLatin1(holds[i]), language), dock);
         dock->setWidget(content);
-        host->addDockWidget(Qt::TopDockWidgetArea, dock);
+        // Docked, the window fills its place in the layout; floated, it is a window of its own and
+        // goes back into that place when docked again.
+        auto *layout = static_cast<QVBoxLayout *>(host->layout());
+        layout->addWidget(dock, 1);
         m_docks[i] = dock;
     }
 }
@@ -1497,6 +1623,15 @@ void TFrmMain::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!event->spontaneous() && !m_formShown) {
         m_formShown = true;
+        // The window keeps within the screen it opens on.
+        FitStatusPanels();
+        SbMain->updateGeometry();
+        if (layout())
+            layout()->activate();
+        if (const QScreen *screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            resize(std::min(width(), room.width()), std::min(height(), room.height()));
+        }
         // Start-up runs once the window is on screen, as its first message.
         QMetaObject::invokeMethod(this, &TFrmMain::FormShow, Qt::QueuedConnection);
     }

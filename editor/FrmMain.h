@@ -180,8 +180,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Keeps the status panels inside the window's width.
+    void FitStatusPanels();
     void FormCreate();
     void FormShow();
     void FormClose();

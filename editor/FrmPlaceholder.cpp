@@ -14,16 +14,20 @@ TFrmPlaceholder::TFrmPlaceholder(const QString &title, const QString &holds, QWi
     auto *layout = new QVBoxLayout(this);
     auto *note = new QLabel(MainActions::Text(QStringLiteral("PlaceholderNote"), language), this);
     note->setObjectName(QStringLiteral("LblNote"));
-    note->setWordWrap(true);
     LblHolds = new QLabel(holds, this);
     LblHolds->setObjectName(QStringLiteral("LblHolds"));
-    LblHolds->setWordWrap(true);
+    // A docked window does not ask a wrapped label for its height: room for three lines each.
+    for (QLabel *label : {note, LblHolds}) {
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        label->setMinimumHeight(label->fontMetrics().lineSpacing() * 3 + 4);
+    }
     QFont bold = LblHolds->font();
     bold.setBold(true);
     LblHolds->setFont(bold);
     layout->addStretch(1);
-    layout->addWidget(note, 0, Qt::AlignHCenter);
-    layout->addWidget(LblHolds, 0, Qt::AlignHCenter);
+    layout->addWidget(note);
+    layout->addWidget(LblHolds);
     layout->addStretch(2);
     LanguageFont font;
     if (FontOfLanguage(language, font)) {

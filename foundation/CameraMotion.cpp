@@ -250,6 +250,13 @@ void ApplyMotionSettings()
     }
     CoordCoefficients p2mx{}, p2my{}, m2px{}, m2py{};
     bool lensOk = gdsMachine && gdsMachine->GetCoordCoefficients(p2mx, p2my, m2px, m2py);
+    if (lensOk) {
+        // The stored calibration becomes the one every board-to-picture conversion uses.
+        LensCoefficients lens;
+        lens.pixelToMachine = {p2mx, p2my};
+        lens.machineToPixel = {m2px, m2py};
+        SetLensCoefficients(lens);
+    }
     double angle = 0, scaleX = 0, scaleY = 0;
     if (lensOk)
         lensOk = AffineAngleScales(-m2py[4], m2py[3], m2px[4], m2px[3], angle, scaleX, scaleY);

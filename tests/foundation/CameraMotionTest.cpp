@@ -13,6 +13,7 @@
 #include "platform/devices/SimWorld.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "vision/Bitmap24.h"
+#include "vision/Zbzh.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -289,6 +290,12 @@ TEST_F(CameraMotionTest, ApplySysConfigure)
 // when it cannot.
 TEST_F(CameraMotionTest, ApplyMotionSettings)
 {
+    // The lens is process-wide: the next test finds it as it was.
+    struct LensRestore
+    {
+        std::shared_ptr<const LensCoefficients> before = LensSnapshot();
+        ~LensRestore() { SetLensCoefficients(*before); }
+    } restoreLens;
     TdsSysConfigure config;
     ASSERT_TRUE(config.CreateTable());
     config.Append();
@@ -326,6 +333,13 @@ TEST_F(CameraMotionTest, ApplyMotionSettings)
     EXPECT_NEAR(gAoiSys.PixelsPerMmX, 49, 1e-9);
     EXPECT_NEAR(gAoiSys.PixelsPerMmY, 51, 1e-9);
     EXPECT_NEAR(gAoiSys.LensAngle, 0, 1e-9);
+    // The stored calibration is the one board points are turned into picture points with.
+    EXPECT_EQ(gMachineToPixelCoef()[0], m2px);
+    EXPECT_EQ(gMachineToPixelCoef()[1], m2py);
+    double px = 0, py = 0;
+    MachineToPixel(64, 48, 11, 20, 10, 20, px, py);
+    EXPECT_NEAR(px, 51 + 31.5, 1e-9);
+    EXPECT_NEAR(py, 23.5, 1e-9);
     EXPECT_EQ(GrabBitmap().Width(), 64);
     EXPECT_EQ(GrabBitmap().Height(), 48);
 

@@ -388,7 +388,10 @@ DemoSetup DefaultDemoSetup()
     setup.board = VirtualBoard::Demo();
     const SimWorld world;
     setup.optics = world.Optics();
-    world.BoardOffset(setup.boardOffsetX, setup.boardOffsetY);
+    double machineX = 0, machineY = 0;
+    world.BoardOffset(machineX, machineY);
+    setup.boardOffsetX = machineX - kNewMachineSoftOriginX;
+    setup.boardOffsetY = machineY - kNewMachineSoftOriginY;
     return setup;
 }
 
@@ -455,13 +458,14 @@ DemoSetup DemoLargeBoardSetup()
     int number = 0;
     for (int row = 0; row < kRows; ++row)
         for (int col = 0; col < kCols; ++col) {
-            // Rows of 5, 4 and 4 chips: 13 per cell, 156 on the board.
+            // Rows of 5, 4 and 4 chips: 13 per cell, 156 on the board; the rows of 4 are staggered by
+            // a whole number of camera pixels.
             const double x0 = col * kCellW, y0 = row * kCellH;
             for (int line = 0; line < 3; ++line) {
                 const int count = line == 0 ? 5 : 4;
                 for (int k = 0; k < count; ++k)
                     b.parts.push_back(
-                        Chip(++number, x0 + 4 + 5.5 * k + (line == 0 ? 0 : 2.75), y0 + 5.5 + 6.0 * line));
+                        Chip(++number, x0 + 4 + 5.5 * k + (line == 0 ? 0 : 2.76), y0 + 5.5 + 6.0 * line));
             }
         }
     return WithBoard(std::move(b));
@@ -548,6 +552,15 @@ void PartWindowExtent(const BoardPart &part, int widthPx, int heightPx, double p
     y1 = part.y + ey;
 }
 
+namespace {
+
+double OnPixelPitch(double mm, double pixelsPerMm)
+{
+    return RoundHalfEven(mm * pixelsPerMm) / pixelsPerMm;
+}
+
+} // namespace
+
 std::vector<DemoField> PlanDemoFields(const DemoSetup &setup, std::vector<int> &partField)
 {
     const VirtualBoard &board = setup.board;
@@ -561,7 +574,10 @@ std::vector<DemoField> PlanDemoFields(const DemoSetup &setup, std::vector<int> &
     for (int r = 0; r < rows; ++r)
         for (int k = 0; k < cols; ++k) {
             const int c = r % 2 == 0 ? k : cols - 1 - k;
-            candidates.push_back({0, (c + 0.5) * board.widthMm / cols, (r + 0.5) * board.heightMm / rows});
+            // On the camera's pixel pitch: a part on that grid then lies at the same sub-pixel place
+            // in its field as at the field centre its standard was learned in.
+            candidates.push_back({0, OnPixelPitch((c + 0.5) * board.widthMm / cols, ppm),
+                                  OnPixelPitch((r + 0.5) * board.heightMm / rows, ppm)});
         }
 
     std::vector<int> windowW(board.parts.size()), windowH(board.parts.size());

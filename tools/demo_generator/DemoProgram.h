@@ -42,13 +42,19 @@ struct DemoCodeWindow
     int length = 0; // required code length, 0 = any
 };
 
+// The soft origin (machine mm) in the settings of a new machine (the default SysConfigure.dat).
+inline constexpr double kNewMachineSoftOriginX = -28.0;
+inline constexpr double kNewMachineSoftOriginY = -460.0;
+
 struct DemoSetup
 {
     VirtualBoard board;
     std::vector<DemoBlock> blocks; // empty: the side is one board
     DemoCodeWindow codeWindow;
     SimCameraOptics optics;  // the camera: picture size and pixels per mm
-    double boardOffsetX = 0; // machine mm of the board's (0, 0)
+    // The side's board offset: the board's (0, 0) from the machine's soft origin (coordinate mode 2
+    // is soft origin + board offset), so the board lies where the simulated machine has it.
+    double boardOffsetX = 0;
     double boardOffsetY = 0;
     int learnSamples = 6;          // pictures each standard learns from
     int noiseAmplitude = 2;        // each sample byte moves by up to this much either way
@@ -58,8 +64,8 @@ struct DemoSetup
     double sidePictureScale = 0.2; // side picture (overview) against the camera's resolution
 };
 
-// The demonstration board with the simulated machine's camera and board offset in their power-up
-// state.
+// The demonstration board with the simulated machine's camera and board position in their power-up
+// state, on a new machine's soft origin.
 DemoSetup DefaultDemoSetup();
 
 // A panel of four blocks in two rows of two, each with ten chip components and the given NgRate,

@@ -905,6 +905,44 @@ TEST_F(DoVisionTest, CodeWindowStoresBoardCode)
     gCodeList.clear();
 }
 
+// Study mode 0 learns every window that passed into the program's standard, on the user-interface
+// thread; study mode 1 learns nothing.
+TEST_F(DoVisionTest, PassedWindowsLearnedByStudyMode)
+{
+    const auto samples = [&] {
+        std::map<int, int> counts;
+        gdsStandardImg->SetFilter(QString());
+        for (gdsStandardImg->First(); !gdsStandardImg->Eof(); gdsStandardImg->Next()) {
+            int img = 0, standardId = 0, qty = 0;
+            QString ngType;
+            gdsStandardImg->GetImgIdStandardId(img, standardId);
+            gdsStandardImg->GetStudyQtyNgType(qty, ngType);
+            counts[img] = qty;
+        }
+        return counts;
+    };
+    std::map<int, int> windowsPerImage;
+    for (windows.First(); !windows.Eof(); windows.Next())
+        ++windowsPerImage[windows.GetFieldValue(QStringLiteral("ImgID")).toInt()];
+    gPauseMode = 1;
+    gUnattendedRun = false;
+    for (const int study : {1, 0}) {
+        SCOPED_TRACE(study);
+        gStudyMode = study;
+        const std::map<int, int> before = samples();
+        InspectBoard(setup.board, 1);
+        const std::map<int, int> after = samples();
+        int learned = 0;
+        for (const auto &[img, qty] : before) {
+            const int used = windowsPerImage.count(img) ? windowsPerImage[img] : 0;
+            EXPECT_EQ(after.at(img), study == 0 ? std::min(qty + used, 125) : qty) << img;
+            learned += after.at(img) - qty;
+        }
+        if (study == 0)
+            EXPECT_GE(learned, windows.RecordCount() / 2);
+    }
+}
+
 // A window that needs the operator is offered until the learning side takes it; with no taker
 // registered it is taken at once.
 TEST_F(DoVisionTest, OperatorWindowsOfferedUntilTaken)

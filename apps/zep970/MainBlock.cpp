@@ -27,6 +27,7 @@
 #include "foundation/store/dsSysConfigure.h"
 #include "machine/BoardFiles.h"
 #include "machine/FrmBarcodeData.h"
+#include "machine/FrmRunPause.h"
 #include "machine/Scm.h"
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
@@ -134,6 +135,8 @@ StartupEnd MainBlock::Run()
     Step("FormPublicFunc");
     gFormPublicFunc = new TFormPublicFunc();
     RegisterRunHooks();
+    // The run engine's pause dialog is made from these hooks when the engine is created.
+    RegisterPauseDialogForm(TheRunHooks());
     Step("FrmLearn");
     gFrmLearn = Keep(new TFrmLearn());
     Step("DM");

@@ -360,6 +360,13 @@ void SimStage::DecelStop(int axis, double decS)
         StopAt(a, mm, SimStopReason::Normal);
         return;
     }
+    // A stop already under way keeps its deceleration, as on the card: a repeated stop command
+    // must not stretch it.
+    if (a.motion.size() == 1) {
+        const Segment &s = a.motion.front();
+        if (s.a != 0 && std::abs(s.v0 + s.a * s.dur) < 1e-9)
+            return;
+    }
     a.motion.clear();
     a.motion.push_back({now, decS, mm, v, -v / decS});
     a.motionStartMm = mm;

@@ -126,6 +126,26 @@ TEST(SimStage, DecelStopEndsAfterItsTime)
     EXPECT_NEAR(stage.PhysicalMm(0), 5 + 50 * 0.2 / 2, 1e-9);
 }
 
+// A stop command repeated while the axis decelerates (a poll that sees the pause button each time)
+// keeps the first stop's deceleration: the axis stands after the same time at the same place.
+TEST(SimStage, RepeatedDecelStopKeepsItsDeceleration)
+{
+    HandTime t;
+    SimStage stage(t.Source());
+    stage.SetProfile(0, {5000, 5000, 0, 0});
+    stage.MoveContinuous(0, 1);
+    t.Advance(100);
+    for (int ms = 0; ms < 199; ++ms) {
+        stage.DecelStop(0, 0.2);
+        t.Advance(1);
+    }
+    EXPECT_FALSE(stage.Done(0));
+    t.Advance(2);
+    stage.DecelStop(0, 0.2);
+    EXPECT_TRUE(stage.Done(0));
+    EXPECT_NEAR(stage.PhysicalMm(0), 5 + 50 * 0.2 / 2, 1e-9);
+}
+
 // The home move stops on the home switch; an alarm stops the axis and refuses new moves.
 TEST(SimStage, HomeSwitchAndAlarm)
 {

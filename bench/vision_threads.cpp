@@ -8,7 +8,7 @@
 #include "foundation/AoiSys.h"
 #include "foundation/RunMode.h"
 #include "foundation/StandardHelpers.h"
-#include "foundation/core/UiPump.h"
+#include "foundation/core/UiDispatcher.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsFrameNG.h"
@@ -27,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <opencv2/core.hpp>
@@ -153,17 +154,17 @@ struct Board
         const auto start = std::chrono::steady_clock::now();
         std::atomic<size_t> next{0};
         std::atomic<int> running{threads};
+        // The main thread serves the record calls as they come and wakes when the last worker ends.
+        QEventLoop loop;
         std::vector<std::jthread> pool;
         for (int t = 0; t < threads; ++t)
             pool.emplace_back([&, t] {
                 for (size_t i = next++; i < entries.size(); i = next++)
                     workers[t]->ProcessField(static_cast<int>(i), entries[i], pictures[i]);
-                --running;
+                if (--running == 0)
+                    UiDispatcher::Post([&loop] { loop.quit(); });
             });
-        while (running.load() > 0) {
-            UiPump::ProcessPendingMessages();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        loop.exec();
         pool.clear();
         const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
         return seconds.count();

@@ -938,8 +938,9 @@ TEST_F(DoVisionTest, PassedWindowsLearnedByStudyMode)
             EXPECT_EQ(after.at(img), study == 0 ? std::min(qty + used, 125) : qty) << img;
             learned += after.at(img) - qty;
         }
-        if (study == 0)
+        if (study == 0) {
             EXPECT_GE(learned, windows.RecordCount() / 2);
+        }
     }
 }
 

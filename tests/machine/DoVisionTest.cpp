@@ -467,6 +467,54 @@ TEST_F(DoVisionTest, WindowWithStandardSwitchedOffIsNotInspected)
     EXPECT_TRUE(FrameRows().empty());
 }
 
+// A worker takes fresh copies of the program's standard tables only when they changed; otherwise
+// the next run inspects against the copies it holds.
+TEST_F(DoVisionTest, StandardCopiesRefreshedOnlyWhenChanged)
+{
+    const std::vector<std::string> names = ThreeChips();
+    const int yjid = YjidOf(names[0]);
+    windows.SetFilter(QStringLiteral("YJID=%1").arg(yjid));
+    const int imgId = windows.GetFieldValue(QStringLiteral("ImgID")).toInt();
+    windows.SetFilter(QString());
+    VirtualBoard board = setup.board;
+    board.SetDefect(names[0], BoardDefect::Missing);
+    const BoardPicture picture = board.Render(setup.optics.pixelsPerMm);
+
+    tDoVision worker(0);
+    worker.SetResultTables(&yjng, &frameNg, &jtNg);
+    gStandardsModified = true;
+    worker.TakeComponentLists(components, windows);
+    // The program's standard of the part is switched off after the worker took its copies.
+    gdsStandardImg->SetFilter(QString());
+    ASSERT_TRUE(gdsStandardImg->Locate(QStringLiteral("ImgID"), imgId));
+    QString name, isBody, kind, isPublic, needInspect;
+    gdsStandardImg->GetImgInfo(name, isBody, kind, isPublic, needInspect);
+    gdsStandardImg->Edit();
+    gdsStandardImg->SetImgInfo(name, isBody, kind, isPublic, QStringLiteral("N"));
+    ASSERT_TRUE(gdsStandardImg->Post());
+
+    const struct
+    {
+        bool changed;
+        bool inspected;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.changed ? "changed" : "unchanged");
+        gStandardsModified = c.changed;
+        worker.TakeComponentLists(components, windows);
+        yjng.EmptyTable();
+        frameNg.EmptyTable();
+        for (size_t i = 0; i < fields.size(); ++i)
+            worker.ProcessField(static_cast<int>(i), Entry(fields[i]),
+                                DemoFieldPicture(setup, picture, fields[i].x, fields[i].y));
+        const std::vector<CompRow> comps = CompRows();
+        EXPECT_EQ(comps.size(), c.inspected ? 1u : 0u);
+        if (c.inspected && !comps.empty()) {
+            EXPECT_EQ(comps[0].yjid, yjid);
+        }
+    }
+}
+
 // Position mode 2 moves each inspected component and its windows in the program by the mean
 // measured offset of its windows; mode 0 moves nothing.
 TEST_F(DoVisionTest, PositionModeTwoMovesComponentByMeanOffset)

@@ -1,7 +1,7 @@
 #pragma once
 // The machine program started as an operator starts it, on the simulated machine, in a program
 // folder of its own: settings file, demonstration program in Data/, the main block with its real
-// steps except the login (a programmer logs in) and the dialogs (scripted). The scenario runs in
+// steps except the login (the administrator logs in) and the dialogs (scripted). The scenario runs in
 // place of the message loop, on the user-interface thread, with the main window, the form facade
 // and the run engine made; the main block shuts everything down after it.
 //
@@ -18,6 +18,7 @@
 #include "foundation/store/MulFile.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
+#include "foundation/store/dsProgSide.h"
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
@@ -33,6 +34,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QUuid>
 #include <QVariantMap>
 
@@ -198,7 +200,8 @@ public:
         steps.executablePath = m_dir.path() + QStringLiteral("/ZEP970");
         // The scripted dialogs stay in force in place of the widget dialogs.
         steps.initialiseApplication = [] {};
-        steps.showLogin = [] { gUserType = LoginRules::kProgrammer; };
+        // A fresh machine's rights table is empty: the administrator is the one who may test.
+        steps.showLogin = [] { gUserType = LoginRules::kAdministrator; };
         steps.onStep = [this](const QString &step) {
             if (step == QLatin1String("FrmMain"))
                 TheSimWorld().SetBoardPicture(m_boardPicture);
@@ -211,6 +214,9 @@ public:
             scenario();
             // A run still going (a failed check) ends before the shut-down frees the engine.
             WaitRunEnd(30000);
+            // The program document is one per process: the next start opens its own.
+            if (gProgramOpen)
+                ProgramOpen::CloseProgram();
             if (!m_mainClosed && FrmMain)
                 FrmMain->close();
             UiPump::ProcessPendingMessages();
@@ -226,11 +232,18 @@ public:
     }
     bool MainWindowClosed() const { return m_mainClosed; }
 
-    // Opens the demonstration program as the main window's open action does.
+    // Opens the demonstration program as the main window's open action does, and makes its first
+    // side the current one as the overview's side choice does.
     bool OpenProgram()
     {
         ProgramOpen::OpenProgram(ProgramFile(), 0, false);
-        return gProgramOpen;
+        if (!gProgramOpen || !gSideDataManage || !gSideDataManage->ProgSide)
+            return false;
+        if (gSideDataManage->SideName.isEmpty()) {
+            gSideDataManage->ProgSide->First();
+            gSideDataManage->ApplyCurrentSide();
+        }
+        return !gSideDataManage->SideName.isEmpty();
     }
 
     // Presses Test: true when a run started.
@@ -263,6 +276,12 @@ public:
     }
     // Presses Test and waits for the end of the board.
     bool InspectBoard(int timeoutMs = 30000) { return PressTest() && WaitRunEnd(timeoutMs); }
+
+    // The main window's result panel: why a start was refused, or how the test ended.
+    static std::string ResultText()
+    {
+        return FrmMain && FrmMain->ResultPanel ? FrmMain->ResultPanel->text().toStdString() : std::string();
+    }
 
     QStringList ResultFiles() const { return FilesUnder(NgFolder(), QStringLiteral(".NG")); }
     QStringList CsvFiles() const { return FilesUnder(CsvFolder(), QStringLiteral(".CSV")); }

@@ -1,0 +1,531 @@
+// Whole boards inspected by the machine program on the simulated machine, as an operator runs it:
+// the program started, the demonstration program opened, Test pressed, and the result files, CSV
+// files and texts checked that the operator would look at. Every case runs with one vision thread
+// and with four.
+
+#include "tests/e2e/MachineSession.h"
+
+#include "foundation/PublicFunc.h"
+#include "foundation/core/MessageTable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <set>
+#include <thread>
+
+namespace {
+
+using e2e::BoardResultFile;
+using e2e::MachineSession;
+using e2e::Rows;
+
+QString Msg(const char *id)
+{
+    return TheMessageTable().Text(QString::fromLatin1(id));
+}
+
+// The NG name of a window record from its check's result text, as the board result names it.
+QString ExpectedNgName(const QVariantMap &window)
+{
+    const QString type = window.value(QStringLiteral("NgType")).toString().toUpper();
+    const double range = window.value(QStringLiteral("Wcfw")).toDouble();
+    double v = window.value(QStringLiteral("Cy")).toDouble();
+    if (type == QLatin1String("SILK NG") || type == QLatin1String("OCV NG"))
+        return Msg(range >= v ? "S3026" : "S3022");
+    if (type == QLatin1String("OFFSET NG"))
+        return Msg("S3026");
+    if (type == QLatin1String("BODY NG"))
+        return Msg("S3022");
+    if (type == QLatin1String("POLARITY NG"))
+        return Msg("S3023");
+    if (type == QLatin1String("SHORT NG") || type == QLatin1String("SHORT2 NG"))
+        return Msg("S3024");
+    if (type == QLatin1String("RGLUE NG"))
+        return Msg("S3025");
+    if (type == QLatin1String("IC NG"))
+        return Msg("S3027");
+    if (type == QLatin1String("OTHER NG"))
+        return window.value(QStringLiteral("LOC")).toString() == QLatin1String("Item0Body") ? Msg("S3022")
+                                                                                            : Msg("S3027");
+    if (type == QLatin1String("HOLE NG"))
+        return Msg("S3029");
+    if (type == QLatin1String("CREST NG")) {
+        if (v >= 18)
+            return Msg("S3027");
+        if (v >= 14)
+            v -= 4;
+        if (v >= 12)
+            v -= 2;
+        return Msg(v >= 11 ? "S3060" : "S3028");
+    }
+    if (type == QLatin1String("OK"))
+        return QStringLiteral("OK");
+    return Msg("S3028");
+}
+
+// Component records the board reports as NG.
+Rows NgComponents(const BoardResultFile &file)
+{
+    Rows out;
+    for (const QVariantMap &r : file.Components())
+        if (r.value(QStringLiteral("FirstNgName")).toString() != QLatin1String("OK"))
+            out.push_back(r);
+    return out;
+}
+
+QSet<QString> Locations(const Rows &rows)
+{
+    QSet<QString> out;
+    for (const QVariantMap &r : rows)
+        out.insert(r.value(QStringLiteral("LOC")).toString());
+    return out;
+}
+
+int CameraTriggers()
+{
+    int n = 0;
+    for (const SimIoEvent &e : TheSimWorld().Io().Log())
+        n += e.kind == SimIoEvent::CameraTrigger;
+    return n;
+}
+
+// Runs action once on its own thread as soon as the camera has been triggered count times.
+class AtTrigger
+{
+public:
+    AtTrigger(int count, std::function<void()> action)
+        : m_thread([count, action = std::move(action)](std::stop_token stop) {
+              while (!stop.stop_requested()) {
+                  if (CameraTriggers() >= count) {
+                      action();
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::microseconds(200));
+              }
+          })
+    {
+    }
+
+private:
+    std::jthread m_thread;
+};
+
+// Answers the pause dialog whenever it is up: runs onShown, then presses OK or Cancel.
+class PauseAnswers
+{
+public:
+    explicit PauseAnswers(bool ok, std::function<void()> onShown = {}) : m_onShown(std::move(onShown))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, ok] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("MovePauseFm") || !w->isVisible())
+                    continue;
+                auto *label = w->findChild<QLabel *>(QStringLiteral("Label1"));
+                labels.push_back(label ? label->text() : QString());
+                if (m_onShown)
+                    m_onShown();
+                if (auto *button = w->findChild<QPushButton *>(ok ? QStringLiteral("OkBtn")
+                                                                  : QStringLiteral("CancelBtn")))
+                    button->click();
+                return;
+            }
+        });
+        m_timer.start();
+    }
+    std::vector<QString> labels;
+
+private:
+    QTimer m_timer;
+    std::function<void()> m_onShown;
+};
+
+// Every text the main window shows in its labels and status bar.
+QStringList MainWindowTexts()
+{
+    QStringList out;
+    if (!FrmMain)
+        return out;
+    for (QLabel *label : FrmMain->findChildren<QLabel *>())
+        out << label->text();
+    if (FrmMain->SbMain)
+        out << FrmMain->SbMain->currentMessage();
+    return out;
+}
+
+bool AnyContains(const QStringList &texts, const QString &part)
+{
+    for (const QString &t : texts)
+        if (t.contains(part))
+            return true;
+    return false;
+}
+
+QCheckBox *LoopTestBox()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("CkbLoop"))
+            return qobject_cast<QCheckBox *>(w);
+    return nullptr;
+}
+
+// The field (jt) of every part of the setup, and the number of fields.
+std::map<std::string, int> FieldOfParts(const DemoSetup &setup, int &fieldCount)
+{
+    std::vector<int> partField;
+    fieldCount = static_cast<int>(PlanDemoFields(setup, partField).size());
+    std::map<std::string, int> out;
+    for (size_t i = 0; i < setup.board.parts.size(); ++i)
+        out[setup.board.parts[i].name] = partField[i];
+    return out;
+}
+
+class BoardRun : public ::testing::TestWithParam<int>
+{
+protected:
+    // Inspection with the local review (review on), no learning and no pausing.
+    static void ReviewOn()
+    {
+        gNgReviewMode = 2;
+        gStudyMode = 1;
+        gPauseMode = 1;
+    }
+    // Starts the program on the setup's program with the camera looking at board, opens the program
+    // and runs the scenario. Fails the test when the program did not get that far.
+    void RunOn(const DemoSetup &setup, const VirtualBoard &board, const std::function<void()> &scenario,
+               const QStringList &extraSet = {})
+    {
+        ASSERT_TRUE(session.Prepare(setup, board, extraSet)) << session.Error().toStdString();
+        end = session.Run([&] {
+            ASSERT_TRUE(session.OpenProgram());
+            ReviewOn();
+            scenario();
+        });
+        ASSERT_TRUE(session.Started()) << "the main block ended at " << static_cast<int>(end);
+    }
+    // The only result file of the run.
+    std::unique_ptr<BoardResultFile> OnlyResult()
+    {
+        const QStringList files = session.ResultFiles();
+        EXPECT_EQ(files.size(), 1) << files.join(QStringLiteral(", ")).toStdString();
+        if (files.isEmpty())
+            return nullptr;
+        return std::make_unique<BoardResultFile>(files.first());
+    }
+
+    MachineSession session{GetParam()};
+    StartupEnd end = StartupEnd::NoStartupData;
+};
+
+const QString kCsvHeader = QStringLiteral(
+    "Product name,PCB ID,Date,Time,Part number,Location,Dot Location,Tolerance,Real Difference,Angle "
+    "Difference,NG,X,Y,Dx,Dy,Angle,Angle Tolerance,Test NG,Offset Proportion");
+
+// A good board with review on: a result file with its streams, no NG component in it, and the
+// finish texts count 0 NG.
+TEST_P(BoardRun, GoodBoardHasNoNg)
+{
+    const DemoSetup setup = DefaultDemoSetup();
+    RunOn(setup, setup.board, [&] {
+        ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText();
+        const QStringList texts = MainWindowTexts();
+        EXPECT_TRUE(AnyContains(texts, Msg("S1452"))) << texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(AnyContains(texts, QStringLiteral("NG") + Msg("S1947") + QStringLiteral(":0/0")))
+            << texts.join(QStringLiteral(" | ")).toStdString();
+    });
+    const auto file = OnlyResult();
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->mqng.empty());
+    EXPECT_TRUE(NgComponents(*file).empty());
+    for (const QVariantMap &r : file->mqng) {
+        EXPECT_EQ(r.value(QStringLiteral("NgCompQty")).toInt(), 0);
+        EXPECT_EQ(r.value(QStringLiteral("CompQty")).toInt(), static_cast<int>(setup.board.parts.size()));
+        EXPECT_EQ(r.value(QStringLiteral("ProgName")).toString(), QString::fromLatin1(kDemoProgramName));
+    }
+    // The name is <length>_<program>_<dd hhnnss000>.NG.
+    EXPECT_TRUE(QFileInfo(file->fileName).fileName().startsWith(QStringLiteral("4_Demo_")))
+        << file->fileName.toStdString();
+}
+
+// A missing and a shifted component: exactly those two are NG, each named by its windows' result
+// texts, and the board's CSV file has one row per window of each.
+TEST_P(BoardRun, MissingAndShiftedComponentsAreNg)
+{
+    const DemoSetup setup = DefaultDemoSetup();
+    VirtualBoard board = setup.board;
+    ASSERT_TRUE(WithDefects(board, {{"R2", BoardDefect::Missing}, {"C1", BoardDefect::Shifted}}));
+    RunOn(setup, board, [&] { ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText(); });
+    const auto file = OnlyResult();
+    ASSERT_TRUE(file);
+    const Rows ng = NgComponents(*file);
+    EXPECT_EQ(Locations(ng), (QSet<QString>{QStringLiteral("R2"), QStringLiteral("C1")}));
+    int windowRows = 0;
+    for (const QVariantMap &component : ng) {
+        const int yjid = component.value(QStringLiteral("YJID")).toInt();
+        const Rows windows = file->WindowsOf(yjid);
+        ASSERT_FALSE(windows.empty()) << yjid;
+        windowRows += static_cast<int>(windows.size());
+        QSet<QString> names;
+        for (const QVariantMap &w : windows) {
+            EXPECT_EQ(w.value(QStringLiteral("NGResult")).toString(), ExpectedNgName(w));
+            if (w.value(QStringLiteral("NgType")).toString().toUpper() != QLatin1String("OK"))
+                names.insert(w.value(QStringLiteral("NGResult")).toString());
+        }
+        EXPECT_TRUE(names.contains(component.value(QStringLiteral("FirstNgName")).toString()))
+            << component.value(QStringLiteral("FirstNgName")).toString().toStdString();
+    }
+    ASSERT_EQ(file->mqng.size(), 1u);
+    EXPECT_EQ(file->mqng[0].value(QStringLiteral("NgCompQty")).toInt(), 2);
+
+    const QString code = file->mqng[0].value(QStringLiteral("PcbBarcode")).toString();
+    const QStringList csv = session.CsvFiles();
+    ASSERT_EQ(csv.size(), 1);
+    EXPECT_EQ(QFileInfo(csv[0]).fileName(), code + QStringLiteral(".CSV"));
+    const QStringList lines = e2e::ReadLines(csv[0]);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], kCsvHeader);
+    EXPECT_EQ(lines.size() - 1, windowRows);
+    QSet<QString> csvLocations;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList cols = lines[i].split(QLatin1Char(','));
+        ASSERT_EQ(cols.size(), 19) << lines[i].toStdString();
+        EXPECT_EQ(cols[0], QString::fromLatin1(kDemoProgramName));
+        EXPECT_EQ(cols[1], code);
+        csvLocations.insert(cols[5]);
+        EXPECT_NE(cols[10], QStringLiteral("OK"));
+    }
+    EXPECT_EQ(csvLocations, Locations(ng));
+}
+
+// A panel of 4 blocks with NgRate 50: the block with 6 NG components out of 10 is a bad block; its
+// rows leave the result and its record counts 6 in FrameQty; the other blocks stay good.
+TEST_P(BoardRun, BadBlockRowsRemoved)
+{
+    const DemoSetup setup = DemoPanelSetup(50);
+    VirtualBoard board = setup.board;
+    // Block 2 holds parts 11..20.
+    std::vector<std::pair<std::string, BoardDefect>> defects;
+    for (int n = 11; n <= 16; ++n)
+        defects.push_back({(n % 2 ? "R" : "C") + std::to_string(n), BoardDefect::Missing});
+    ASSERT_TRUE(WithDefects(board, defects));
+    RunOn(setup, board, [&] { ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText(); });
+    const auto file = OnlyResult();
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->mqng.size(), 4u);
+    for (const QVariantMap &r : file->mqng) {
+        const int block = r.value(QStringLiteral("LineId")).toInt();
+        SCOPED_TRACE(block);
+        EXPECT_EQ(r.value(QStringLiteral("FrameQty")).toInt(), block == 2 ? 6 : 0);
+        EXPECT_EQ(r.value(QStringLiteral("NgCompQty")).toInt(), 0);
+        EXPECT_EQ(r.value(QStringLiteral("CompQty")).toInt(), 10);
+    }
+    for (const QVariantMap &c : file->Components())
+        EXPECT_NE(c.value(QStringLiteral("BlockID")).toInt(), 2) << c.value("LOC").toString().toStdString();
+    std::set<int> kept;
+    for (const QVariantMap &c : file->Components())
+        kept.insert(c.value(QStringLiteral("YJID")).toInt());
+    for (const QVariantMap &w : file->frameng)
+        EXPECT_TRUE(kept.count(w.value(QStringLiteral("YJID")).toInt())) << w.value("YJID").toInt();
+}
+
+// The light curtain trips while the stage moves from field 2 to field 3, and the pause dialog is
+// answered. The stage moves in real time here, so the trip lands inside that move. A missing part
+// in field 3 shows whether that field was inspected after all.
+struct CurtainOutcome
+{
+    std::vector<QString> labels;
+    bool loopOffAfter = false;
+    std::string partOfField3;
+    int fields = 0;
+    int grabs = 0; // pictures of the camera positions (the marks' pictures not counted)
+};
+
+CurtainOutcome TripLightCurtain(MachineSession &session, bool ok, StartupEnd &end)
+{
+    CurtainOutcome out;
+    const DemoSetup setup = DefaultDemoSetup();
+    for (const auto &[name, jt] : FieldOfParts(setup, out.fields))
+        if (jt == 3)
+            out.partOfField3 = name;
+    EXPECT_GE(out.fields, 4);
+    EXPECT_FALSE(out.partOfField3.empty());
+    VirtualBoard board = setup.board;
+    board.SetDefect(out.partOfField3, BoardDefect::Missing);
+    EXPECT_TRUE(session.Prepare(setup, board)) << session.Error().toStdString();
+    end = session.Run([&] {
+        ASSERT_TRUE(session.OpenProgram());
+        gNgReviewMode = 2;
+        gStudyMode = 1;
+        gPauseMode = 1;
+        // Cancel is to switch the loop test off; with Continue one board is enough.
+        if (!ok) {
+            if (QCheckBox *loop = LoopTestBox())
+                loop->setChecked(true);
+            gAutoTest = true;
+        }
+        TheSimWorld().Stage().SetInstantMode(false);
+        // Test first takes one picture of each mark, then the camera positions.
+        const int before = CameraTriggers() + static_cast<int>(setup.board.marks.size());
+        PauseAnswers answers(ok, [] { TheSimWorld().Io().SetInput(SimInput::LightCurtain, false); });
+        {
+            AtTrigger trip(before + 2, [] { TheSimWorld().Io().SetInput(SimInput::LightCurtain, true); });
+            ASSERT_TRUE(session.PressTest()) << MachineSession::ResultText();
+            ASSERT_TRUE(session.WaitRunEnd(30000));
+        }
+        out.grabs = CameraTriggers() - before;
+        out.labels = answers.labels;
+        QCheckBox *loop = LoopTestBox();
+        out.loopOffAfter = !gAutoTest && (!loop || !loop->isChecked());
+        if (loop)
+            loop->setChecked(false);
+        gAutoTest = false;
+        session.WaitRunEnd(30000);
+    });
+    EXPECT_TRUE(session.Started());
+    return out;
+}
+
+// Continue in the pause dialog repeats the move to field 3: every field is taken once and the
+// board is inspected to its end.
+TEST_P(BoardRun, LightCurtainContinueCompletesBoard)
+{
+    const CurtainOutcome out = TripLightCurtain(session, true, end);
+    ASSERT_EQ(out.labels.size(), 1u);
+    EXPECT_EQ(out.labels[0], Msg("S2432"));
+    EXPECT_EQ(out.grabs, out.fields);
+    const auto file = OnlyResult();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(Locations(NgComponents(*file)), QSet<QString>{QString::fromStdString(out.partOfField3)});
+}
+
+// Cancel in the pause dialog ends the visit before field 3, saves the board as far as it got and
+// switches the loop test off.
+TEST_P(BoardRun, LightCurtainCancelSavesPartialBoard)
+{
+    const CurtainOutcome out = TripLightCurtain(session, false, end);
+    ASSERT_EQ(out.labels.size(), 1u);
+    EXPECT_EQ(out.labels[0], Msg("S2432"));
+    EXPECT_EQ(out.grabs, 2);
+    const auto file = OnlyResult();
+    ASSERT_TRUE(file) << "the board is saved after a Cancel too";
+    EXPECT_TRUE(NgComponents(*file).empty());
+    EXPECT_TRUE(out.loopOffAfter);
+}
+
+// The camera never delivers the picture of the first field, taken again: the run pauses with a
+// message, and on Continue the field is taken once more, so no old or empty picture is inspected
+// (the good board stays without NG).
+TEST_P(BoardRun, LostFramePausesRun)
+{
+    const DemoSetup setup = DefaultDemoSetup();
+    std::vector<QString> labels;
+    RunOn(setup, setup.board, [&] {
+        PauseAnswers answers(true);
+        session.Dialogs().Answer(true).Answer(true);
+        ASSERT_TRUE(session.PressTest()) << MachineSession::ResultText();
+        // No field is grabbed before the start returns: the motion thread's steps wait for this thread.
+        TheSimWorld().DropNextFrames(2);
+        ASSERT_TRUE(session.WaitRunEnd(30000));
+        labels = answers.labels;
+    });
+    const bool told = !labels.empty() || !session.Dialogs().Calls().empty();
+    EXPECT_TRUE(told) << "the operator is told that the picture did not come";
+    for (const QString &label : labels)
+        EXPECT_FALSE(label.isEmpty());
+    const auto file = OnlyResult();
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(NgComponents(*file).empty()) << "a component was inspected on a picture of another place";
+}
+
+// Power OK drops during the run: emergency stop, S1974 once, the program stops in order with the
+// board saved.
+TEST_P(BoardRun, PowerLossStopsInOrder)
+{
+    const DemoSetup setup = DefaultDemoSetup();
+    int s1974 = 0;
+    RunOn(setup, setup.board, [&] {
+        // S1974 confirmed; the program is not saved. The stage cannot go on without power: the
+        // operator ends the visit in the pause dialog.
+        session.Dialogs().Answer(true).Answer(false);
+        PauseAnswers answers(false);
+        // Power goes while the stage moves from field 2 on (after the marks' pictures).
+        TheSimWorld().Stage().SetInstantMode(false);
+        const int before = CameraTriggers() + static_cast<int>(setup.board.marks.size());
+        {
+            AtTrigger drop(before + 2, [] { TheSimWorld().Io().SetInput(SimInput::PowerOk, false); });
+            ASSERT_TRUE(session.PressTest()) << MachineSession::ResultText();
+            ASSERT_TRUE(session.WaitRunEnd(30000));
+        }
+        session.WaitFor([&] { return session.MainWindowClosed(); }, 5000);
+    });
+    for (const ScriptedDialogs::Call &c : session.Dialogs().Calls())
+        s1974 += c.text == Msg("S1974");
+    EXPECT_EQ(s1974, 1);
+    EXPECT_TRUE(session.MainWindowClosed());
+    EXPECT_EQ(end, StartupEnd::MessageLoopEnded);
+    EXPECT_EQ(session.ResultFiles().size(), 1) << "the board inspected so far is saved";
+}
+
+// Loop test: boards follow each other until the box is unchecked; each has its own result file
+// and board time.
+TEST_P(BoardRun, LoopTestThreeBoards)
+{
+    const DemoSetup setup = DefaultDemoSetup();
+    RunOn(setup, setup.board, [&] {
+        QCheckBox *loop = LoopTestBox();
+        ASSERT_TRUE(loop) << "no loop-test box";
+        loop->setChecked(true);
+        ASSERT_TRUE(session.PressTest()) << MachineSession::ResultText();
+        const bool three = session.WaitFor(
+            [&] { return session.ResultFiles().size() >= 2 && gThreadManage->IsRunning(); }, 60000);
+        loop->setChecked(false);
+        EXPECT_TRUE(three);
+        ASSERT_TRUE(session.WaitRunEnd(30000));
+    });
+    const QStringList files = session.ResultFiles();
+    EXPECT_EQ(files.size(), 3) << files.join(QStringLiteral(", ")).toStdString();
+    std::set<double> times;
+    for (const QString &f : files) {
+        const BoardResultFile file(f);
+        ASSERT_FALSE(file.mqng.empty()) << f.toStdString();
+        times.insert(file.mqng[0].value(QStringLiteral("PCBID")).toDouble());
+    }
+    EXPECT_EQ(times.size(), static_cast<size_t>(files.size()));
+}
+
+// A board code in the code window of the side's mark entry: read into the board record and the
+// name of its CSV file.
+TEST_P(BoardRun, BoardCodeFromCodeWindow)
+{
+    DemoSetup setup = DefaultDemoSetup();
+    size_t matrix = 0;
+    while (matrix < setup.board.codes.size() && setup.board.codes[matrix].kind != BoardCodeKind::DataMatrix)
+        ++matrix;
+    ASSERT_TRUE(AddCodeWindow(setup, matrix));
+    const QString code = QString::fromStdString(setup.board.codes[matrix].content);
+    RunOn(setup, setup.board, [&] { ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText(); });
+    const auto file = OnlyResult();
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->mqng.size(), 1u);
+    EXPECT_EQ(file->mqng[0].value(QStringLiteral("PcbBarcode")).toString(), code);
+    const QStringList csv = session.CsvFiles();
+    ASSERT_EQ(csv.size(), 1);
+    EXPECT_EQ(QFileInfo(csv[0]).fileName(), code + QStringLiteral(".CSV"));
+}
+
+INSTANTIATE_TEST_SUITE_P(VisionThreads, BoardRun, ::testing::Values(1, 4),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::to_string(info.param) + "Threads";
+                         });
+
+} // namespace

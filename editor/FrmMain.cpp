@@ -752,8 +752,28 @@ QDockWidget *TFrmMain::WorkDock(WorkForm form) const
 
 void TFrmMain::SetWorkFormFloating(WorkForm form, bool floating)
 {
-    if (QDockWidget *dock = WorkDock(form))
+    if (QDockWidget *dock = WorkDock(form)) {
         dock->setFloating(floating);
+        if (!floating)
+            DockBack(form);
+    }
+}
+
+void TFrmMain::DockBack(WorkForm form)
+{
+    // Outside a QMainWindow a dock widget that stops floating stays a window; it becomes a child of
+    // its place again and takes its slot in the place's layout.
+    QDockWidget *dock = WorkDock(form);
+    QWidget *place = m_dockHosts[static_cast<int>(form)];
+    if (!dock || !place)
+        return;
+    if (dock->isWindow() || dock->parentWidget() != place) {
+        dock->setParent(place, Qt::Widget);
+        static_cast<QVBoxLayout *>(place->layout())->addWidget(dock, 1);
+    } else if (place->layout()->indexOf(dock) < 0) {
+        static_cast<QVBoxLayout *>(place->layout())->addWidget(dock, 1);
+    }
+    dock->show();
 }
 
 void TFrmMain::ApplyLanguageTexts(int language)
@@ -1061,6 +1081,11 @@ void TFrmMain::DockWorkForms()
         // goes back into that place when docked again.
         auto *layout = static_cast<QVBoxLayout *>(host->layout());
         layout->addWidget(dock, 1);
+        // Docking back from the title bar (a double click) takes the same way back.
+        connect(dock, &QDockWidget::topLevelChanged, this, [this, form](bool floating) {
+            if (!floating)
+                DockBack(form);
+        });
         m_docks[i] = dock;
     }
 }

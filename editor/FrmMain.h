@@ -186,6 +186,8 @@ protected:
 private:
     // Keeps the status panels inside the window's width.
     void FitStatusPanels();
+    // Puts a work window that stopped floating back into its page or panel.
+    void DockBack(MainActions::WorkForm form);
     void FormCreate();
     void FormShow();
     void FormClose();

@@ -9,9 +9,11 @@
 #include "editor/FrmPlaceholder.h"
 #include "foundation/LoginRules.h"
 #include "foundation/RunMode.h"
+#include "foundation/SqlConnection.h"
 #include "foundation/StartupData.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/UiPump.h"
+#include "foundation/store/DM.h"
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsActionInfo.h"
 #include "machine/RunState.h"
@@ -24,7 +26,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLayout>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QUuid>
 
@@ -274,6 +280,63 @@ TEST_F(MainWindowStart, PowerOffSkipsTheShutDown)
     }
 }
 
+// The live picture grabs from the idle loop at most once a second, and stops with its action.
+TEST_F(MainWindowStart, LivePictureAtMostOncePerSecond)
+{
+    auto triggers = [] {
+        int n = 0;
+        for (const SimIoEvent &e : TheSimWorld().Io().Log())
+            n += e.kind == SimIoEvent::CameraTrigger;
+        return n;
+    };
+    auto pump = [](int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms)
+            UiPump::ProcessPendingMessages();
+        return timer.elapsed();
+    };
+    Run({}, [&] {
+        const int before = triggers();
+        FrmMain->ActOtherShowPicRealTime->trigger();
+        ASSERT_TRUE(FrmMain->ActOtherShowPicRealTime->isChecked());
+        const qint64 elapsed = pump(2500);
+        const int live = triggers() - before;
+        EXPECT_GE(live, 1);
+        EXPECT_LE(live, elapsed / 1000 + 1);
+
+        FrmMain->ActOtherShowPicRealTime->trigger();
+        ASSERT_FALSE(FrmMain->ActOtherShowPicRealTime->isChecked());
+        const int stopped = triggers();
+        pump(1200);
+        EXPECT_EQ(triggers(), stopped);
+    });
+    EXPECT_TRUE(reachedWindow);
+}
+
+// The start-up reports the machine to the central library: one row per machine, written again at
+// the next start.
+TEST_F(MainWindowStart, ReportsTheMachineOnce)
+{
+    QStringList rows;
+    auto readRows = [&rows] {
+        rows.clear();
+        QSqlQuery query(SqlConnection::Database(TheDM().ConnHqm));
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("SELECT Ver, ResolvingPower, Calibrationed FROM HQMMachineInfo")));
+        while (query.next())
+            rows << query.value(0).toString() + "|" + query.value(1).toString() + "|" +
+                        query.value(2).toString();
+    };
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        Fresh();
+        Run({}, readRows);
+        EXPECT_TRUE(reachedWindow);
+        EXPECT_EQ(rows, QStringList{QStringLiteral("3.0SP1 20120612|20um|N")});
+    }
+}
+
 namespace {
 
 // A main window of its own, not started, with the form facade and the rights table in force.
@@ -421,5 +484,38 @@ TEST_F(MainWindowActions, LaterWindowsOpenAPlaceholder)
         EXPECT_TRUE(windows.front()->isVisible());
         EXPECT_EQ(windows.front()->windowTitle(), Action(name)->text().remove(QLatin1Char('&')));
         EXPECT_FALSE(windows.front()->LblHolds->text().isEmpty());
+    }
+}
+
+// Each work window docks into its page or the left panel, floats as a window of its own and
+// docks back into the same place.
+TEST_F(MainWindowActions, WorkWindowsDockAndFloat)
+{
+    window->DockWorkForms();
+    const struct
+    {
+        MainActions::WorkForm form;
+        QWidget *place;
+    } places[] = {{MainActions::WorkForm::FieldView, window->PanClientLeft},
+                  {MainActions::WorkForm::Miniature, window->TsMiniature},
+                  {MainActions::WorkForm::NcData, window->TsData},
+                  {MainActions::WorkForm::StandardLib, window->TsStandardLib},
+                  {MainActions::WorkForm::Check, window->TsCheck},
+                  {MainActions::WorkForm::TestResult, window->TsResult}};
+    window->show();
+    for (const auto &p : places) {
+        QDockWidget *dock = window->WorkDock(p.form);
+        ASSERT_TRUE(dock);
+        SCOPED_TRACE(dock->objectName().toStdString());
+        EXPECT_EQ(dock->objectName(), MainActions::WorkFormName(p.form));
+        EXPECT_EQ(dock->parentWidget(), p.place);
+        EXPECT_FALSE(dock->isWindow());
+        window->SetWorkFormFloating(p.form, true);
+        EXPECT_TRUE(dock->isFloating());
+        EXPECT_TRUE(dock->isWindow());
+        window->SetWorkFormFloating(p.form, false);
+        EXPECT_FALSE(dock->isWindow());
+        EXPECT_EQ(dock->parentWidget(), p.place);
+        EXPECT_GE(p.place->layout()->indexOf(dock), 0);
     }
 }

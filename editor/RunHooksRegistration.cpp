@@ -52,6 +52,19 @@ void RegisterRunHooks()
         if (gFormPublicFunc)
             gFormPublicFunc->ShowFieldPictureAndStatus(text, picture);
     };
+    // Cancel in the pause dialog: the loop test ends and the main window goes to manual test.
+    hooks.SwitchToManualTest = [] {
+        if (!gFormPublicFunc)
+            return;
+        const auto uncheckOrCheck = [](FacadeForm form, const char *name, bool on) {
+            QObject *window = gFormPublicFunc->Form(form);
+            if (QObject *control = window ? window->findChild<QObject *>(QString::fromLatin1(name)) : nullptr)
+                control->setProperty("checked", on);
+        };
+        uncheckOrCheck(FacadeForm::FieldView, "CkbLoop", false);
+        // Item 1 of the main window's AutoTestGroup.
+        uncheckOrCheck(FacadeForm::Main, "ManualTest", true);
+    };
 }
 
 namespace {

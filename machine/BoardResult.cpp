@@ -197,6 +197,15 @@ void tThreadManage::CreateBoardRecords()
     BoardState &state = *m_board;
     QDateTime now = QDateTime::currentDateTime();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    // The board time names the board's result file and keys its records: a board that starts within
+    // the same second as the one before takes the next second, so it never replaces that board.
+    if (state.boardTime > 0) {
+        // The day number holds whole seconds only up to its rounding: back to the nearest second.
+        QDateTime previous = DateTimeToQt(state.boardTime).addMSecs(500);
+        previous.setTime(QTime(previous.time().hour(), previous.time().minute(), previous.time().second()));
+        if (now <= previous)
+            now = previous.addSecs(1);
+    }
     state.boardTime = DateTimeFromQt(now);
     state.refused = false;
 

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace boardtables;
 using enginefixture::EngineTest;
 
@@ -305,6 +307,26 @@ TEST_F(BoardResultEngineTest, LocalReviewSavesAndHandsOver)
     EXPECT_FALSE(engine->MQNG().Active());
     EXPECT_TRUE(resultTexts.empty());
     EXPECT_FALSE(engine->HasUnsavedBoard());
+}
+
+// Boards that start within one second still get board times of their own, so the second does not
+// replace the first board's result file.
+TEST_F(BoardResultEngineTest, BoardsWithinOneSecondKeepTheirFiles)
+{
+    std::set<QString> names;
+    QDateTime last;
+    for (int board = 0; board < 3; ++board) {
+        FillEngineBoard();
+        const QDateTime time = DateTimeToQt(engine->BoardTime());
+        EXPECT_EQ(time.time().msec(), 0);
+        if (board > 0)
+            EXPECT_GT(time, last);
+        last = time;
+        engine->FinishBoard();
+        names.insert(NgFile());
+    }
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(FilesUnder(dir.file(QStringLiteral("NG"))).size(), 3);
 }
 
 // The test time goes on the first record that is not a bad block.

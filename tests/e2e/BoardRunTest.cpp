@@ -171,12 +171,26 @@ bool AnyContains(const QStringList &texts, const QString &part)
     return false;
 }
 
+// The field view's loop-test box. This build's main window makes no field view for the form facade
+// yet: a window of the main window holding a box of that name stands in for it, so the run's own
+// loop-test road (the next start posted at the end of a board, the box cleared by Cancel) is the
+// one under test.
 QCheckBox *LoopTestBox()
 {
-    for (QWidget *w : QApplication::allWidgets())
-        if (w->objectName() == QLatin1String("CkbLoop"))
-            return qobject_cast<QCheckBox *>(w);
-    return nullptr;
+    if (!gFormPublicFunc || !FrmMain)
+        return nullptr;
+    QObject *fieldView = gFormPublicFunc->Form(FacadeForm::FieldView);
+    if (!fieldView) {
+        auto *standIn = new QWidget(FrmMain, Qt::Window);
+        standIn->setObjectName(QStringLiteral("FrmAoiFov"));
+        gFormPublicFunc->SetForm(FacadeForm::FieldView, standIn);
+        fieldView = standIn;
+    }
+    if (auto *box = fieldView->findChild<QCheckBox *>(QStringLiteral("CkbLoop")))
+        return box;
+    auto *box = new QCheckBox(qobject_cast<QWidget *>(fieldView));
+    box->setObjectName(QStringLiteral("CkbLoop"));
+    return box;
 }
 
 // The field (jt) of every part of the setup, and the number of fields.
@@ -486,8 +500,15 @@ TEST_P(BoardRun, LoopTestThreeBoards)
         ASSERT_TRUE(loop) << "no loop-test box";
         loop->setChecked(true);
         ASSERT_TRUE(session.PressTest()) << MachineSession::ResultText();
+        // Every run has its own start tick: the box goes off once the third board is under way.
+        std::set<uint32_t> runs;
         const bool three = session.WaitFor(
-            [&] { return session.ResultFiles().size() >= 2 && gThreadManage->IsRunning(); }, 60000);
+            [&] {
+                if (gThreadManage->IsRunning())
+                    runs.insert(gThreadManage->StartTick());
+                return runs.size() >= 3;
+            },
+            60000);
         loop->setChecked(false);
         EXPECT_TRUE(three);
         ASSERT_TRUE(session.WaitRunEnd(30000));

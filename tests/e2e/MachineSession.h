@@ -74,15 +74,20 @@ struct BoardResultFile
 {
     QString fileName;
     bool hasJtNG = false;
+    QStringList streams; // the tables the file holds, of MQNG, JtNG, YJNG, FrameNG
     Rows mqng, jtng, yjng, frameng;
 
     explicit BoardResultFile(const QString &name) : fileName(name)
     {
         mqng = ReadStream(name, QStringLiteral("MQNG"));
         try {
-            hasJtNG = TMulFile(name, false).StreamExists(QStringLiteral("JtNG"));
+            TMulFile file(name, false);
+            for (const char *stream : {"MQNG", "JtNG", "YJNG", "FrameNG"})
+                if (file.StreamExists(QString::fromLatin1(stream)))
+                    streams << QString::fromLatin1(stream);
         } catch (const std::exception &) {
         }
+        hasJtNG = streams.contains(QStringLiteral("JtNG"));
         jtng = ReadStream(name, QStringLiteral("JtNG"));
         yjng = ReadStream(name, QStringLiteral("YJNG"));
         frameng = ReadStream(name, QStringLiteral("FrameNG"));

@@ -46,6 +46,7 @@ struct Figures
     double boardMs = 0;
     double motionMs = 0;
     int ngComponents = -1;
+    int fields = 0;
 };
 
 Figures InspectOnce(e2e::MachineSession &session)
@@ -62,8 +63,10 @@ Figures InspectOnce(e2e::MachineSession &session)
     f.boardMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     f.motionMs = motion.MovingMs() - atStart;
     int windows = 0;
-    if (gThreadManage)
+    if (gThreadManage) {
         gThreadManage->GetNgCounts(f.ngComponents, windows);
+        f.fields = static_cast<int>(gThreadManage->CameraPositions().size());
+    }
     return f;
 }
 
@@ -85,15 +88,20 @@ void BM_WholeBoard(benchmark::State &state)
         total.boardMs += f.boardMs;
         total.motionMs += f.motionMs;
         total.ngComponents = f.ngComponents;
+        total.fields = f.fields;
         ++boards;
     }
     const double board = total.boardMs / boards, moving = total.motionMs / boards;
     state.counters["board_ms"] = board;
     state.counters["motion_ms"] = moving;
     state.counters["ratio"] = moving > 0 ? board / moving : 0;
-    std::printf("%d vision threads: board time %.0f ms, stage moving %.0f ms, ratio board/motion %.3f "
-                "(NG components %d)\n",
-                threads, board, moving, moving > 0 ? board / moving : 0.0, total.ngComponents);
+    // The rest of the board time is mostly the stage standing at each camera position for the
+    // settle time and the camera's exposure, which no vision thread can shorten.
+    const double standing = total.fields > 0 ? (board - moving) / total.fields : 0;
+    std::printf("%d vision threads: board time %.0f ms, stage moving %.0f ms, ratio board/motion %.3f; "
+                "%d camera positions, %.0f ms not moving per position (NG components %d)\n",
+                threads, board, moving, moving > 0 ? board / moving : 0.0, total.fields, standing,
+                total.ngComponents);
 }
 BENCHMARK(BM_WholeBoard)->Arg(1)->Arg(4)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 
 #include "foundation/PublicFunc.h"
 #include "foundation/core/MessageTable.h"
+#include "machine/DoMotion.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -447,17 +448,14 @@ TEST_P(BoardRun, LostFramePausesRun)
     std::vector<QString> labels;
     RunOn(setup, setup.board, [&] {
         PauseAnswers answers(true);
-        session.Dialogs().Answer(true).Answer(true);
         ASSERT_TRUE(session.PressTest()) << MachineSession::ResultText();
         // No field is grabbed before the start returns: the motion thread's steps wait for this thread.
         TheSimWorld().DropNextFrames(2);
         ASSERT_TRUE(session.WaitRunEnd(30000));
         labels = answers.labels;
     });
-    const bool told = !labels.empty() || !session.Dialogs().Calls().empty();
-    EXPECT_TRUE(told) << "the operator is told that the picture did not come";
-    for (const QString &label : labels)
-        EXPECT_FALSE(label.isEmpty());
+    // Taken again once without a word; the second loss asks the operator, naming the position.
+    EXPECT_EQ(labels, std::vector<QString>{tDoMotion::DroppedFrameText(1)});
     const auto file = OnlyResult();
     ASSERT_TRUE(file);
     EXPECT_TRUE(NgComponents(*file).empty()) << "a component was inspected on a picture of another place";

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTimer>
 #include <QUuid>
 
@@ -518,4 +519,31 @@ TEST_F(MainWindowActions, WorkWindowsDockAndFloat)
         EXPECT_EQ(dock->parentWidget(), p.place);
         EXPECT_GE(p.place->layout()->indexOf(dock), 0);
     }
+}
+
+// The window shows every one of its texts in the language chosen, the language actions follow it,
+// and a window in another language shows that one's texts.
+TEST_F(MainWindowActions, TextsInTheChosenLanguage)
+{
+    for (int language = 1; language <= 4; ++language) {
+        SCOPED_TRACE(language);
+        window->ApplyLanguageTexts(language);
+        for (QAction *action : window->findChildren<QAction *>()) {
+            const QString text = MainActions::Text(action->objectName(), language);
+            if (!text.isEmpty())
+                EXPECT_EQ(action->text(), text) << action->objectName().toStdString();
+        }
+        for (int i = 0; i < window->PcMain->count(); ++i)
+            EXPECT_EQ(window->PcMain->tabText(i),
+                      MainActions::Text(window->PcMain->widget(i)->objectName(), language));
+        EXPECT_EQ(window->PanelSecurity->text(),
+                  MainActions::Text(QStringLiteral("PanelSecurity"), language));
+        EXPECT_EQ(window->ActOtherLangEng->isChecked(), language == 2);
+    }
+    window->ApplyLanguageTexts(1);
+    EXPECT_EQ(window->ActTest->text(), QStringLiteral("测试"));
+    EXPECT_EQ(window->TsResult->objectName(), QStringLiteral("TsResult"));
+    EXPECT_EQ(window->PcMain->tabText(window->PcMain->indexOf(window->TsResult)), QStringLiteral("测试结果"));
+    window->ApplyLanguageTexts(2);
+    EXPECT_EQ(window->ActTest->text(), QStringLiteral("Test"));
 }

@@ -10,14 +10,28 @@
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/dsCompType.h"
 #include "foundation/store/dsNgYJ.h"
+#include "foundation/store/dsProgSide.h"
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
 
 #include <QAction>
 
+namespace {
+
+// The side loader of the board overview, as far as the run needs it: the program side the side
+// list stands on becomes the current side. The overview's own drawing comes with the overview.
+void LoadCurrentSide()
+{
+    if (gSideDataManage && gSideDataManage->ProgSide && gSideDataManage->ProgSide->RecNo() >= 1)
+        gSideDataManage->ApplyCurrentSide();
+}
+
+} // namespace
+
 void RegisterRunHooks()
 {
     RunHooks &hooks = TheRunHooks();
+    hooks.LoadSideView = [](int) { LoadCurrentSide(); };
     hooks.StartTest = [] {
         if (gFormPublicFunc)
             gFormPublicFunc->StartTest();
@@ -110,6 +124,7 @@ void RegisterLayerBindings()
     side.JtData = gDsrcJtData;
     side.CompTypes = gdsCompType;
     side.NgYJ = gdsNgYJ;
+    side.LoadSideView = [](TClientDataSet &) { LoadCurrentSide(); };
     SetSideDataBindings(std::move(side));
 
     // The grab picture and the light group are bound by the camera start-up; the rest is added.
@@ -157,6 +172,7 @@ void ReleaseLayerBindings()
     side.ProgSide = side.StandardM = side.StandardD = side.NcCompM = side.NcCompD = side.JtData = nullptr;
     side.CompTypes = nullptr;
     side.NgYJ = nullptr;
+    side.LoadSideView = nullptr;
     SetSideDataBindings(std::move(side));
     SetProgramOpenHost(nullptr);
     SetStandardHelperHost(nullptr);

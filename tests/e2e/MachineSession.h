@@ -18,7 +18,6 @@
 #include "foundation/store/MulFile.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
-#include "foundation/store/dsProgSide.h"
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
@@ -237,18 +236,12 @@ public:
     }
     bool MainWindowClosed() const { return m_mainClosed; }
 
-    // Opens the demonstration program as the main window's open action does, and makes its first
-    // side the current one as the overview's side choice does.
+    // Opens the demonstration program as the main window's open action does: true when it is open
+    // with a current side.
     bool OpenProgram()
     {
         ProgramOpen::OpenProgram(ProgramFile(), 0, false);
-        if (!gProgramOpen || !gSideDataManage || !gSideDataManage->ProgSide)
-            return false;
-        if (gSideDataManage->SideName.isEmpty()) {
-            gSideDataManage->ProgSide->First();
-            gSideDataManage->ApplyCurrentSide();
-        }
-        return !gSideDataManage->SideName.isEmpty();
+        return gProgramOpen && gSideDataManage && !gSideDataManage->SideName.isEmpty();
     }
 
     // Presses Test: true when a run started.

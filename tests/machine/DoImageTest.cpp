@@ -225,3 +225,23 @@ TEST_F(DoImageTest, DroppedFrame)
         card->SetOnPositionChanged({});
     }
 }
+
+// Between runs the image thread polls the machine inputs once more than 150 ms have passed since
+// its last poll: the test button held while idle starts a test then, not before.
+TEST_F(DoImageTest, IdlePollAfter150Ms)
+{
+    Engine(1);
+    SetInput(card->TestButtonInput(), true);
+    const struct
+    {
+        int advanceMs;
+        int startTests;
+    } steps[] = {{0, 0}, {140, 0}, {10, 0}, {2, 1}, {100, 1}, {60, 2}};
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.advanceMs);
+        clock.Advance(s.advanceMs);
+        Serve(60);
+        EXPECT_EQ(startTests, s.startTests);
+    }
+    SetInput(card->TestButtonInput(), false);
+}

@@ -278,3 +278,22 @@ TEST_F(DoMotionTest, EndOfRun)
         engine.reset();
     }
 }
+
+// A move refused for a tripped safety input asks the pause dialog; each Continue is one more try,
+// and after the 1001st the position counts as reached and is grabbed.
+TEST_F(DoMotionTest, RefusedMoveTriedAtMost1001Times)
+{
+    AddPositions({0});
+    Record();
+    tThreadManage &e = Engine(1);
+    int beforeGrab = 0;
+    pause->during = [&] { beforeGrab += Triggers() == 0; };
+    SetInput(card->PauseInput(), true);
+    e.StartRun();
+    ASSERT_TRUE(RunToEnd());
+    SetInput(card->PauseInput(), false);
+    EXPECT_EQ(beforeGrab, tDoMotion::kMoveTries);
+    EXPECT_EQ(Triggers(), 1);
+    EXPECT_EQ(InspectedCounts(), (std::map<int, int>{{0, 1}}));
+    EXPECT_EQ(finishedRuns, 1);
+}

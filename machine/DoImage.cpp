@@ -49,7 +49,7 @@ void tDoImage::PrepareRun(const StitchOptics &optics, uint32_t settleTimeMs)
 void tDoImage::Execute(std::stop_token stop)
 {
     while (!stop.stop_requested()) {
-        m_engine.m_imageBeat.store(m_engine.SteadyMs());
+        m_engine.m_imageBeat.store(tThreadManage::BeatMs());
         if (!HandleFieldMessage(stop) && !stop.stop_requested())
             IdlePoll();
     }
@@ -147,7 +147,7 @@ void tDoImage::HandleField(const ThreadMessage &msg, std::stop_token stop)
         CameraReady();
         const uint32_t t0 = TheClock().TickMs();
         while (!m_frameReady) {
-            m_engine.m_imageBeat.store(m_engine.SteadyMs());
+            m_engine.m_imageBeat.store(tThreadManage::BeatMs());
             TheClock().SleepMs(5);
             CameraReady();
             if (stop.stop_requested())
@@ -187,7 +187,7 @@ bool tDoImage::PushToStack(int index, const Bitmap24 &picture, std::stop_token s
         if (stop.stop_requested())
             return false;
         retried = true;
-        m_engine.m_imageBeat.store(m_engine.SteadyMs());
+        m_engine.m_imageBeat.store(tThreadManage::BeatMs());
         TheClock().SleepMs(kPushRetryMs);
         m_engine.PollMachineIO();
     }

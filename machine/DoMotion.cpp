@@ -322,7 +322,7 @@ bool tDoMotion::WaitGrabbed()
         }
         if (m_stop.stop_requested())
             return false;
-        if (tThreadManage::SteadyMs() - m_engine.m_imageBeat.load() > kImageStallMs) {
+        if (tThreadManage::BeatMs() - m_engine.m_imageBeat.load() > kImageStallMs) {
             qCWarning(lcEngine) << "the image thread does not answer: the visit ends";
             return false;
         }
@@ -352,7 +352,7 @@ void tDoMotion::WaitVisionIdle()
         for (;;) {
             if (m_stop.stop_requested() || std::chrono::steady_clock::now() >= until)
                 break;
-            const bool imageAlive = tThreadManage::SteadyMs() - e.m_imageBeat.load() <= kImageStallMs;
+            const bool imageAlive = tThreadManage::BeatMs() - e.m_imageBeat.load() <= kImageStallMs;
             bool busy = imageAlive && (e.m_imageWorker->Busy() || e.m_imageQueue.Size() > 0);
             const bool stacked = !e.m_stack.Empty();
             busy = busy || stacked;

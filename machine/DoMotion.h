@@ -39,7 +39,7 @@ public:
     static constexpr uint32_t kInPositionMs = 61000;
     static constexpr uint32_t kLastStopMs = 1000;
     // The image thread counts as dead when it shows no sign of life this long.
-    static constexpr int kImageStallMs = 20000;
+    static constexpr uint32_t kImageStallMs = 20000;
     // The end of the run waits at most this long for the vision threads.
     static constexpr int kDrainMs = 600000;
 

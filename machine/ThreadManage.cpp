@@ -145,17 +145,16 @@ tThreadManage::tThreadManage(int visionThreads)
 
     m_imageEnded = false;
     m_imageWorker = std::make_unique<tDoImage>(*this);
-    m_imageBeat = SteadyMs();
+    m_imageBeat = BeatMs();
     m_image = std::jthread([this](std::stop_token stop) {
         m_imageWorker->Execute(stop);
         m_imageEnded = true;
     });
 }
 
-int64_t tThreadManage::SteadyMs()
+uint32_t tThreadManage::BeatMs()
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return TheClock().TickMs();
 }
 
 tThreadManage::~tThreadManage()
@@ -260,7 +259,7 @@ void tThreadManage::StartRun()
     optics.nominalPixelsPerMm = gPixelsPerMm.load();
     optics.calibratedPixelsPerMm = (gAoiSys.PixelsPerMmX + gAoiSys.PixelsPerMmY) / 2;
     m_imageWorker->PrepareRun(optics, gMotion ? gMotion->GetSettleTime() : 0);
-    m_imageBeat = SteadyMs();
+    m_imageBeat = BeatMs();
     m_grabDone.Reset();
     m_motionEnded = false;
     m_startTick = TheClock().TickMs();

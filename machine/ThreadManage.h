@@ -235,8 +235,8 @@ private:
     void CreateResultTables();
     void ResumeVisionThreads();
     void VisionThreadRun(int index, std::stop_token stop);
-    // Milliseconds of the steady clock: the image thread's sign of life is real time.
-    static int64_t SteadyMs();
+    // The tick of the image thread's signs of life and of the waits that watch them.
+    static uint32_t BeatMs();
     bool StartTestOnce();
     // Waits while pumping until done or timeoutMs has passed; true when done.
     static bool PumpUntil(const std::function<bool()> &done, int timeoutMs);
@@ -282,7 +282,7 @@ private:
     ThreadQueue m_motionQueue;   // the motion thread's messages
     // Camera position whose frame did not come, for the motion thread to visit again; -1 none.
     std::atomic<int> m_frameFailed{-1};
-    std::atomic<int64_t> m_imageBeat{0}; // SteadyMs of the image thread's last sign of life
+    std::atomic<uint32_t> m_imageBeat{0}; // BeatMs of the image thread's last sign of life
     std::unique_ptr<tDoImage> m_imageWorker;
     std::vector<std::unique_ptr<VisionThread>> m_vision;
     std::jthread m_image;                  // gDoImage

@@ -297,3 +297,59 @@ TEST_F(DoMotionTest, RefusedMoveTriedAtMost1001Times)
     EXPECT_EQ(InspectedCounts(), (std::map<int, int>{{0, 1}}));
     EXPECT_EQ(finishedRuns, 1);
 }
+
+namespace {
+// A camera whose after-trigger step hangs on its second picture until released, as a camera
+// driver that stops answering leaves the image thread.
+class HangingCamera : public tSimCamera
+{
+public:
+    void AfterTrigger() override
+    {
+        if (++m_triggers != 2)
+            return tSimCamera::AfterTrigger();
+        hanging = true;
+        for (int i = 0; i < 20000 && !released.load(); ++i)
+            SleepMs(1);
+        hanging = false;
+    }
+    std::atomic<bool> hanging{false};
+    std::atomic<bool> released{false};
+
+private:
+    std::atomic<int> m_triggers{0};
+};
+} // namespace
+
+// An image thread that stops answering does not hold the run: once it has shown no sign of life
+// for the stall time, the visit ends, and the board is still moved out, collected and refreshed.
+TEST_F(DoMotionTest, ImageThreadThatStopsAnswering)
+{
+    AddPositions({0, 0, 0});
+    Camera();
+    auto hangingCamera = std::make_unique<HangingCamera>();
+    HangingCamera &hanging = *hangingCamera;
+    ASSERT_TRUE(hanging.Open(false));
+    camera = std::move(hangingCamera);
+    gCamera = camera.get();
+    Record();
+    tThreadManage &e = Engine(1);
+    e.StartRun();
+    const uint32_t start = clock.TickMs();
+    const bool ended = RunToEnd([&] {
+        if (hanging.hanging.load())
+            clock.Advance(1000);
+    });
+    const uint32_t waited = clock.TickMs() - start;
+    hanging.released = true;
+    ASSERT_TRUE(ended);
+    EXPECT_GT(waited, tDoMotion::kImageStallMs);
+    EXPECT_EQ(Triggers(), 2);
+    EXPECT_EQ(InspectedCounts(), (std::map<int, int>{{0, 1}}));
+    EXPECT_EQ(Count("move out"), 1);
+    EXPECT_EQ(Count("refresh"), 1);
+    EXPECT_EQ(finishedRuns, 1);
+    // Once it answers again it finishes its picture without harm.
+    EXPECT_TRUE(ServeUntil([&] { return !hanging.hanging.load(); }));
+    Serve(50);
+}

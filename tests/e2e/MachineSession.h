@@ -28,12 +28,15 @@
 #include "tests/support/TempFolder.h"
 #include "tools/demo_generator/DemoProgram.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
 #include <QUuid>
 #include <QVariantMap>
 
@@ -215,6 +218,19 @@ public:
             // The engine with the vision threads under test in place of one per processor.
             UseVisionThreads(m_visionThreads);
             m_started = true;
+            // A scenario that fails with a modal dialog up would wait for ever: past the time any
+            // scenario needs, every dialog still open is cancelled, so the failure shows.
+            QElapsedTimer sinceStart;
+            sinceStart.start();
+            QTimer watchdog;
+            QObject::connect(&watchdog, &QTimer::timeout, [&sinceStart] {
+                if (sinceStart.elapsed() < kScenarioLimitMs)
+                    return;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+                        dialog->reject();
+            });
+            watchdog.start(1000);
             scenario();
             // A run still going (a failed check) ends before the shut-down frees the engine.
             WaitRunEnd(30000);
@@ -285,6 +301,7 @@ public:
     QStringList CsvFiles() const { return FilesUnder(CsvFolder(), QStringLiteral(".CSV")); }
 
 private:
+    static constexpr int kScenarioLimitMs = 90000;
     int m_visionThreads;
     TempFolder m_dir;
     ScriptedDialogs m_dialogs;

@@ -9,6 +9,7 @@
 #include "foundation/store/dsJtImg.h"
 #include "foundation/store/dsMarkQuoteNG.h"
 #include "foundation/store/dsYJNG.h"
+#include "machine/DoVision.h"
 #include "platform/ini/IniFile.h"
 #include "platform/storage/SafeFileReplace.h"
 
@@ -61,6 +62,7 @@ QString Integer(const TDataSetRW &table, const char *field)
 void ReadBoardFileSettings(const QString &iniFile)
 {
     gSaveCsv = false;
+    gSavePass = false;
     gCsvFormat = 0;
     gCsvPath.clear();
     gNgSaveProgNameDir = false;
@@ -70,6 +72,7 @@ void ReadBoardFileSettings(const QString &iniFile)
     const TIniFile ini(iniFile);
     const QString set = QStringLiteral("Set");
     gSaveCsv = ini.ReadBool(set, QStringLiteral("SaveCsv"), false);
+    gSavePass = ini.ReadBool(set, QStringLiteral("SavePass"), false);
     gCsvFormat = ini.ReadInteger(set, QStringLiteral("CsvFormat"), 0);
     gCsvPath = ini.ReadString(set, QStringLiteral("Csvpath"), QString());
     gNgSaveProgNameDir = ini.ReadBool(set, QStringLiteral("NgSaveProgNameDir"), false);

@@ -18,7 +18,7 @@ extern std::atomic<int> gCsvFormat;
 extern QString gCsvPath;
 extern std::atomic<bool> gNgSaveProgNameDir;
 extern QString gNgFolderPath;
-// Reads the settings above; a missing file gives their defaults (off, 0, empty).
+// Reads the settings above and gSavePass; a missing file gives their defaults (off, 0, empty).
 void ReadBoardFileSettings(const QString &iniFile);
 
 // The root of the .NG files: gNgFolderPath, or the default when it is empty.

@@ -538,8 +538,9 @@ TEST_P(BoardRun, BoardCodeFromCodeWindow)
     RunOn(setup, setup.board, [&] {
         // The engine reads the board codes at the end of a visit through this hook.
         codesRead = static_cast<bool>(TheRunHooks().ReadBoardCodes);
-        if (codesRead)
+        if (codesRead) {
             ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText();
+        }
     });
     // This build's run engine has no code reader yet (no scan and decoding of a code window):
     // every board keeps its time as its code.

@@ -5,6 +5,7 @@
 #include "foundation/RunMode.h"
 #include "foundation/core/Paths.h"
 #include "foundation/store/MulFile.h"
+#include "machine/DoVision.h"
 #include "tests/machine/BoardResultTables.h"
 #include "tests/support/TempFolder.h"
 
@@ -333,17 +334,19 @@ TEST(BoardFiles, SettingsFromIniFile)
 {
     TempFolder dir;
     const QString ini =
-        dir.write(QStringLiteral("SPCIni.Ini"), "[Set]\r\nSaveCsv=1\r\nCsvFormat=1\r\nCsvpath=/srv/csv\r\n"
+        dir.write(QStringLiteral("SPCIni.Ini"), "[Set]\r\nSaveCsv=1\r\nSavePass=1\r\nCsvFormat=1\r\nCsvpath=/srv/csv\r\n"
                                                 "NgSaveProgNameDir=1\r\n\r\n[SPCNGFilePath]\r\n"
                                                 "Path=/srv/ng\r\n");
     ReadBoardFileSettings(ini);
     EXPECT_TRUE(gSaveCsv.load());
+    EXPECT_TRUE(gSavePass.load());
     EXPECT_EQ(gCsvFormat.load(), 1);
     EXPECT_EQ(gCsvPath, QStringLiteral("/srv/csv"));
     EXPECT_TRUE(gNgSaveProgNameDir.load());
     EXPECT_EQ(gNgFolderPath, QStringLiteral("/srv/ng"));
     ReadBoardFileSettings(dir.file(QStringLiteral("missing.ini")));
     EXPECT_FALSE(gSaveCsv.load());
+    EXPECT_FALSE(gSavePass.load());
     EXPECT_EQ(gCsvFormat.load(), 0);
     EXPECT_TRUE(gCsvPath.isEmpty());
     EXPECT_FALSE(gNgSaveProgNameDir.load());

@@ -220,6 +220,11 @@ void TFormPublicFunc::FinishTest(uint32_t elapsedMs)
 
 void TFormPublicFunc::ExitOnMachineFault()
 {
+    // A run ends at its next camera position without asking; set before a refused move can ask.
+    if (gThreadManage && gThreadManage->IsRunning()) {
+        gThreadManage->SetStopWanted(true);
+        gThreadManage->EndVisit();
+    }
     if (gMotion)
         gMotion->EmergencyStopXY();
     TheDialogs().ShowDialog(Msg("S1974"), kDialogHint, true);
@@ -227,14 +232,11 @@ void TFormPublicFunc::ExitOnMachineFault()
     if (m_exitPending)
         return;
     // The main window refuses to close and the program refuses to save while a test or another
-    // machine activity runs. A run is stopped at its next camera position (the pause dialog, whose
-    // Cancel ends the visit) and still drains its pictures and saves its board; the save offer and
-    // the close wait for that, from the message loop, so neither the caller (the machine poll,
-    // maybe inside a run's call) nor the run waits for the other.
+    // machine activity runs. The ended run still drains its pictures and saves its board; the save
+    // offer and the close wait for that, from the message loop, so neither the caller (the machine
+    // poll, maybe inside a run's call) nor the run waits for the other.
     m_exitPending = true;
     SetChecked(FacadeForm::FieldView, "CkbLoop", false);
-    if (gThreadManage && gThreadManage->IsRunning())
-        gThreadManage->SetStopWanted(true);
     QTimer::singleShot(0, m_context.get(), [this] { ExitWhenIdle(); });
 }
 

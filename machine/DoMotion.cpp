@@ -80,7 +80,7 @@ void tDoMotion::Execute(std::stop_token stop)
     tThreadManage &e = m_engine;
     const bool prepared = !stop.stop_requested() && Sync([&e] { e.ClearResults(); }) &&
                           Sync([&e] { e.BuildComponentList(); }) && Sync([&e] { e.CreateBoardRecords(); }) &&
-                          Sync([&e] { e.BuildFieldList(); });
+                          !e.BoardRefused() && Sync([&e] { e.BuildFieldList(); });
     if (prepared && !e.m_positions.empty()) {
         WaitVisionIdle();
         // A visit ended by Cancel still has its board collected and saved; a shut-down has not.

@@ -239,6 +239,7 @@ void tThreadManage::StartRun()
 
     gUnattendedRun = gStudyMode.load() == 1 && gPauseMode.load() == 1;
     m_stopWanted = false;
+    m_endVisit = false;
     m_running = true;
 
     if (gdsStandardImg)
@@ -306,6 +307,13 @@ void tThreadManage::PauseOrResume(bool pause)
         m_motionQueue.Post(pause ? WM_RUN_PAUSE : WM_RUN_CONTINUE);
 }
 
+void tThreadManage::EndVisit()
+{
+    m_endVisit = true;
+    if (m_pauseDialog && PauseDialogUp())
+        m_pauseDialog->ClickCancel();
+}
+
 bool tThreadManage::ShowPauseDialog()
 {
     return ShowPauseDialog(QString());
@@ -318,6 +326,17 @@ bool tThreadManage::ShowPauseDialog(const QString &ownLabel)
         if (!UiDispatcher::Synchronize([this, &result, &ownLabel] { result = ShowPauseDialog(ownLabel); }))
             return false;
         return result;
+    }
+    // A power failure not yet polled is reported first, so it ends the run instead of asking.
+    if (gMotion && !InputActive(gMotion->PowerOkInput()))
+        PollMachineIO();
+    if (m_endVisit.load()) {
+        // After a machine fault nobody is asked and the stage stays stopped: the run ends.
+        m_stopWanted = false;
+        if (gRunHooks.SwitchToManualTest)
+            gRunHooks.SwitchToManualTest();
+        gAutoTest = false;
+        return false;
     }
     int expected = 0;
     if (!m_pauseTag.compare_exchange_strong(expected, 1))

@@ -196,6 +196,11 @@ public:
     bool PauseRequested() const { return m_pauseRequest.load(); }
     bool StopWanted() const { return m_stopWanted.load(); }
     void SetStopWanted(bool wanted) { m_stopWanted.store(wanted); }
+    // A machine fault, on the user-interface thread: the pause dialog no longer asks (one that is up
+    // is cancelled), so the run ends at its next camera position with the stage left stopped; its
+    // board is still collected and saved.
+    void EndVisit();
+    bool EndVisitWanted() const { return m_endVisit.load(); }
     bool PauseDialogUp() const { return m_pauseTag.load() > 0; }
     bool AutoStartArmed() const { return m_autoStartArmed; }
     int AutoStartPolls() const { return m_autoStartPolls; }
@@ -254,6 +259,7 @@ private:
     // Written by one thread and read by another.
     std::atomic<bool> m_pauseRequest{false};
     std::atomic<bool> m_stopWanted{false};
+    std::atomic<bool> m_endVisit{false};
     std::atomic<bool> m_running{false};
     std::atomic<int> m_pauseTag{0};
     std::atomic<int> m_positionsDone{0};

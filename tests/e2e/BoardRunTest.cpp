@@ -468,10 +468,10 @@ TEST_P(BoardRun, PowerLossStopsInOrder)
     const DemoSetup setup = DefaultDemoSetup();
     int s1974 = 0;
     RunOn(setup, setup.board, [&] {
-        // S1974 confirmed; the program is not saved. The stage cannot go on without power: the
-        // operator ends the visit in the pause dialog.
+        // S1974 confirmed; the program is not saved. The run ends without asking anyone: a pause
+        // dialog, were it shown, would be told to go on.
         session.Dialogs().Answer(true).Answer(false);
-        PauseAnswers answers(false);
+        PauseAnswers answers(true);
         // Power goes while the stage moves from field 2 on (after the marks' pictures).
         TheSimWorld().Stage().SetInstantMode(false);
         const int before = CameraTriggers() + static_cast<int>(setup.board.marks.size());
@@ -481,6 +481,7 @@ TEST_P(BoardRun, PowerLossStopsInOrder)
             ASSERT_TRUE(session.WaitRunEnd(30000));
         }
         session.WaitFor([&] { return session.MainWindowClosed(); }, 5000);
+        EXPECT_TRUE(answers.labels.empty()) << "the pause dialog asked after the power failure: " << qPrintable(answers.labels.front());
     });
     for (const ScriptedDialogs::Call &c : session.Dialogs().Calls())
         s1974 += c.text == Msg("S1974");

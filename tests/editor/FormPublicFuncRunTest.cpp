@@ -415,15 +415,15 @@ TEST_F(FacadeRunTest, PowerFailureDuringRunStopsInOrder)
     EXPECT_EQ(windows.main.startMessages, 0);
 }
 
-// Power OK dropping early in a run stops the run at its next camera position: the pause dialog
-// asks once, the operator's Cancel ends the visit, the pictures taken so far are inspected and
-// the board is saved; then the save offer and the close follow.
+// Power OK dropping early in a run stops the run at its next camera position without asking the
+// operator: the pictures taken so far are inspected and the board is saved; then the save offer
+// and the close follow.
 TEST_F(FacadeRunTest, PowerFailureStopsRunAtNextPosition)
 {
     constexpr int kPositions = 12;
     MakeProgram(kPositions);
     dialogs.Answer(true).Answer(false); // OK to S1974, No to the save
-    pause->answer = false;
+    pause->answer = true; // would go on, were it asked
     std::atomic<bool> faulted{false};
     onInspect = [&](int) {
         if (faulted.exchange(true))
@@ -438,8 +438,8 @@ TEST_F(FacadeRunTest, PowerFailureStopsRunAtNextPosition)
         UiPump::ProcessPendingMessages();
         SleepMs(1);
     }
-    ASSERT_EQ(pause->shown.size(), 1u);
-    EXPECT_EQ(pause->shown[0].second, Msg("S2432"));
+    // Nobody is asked whether to go on: the visit ends at the next camera position.
+    EXPECT_TRUE(pause->shown.empty());
     EXPECT_EQ(ends, 1);
     // The visit ended early, and every picture taken was inspected.
     EXPECT_LT(InspectedTotal(), kPositions);

@@ -71,7 +71,11 @@ protected:
             if (onStartTest)
                 onStartTest();
         };
-        hooks.ExitOnMachineFault = [this] { ++machineFaults; };
+        hooks.ExitOnMachineFault = [this] {
+            ++machineFaults;
+            if (onMachineFault)
+                onMachineFault();
+        };
         hooks.FinishTest = [this](uint32_t) { ++finishedRuns; };
         hooks.SwitchToManualTest = [this] { ++manualSwitches; };
         hooks.ClearFieldViewFrames = [this] { ++framesCleared; };
@@ -152,6 +156,7 @@ protected:
     std::function<void()> onStartTest;
     int startTests = 0;
     int machineFaults = 0;
+    std::function<void()> onMachineFault;
     int finishedRuns = 0;
     int manualSwitches = 0;
     int framesCleared = 0;

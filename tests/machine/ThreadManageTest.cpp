@@ -60,6 +60,34 @@ TEST_F(EngineTest, PauseDialogAnswers)
     }
 }
 
+// After a machine fault the pause dialog asks nobody: one that is up is cancelled, a later one is
+// not shown and answers Cancel; a power failure not yet polled is reported before the dialog would
+// ask, and ends it the same way.
+TEST_F(EngineTest, MachineFaultEndsPauseWithoutAsking)
+{
+    tThreadManage &e = Engine();
+    const int powerOk = card->PowerOkInput();
+    SetInput(powerOk, true);
+    gAutoTest = true;
+    pause->answer = true;
+    pause->during = [&] { e.EndVisit(); };
+    EXPECT_TRUE(e.ShowPauseDialog()) << "the scripted dialog answers OK, its Cancel is only counted";
+    EXPECT_EQ(pause->cancels, 1);
+    EXPECT_FALSE(e.ShowPauseDialog());
+    EXPECT_EQ(pause->shown.size(), 1u);
+    EXPECT_FALSE(gAutoTest.load());
+    EXPECT_EQ(manualSwitches, 1);
+
+    tThreadManage &fresh = Engine();
+    pause->during = nullptr;
+    onMachineFault = [&] { fresh.EndVisit(); };
+    SetInput(powerOk, false);
+    EXPECT_FALSE(fresh.ShowPauseDialog());
+    EXPECT_TRUE(pause->shown.empty());
+    EXPECT_EQ(machineFaults, 1);
+    SetInput(powerOk, true);
+}
+
 // The test button continues a paused run, does nothing while a run goes on, and starts a test when
 // idle (a pause request left from before is cleared first).
 TEST_F(EngineTest, TestButtonPausedRunningIdle)

@@ -1,5 +1,7 @@
 #include "foundation/FrmLogin.h"
 
+#include <algorithm>
+
 #include "foundation/FrmPassword.h"
 #include "foundation/OperatorList.h"
 #include "foundation/PasswordStore.h"
@@ -71,6 +73,24 @@ TFrmLogin::TFrmLogin(const LoginTables &tables, QWidget *parent)
     setFixedWidth(360);
 }
 
+// The buttons in a row at least as wide as their texts in the active language; the form grows
+// when the row does not fit.
+void TFrmLogin::LayOutButtons()
+{
+    int x = 16;
+    for (QPushButton *button : {BtnOk, BtnCancel, BtnSpc, BtnChangePassword}) {
+        if (!button->isVisibleTo(this))
+            continue;
+        const int width = std::max(74, button->sizeHint().width());
+        button->setGeometry(x, 88, width, 28);
+        x += width + 8;
+    }
+    const int formWidth = std::max(360, x + 8);
+    setFixedWidth(formWidth);
+    ImgTop->setGeometry(0, 0, formWidth, 60);
+    PanMain->setGeometry(0, 60, formWidth, 130);
+}
+
 TFrmLogin::~TFrmLogin()
 {
     m_operators->Close();
@@ -103,6 +123,7 @@ void TFrmLogin::FormShow()
         ->setText(gPublicFunc.GetMsgText(QStringLiteral("S1525")));
     BtnChangePassword->setText(gPublicFunc.GetMsgText(QStringLiteral("S1526")));
     BtnSpc->setVisible(!ReLoginMode);
+    LayOutButtons();
 
     const QString operatorFile = m_tables.operatorFile.isEmpty() ? OperatorFileName() : m_tables.operatorFile;
     m_operators->LoadOperators(operatorFile);

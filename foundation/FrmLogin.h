@@ -47,6 +47,7 @@ protected:
 private:
     void BtnSpcClick();
     void BtnChangePasswordClick();
+    void LayOutButtons();
 
     LoginTables m_tables;
     std::unique_ptr<TdsOperator> m_operators;

@@ -168,6 +168,28 @@ TEST_F(UserFormsTest, CancelReLoginAndFirstMachineRow)
     }
 }
 
+// In every language the login buttons are as wide as their texts, in a row inside the form.
+TEST_F(UserFormsTest, LoginButtonsFitTheirTexts)
+{
+    for (int language = 1; language <= 4; ++language) {
+        SCOPED_TRACE(language);
+        machine.EmptyTable();
+        machine.Append();
+        machine.SetLanguage(language);
+        machine.Post();
+        TFrmLogin form(tables);
+        form.show();
+        ASSERT_EQ(gLanguage.load(), language);
+        int right = 0;
+        for (QPushButton *button : {form.BtnOk, form.BtnCancel, form.BtnSpc, form.BtnChangePassword}) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << qPrintable(button->text());
+            EXPECT_GE(button->x(), right) << qPrintable(button->text());
+            right = button->geometry().right() + 1;
+        }
+        EXPECT_LE(right, form.width());
+    }
+}
+
 // The SPC button ends the login with "SPC" and reports a program that cannot be started.
 TEST_F(UserFormsTest, SpcButton)
 {

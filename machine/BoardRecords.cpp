@@ -1,11 +1,13 @@
 #include "machine/BoardRecords.h"
 
+#include "foundation/core/MessageFormat.h"
 #include "foundation/core/Rounding.h"
 #include "foundation/store/dsFrameNG.h"
 #include "foundation/store/dsMarkQuoteNG.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsNgYJ.h"
 #include "foundation/store/dsYJNG.h"
+#include "machine/RunTexts.h"
 
 #include <QHash>
 #include <QSet>
@@ -243,10 +245,7 @@ QString CheckRecordNumbers(const BoardRecordInput &input)
             numbers.push_back(m.id);
     for (int n : numbers)
         if (n < 0 || n > kMaxRecordNumber)
-            return QStringLiteral("Side %1: %2 %3 cannot key a board record; use numbers 0 to %4.")
-                .arg(input.side, byBlock ? QStringLiteral("block") : QStringLiteral("mark"))
-                .arg(n)
-                .arg(kMaxRecordNumber);
+            return FormatMessage(RunText(byBlock ? "R0003" : "R0004"), {input.side, n, kMaxRecordNumber});
     return QString();
 }
 

@@ -3,22 +3,19 @@
 #include "foundation/RunMode.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/MessageFormat.h"
-#include "foundation/core/MessageTable.h"
-#include "foundation/core/Paths.h"
 #include "foundation/core/UiDispatcher.h"
 #include "machine/DoImage.h"
 #include "machine/DoVision.h"
 #include "machine/RunState.h"
+#include "machine/RunTexts.h"
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
 #include "machine/devices/TimeLapse.h"
 
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 Q_DECLARE_LOGGING_CATEGORY(lcEngine)
@@ -27,31 +24,6 @@ namespace {
 constexpr int kGrabWaitSliceMs = 50;
 constexpr int kPauseSleepMs = 10;
 constexpr int kDrainSleepMs = 10;
-constexpr char kRunTextFile[] = "data/messages/RunTexts.tsv";
-
-// The engine's own operator texts, in the row format of the message table.
-const MessageTable &RunTextTable()
-{
-    static MessageTable table;
-    static std::once_flag loaded;
-    std::call_once(loaded, [] {
-        QString file = QStringLiteral(AOI_SOURCE_DIR "/") + QString::fromLatin1(kRunTextFile);
-        if (!gAppPath.isEmpty()) {
-            const QString installed = AppFile(QString::fromLatin1(kRunTextFile));
-            if (QFileInfo::exists(installed))
-                file = installed;
-        }
-        QString error;
-        if (!table.LoadFromFile(file, &error))
-            qCWarning(lcEngine).noquote() << error;
-    });
-    return table;
-}
-
-QString RunText(const char *id)
-{
-    return RunTextTable().Text(QString::fromLatin1(id), TheMessageTable().ActiveLanguage());
-}
 } // namespace
 
 QString tDoMotion::DroppedFrameText(int jtId)

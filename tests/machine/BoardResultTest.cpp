@@ -77,6 +77,13 @@ TEST(BoardRecords, KeysAndNumbers)
     }
     BoardRecordInput refused = RecordInputFor({{1, {}, 0, 0, 1, 1, 50, 1}, {100, {}, 0, 0, 1, 1, 50, 1}});
     EXPECT_TRUE(CheckRecordNumbers(refused).contains(QLatin1String("100")));
+    const int language = TheMessageTable().ActiveLanguage();
+    TheMessageTable().SetActiveLanguage(2);
+    refused.side = QStringLiteral("TOP");
+    EXPECT_EQ(CheckRecordNumbers(refused), QStringLiteral("Side TOP: block 100 cannot key a board record; use numbers 0 to 99."));
+    TheMessageTable().SetActiveLanguage(4);
+    EXPECT_TRUE(CheckRecordNumbers(refused).startsWith(QStringLiteral("基板面TOP：ブロック番号100")));
+    TheMessageTable().SetActiveLanguage(language);
 }
 
 // One record per block with the machine, program and area fields; the entered code becomes the

@@ -196,7 +196,9 @@ void TFormPublicFunc::FinishTest(uint32_t elapsedMs)
                        QLatin1Char('/') + QString::number(ngComponents),
                    150);
 
-    SetResultText(Msg("S1452"), Qt::black);
+    // A board that was refused or could not be saved keeps its message on the result panel.
+    if (!(gThreadManage && gThreadManage->BoardFailed()))
+        SetResultText(Msg("S1452"), Qt::black);
     SetEnabled(FacadeForm::Main, "ActTest", true);
     if (gNgReviewMode.load() == 0)
         TheStandardHelperHost().DrawMiniature();

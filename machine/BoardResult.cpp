@@ -33,6 +33,7 @@ struct tThreadManage::BoardState
 {
     TDateTime boardTime = 0;
     bool refused = false;
+    bool saveFailed = false;
 
     bool pending = false;
     TDateTime pendingTime = 0;
@@ -208,6 +209,7 @@ void tThreadManage::CreateBoardRecords()
     }
     state.boardTime = DateTimeFromQt(now);
     state.refused = false;
+    state.saveFailed = false;
 
     const BoardRecordInput input = RecordInput(state.boardTime);
     const QString refusal = CheckRecordNumbers(input);
@@ -284,6 +286,7 @@ bool tThreadManage::SaveResults()
         state.pending = true;
         state.pendingTime = state.boardTime;
         state.pendingProgram = gProgName;
+        state.saveFailed = true;
         Report(message);
         return false;
     }
@@ -299,6 +302,11 @@ double tThreadManage::BoardTime() const
 bool tThreadManage::BoardRefused() const
 {
     return m_board && m_board->refused;
+}
+
+bool tThreadManage::BoardFailed() const
+{
+    return m_board && (m_board->refused || m_board->saveFailed);
 }
 
 bool tThreadManage::HasUnsavedBoard() const

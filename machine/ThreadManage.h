@@ -186,6 +186,8 @@ public:
     double BoardTime() const;
     // The side's block or mark numbers cannot all key a board record: no records were made.
     bool BoardRefused() const;
+    // The current board was refused or could not be saved; the result panel shows why.
+    bool BoardFailed() const;
     // A board whose save failed is kept until it is saved again (a later board that fails too
     // takes its place); SaveBoardAgain writes its files and hands it to review, true on success.
     bool HasUnsavedBoard() const;

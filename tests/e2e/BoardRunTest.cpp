@@ -355,6 +355,26 @@ TEST_P(BoardRun, BadBlockRowsRemoved)
         EXPECT_TRUE(kept.count(w.value(QStringLiteral("YJID")).toInt())) << w.value("YJID").toInt();
 }
 
+// A panel block whose number cannot key a board record: the board is refused before the stage
+// visits a camera position, and nothing is saved.
+TEST_P(BoardRun, BlockNumberThatCannotKeyRefused)
+{
+    DemoSetup setup = DemoPanelSetup(50);
+    setup.blocks.back().id = 100;
+    int grabs = -1;
+    std::string text;
+    RunOn(setup, setup.board, [&] {
+        // Test first takes one picture of each mark, then the camera positions.
+        const int before = CameraTriggers() + static_cast<int>(setup.board.marks.size());
+        ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText();
+        grabs = CameraTriggers() - before;
+        text = MachineSession::ResultText();
+    });
+    EXPECT_EQ(grabs, 0);
+    EXPECT_NE(text.find("block 100"), std::string::npos) << text;
+    EXPECT_TRUE(session.ResultFiles().isEmpty());
+}
+
 // The light curtain trips while the stage moves from field 2 to field 3, and the pause dialog is
 // answered. The stage moves in real time here, so the trip lands inside that move. A missing part
 // in field 3 shows whether that field was inspected after all.

@@ -14,6 +14,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
 
 #include <algorithm>
@@ -187,6 +188,24 @@ TEST_F(FacadeRunTest, RunStartsAndFinishes)
     EXPECT_EQ(gTotalTestSeconds, RoundHalfEven(elapsed[0] * 0.001));
     EXPECT_EQ(windows.main.Panel(4), "NG" + Msg("S1947") + ":0/0");
     EXPECT_EQ(windows.main.Panel(1), Msg("S1948") + ":3");
+}
+
+// A board that cannot be saved keeps its failure on the result panel, in red: the end of the test
+// does not cover it with the finished text.
+TEST_F(FacadeRunTest, UnsavedBoardKeepsItsMessage)
+{
+    MakeProgram(2);
+    // A file where the NG folder should be: no folder can be made in it.
+    QFile blocker(files.file("NG"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    facade->StartTest();
+    ASSERT_TRUE(WaitTestEnded());
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(engine->HasUnsavedBoard());
+    EXPECT_NE(windows.main.Result(), Msg("S1452"));
+    EXPECT_EQ(windows.main.ResultColour(), QColor(Qt::red));
+    ExpectInterfaceBack();
 }
 
 // Pressing Test twice quickly starts one run: a second start reached through message processing

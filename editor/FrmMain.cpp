@@ -1414,20 +1414,10 @@ void TFrmMain::ActOtherChangeEditModeExecute()
 {
     if (gTestRunning.load())
         return;
-    LoginTables tables;
-    tables.userInfo = gdsUserInfo;
-    tables.machine = gdsMachine;
-    tables.actionInfo = gdsActionInfo;
-    tables.saveConfiguration = [] {
-        SaveSysConfigure();
-        return true;
-    };
-    tables.operatorFile = AppFile(QStringLiteral("Operator.cds"));
     const QString previous = gUserType;
-    TFrmLogin login(tables);
+    TFrmLogin login(MachineLoginTables());
     login.ReLoginMode = true;
     login.BtnSpc->hide();
-    login.BtnCancel->move(login.BtnCancel->x() + login.BtnCancel->width() / 2 + 2, login.BtnCancel->y());
     login.exec();
     if (gUserType == LoginRules::kCancel)
         gUserType = previous;

@@ -717,3 +717,17 @@ void FreeTableObjects()
         *source = nullptr;
     }
 }
+
+LoginTables MachineLoginTables()
+{
+    LoginTables tables;
+    tables.userInfo = gdsUserInfo;
+    tables.machine = gdsMachine;
+    tables.actionInfo = gdsActionInfo;
+    tables.saveConfiguration = [] {
+        SaveSysConfigure();
+        return true;
+    };
+    tables.operatorFile = AppFile(QStringLiteral("Operator.cds"));
+    return tables;
+}

@@ -8,6 +8,8 @@
 // Whole files (SysConfigure.dat, a new program file) are built under a temporary name and renamed
 // over the old one only when complete, so a failed write leaves the previous file in place.
 
+#include "foundation/LoginRules.h"
+
 #include <QString>
 
 #include <atomic>
@@ -88,6 +90,9 @@ bool LoadStartupData();
 // Writes the six configuration tables to SysConfigure.dat and refreshes ConfigureBak.tmp from it.
 // On failure the previous file stays and S3012 is shown as a timed message.
 void SaveSysConfigure();
+// The login's tables of this machine: the configuration tables above, Operator.cds of the program
+// folder, saved with SaveSysConfigure (which reports its own failure and keeps the previous file).
+LoginTables MachineLoginTables();
 // Writes a new SysConfigure.dat with default rows; the language comes from LanguageID of section
 // "Language" of SPCIni.ini (2 without it).
 void CreateDefaultSysConfigure();

@@ -59,17 +59,7 @@ int ApplySysConfigureTable()
 
 void ShowLoginForm(std::vector<QPointer<QWidget>> &forms)
 {
-    LoginTables tables;
-    tables.userInfo = gdsUserInfo;
-    tables.machine = gdsMachine;
-    tables.actionInfo = gdsActionInfo;
-    // SaveSysConfigure reports its own failure and keeps the previous file.
-    tables.saveConfiguration = [] {
-        SaveSysConfigure();
-        return true;
-    };
-    tables.operatorFile = AppFile(QStringLiteral("Operator.cds"));
-    auto *login = new TFrmLogin(tables);
+    auto *login = new TFrmLogin(MachineLoginTables());
     forms.push_back(login);
     login->exec();
 }

@@ -5,30 +5,16 @@
 // adds. The whole planning must stay under 2 s.
 
 #include "foundation/FovPlanning.h"
-#include "foundation/store/DM.h"
-#include "foundation/store/MulFile.h"
-#include "foundation/store/SideDataManage.h"
-#include "foundation/store/dsBlock.h"
-#include "foundation/store/dsJtData.h"
-#include "foundation/store/dsMarkData.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
-#include "foundation/store/dsProgMain.h"
-#include "foundation/store/dsProgSide.h"
-#include "foundation/store/dsShield.h"
-#include "foundation/store/dsSnPara.h"
-#include "foundation/store/dsStandardD.h"
-#include "foundation/store/dsStandardImg.h"
-#include "foundation/store/dsStandardM.h"
 #include "machine/devices/MachineState.h"
+#include "tests/foundation/store/SideProgramFixture.h"
 #include "vision/FovGrouping.h"
 #include "vision/PathOrder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdint>
@@ -64,101 +50,19 @@ std::vector<Comp> RandomSide()
     return out;
 }
 
-class ShieldTable : public TdsShield
-{
-public:
-    bool Create() { return CreateFromLayout(TheDM().CDSShield); }
-};
-
-void Put(TMulFile &file, TDataSetRW &table, const char *stream)
-{
-    table.SetContainer(&file);
-    table.SetTableName(QString::fromLatin1(stream));
-    table.SaveToContainer();
-}
-
-QString WriteEmptyProgram(const QString &folder)
-{
-    QDir().mkpath(folder + QStringLiteral("/Data"));
-    const QString path = folder + QStringLiteral("/Data/B1.Dat");
-    TMulFile file(path, true);
-    TdsProgMain progM;
-    progM.CreateTable();
-    progM.Append();
-    progM.SetDBver(kCurrentProgDBver);
-    progM.SetTypeAndName(QStringLiteral("T1"), QStringLiteral("B1"));
-    progM.Post();
-    Put(file, progM, "ProgM");
-    TdsProgSide sides;
-    sides.CreateTable();
-    Put(file, sides, "ProgSide");
-    TdsMarkData marks;
-    marks.CreateTable();
-    Put(file, marks, "MarkData");
-    TdsStandardM standardM;
-    standardM.CreateTable();
-    Put(file, standardM, "StandardM");
-    TdsStandardD standardD;
-    standardD.CreateTable();
-    Put(file, standardD, "StandardD");
-    TdsStandardImg standardImg;
-    standardImg.CreateTable();
-    Put(file, standardImg, "StandardImg");
-    ShieldTable shield;
-    shield.Create();
-    Put(file, shield, "Shield");
-    TdsSnPara snPara;
-    snPara.CreateTable();
-    Put(file, snPara, "SnPara");
-    TdsNcCompM comps;
-    comps.CreateTable();
-    Put(file, comps, "NcCompM");
-    TdsNcCompD windows;
-    windows.CreateTable();
-    Put(file, windows, "NcCompD");
-    TdsJtData positions;
-    positions.CreateTable();
-    Put(file, positions, "MarkJT0");
-    TdsBlock blocks;
-    blocks.CreateTable();
-    Put(file, blocks, "Block");
-    return path;
-}
-
-void AddMark(TSideDataManage &doc, int markId, double x0, double y0, double w, double h)
-{
-    TdsMarkData &marks = *doc.MarkData;
-    marks.Append();
-    marks.SetMarkID(markId);
-    marks.SetSideName(doc.SideName);
-    marks.SetRect(x0, y0, w, h);
-    marks.Post();
-    doc.AddMark(markId);
-    TMarkData &entry = doc.Marks[static_cast<size_t>(markId)];
-    entry.zbx0 = x0;
-    entry.zby0 = y0;
-    entry.zbx1 = w;
-    entry.zby1 = h;
-}
-
 // An open document holding the random side.
-struct Program
+struct Program : sidefixture::SideProgram
 {
     Program()
     {
-        gSideDataManage = new TSideDataManage(WriteEmptyProgram(dir.path()));
-        TSideDataManage &doc = *gSideDataManage;
-        doc.ProgSide->Append();
-        doc.ProgSide->SetSideName(QStringLiteral("T"));
-        doc.ProgSide->SetBoardRect(0, 0, kSideW, kSideH, false);
-        doc.ProgSide->Post();
-        doc.ApplyCurrentSide();
-        AddMark(doc, 0, 0, 0, kSideW / 2, kSideH);
-        AddMark(doc, 1, kSideW / 2, 0, kSideW / 2, kSideH);
+        AddSide(QStringLiteral("T"), 0, 0, kSideW, kSideH);
+        AddMarkRow(0, 0, 0, kSideW / 2, kSideH);
+        AddMarkRow(1, kSideW / 2, 0, kSideW / 2, kSideH);
+        TSideDataManage &d0 = doc();
         int yjid = 0;
         for (const Comp &c : RandomSide()) {
             ++yjid;
-            TdsNcCompM &m = *doc.NcCompM;
+            TdsNcCompM &m = *d0.NcCompM;
             m.Append();
             m.SetYJID(yjid);
             m.SetSizeAngleName(c.w, c.h, 0, QStringLiteral("C%1").arg(yjid), QStringLiteral("L%1").arg(yjid));
@@ -167,7 +71,7 @@ struct Program
             m.SetMarkID(c.x < kSideW / 2 ? 0 : 1);
             m.SetJg(yjid % 250 == 0);
             m.Post();
-            TdsNcCompD &d = *doc.NcCompD;
+            TdsNcCompD &d = *d0.NcCompD;
             d.Append();
             d.SetYjidYjidd(yjid, yjid);
             d.SetXmmYmm(c.x, c.y);
@@ -177,12 +81,6 @@ struct Program
             d.Post();
         }
     }
-    ~Program()
-    {
-        delete gSideDataManage;
-        gSideDataManage = nullptr;
-    }
-    QTemporaryDir dir;
 };
 
 void SetMachine()

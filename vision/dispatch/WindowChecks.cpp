@@ -62,6 +62,13 @@ BodyAreas CompareAreas(const tStdImgData &rec, const Bitmap24 &located)
     return {CutArea(standard, r), CutArea(rec.EzImage, r), CutArea(window, r)};
 }
 
+// The component's solder samples (none when the dispatcher has not set them).
+const std::vector<SolderSample> &SolderSamples(const CheckCall &call)
+{
+    static const std::vector<SolderSample> kNone;
+    return call.state.samples ? *call.state.samples : kNone;
+}
+
 } // namespace
 
 cv::Rect BodyCompareRect(const tStdImgData &rec, int width, int height)
@@ -348,8 +355,7 @@ bool TWindowChecks::CheckSolder(CheckCall &call) const
     const InspectionContext &context = call.state.context->inspection;
     Bitmap24 located = call.window;
     PrepareStandardAndLocate(false, located, rec, call.prepared);
-    static const std::vector<SolderSample> kNone;
-    const std::vector<SolderSample> &samples = call.state.samples ? *call.state.samples : kNone;
+    const std::vector<SolderSample> &samples = SolderSamples(call);
     const int chosen = ChosenSampleIndex(samples, rec.SNID);
 
     struct Measure
@@ -404,8 +410,7 @@ bool TWindowChecks::CheckSolder2(CheckCall &call) const
     const InspectionContext &context = call.state.context->inspection;
     Bitmap24 located = call.window;
     PrepareStandardAndLocate(false, located, rec, call.prepared);
-    static const std::vector<SolderSample> kNone;
-    const std::vector<SolderSample> &samples = call.state.samples ? *call.state.samples : kNone;
+    const std::vector<SolderSample> &samples = SolderSamples(call);
     const int chosen = ChosenSampleIndex(samples, rec.SNID);
 
     auto inspect = [&](int index, Bitmap24 &marked) {
@@ -448,8 +453,7 @@ bool TWindowChecks::CheckBga(CheckCall &call) const
     const InspectionContext &context = call.state.context->inspection;
     Bitmap24 located = call.window;
     PrepareStandardAndLocate(false, located, rec, call.prepared);
-    static const std::vector<SolderSample> kNone;
-    const std::vector<SolderSample> &samples = call.state.samples ? *call.state.samples : kNone;
+    const std::vector<SolderSample> &samples = SolderSamples(call);
     const int chosen = ChosenSampleIndex(samples, rec.SNID);
     const SolderColorRange range = chosen >= 0 ? samples[chosen].range : SolderColorRange();
     std::vector<SolderPad> pads;

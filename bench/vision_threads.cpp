@@ -22,6 +22,7 @@
 #include "machine/DoVision.h"
 #include "machine/RunLists.h"
 #include "machine/RunState.h"
+#include "tests/machine/DemoRunDocument.h"
 #include "tools/demo_generator/DemoProgram.h"
 #include "vision/Zbzh.h"
 
@@ -63,16 +64,11 @@ VirtualBoard GridBoard()
     return b;
 }
 
-struct Board
+struct Board : demorun::RunTables
 {
     DemoSetup setup;
     QTemporaryDir dir;
     std::unique_ptr<TSideDataManage> doc;
-    TdsNcCompM components;
-    TdsNcCompD windows;
-    TdsYJNG yjng;
-    TdsFrameNG frameNg;
-    TdsJtImg jtNg;
     std::vector<tJtEntry> entries;
     std::vector<Bitmap24> pictures;
     int windowCount = 0;
@@ -89,46 +85,20 @@ struct Board
             std::exit(1);
         }
         doc = std::make_unique<TSideDataManage>(file);
-        gSideDataManage = doc.get();
-        StandardHelpers::BindStandardTables({gdsStandardM, gdsStandardD, gdsStandardImg}, false);
-        doc->NcCompD->SetMaster(nullptr, QString());
-        doc->NcCompM->SetFilter(QString());
-        doc->NcCompD->SetFilter(QString());
-        doc->SideName = QString::fromLatin1(kDemoSideName);
-        const double ppm = setup.optics.pixelsPerMm;
-        gPixelsPerMm = ppm;
-        gAoiSys.PixelsPerMmX = ppm;
-        gAoiSys.PixelsPerMmY = ppm;
-        SetLensCoefficients(LensCoefficients::Default(ppm));
-        for (TMarkData &mark : doc->Marks)
-            if (mark.Used()) {
-                mark.Transform.SetFromMarks(nullptr, nullptr, nullptr, nullptr, 0, setup.boardOffsetX,
-                                            setup.boardOffsetY, 0);
-                mark.Found = true;
-            }
+        demorun::PrepareDocument(*doc, setup);
         gStudyMode = 1;
         gPauseMode = 1;
         gUnattendedRun = true;
         gNgReviewMode = 1;
         gStandardsModified = true;
-        components.CreateTable();
-        windows.CreateTable();
-        yjng.CreateTable();
-        frameNg.CreateTable();
-        jtNg.CreateTable();
-        ComponentListInput input;
-        input.components = doc->NcCompM.get();
-        input.windows = doc->NcCompD.get();
-        input.side = doc->SideName;
-        input.pixelsPerMm = ppm;
-        BuildComponentLists(input, components, windows, yjng);
+        Build(*doc);
         windowCount = windows.RecordCount();
 
         VirtualBoard defective = setup.board;
         defective.SetDefect("R20", BoardDefect::Missing);
         defective.SetDefect("R77", BoardDefect::Shifted);
         defective.SetDefect("R120", BoardDefect::SolderBridge);
-        const BoardPicture picture = defective.Render(ppm);
+        const BoardPicture picture = defective.Render(setup.optics.pixelsPerMm);
         std::vector<int> partField;
         for (const DemoField &f : PlanDemoFields(setup, partField)) {
             tJtEntry e;

@@ -25,6 +25,7 @@
 #include "machine/RunLists.h"
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
+#include "tests/machine/DemoRunDocument.h"
 #include "tests/support/TempFolder.h"
 #include "tools/demo_generator/DemoProgram.h"
 #include "vision/PictureCodecs.h"
@@ -95,7 +96,7 @@ private:
     }
 };
 
-class DoVisionTest : public ::testing::Test
+class DoVisionTest : public ::testing::Test, protected demorun::RunTables
 {
 protected:
     void SetUp() override
@@ -107,27 +108,7 @@ protected:
         const QString copy = dir.write(QStringLiteral("Data/Demo.Dat"), ReadAll(files.program));
         doc = std::make_unique<TSideDataManage>(copy);
         ASSERT_TRUE(gProgramOpen.load());
-        gSideDataManage = doc.get();
-        StandardHelpers::BindStandardTables({gdsStandardM, gdsStandardD, gdsStandardImg}, false);
-        doc->NcCompD->SetMaster(nullptr, QString());
-        doc->NcCompM->SetFilter(QString());
-        doc->NcCompD->SetFilter(QString());
-        doc->SideName = QString::fromLatin1(kDemoSideName);
-
-        const double ppm = setup.optics.pixelsPerMm;
-        gPixelsPerMm = ppm;
-        gAoiSys.PixelsPerMmX = ppm;
-        gAoiSys.PixelsPerMmY = ppm;
-        gAoiSys.LensAngle = 0;
-        SetLensCoefficients(LensCoefficients::Default(ppm));
-        for (TMarkData &mark : doc->Marks) {
-            if (!mark.Used())
-                continue;
-            // The board lies square on the table at its offset.
-            mark.Transform.SetFromMarks(nullptr, nullptr, nullptr, nullptr, 0, setup.boardOffsetX,
-                                        setup.boardOffsetY, 0);
-            mark.Found = true;
-        }
+        demorun::PrepareDocument(*doc, setup);
         gStudyMode = 1;
         gPauseMode = 1;
         gUnattendedRun = true;
@@ -136,18 +117,7 @@ protected:
         gSavePass = false;
         gJtImgFromNgTable = false;
         gStandardsModified = true;
-
-        components.CreateTable();
-        windows.CreateTable();
-        yjng.CreateTable();
-        frameNg.CreateTable();
-        jtNg.CreateTable();
-        ComponentListInput input;
-        input.components = doc->NcCompM.get();
-        input.windows = doc->NcCompD.get();
-        input.side = doc->SideName;
-        input.pixelsPerMm = ppm;
-        BuildComponentLists(input, components, windows, yjng);
+        Build(*doc);
         partField.clear();
         fields = PlanDemoFields(setup, partField);
     }
@@ -264,11 +234,6 @@ protected:
     DemoSetup setup;
     TempFolder dir;
     std::unique_ptr<TSideDataManage> doc;
-    TdsNcCompM components;
-    TdsNcCompD windows;
-    TdsYJNG yjng;
-    TdsFrameNG frameNg;
-    TdsJtImg jtNg;
     std::vector<int> partField;
     std::vector<DemoField> fields;
     bool useThreads = false;

@@ -152,7 +152,7 @@ void RegisterLayerBindings()
             gFormPublicFunc->ShowSideCounts();
     };
     marks.SetBoardMoved = [] { gBoardMoved = 1; };
-    marks.SetRunKind = [](int runKind) { gUI.runKind = static_cast<uint8_t>(runKind); };
+    marks.SetRunKind = [](int runKind) { SetRunKind(runKind); };
     SetMarkSearchBindings(std::move(marks));
 
     static MainProgramOpenHost programOpenHost;
@@ -161,7 +161,7 @@ void RegisterLayerBindings()
     SetStandardHelperHost(&standardHelperHost);
 
     OfflineExportBindings offline = TheOfflineExportBindings();
-    offline.SetRunKind = [](int runKind) { gUI.runKind = static_cast<uint8_t>(runKind); };
+    offline.SetRunKind = [](int runKind) { SetRunKind(runKind); };
     offline.MachineModel = [] { return gMachineModel.load(); };
     SetOfflineExportBindings(std::move(offline));
 }

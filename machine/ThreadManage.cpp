@@ -33,6 +33,12 @@
 Q_LOGGING_CATEGORY(lcEngine, "aoi.machine")
 
 TUI gUI;
+
+void SetRunKind(int runKind)
+{
+    gUI.runKind = static_cast<uint8_t>(runKind);
+    gActivity = runKind;
+}
 std::atomic<int> gMachineModel{0};
 Bitmap24 gGrabBitmap;
 Bitmap24 gStdPicture;

@@ -49,6 +49,10 @@ struct TUI
 };
 extern TUI gUI;
 
+// Sets the run kind of the run-state record and gActivity, the run kind the pause dialog and the
+// board scans read: both always name the same activity.
+void SetRunKind(int runKind);
+
 // The machine model code of this program: no stage encoders and no conveyor, so every
 // model-dependent branch of the run engine stays off.
 constexpr int kZep970MachineModel = 970;

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class IScanView;
+
 // Reader types of the code readers.
 enum CodeReaderType { kReaderLinear = 0, kReaderDataMatrix = 1, kReaderQr = 2, kReaderPdf417 = 3 };
 
@@ -18,6 +20,8 @@ enum CodeReaderType { kReaderLinear = 0, kReaderDataMatrix = 1, kReaderQr = 2, k
 // into target at 40 pixels per mm. False when the scan is refused (soft limits, no calibration,
 // no or too large a window: the scan shows its own message) or stopped by the operator.
 bool CutCodeWindow(Bitmap24 &target, double x0, double y0, double width, double height);
+// What the code-window scans show (the field view); null: nothing.
+void SetCodeWindowView(IScanView *view);
 
 // Optional preprocessing (colour mode with its sub-mode, brightness and contrast), then decoding
 // with the reader of readerType. text is "Error" when nothing is read; an empty bitmap gives an

@@ -350,8 +350,12 @@ void TCreateSLT::PlaceTile(const Tile &tile)
         CopyPicture24(cut, m_tile, -tile.shiftX, -tile.shiftY);
     }
     if (m_mode == 3) {
-        if (m_tiles && !m_tiles->SetTile(m_sideName, tile.column, tile.row, m_tile))
-            qCWarning(lcEngine) << "offline tile" << tile.column << tile.row << "not stored";
+        if (m_tiles) {
+            m_tiles->Append();
+            const bool set = m_tiles->SetTile(m_sideName, tile.column, tile.row, m_tile);
+            if (!set || !m_tiles->Post())
+                qCWarning(lcEngine) << "offline tile" << tile.column << tile.row << "not stored";
+        }
     } else if (m_picture) {
         const int cellW = RoundHalfEven(m_tileWidth * m_scale), cellH = RoundHalfEven(m_tileHeight * m_scale);
         const int x = tile.column * cellW, y = m_picture->Height() - cellH * (tile.row + 1);

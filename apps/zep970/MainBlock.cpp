@@ -2,6 +2,7 @@
 
 #include "apps/zep970/FrmQuit.h"
 #include "apps/zep970/SingleInstance.h"
+#include "editor/BoardScanBindings.h"
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmMain.h"
 #include "editor/RunHooksRegistration.h"
@@ -27,6 +28,8 @@
 #include "foundation/store/dsSysConfigure.h"
 #include "machine/BoardFiles.h"
 #include "machine/FrmBarcodeData.h"
+#include "machine/FrmInputCode.h"
+#include "machine/FrmInputCode2.h"
 #include "machine/FrmRunPause.h"
 #include "machine/Scm.h"
 #include "machine/ThreadManage.h"
@@ -146,6 +149,7 @@ StartupEnd MainBlock::Run()
     if (!(m_steps.loadStartupData ? m_steps.loadStartupData() : LoadStartupData()))
         return ExitPath(StartupEnd::NoStartupData);
     RegisterLayerBindings();
+    RegisterBoardScanBindings(InputBoardCodesWithForm, AskCodeWithForm);
     // The review settings of "SPCIni.Ini": result-file folder, CSV files, code before the test.
     ReadBoardFileSettings(AppFile(QStringLiteral("SPCIni.Ini")));
     ReadFormFacadeSettings(AppFile(QStringLiteral("SPCIni.Ini")));
@@ -325,6 +329,7 @@ void MainBlock::ShutDown()
 void MainBlock::ReleaseAll()
 {
     ReleaseLayerBindings();
+    ReleaseBoardScanBindings();
     // What the process end would free: the services the exit path leaves, the table objects and the
     // forms owned by the application, newest first.
     delete gThreadManage;

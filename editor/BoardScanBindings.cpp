@@ -1,0 +1,48 @@
+#include "editor/BoardScanBindings.h"
+
+#include "editor/FormPublicFunc.h"
+#include "foundation/OfflineExport.h"
+#include "foundation/store/MarkSearch.h"
+#include "machine/CreateSLT.h"
+
+#include <memory>
+
+namespace {
+
+// The overview window is not there yet: the side picture is scanned at display scale 1.
+constexpr double kOverviewDisplayScale = 1.0;
+
+} // namespace
+
+void RegisterBoardScanBindings(InputBoardCodesForm boardCodes, SingleCodeForm singleCode)
+{
+    MarkSearchBindings marks = TheMarkSearchBindings();
+    marks.ScanSide = [](double x0, double y0, double width, double height, Bitmap24 &picture) {
+        return ScanSideMiniature(nullptr, x0, y0, width, height, picture, kOverviewDisplayScale);
+    };
+    SetMarkSearchBindings(std::move(marks));
+
+    OfflineExportBindings offline = TheOfflineExportBindings();
+    offline.CreateScanner = []() -> std::unique_ptr<IOfflineScanner> {
+        return std::make_unique<OfflineScanner>(nullptr);
+    };
+    offline.ExpandPixel = [] { return gExpandPixel.load(); };
+    SetOfflineExportBindings(std::move(offline));
+
+    SetInputBoardCodesForm(std::move(boardCodes));
+    if (gFormPublicFunc) {
+        FacadeLinks links = gFormPublicFunc->Links();
+        links.InputCode = std::move(singleCode);
+        gFormPublicFunc->SetLinks(links);
+    }
+}
+
+void ReleaseBoardScanBindings()
+{
+    SetInputBoardCodesForm({});
+    if (gFormPublicFunc) {
+        FacadeLinks links = gFormPublicFunc->Links();
+        links.InputCode = nullptr;
+        gFormPublicFunc->SetLinks(links);
+    }
+}

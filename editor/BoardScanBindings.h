@@ -1,0 +1,18 @@
+#pragma once
+// Gives the program document and the offline export the board scanner, the run engine its manual
+// entry of the board codes, and the form facade its single-code entry. The entry forms belong to the
+// forms layer: the start-up hands in how each is shown. Called once by the start-up after the form
+// facade exists; the release takes back what dies with the windows.
+
+#include "machine/CodeWindowReader.h"
+#include "vision/Bitmap24.h"
+
+#include <QString>
+
+#include <functional>
+
+using SingleCodeForm =
+    std::function<bool(const Bitmap24 &picture, int length, const QString &oldCode, QString &code)>;
+
+void RegisterBoardScanBindings(InputBoardCodesForm boardCodes, SingleCodeForm singleCode);
+void ReleaseBoardScanBindings();

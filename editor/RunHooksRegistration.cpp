@@ -11,6 +11,7 @@
 #include "foundation/store/dsCompType.h"
 #include "foundation/store/dsNgYJ.h"
 #include "foundation/store/dsProgSide.h"
+#include "machine/BoardCodes.h"
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
 
@@ -22,8 +23,10 @@ namespace {
 // list stands on becomes the current side. The overview's own drawing comes with the overview.
 void LoadCurrentSide()
 {
-    if (gSideDataManage && gSideDataManage->ProgSide && gSideDataManage->ProgSide->RecNo() >= 1)
+    if (gSideDataManage && gSideDataManage->ProgSide && gSideDataManage->ProgSide->RecNo() >= 1) {
         gSideDataManage->ApplyCurrentSide();
+        ApplySideCodeSettings(*gSideDataManage->ProgSide);
+    }
 }
 
 } // namespace
@@ -54,6 +57,14 @@ void RegisterRunHooks()
     hooks.ShowBoardNgReview = [](TdsMarkQuoteNG &boardRecords) {
         if (gFormPublicFunc)
             gFormPublicFunc->ShowBoardNgReview(boardRecords);
+    };
+    hooks.ReadBoardCodes = [] {
+        if (gThreadManage)
+            gThreadManage->ReadBoardCodes();
+    };
+    hooks.CodesEnteredByHand = [] { return gManualCodeEntry.load(); };
+    hooks.AskBarcode = [](const Bitmap24 &picture, int length, const QString &oldCode, QString &code) {
+        return gFormPublicFunc && gFormPublicFunc->AskBarcode(picture, length, oldCode, code);
     };
     hooks.GetCodeOfBoard = [] { return gBarcodeBeforeTest; };
     hooks.ForgetCodeOfBoard = [] { gBarcodeBeforeTest.clear(); };

@@ -317,6 +317,10 @@ BoardNgCounts ConsolidateBoard(const ConsolidationInput &input, const BoardTable
         const QString listField = byBlock ? QStringLiteral("BlockID") : QStringLiteral("MarkID");
         const QHash<int, WindowCounts> windows = CountWindows(frameNg);
 
+        if (input.readLastCode && input.codeList)
+            CarryBoardCodes(mqng, *input.codeList);
+        std::optional<QString> panelCode;
+
         std::vector<TBookmark> records;
         ForEachRow(mqng, [&] { records.push_back(mqng.GetBookmark()); });
         for (TBookmark &record : records) {
@@ -356,18 +360,15 @@ BoardNgCounts ConsolidateBoard(const ConsolidationInput &input, const BoardTable
             counts.components += ngComponents;
             counts.windows += ngWindows;
 
-            const int badCount = byBlock && badCounts.count(id) ? badCounts.at(id) : 0;
+            const bool badBlock = byBlock && badCounts.count(id) > 0;
+            if (input.codeItems && !badBlock)
+                AskRecordCode(*input.codeItems, mqng, input.askBarcode, panelCode);
             mqng.Edit();
-            if (id >= 0 && id < static_cast<int>(input.codes.size()) && !input.codes[id].isEmpty()) {
-                TDateTime pcbId = 0;
-                QString side, code;
-                int lineId = 0;
-                mqng.GetBoard(pcbId, side, code, lineId);
-                mqng.SetBoard(pcbId, side, input.codes[id], lineId);
-            }
-            mqng.SetQuantities(compQty, badCount, ngComponents, ngWindows);
+            mqng.SetQuantities(compQty, badBlock ? badCounts.at(id) : 0, ngComponents, ngWindows);
             mqng.Post();
         }
+        if (input.codeItems)
+            FinishPanelCode(*input.codeItems, mqng, input.askBarcode, panelCode);
     }
 
     yjng.SetFilter(QString());

@@ -7,6 +7,7 @@
 // only work on the tables they are given. User-interface thread only.
 
 #include "foundation/core/DateTime.h"
+#include "machine/BoardCodes.h"
 
 #include <QString>
 
@@ -88,7 +89,12 @@ struct ConsolidationInput
     QString side;
     std::vector<BoardBlock> blocks; // the side's blocks
     double pixelsPerMm = 0;         // nominal
-    std::vector<QString> codes;     // board codes read, by block or mark number; empty: none
+    // The board's codes: the code items asked from the operator through askBarcode (null: none), and
+    // with readLastCode the list that carries codes between boards.
+    BoardCodeItems *codeItems = nullptr;
+    AskBarcodeCall askBarcode;
+    bool readLastCode = false;
+    std::vector<QString> *codeList = nullptr;
 };
 
 struct BoardNgCounts
@@ -100,7 +106,8 @@ struct BoardNgCounts
 // True for "OK" in any letter case; a null or other text is not OK.
 bool IsOkText(const QString &text);
 
-// Consolidates the records of a board and gives the board's NG counts. Without review only the
+// Consolidates the records of a board and gives the board's NG counts; with review the board codes
+// are consolidated too (carried codes, code items, the panel code). Without review only the
 // counts are taken and the program's NG statistics (ngStats, may be null) get one NG per component;
 // runComponents is the run's component list. Leaves the YJNG and FrameNG filters off.
 BoardNgCounts ConsolidateBoard(const ConsolidationInput &input, const BoardTables &tables,

@@ -18,6 +18,7 @@
 #include "machine/BoardCodes.h"
 #include "machine/BoardFiles.h"
 #include "machine/BoardRecords.h"
+#include "machine/CodeWindowReader.h"
 #include "machine/DoVision.h"
 #include "machine/PartnerLink.h"
 
@@ -240,11 +241,46 @@ void tThreadManage::CollectResults()
     in.side = CurrentSide();
     in.blocks = SideBlocks(in.side);
     in.pixelsPerMm = gPixelsPerMm.load();
-    in.codes = gCodeList;
+    in.codeItems = &m_codeItems;
+    in.askBarcode = TheRunHooks().AskBarcode;
+    in.readLastCode = gReadLastCode;
+    in.codeList = &gCodeList;
     const BoardNgCounts counts = ConsolidateBoard(
         in, {m_mqng.get(), m_jtng.get(), m_yjng.get(), m_frameng.get()}, *m_components, gdsNgYJ);
     m_ngComponents = counts.components;
     m_ngWindows = counts.windows;
+}
+
+void tThreadManage::ReadBoardCodes()
+{
+    if (BoardRefused())
+        return;
+    TdsMarkQuoteNG &mqng = *m_mqng;
+    if (gManualCodeEntry.load()) {
+        QStringList codes;
+        if (InputBoardCodes(mqng.RecordCount(), codes))
+            SetTypedBoardCodes(mqng, codes);
+        return;
+    }
+    if (CodesFromScannerList()) {
+        TakeScannedCodes(mqng, gCodeList);
+        gCodesReceived = false;
+        return;
+    }
+    if (!gSideDataManage || !gSideDataManage->MarkData)
+        return;
+    BoardCodeTarget target{mqng, *m_yjng, m_codeItems, gErrInputCode.load()};
+    const QString side = CurrentSide();
+    ReadCodeWindows(target, *gSideDataManage->MarkData, gSideDataManage->Marks, side, !SideBlocks(side).empty());
+}
+
+void tThreadManage::StoreBoardCode(bool ok, const QString &code, const Bitmap24 &picture, int kind, int id,
+                                   int length, double centreX, double centreY)
+{
+    if (BoardRefused())
+        return;
+    BoardCodeTarget target{*m_mqng, *m_yjng, m_codeItems, gErrInputCode.load()};
+    ::StoreBoardCode(target, ok, code, picture, kind, id, length, centreX, centreY);
 }
 
 void tThreadManage::FinishBoard()

@@ -229,6 +229,29 @@ void tDoVision::SetResultTables(TdsYJNG *yjng, TdsFrameNG *frameNg, TdsJtImg *jt
     m_jtNg = jtNg;
 }
 
+void tDoVision::SetCodeTables(TdsMarkQuoteNG *mqng, BoardCodeItems *items)
+{
+    m_codeMqng = mqng;
+    m_codeItems = items;
+}
+
+void tDoVision::StoreCodeWindow(const Bitmap24 &picture, const Component &c)
+{
+    CodeWindow window;
+    if (gSideDataManage && gSideDataManage->MarkData)
+        ReadCodeWindow(*gSideDataManage->MarkData, c.markId, window);
+    QString code;
+    Bitmap24 codePicture;
+    const bool ok = DecodeCodeWindow(&picture, window, 0, 0, 0, 0, code, codePicture);
+    const int id = m_oneCodeForPanel ? c.markId : m_sideHasBlocks ? c.blockId : c.markId;
+    if (m_codeMqng && m_codeItems && YJNGTable()) {
+        BoardCodeTarget target{*m_codeMqng, *YJNGTable(), *m_codeItems, gErrInputCode.load()};
+        StoreBoardCode(target, ok, code, codePicture, c.codeType, id, window.length, c.x, c.y);
+    } else if (gThreadManage) {
+        gThreadManage->StoreBoardCode(ok, code, codePicture, c.codeType, id, window.length, c.x, c.y);
+    }
+}
+
 TdsYJNG *tDoVision::YJNGTable() const
 {
     return m_yjng ? m_yjng : gThreadManage ? &gThreadManage->YJNG() : nullptr;
@@ -563,11 +586,7 @@ void tDoVision::InspectWindow(const Component &c, const Window &w, const tJtEntr
         Bitmap24 located = window;
         LocateStandardImage(located, first.StdImage, first.StdImage.Width(), first.StdImage.Height(), false,
                             true, false, 0);
-        const int index = m_oneCodeForPanel ? c.markId : m_sideHasBlocks ? c.blockId : c.markId;
-        OnUi([&] {
-            QString code;
-            StoreCodeWindow(located, index, code);
-        });
+        OnUi([&] { StoreCodeWindow(located, c); });
         return;
     }
 

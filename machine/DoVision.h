@@ -33,6 +33,8 @@ class TdsStandardImg;
 class TdsYJNG;
 class TdsFrameNG;
 class TdsJtImg;
+class TdsMarkQuoteNG;
+class BoardCodeItems;
 
 // Review switch of section "Set": OK components and windows get records too.
 extern std::atomic<bool> gSavePass;
@@ -102,6 +104,9 @@ public:
     void TakeComponentLists(const TdsNcCompM &components, const TdsNcCompD &windows);
     // User-interface thread: where the records go (not owned); null tables: the run engine's.
     void SetResultTables(TdsYJNG *yjng, TdsFrameNG *frameNg, TdsJtImg *jtNg);
+    // User-interface thread: where the board codes of CODE windows go (not owned); null: the run
+    // engine's board records and code items.
+    void SetCodeTables(TdsMarkQuoteNG *mqng, BoardCodeItems *items);
     // User-interface thread: the reference colours of a colour-ring side.
     void SetColorRingValues(std::vector<tColorRingValue> values) { m_ringValues = std::move(values); }
     // Vision thread: inspects every component whose first camera position is entry. stop ends a
@@ -178,6 +183,11 @@ private:
     void InspectField(const tJtEntry &entry, const Bitmap24 &picture, std::stop_token stop);
     void InspectFieldWholeComponents(const tJtEntry &entry, const Bitmap24 &picture);
     bool ReadComponent(Component &c) const;
+    // User-interface thread: decodes a located CODE window with the code window settings of the
+    // component's mark entry and stores the code (a panel code for CodeType 1) on the record of its
+    // mark id when one code serves the panel, else of its block when the side has blocks, else of
+    // its mark.
+    void StoreCodeWindow(const Bitmap24 &picture, const Component &c);
     bool ReadWindow(Window &w) const;
     void InspectComponent(const Component &c, const tJtEntry &entry, const Bitmap24 &picture,
                           std::stop_token stop);
@@ -230,6 +240,8 @@ private:
     bool m_oneCodeForPanel = false;
     bool m_sideHasBlocks = false;
     TdsYJNG *m_yjng = nullptr;
+    TdsMarkQuoteNG *m_codeMqng = nullptr;
+    BoardCodeItems *m_codeItems = nullptr;
     TdsFrameNG *m_frameNg = nullptr;
     TdsJtImg *m_jtNg = nullptr;
 

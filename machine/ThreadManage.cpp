@@ -241,7 +241,7 @@ void tThreadManage::StartRun()
     m_positionsDone = 0;
     m_ngComponents = 0;
     m_ngWindows = 0;
-    m_codeItemCount = 0;
+    m_codeItems.Reset();
 
     gUnattendedRun = gStudyMode.load() == 1 && gPauseMode.load() == 1;
     m_stopWanted = false;

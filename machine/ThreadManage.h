@@ -12,6 +12,7 @@
 // Also the run-state record gUI, the machine model code and the two work pictures the start-up
 // makes.
 
+#include "machine/BoardCodes.h"
 #include "machine/ColorRing.h"
 #include "machine/ImageStack.h"
 #include "machine/RunGate.h"
@@ -117,6 +118,9 @@ struct RunHooks
     // side's codes are entered by hand, which comes after the move to the load position).
     std::function<void()> ReadBoardCodes;
     std::function<bool()> CodesEnteredByHand;
+    // TFormPublicFunc.AskBarcode: the operator types one code of the required length (0 any) next to
+    // its picture; code comes in as the proposal and goes out as typed (OK) or as oldCode (cancel).
+    std::function<bool(const Bitmap24 &picture, int length, const QString &oldCode, QString &code)> AskBarcode;
     // While the vision threads drain: whether the learning or batch-study window holds the end of
     // the run (it is showing, or a learn record waits and the window was told). Not asked in study
     // mode 5. SaveLearnData stores the board's learn data after the board (study mode 5 or an
@@ -180,6 +184,12 @@ public:
     // The board result (BoardResult.cpp): the board records before the first camera position,
     // their consolidation after the last, and the board's result files and review hand-over.
     void CreateBoardRecords();
+    // The board codes (BoardResult.cpp): read at the end of a visit (typed in, the scanners' list or
+    // the code windows), and a decoded code stored on its board record or kept as a code item.
+    void ReadBoardCodes();
+    void StoreBoardCode(bool ok, const QString &code, const Bitmap24 &picture, int kind, int id, int length,
+                        double centreX, double centreY);
+    BoardCodeItems &CodeItems() { return m_codeItems; }
     void CollectResults();
     void FinishBoard();
     void GetNgCounts(int &components, int &windows) const;
@@ -283,7 +293,7 @@ private:
 
     int m_ngComponents = 0;
     int m_ngWindows = 0;
-    int m_codeItemCount = 0;
+    BoardCodeItems m_codeItems;
 
     tJtArray m_positions;
     std::vector<tColorRingValue> m_colorRingValues;

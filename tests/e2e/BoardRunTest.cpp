@@ -555,18 +555,7 @@ TEST_P(BoardRun, BoardCodeFromCodeWindow)
         ++matrix;
     ASSERT_TRUE(AddCodeWindow(setup, matrix));
     const QString code = QString::fromStdString(setup.board.codes[matrix].content);
-    bool codesRead = false;
-    RunOn(setup, setup.board, [&] {
-        // The engine reads the board codes at the end of a visit through this hook.
-        codesRead = static_cast<bool>(TheRunHooks().ReadBoardCodes);
-        if (codesRead) {
-            ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText();
-        }
-    });
-    // This build's run engine has no code reader yet (no scan and decoding of a code window):
-    // every board keeps its time as its code.
-    if (!codesRead)
-        GTEST_SKIP() << "the run engine reads no board codes yet";
+    RunOn(setup, setup.board, [&] { ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText(); });
     const auto file = OnlyResult();
     ASSERT_TRUE(file);
     ASSERT_EQ(file->mqng.size(), 1u);

@@ -390,8 +390,8 @@ TEST(BoardConsolidation, OtherOnly)
     EXPECT_EQ(CountsOf(board.mqng, 1).ngCompQty, 1);
 }
 
-// Per-block records take the block number as the components' MQJD, and a code read for a block
-// becomes its record's board code.
+// Per-block records take the block number as the components' MQJD, and a code stored for a block
+// during the run stays its record's board code.
 TEST(BoardConsolidation, BlockNumbersAndCodes)
 {
     BoardFixture board;
@@ -399,12 +399,15 @@ TEST(BoardConsolidation, BlockNumbersAndCodes)
     CreateBoardRecordRows(RecordInputFor(blocks), board.mqng);
     board.AddListComponent(201, 2, 5);
     board.AddRecord(201, 2, 5, QStringLiteral("Offset"), {QStringLiteral("OFFSET NG")});
+    BoardCodeItems items;
+    BoardCodeTarget target{board.mqng, board.yjng, items, false};
+    StoreBoardCode(target, true, QStringLiteral("SN-2"), Bitmap24(), 0, 2, 0, 0, 0);
     ConsolidationInput in;
     in.ngReviewMode = 2;
     in.studyMode = 0;
     in.side = QStringLiteral("A");
     in.blocks = blocks;
-    in.codes = {QString(), QString(), QStringLiteral("SN-2")};
+    in.codeItems = &items;
     ConsolidateBoard(in, board.Tables(), board.components, nullptr);
     ASSERT_TRUE(board.yjng.Locate(QStringLiteral("YJID"), 201));
     EXPECT_EQ(Int(board.yjng, "MQJD"), 2);

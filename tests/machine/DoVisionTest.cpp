@@ -15,6 +15,8 @@
 #include "foundation/store/dsFrameNG.h"
 #include "foundation/store/dsJtData.h"
 #include "foundation/store/dsJtImg.h"
+#include "foundation/store/dsMarkData.h"
+#include "foundation/store/dsMarkQuoteNG.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsStandardD.h"
@@ -22,6 +24,7 @@
 #include "foundation/store/dsStandardM.h"
 #include "foundation/store/dsYJNG.h"
 #include "machine/BoardCodes.h"
+#include "machine/BoardRecords.h"
 #include "machine/RunLists.h"
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
@@ -161,6 +164,7 @@ protected:
             workers.push_back(std::make_unique<tDoVision>(i));
             workers.back()->TakeComponentLists(components, windows);
             workers.back()->SetResultTables(&yjng, &frameNg, &jtNg);
+            workers.back()->SetCodeTables(codeTables.first, codeTables.second);
         }
         if (threads == 1 && !useThreads) {
             for (size_t i = 0; i < fields.size(); ++i)
@@ -237,6 +241,8 @@ protected:
     std::vector<int> partField;
     std::vector<DemoField> fields;
     bool useThreads = false;
+    // Where the workers store board codes; null: the run engine's.
+    std::pair<TdsMarkQuoteNG *, BoardCodeItems *> codeTables{nullptr, nullptr};
     // The camera stands this far (mm) from where the positions say.
     double pictureShiftX = 0;
     double pictureShiftY = 0;
@@ -842,8 +848,9 @@ TEST_F(DoVisionTest, ColourRingNearestOtherValueIsRingNg)
     }
 }
 
-// A CODE window locates its standard in the field picture and stores the code it reads for the
-// board; it writes no result record of its own.
+// A CODE window locates its standard in the field picture, decodes it with the code window settings
+// of its mark entry and stores the code on its mark's board record; it writes no result record of
+// its own.
 TEST_F(DoVisionTest, CodeWindowStoresBoardCode)
 {
     ASSERT_EQ(setup.board.codes.size(), 2u);
@@ -906,16 +913,33 @@ TEST_F(DoVisionTest, CodeWindowStoresBoardCode)
     windows.SetXmmYmm(symbol.x, symbol.y);
     ASSERT_TRUE(windows.Post());
 
+    // Mark 0 decodes Data Matrix (decoder kind 7) without a code reader.
+    TdsMarkData &marks = *doc->MarkData;
+    marks.SetFilter(QString());
+    ASSERT_TRUE(marks.Locate(QStringLiteral("MarkID"), 0));
+    marks.Edit();
+    marks.SetCodeParams(-1, 7, 0, 0, 1, 100, 0, 1.5, 15, 0, 0, 0, 0);
+    marks.SetCodeLength(0);
+    ASSERT_TRUE(marks.Post());
+    TdsMarkQuoteNG records;
+    BoardRecordInput input;
+    input.boardTime = DateTimeFromQt(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
+    input.side = doc->SideName;
+    input.marks = {{0, 0, 0, 10, 10}};
+    ASSERT_EQ(CreateBoardRecordRows(input, records), 1);
+    BoardCodeItems items;
+    codeTables = {&records, &items};
+
     gNgReviewMode = 1;
-    gCodeList.clear();
     InspectBoard(setup.board, 1);
-    ASSERT_FALSE(gCodeList.empty());
-    EXPECT_EQ(gCodeList[0], QString::fromStdString(symbol.content));
+    records.First();
+    EXPECT_EQ(records.GetFieldValue(QStringLiteral("PcbBarcode")).toString(),
+              QString::fromStdString(symbol.content));
+    EXPECT_EQ(items.lastCode, QString::fromStdString(symbol.content));
     for (const FrameRow &r : FrameRows())
         EXPECT_NE(r.yjid, yjid);
     for (const CompRow &r : CompRows())
         EXPECT_NE(r.yjid, yjid);
-    gCodeList.clear();
 }
 
 // Study mode 0 learns every window that passed into the program's standard, on the user-interface

@@ -7,16 +7,14 @@
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsODFJtImage.h"
-#include "machine/CodeWindowReader.h"
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/SimCamera.h"
 #include "machine/devices/SimMotion.h"
 #include "platform/devices/SimWorld.h"
-#include "tests/machine/EngineFixture.h"
+#include "tests/machine/BoardScanFixture.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tools/demo_generator/DemoProgram.h"
 #include "vision/PictureCodecs.h"
 
 #include <gtest/gtest.h>
@@ -27,136 +25,7 @@
 #include <vector>
 
 namespace {
-
-using enginefixture::ScriptedPause;
-
-// What the scan shows, recorded.
-class RecordingScanView : public IScanView
-{
-public:
-    void ShowGrab(const Bitmap24 &picture) override
-    {
-        ++grabs;
-        grabWidth = picture.Width();
-        if (onGrab)
-            onGrab(grabs);
-    }
-    void ScrollPosition(int &x, int &y) override
-    {
-        x = scrollX;
-        y = scrollY;
-    }
-    void ShowOverview(const Bitmap24 &picture) override
-    {
-        overviewWidth = picture.Width();
-        overviewHeight = picture.Height();
-        ++overviews;
-    }
-    void ShowLensFrame(int x, int y, int width, int height) override { frames.push_back({x, y, width, height}); }
-    tMotion::PositionChanged FieldOutline() override
-    {
-        return [this](double, double) { ++outlineCalls; };
-    }
-
-    int grabs = 0;
-    int grabWidth = 0;
-    std::function<void(int grab)> onGrab;
-    int scrollX = 0, scrollY = 0;
-    int overviewWidth = 0, overviewHeight = 0, overviews = 0;
-    std::vector<cv::Rect> frames;
-    int outlineCalls = 0;
-};
-
-// The simulated card and camera on the real clock, stage moves at once, the board's (0, 0) at the
-// origin of coordinate mode 2, and a run engine whose pause dialog answers from the test.
-class BoardScanTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        gSimMachine = SimMachineSettings();
-        gSimMachine.instantMoves = true;
-        gSerialLight = false;
-        TheSimWorld().Reset();
-        SimCameraOptics optics = TheSimWorld().Optics();
-        optics.minFrameDelayMs = 1;
-        optics.maxFrameDelayMs = 2;
-        TheSimWorld().SetOptics(optics);
-        gAoiSys = TAoiSys();
-        gPixelsPerMm = 50;
-        gExpandPixel = 0;
-        gActivity = kActivityIdle;
-        TheMessageTable().SetActiveLanguage(2);
-        card = std::make_unique<tSimMotion>();
-        card->SetupAxes(0, 1, 2);
-        card->SetBoardOffset(gSimMachine.boardOffsetX, gSimMachine.boardOffsetY);
-        gMotion = card.get();
-        gCameraWidth = gSimMachine.cameraWidth;
-        gCameraHeight = gSimMachine.cameraHeight;
-        camera = std::make_unique<tSimCamera>();
-        ASSERT_TRUE(camera->Open(false));
-        gCamera = camera.get();
-        RunHooks hooks;
-        hooks.CreatePauseDialog = [this] {
-            auto dialog = std::make_unique<ScriptedPause>();
-            pause = dialog.get();
-            return dialog;
-        };
-        SetRunHooks(std::move(hooks));
-        engine = std::make_unique<tThreadManage>(1);
-        gThreadManage = engine.get();
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        SetRunHooks({});
-        gMotion = nullptr;
-        gCamera = nullptr;
-        camera.reset();
-        card.reset();
-        gActivity = kActivityIdle;
-        TheMessageTable().SetActiveLanguage(1);
-        TheSimWorld().Reset();
-        TheSimWorld().WaitFramesIdle();
-        gSimMachine = SimMachineSettings();
-        gAoiSys = TAoiSys();
-        gPixelsPerMm = 50;
-        gExpandPixel = 0;
-    }
-
-    static int Triggers()
-    {
-        int n = 0;
-        for (const SimIoEvent &event : TheSimWorld().Io().Log())
-            n += event.kind == SimIoEvent::CameraTrigger;
-        return n;
-    }
-    // The board area (board mm, lower-left corner) as the camera would see it in one picture at
-    // pixelsPerMm.
-    static cv::Mat BoardAt(double x0, double y0, double width, double height, double pixelsPerMm)
-    {
-        SimCameraOptics optics;
-        optics.width = static_cast<int>(std::lround(width * pixelsPerMm));
-        optics.height = static_cast<int>(std::lround(height * pixelsPerMm));
-        optics.pixelsPerMm = pixelsPerMm;
-        return RenderBoardField(*TheSimWorld().Board(), optics, 0, 0, x0 + width / 2, y0 + height / 2);
-    }
-    static double MeanDifference(const cv::Mat &a, const cv::Mat &b, const cv::Rect &area)
-    {
-        cv::Mat diff;
-        cv::absdiff(a(area), b(area), diff);
-        const cv::Scalar m = cv::mean(diff);
-        return (m[0] + m[1] + m[2]) / 3;
-    }
-
-    ScriptedDialogs dialogs;
-    RecordingScanView view;
-    std::unique_ptr<tSimMotion> card;
-    std::unique_ptr<tSimCamera> camera;
-    std::unique_ptr<tThreadManage> engine;
-    ScriptedPause *pause = nullptr;
-};
-
+using boardscan::BoardScanTest;
 } // namespace
 
 // An area reaching past a soft limit is refused with the first offending edge; an uncalibrated
@@ -315,27 +184,6 @@ TEST_F(BoardScanTest, StitchedCodeWindowMatchesTheBoard)
         SCOPED_TRACE(b);
         const cv::Rect band(b * 160, 4, 160, 232);
         EXPECT_LT(MeanDifference(picture.View(), reference, band), 6.0);
-    }
-}
-
-// The code symbols of the board, each in its code window, scan and decode to their exact text.
-TEST_F(BoardScanTest, CodeWindowsOfTheBoardDecode)
-{
-    DemoSetup setup = DefaultDemoSetup();
-    ASSERT_FALSE(setup.board.codes.empty());
-    for (size_t i = 0; i < setup.board.codes.size(); ++i) {
-        const BoardCode &code = setup.board.codes[i];
-        SCOPED_TRACE(code.content);
-        ASSERT_TRUE(AddCodeWindow(setup, i));
-        const DemoCodeWindow w = setup.codeWindow;
-        const int reader = code.kind == BoardCodeKind::DataMatrix ? kReaderDataMatrix : kReaderLinear;
-        Bitmap24 picture;
-        ASSERT_TRUE(CutCodeWindow(picture, w.x0, w.y0, w.width, w.height));
-        EXPECT_EQ(gActivity, kActivityIdle);
-        EXPECT_EQ(picture.Width(), static_cast<int>(std::lround(w.width * 40)));
-        QString text;
-        EXPECT_TRUE(DecodeWithPreprocess(picture, 0, false, text, reader, 0, 0, 0));
-        EXPECT_EQ(text.toStdString(), code.content);
     }
 }
 

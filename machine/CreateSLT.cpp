@@ -82,7 +82,9 @@ double MiniatureScale(double width, double height)
     return std::min({w, h, double(kMaxMiniaturePx)}) / larger;
 }
 
-TCreateSLT::TCreateSLT(IScanView *view) : m_view(view) {}
+TCreateSLT::TCreateSLT(IScanView *view) : m_view(view)
+{
+}
 
 bool TCreateSLT::SetScanArea(double x0, double y0, double width, double height)
 {
@@ -365,9 +367,9 @@ void TCreateSLT::PlaceTile(const Tile &tile)
             int scrollX = 0, scrollY = 0;
             m_view->ScrollPosition(scrollX, scrollY);
             m_view->ShowOverview(m_overview);
-            m_view->ShowLensFrame(RoundHalfEven(x * m_displayScale) - scrollX,
-                                  RoundHalfEven(y * m_displayScale) - scrollY,
-                                  RoundHalfEven(cellW * m_displayScale), RoundHalfEven(cellH * m_displayScale));
+            m_view->ShowLensFrame(
+                RoundHalfEven(x * m_displayScale) - scrollX, RoundHalfEven(y * m_displayScale) - scrollY,
+                RoundHalfEven(cellW * m_displayScale), RoundHalfEven(cellH * m_displayScale));
         }
     }
     UiPump::ProcessPendingMessages();

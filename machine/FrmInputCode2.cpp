@@ -78,7 +78,8 @@ void TFrmInputCode2::LayOut()
         Edits[i]->setVisible(shown);
         Edits[i]->setEnabled(enabled);
         QPalette palette = Edits[i]->palette();
-        const QColor colour = enabled ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::ToolTipBase);
+        const QColor colour =
+            enabled ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::ToolTipBase);
         palette.setColor(QPalette::Disabled, QPalette::Base, colour);
         palette.setColor(QPalette::Active, QPalette::Base, colour);
         palette.setColor(QPalette::Inactive, QPalette::Base, colour);

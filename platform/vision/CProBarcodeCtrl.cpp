@@ -75,11 +75,11 @@ int CProBarcodeLinearCtrl::Formats() const
         int bit;
         BarcodeFormat format;
     } symbologies[] = {
-        {kCode39, BarcodeFormat::Code39}, {kCode128, BarcodeFormat::Code128},
+        {kCode39, BarcodeFormat::Code39},     {kCode128, BarcodeFormat::Code128},
         {kInterleaved25, BarcodeFormat::ITF}, {kCodabar, BarcodeFormat::Codabar},
-        {kEan13, BarcodeFormat::EAN13},     {kEan8, BarcodeFormat::EAN8},
-        {kUpcA, BarcodeFormat::UPCA},       {kUpcE, BarcodeFormat::UPCE},
-        {kCode93, BarcodeFormat::Code93},   {kDataBar, BarcodeFormat::DataBar},
+        {kEan13, BarcodeFormat::EAN13},       {kEan8, BarcodeFormat::EAN8},
+        {kUpcA, BarcodeFormat::UPCA},         {kUpcE, BarcodeFormat::UPCE},
+        {kCode93, BarcodeFormat::Code93},     {kDataBar, BarcodeFormat::DataBar},
     };
     int formats = 0;
     for (const auto &s : symbologies)

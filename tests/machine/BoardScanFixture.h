@@ -51,7 +51,10 @@ public:
         overviewHeight = picture.Height();
         ++overviews;
     }
-    void ShowLensFrame(int x, int y, int width, int height) override { frames.push_back({x, y, width, height}); }
+    void ShowLensFrame(int x, int y, int width, int height) override
+    {
+        frames.push_back({x, y, width, height});
+    }
     tMotion::PositionChanged FieldOutline() override
     {
         return [this](double, double) { ++outlineCalls; };

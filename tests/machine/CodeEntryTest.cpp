@@ -11,7 +11,8 @@ TEST(CodeEntry, EditsAndHeightForThePanel)
     {
         int boards, visible, height;
     } cases[] = {
-        {3, 4, 142}, {4, 4, 142}, {1, 2, 111}, {0, 0, 80}, {19, 20, 390}, {20, 20, 390}, {25, 20, 390}, {-2, 0, 80},
+        {3, 4, 142},   {4, 4, 142},   {1, 2, 111},   {0, 0, 80},
+        {19, 20, 390}, {20, 20, 390}, {25, 20, 390}, {-2, 0, 80},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.boards);
@@ -33,7 +34,7 @@ TEST(CodeEntry, SingleCodeLength)
         int length;
         bool accepted;
     } cases[] = {
-        {"", 0, true},        {"anything", 0, true}, {"", -1, true},      {"12345", 5, true},
+        {"", 0, true},        {"anything", 0, true}, {"", -1, true},       {"12345", 5, true},
         {" 12345 ", 5, true}, {"1234", 5, false},    {"123456", 5, false}, {"", 5, false},
     };
     for (const auto &c : cases)

@@ -29,8 +29,8 @@ Bitmap24 DataMatrixPicture(const std::string &text, const cv::Scalar &dark)
     for (int y = 0; y < bits.height(); ++y)
         for (int x = 0; x < bits.width(); ++x)
             if (bits.get(x, y))
-                cv::rectangle(picture, cv::Rect(border + x * module, border + y * module, module, module), dark,
-                              cv::FILLED);
+                cv::rectangle(picture, cv::Rect(border + x * module, border + y * module, module, module),
+                              dark, cv::FILLED);
     return Bitmap24(picture);
 }
 

@@ -38,8 +38,8 @@ TEST_F(BoardScanTest, AreaChecks)
         double x0, y0, width, height;
         const char *edge;
     } refused[] = {
-        {-40, 0, 10, 10, ":X- "},  {300, 0, 100, 10, ":X+ "}, {0, -300, 10, 10, ":Y- "},
-        {0, 100, 10, 40, ":Y+ "},  {-40, 100, 10, 40, ":X- "},
+        {-40, 0, 10, 10, ":X- "}, {300, 0, 100, 10, ":X+ "},  {0, -300, 10, 10, ":Y- "},
+        {0, 100, 10, 40, ":Y+ "}, {-40, 100, 10, 40, ":X- "},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.edge);
@@ -109,8 +109,8 @@ TEST_F(BoardScanTest, MiniatureGrid)
     EXPECT_EQ(Triggers(), 4);
     EXPECT_EQ(view.grabs, 4);
     // The first frame is the lens size; then one per tile: 900 px cells at 0.5, row 0 at the bottom.
-    const std::vector<cv::Rect> frames = {{0, 0, 450, 330},   {0, 30, 450, 330},   {450, 30, 450, 330},
-                                          {0, -300, 450, 330}, {450, -300, 450, 330}};
+    const std::vector<cv::Rect> frames = {
+        {0, 0, 450, 330}, {0, 30, 450, 330}, {450, 30, 450, 330}, {0, -300, 450, 330}, {450, -300, 450, 330}};
     EXPECT_EQ(view.frames, frames);
     card->NotifyPositionChanged();
     EXPECT_EQ(view.outlineCalls, 1);
@@ -253,9 +253,31 @@ TEST_F(BoardScanTest, OfflineTileRows)
         // The cell of the board with its margin.
         const auto [column, row] = cells.back();
         const double margin = 6 / 50.0;
-        const cv::Mat reference = BoardAt(2 + column * 15 - margin, 3 + row * 11 - margin, 15 + 2 * margin,
-                                          11 + 2 * margin, 50);
+        const cv::Mat reference =
+            BoardAt(2 + column * 15 - margin, 3 + row * 11 - margin, 15 + 2 * margin, 11 + 2 * margin, 50);
         EXPECT_LT(MeanDifference(tile.View(), reference, cv::Rect(4, 4, 754, 554)), 6.0);
     }
     EXPECT_EQ(cells, expected);
+}
+
+// A column whose centre lies beyond the X axis limit is taken at the area's far edge and drawn back
+// by its shift: the assembled picture still matches the board up to the area's edge.
+TEST_F(BoardScanTest, TileClampedAtTheAxisLimit)
+{
+    const double x0 = 5, y0 = 10, width = 36, height = 6;
+    // The area ends at the limit (machine x 61); the third column's centre (board x 45) lies beyond.
+    card->SetAxisLimits(card->AxisX(), -10, gSimMachine.boardOffsetX + x0 + width);
+    TCreateSLT scan(&view);
+    ASSERT_TRUE(scan.SetScanArea(x0, y0, width, height));
+    Bitmap24 picture;
+    TheSimWorld().Io().ClearLog();
+    ASSERT_TRUE(scan.ScanCodeWindow(picture, 50, 50));
+    EXPECT_EQ(scan.Columns(), 3);
+    EXPECT_EQ(Triggers(), 3);
+    ASSERT_EQ(picture.Width(), 1440);
+    const cv::Mat reference = BoardAt(x0, y0, width, height, 40);
+    for (const int left : {40, 700, 1290}) {
+        SCOPED_TRACE(left);
+        EXPECT_LT(MeanDifference(picture.View(), reference, cv::Rect(left, 4, 140, 232)), 6.0);
+    }
 }

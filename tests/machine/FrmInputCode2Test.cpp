@@ -43,7 +43,8 @@ TEST(TFrmInputCode2, LayoutForThreeBoards)
     }
     const QColor disabled = form.Edits[3]->palette().color(QPalette::Disabled, QPalette::Base);
     EXPECT_EQ(disabled, QPalette().color(QPalette::ToolTipBase));
-    EXPECT_EQ(form.Edits[0]->palette().color(QPalette::Active, QPalette::Base), QPalette().color(QPalette::Base));
+    EXPECT_EQ(form.Edits[0]->palette().color(QPalette::Active, QPalette::Base),
+              QPalette().color(QPalette::Base));
     ASSERT_NE(form.findChild<QPushButton *>("BOK"), nullptr);
     EXPECT_EQ(form.BOK->text(), QString::fromUtf8("确定"));
 }

@@ -27,8 +27,8 @@ cv::Mat DrawSymbol(ZXing::BarcodeFormat format, const std::string &text, int bar
             small.at<uint8_t>(y, x) = bits.get(x, y) ? 30 : 220;
     const int module = 4;
     cv::Mat big;
-    cv::resize(small, big, cv::Size(small.cols * module, barHeight > 0 ? barHeight : small.rows * module), 0, 0,
-               cv::INTER_NEAREST);
+    cv::resize(small, big, cv::Size(small.cols * module, barHeight > 0 ? barHeight : small.rows * module), 0,
+               0, cv::INTER_NEAREST);
     cv::Mat framed;
     cv::copyMakeBorder(big, framed, 40, 40, 40, 40, cv::BORDER_CONSTANT, cv::Scalar(220));
     return framed;
@@ -93,7 +93,7 @@ TEST(CProBarcodeCtrl, Polarity)
     {
         bool lightPicture, autoLightDark, lightCode, read;
     } cases[] = {
-        {true, true, false, true},  {true, false, true, true},   {true, false, false, false},
+        {true, true, false, true},   {true, false, true, true},   {true, false, false, false},
         {false, false, true, false}, {false, false, false, true}, {false, true, true, true},
     };
     for (const auto &c : cases) {

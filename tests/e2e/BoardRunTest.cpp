@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStatusBar>
 #include <QTimer>
@@ -563,6 +564,37 @@ TEST_P(BoardRun, BoardCodeFromCodeWindow)
     const QStringList csv = session.CsvFiles();
     ASSERT_EQ(csv.size(), 1);
     EXPECT_EQ(QFileInfo(csv[0]).fileName(), code + QStringLiteral(".CSV"));
+}
+
+// A code window whose decoder does not read its symbol: the board keeps a time text as its code and
+// its result holds the "Barcode" record at the window's centre, with the code picture.
+TEST_P(BoardRun, UnreadableCodeWindowGivesBarcodeRecord)
+{
+    DemoSetup setup = DefaultDemoSetup();
+    size_t matrix = 0;
+    while (matrix < setup.board.codes.size() && setup.board.codes[matrix].kind != BoardCodeKind::DataMatrix)
+        ++matrix;
+    ASSERT_TRUE(AddCodeWindow(setup, matrix));
+    setup.codeWindow.decoderKind = 4; // Code 128 over a Data Matrix symbol
+    const DemoCodeWindow window = setup.codeWindow;
+    RunOn(setup, setup.board, [&] { ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText(); });
+    const auto file = OnlyResult();
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->mqng.size(), 1u);
+    const QString code = file->mqng[0].value(QStringLiteral("PcbBarcode")).toString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8} \\d{6}$")).match(code).hasMatch()) << code.toStdString();
+    int failures = 0;
+    for (const QVariantMap &r : file->yjng) {
+        if (r.value(QStringLiteral("YJID")).toInt() != -1)
+            continue;
+        ++failures;
+        EXPECT_EQ(r.value(QStringLiteral("LOC")).toString(), QStringLiteral("Barcode"));
+        EXPECT_NEAR(r.value(QStringLiteral("YJXmm")).toDouble(), window.x0 + window.width / 2, 1e-6);
+        EXPECT_NEAR(r.value(QStringLiteral("YJYmm")).toDouble(), window.y0 + window.height / 2, 1e-6);
+        EXPECT_EQ(r.value(QStringLiteral("MQJD")).toInt(), file->mqng[0].value(QStringLiteral("LineId")).toInt());
+        EXPECT_FALSE(r.value(QStringLiteral("BaseImg")).toByteArray().isEmpty());
+    }
+    EXPECT_EQ(failures, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(VisionThreads, BoardRun, ::testing::Values(1, 4),

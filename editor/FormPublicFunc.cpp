@@ -258,7 +258,7 @@ void TFormPublicFunc::ShowSideLetter(const QString &text)
 
 void TFormPublicFunc::MakeMiniature()
 {
-    if (QObject *button = Child(FacadeForm::Overview, "BtnMakeMiniature"))
+    if (QObject *button = Child(FacadeForm::Overview, "SpBtnMarkSlt"))
         QMetaObject::invokeMethod(button, "click");
 }
 

@@ -1,6 +1,7 @@
 #include "editor/FrmMain.h"
 
 #include "editor/FormPublicFunc.h"
+#include "editor/FrmMiniature.h"
 #include "editor/FrmPlaceholder.h"
 #include "editor/MachineInfo.h"
 #include "editor/MainShutdown.h"
@@ -798,6 +799,8 @@ void TFrmMain::ApplyLanguageTexts(int language)
         ResultPanel->setProperty("designText", true);
     }
     PanelSecurity->setText(text(QStringLiteral("PanelSecurity")));
+    if (gFrmMiniature)
+        gFrmMiniature->ApplyLanguageTexts(language);
     BtbStopDebug->setText(text(QStringLiteral("BtbStopDebug")));
     BtbCancelDebug->setText(text(QStringLiteral("BtbCancelDebug")));
     AutoTestGroup->setTitle(text(QStringLiteral("AutoTestGroup")));
@@ -1004,7 +1007,8 @@ void TFrmMain::ConnectActions()
             return;
         }
         PcMain->setCurrentWidget(TsMiniature);
-        Placeholder(ActEditMakeMiniature);
+        if (gFrmMiniature)
+            gFrmMiniature->SpBtnMarkSltClick();
     });
     connect(ActEditSetMark, &QAction::triggered, this, [this] {
         if (gTestRunning.load() || !gProgramOpen.load())
@@ -1026,7 +1030,7 @@ void TFrmMain::ConnectActions()
             Placeholder(machineWindow);
         });
     }
-    m_placeholderActions << ActEditMakeMiniature->objectName() << ActEditSetMark->objectName()
+    m_placeholderActions << ActEditSetMark->objectName()
                          << ActEditProgFlag->objectName() << ActSetCameraDemarcate->objectName()
                          << ActSetLightSourceTest->objectName();
 }
@@ -1073,6 +1077,8 @@ void TFrmMain::DockWorkForms()
         QWidget *content = nullptr;
         if (const WorkFormFactory &factory = WorkFormFactories()[i])
             content = factory(dock);
+        else if (form == WorkForm::Miniature)
+            content = new TFrmMiniature(dock);
         if (!content)
             content = new TFrmPlaceholder(dock->windowTitle(),
                                           MainActions::Text(QString::fromLatin1(holds[i]), language), dock);

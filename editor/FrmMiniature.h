@@ -1,0 +1,146 @@
+#pragma once
+// The board overview, FrmMiniature: the current side's thumbnail with every component of the side
+// drawn in the colour of its state, the district grid, the camera path and the camera field. It
+// makes the side's thumbnail, exports the offline data, loads a side that becomes current into the
+// run state and moves the table to a clicked point. Made once by the main window as the work window
+// of page TsMiniature and held in gFrmMiniature; the drawing itself is editor/MiniatureDrawing.h.
+// User-interface thread only.
+
+#include <QColor>
+#include <QPoint>
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+
+class DataSetModel;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class Bitmap24;
+
+class TFrmMiniature : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFrmMiniature(QWidget *parent = nullptr);
+    ~TFrmMiniature() override;
+
+    // Page "Show".
+    QTabWidget *PcMiniature;
+    QWidget *TsView, *TsGrd, *TsMini;
+    QCheckBox *ChkDispPic, *ChkNoJtNc, *ChkStandNc, *ChkOkNc, *CkbNg, *ChkDispFq, *ChkDispJtLj;
+    QToolButton *SpBtnAllDisp, *SpBtnNoDisp, *SpBtnRefresh, *SpbtnSavePic;
+    QLabel *LblNoJt, *LblNoBz, *LblOk, *LblFq, *LblJtlj, *LblCross, *LblNg;
+    // Page "Program side".
+    QTableView *DBGrd;
+    QRadioButton *NoExchangeSide, *AutoExchangeSide, *ExchangeSideWhile;
+    QCheckBox *CheckSideFlag, *CbReadLastCode;
+    QWidget *PanAppModel;
+    QToolButton *PCBABtn, *RedGlueBtn, *RingBtn, *SolderBtn, *BtnCrest;
+    // Page "Miniature".
+    QToolButton *SpBtnMarkSlt, *SpBtnSltCtrl, *SpBtnCreateOffPic, *BtnAddShield, *BitBtn1;
+    QSpinBox *EdSltValues;
+    QCheckBox *CDispShield, *CShieldCode, *CkbFreeMove;
+    QComboBox *CBSide;
+    // The thumbnail: ImgScale in the scroll box, the camera field jtshape and the selection
+    // rectangle SltXzk over it.
+    QScrollArea *SbxMiniature;
+    QWidget *PanImage;
+    QLabel *ImgScale;
+    QFrame *jtshape;
+    QFrame *SltXzk;
+    QWidget *PanDock;
+    QPushButton *BtnDock;
+
+    // Redraws the thumbnail (after a test, after component changes, after a thumbnail was made).
+    void DrawMiniature();
+    void DrawDistricts();
+    // Loads the ProgSide row the table stands on (no row: an empty side) into the run state.
+    void LoadSideView();
+    // Places the camera-field rectangle at side position (x, y), mode 2 mm.
+    void ShowFieldOutline(double x, double y);
+    void SpBtnMarkSltClick();
+    void SpBtnSltCtrlClick();
+    void EdSltValuesDblClick();
+    void StoreColours();
+    void SpBtnCreateOffPicClick();
+    void BitBtn1Click();
+    void BtnDockClick();
+    void SpbtnSavePicClick();
+    // Shield and block frames belong to their windows; nothing to lay out without them.
+    void RelayoutShieldFrames() {}
+    void RelayoutBlockFrames() {}
+    void ShowShieldFrames() {}
+    void ClearShieldFrames() {}
+
+    // The shown picture: the thumbnail with the drawing on top.
+    const QImage &ShownPicture() const { return m_shown; }
+    // The move target of the last click, side mm.
+    QPointF MoveTarget() const { return m_moveTarget; }
+    // Letter of the current side (empty without one).
+    QString SideLetter() const { return m_sideLetter; }
+    // A board scan shows its overview picture and lens frame here while it runs.
+    void ShowOverview(const Bitmap24 &picture);
+    void ShowLensFrame(int x, int y, int width, int height);
+    void ScrollPosition(int &x, int &y) const;
+    // The card's position-changed callback of this window.
+    std::function<void(double, double)> FieldOutlineCallback();
+
+    // Shows the texts in a language (1..4).
+    void ApplyLanguageTexts(int language);
+
+    // The colour dialog: the start colour; an invalid colour when cancelled. Tests answer it.
+    using ColourChooser = std::function<QColor(const QColor &initial)>;
+    static void SetColourChooser(ColourChooser chooser);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void BuildViewPage();
+    void BuildSidePage();
+    void BuildMiniPage();
+    void FormCreate();
+    void LoadColours();
+    void ShowColoursOnLabels();
+    void EdSltValuesChange();
+    void SetScaleQuietly(int percent);
+    void ShowPicture(const QImage &picture);
+    void SetThumbnailControlsEnabled(bool on);
+    void SetMainGroupsEnabled(bool on);
+    void RefreshClick(QToolButton *button);
+    void ImageMouseDown(QPoint at);
+    void ImageMouseMove(QPoint at);
+    void ImageDoubleClick();
+    void SelectNgWindowAt(QPoint at);
+    void ChooseLabelColour(QLabel *label);
+    bool ThumbnailInputBlocked() const;
+    bool HasSideRows() const;
+    void InstallHooks();
+    void RemoveHooks();
+
+    DataSetModel *m_sideModel = nullptr;
+    QImage m_shown;
+    QPointF m_moveTarget;
+    QPoint m_dragAnchor;
+    QPoint m_lastClick;
+    int m_undockedScale = 100; // the scale saved while undocked
+    int m_sideIndex = -1;
+    QString m_sideLetter;
+    bool m_drawing = false;
+    bool m_shownOnce = false;
+    bool m_docked = true;
+};
+
+extern TFrmMiniature *gFrmMiniature;

@@ -84,7 +84,7 @@ bool DecodeWithPreprocess(Bitmap24 &bitmap, int colorMode, bool preprocess, QStr
 {
     text = kErrorText;
     try {
-        if (preprocess &&
+        if (preprocess && !bitmap.IsEmpty() &&
             (contrastPercent != 0 || brightnessOffset != 0 || colorMode != 0 || colorSubMode != 0)) {
             ApplyColorMode(bitmap, colorMode, colorSubMode);
             const double mean = MeanBrightness(bitmap);

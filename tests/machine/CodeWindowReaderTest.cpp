@@ -136,6 +136,10 @@ TEST(CodeWindowReader, PreprocessingSelectsTheChannel)
     picture = code;
     DecodeWithPreprocess(picture, 1, false, text, kReaderDataMatrix, 0, 0, 0);
     EXPECT_EQ(picture, code) << "no preprocessing asked for";
+
+    Bitmap24 empty;
+    EXPECT_TRUE(DecodeWithPreprocess(empty, 2, true, text, kReaderDataMatrix, 10, 50, 1));
+    EXPECT_EQ(text, "");
 }
 
 // The manual entry of a run goes to the registered form, and fails without one.

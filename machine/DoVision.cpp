@@ -235,11 +235,23 @@ void tDoVision::SetCodeTables(TdsMarkQuoteNG *mqng, BoardCodeItems *items)
     m_codeItems = items;
 }
 
-void tDoVision::StoreCodeWindow(const Bitmap24 &picture, const Component &c)
+CodeWindow tDoVision::CodeWindowOf(const tStdImgData &standard)
 {
-    CodeWindow window;
-    if (gSideDataManage && gSideDataManage->MarkData)
-        ReadCodeWindow(*gSideDataManage->MarkData, c.markId, window);
+    CodeWindow w;
+    w.readerKind = standard.SHORTFZ;
+    w.decoderKind = standard.OverflowLen;
+    w.scaleX = standard.BGjz;
+    w.scaleY = standard.BGfc;
+    w.length = standard.SNID;
+    w.colorMode = standard.NA;
+    w.colorSubMode = standard.NB;
+    w.contrast = standard.XA;
+    w.brightness = standard.XB;
+    return w;
+}
+
+void tDoVision::StoreCodeWindow(const Bitmap24 &picture, const CodeWindow &window, const Component &c)
+{
     QString code;
     Bitmap24 codePicture;
     const bool ok = DecodeCodeWindow(&picture, window, 0, 0, 0, 0, code, codePicture);
@@ -586,7 +598,7 @@ void tDoVision::InspectWindow(const Component &c, const Window &w, const tJtEntr
         Bitmap24 located = window;
         LocateStandardImage(located, first.StdImage, first.StdImage.Width(), first.StdImage.Height(), false,
                             true, false, 0);
-        OnUi([&] { StoreCodeWindow(located, c); });
+        OnUi([&] { StoreCodeWindow(located, CodeWindowOf(first), c); });
         return;
     }
 

@@ -11,6 +11,7 @@
 // user-interface thread only appends rows.
 
 #include "foundation/store/MarkData.h"
+#include "machine/BoardCodes.h"
 #include "machine/ColorRing.h"
 #include "machine/NgNames.h"
 #include "machine/RunLists.h"
@@ -183,11 +184,13 @@ private:
     void InspectField(const tJtEntry &entry, const Bitmap24 &picture, std::stop_token stop);
     void InspectFieldWholeComponents(const tJtEntry &entry, const Bitmap24 &picture);
     bool ReadComponent(Component &c) const;
-    // User-interface thread: decodes a located CODE window with the code window settings of the
-    // component's mark entry and stores the code (a panel code for CodeType 1) on the record of its
-    // mark id when one code serves the panel, else of its block when the side has blocks, else of
-    // its mark.
-    void StoreCodeWindow(const Bitmap24 &picture, const Component &c);
+    // The reading settings of a CODE window's standard: code group SHORTFZ (reader kind), code type
+    // OverflowLen (decoder kind), element sizes BGjz and BGfc, length SNID, colour NA, NB, XA, XB.
+    static CodeWindow CodeWindowOf(const tStdImgData &standard);
+    // User-interface thread: decodes a located CODE window and stores the code (a panel code for
+    // CodeType 1) on the record of its mark id when one code serves the panel, else of its block
+    // when the side has blocks, else of its mark.
+    void StoreCodeWindow(const Bitmap24 &picture, const CodeWindow &window, const Component &c);
     bool ReadWindow(Window &w) const;
     void InspectComponent(const Component &c, const tJtEntry &entry, const Bitmap24 &picture,
                           std::stop_token stop);

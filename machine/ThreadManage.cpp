@@ -177,6 +177,7 @@ tThreadManage::~tThreadManage()
         }
         m_stack.FreeSlots();
         m_positions.clear();
+        gCodeList.clear();
     } catch (...) {
         qCWarning(lcEngine) << "error while stopping the run threads";
     }

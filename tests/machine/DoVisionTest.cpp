@@ -15,7 +15,6 @@
 #include "foundation/store/dsFrameNG.h"
 #include "foundation/store/dsJtData.h"
 #include "foundation/store/dsJtImg.h"
-#include "foundation/store/dsMarkData.h"
 #include "foundation/store/dsMarkQuoteNG.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
@@ -848,9 +847,8 @@ TEST_F(DoVisionTest, ColourRingNearestOtherValueIsRingNg)
     }
 }
 
-// A CODE window locates its standard in the field picture, decodes it with the code window settings
-// of its mark entry and stores the code on its mark's board record; it writes no result record of
-// its own.
+// A CODE window locates its standard in the field picture, decodes it with its standard's code
+// settings and stores the code on its mark's board record; it writes no result record of its own.
 TEST_F(DoVisionTest, CodeWindowStoresBoardCode)
 {
     ASSERT_EQ(setup.board.codes.size(), 2u);
@@ -890,6 +888,9 @@ TEST_F(DoVisionTest, CodeWindowStoresBoardCode)
                                QStringLiteral("N"), QStringLiteral("Y"));
     gdsStandardImg->SetDxDyJd(0.5, 0.5, 0);
     gdsStandardImg->SetWidth1Height1(standard.Width(), standard.Height());
+    // Read by the Data Matrix decoder (code type 7) without a code reader (code group -1).
+    gdsStandardImg->SetFieldValue(QStringLiteral("SHORTFZ"), -1);
+    gdsStandardImg->SetBGjzBGfcOverflowLen(1.5, 15, 7);
     gdsStandardImg->SetCachedImage(standard, QStringLiteral("CODE"));
     ASSERT_TRUE(gdsStandardImg->Post());
     gStandardsModified = true;
@@ -913,14 +914,6 @@ TEST_F(DoVisionTest, CodeWindowStoresBoardCode)
     windows.SetXmmYmm(symbol.x, symbol.y);
     ASSERT_TRUE(windows.Post());
 
-    // Mark 0 decodes Data Matrix (decoder kind 7) without a code reader.
-    TdsMarkData &marks = *doc->MarkData;
-    marks.SetFilter(QString());
-    ASSERT_TRUE(marks.Locate(QStringLiteral("MarkID"), 0));
-    marks.Edit();
-    marks.SetCodeParams(-1, 7, 0, 0, 1, 100, 0, 1.5, 15, 0, 0, 0, 0);
-    marks.SetCodeLength(0);
-    ASSERT_TRUE(marks.Post());
     TdsMarkQuoteNG records;
     BoardRecordInput input;
     input.boardTime = DateTimeFromQt(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));

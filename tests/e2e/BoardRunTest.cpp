@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -595,6 +596,53 @@ TEST_P(BoardRun, UnreadableCodeWindowGivesBarcodeRecord)
         EXPECT_FALSE(r.value(QStringLiteral("BaseImg")).toByteArray().isEmpty());
     }
     EXPECT_EQ(failures, 1);
+}
+
+// With "ErrInputCode" an unreadable code window is asked at the end of the board: the single-code
+// entry shows the required length and the code picture, and the code typed becomes the board code;
+// no "Barcode" record is left.
+TEST_P(BoardRun, UnreadableCodeTypedAtTheEnd)
+{
+    DemoSetup setup = DefaultDemoSetup();
+    size_t matrix = 0;
+    while (matrix < setup.board.codes.size() && setup.board.codes[matrix].kind != BoardCodeKind::DataMatrix)
+        ++matrix;
+    ASSERT_TRUE(AddCodeWindow(setup, matrix));
+    setup.codeWindow.decoderKind = 4; // Code 128 over a Data Matrix symbol
+    const QString typed = QString(setup.codeWindow.length, QLatin1Char('7'));
+    QStringList lengthsShown;
+    bool pictureShown = false;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("FrmInputCode") || !w->isVisible())
+                continue;
+            auto *length = w->findChild<QLineEdit *>(QStringLiteral("Edt_CodeLength"));
+            auto *code = w->findChild<QLineEdit *>(QStringLiteral("Edt_Code"));
+            auto *image = w->findChild<QLabel *>(QStringLiteral("Image1"));
+            auto *ok = w->findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+            if (!length || !code || !ok)
+                return;
+            lengthsShown << length->text();
+            pictureShown = image && !image->pixmap().isNull();
+            code->setText(typed);
+            ok->click();
+            return;
+        }
+    });
+    answer.start();
+    RunOn(setup, setup.board, [&] { ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText(); },
+          {QStringLiteral("ErrInputCode=1")});
+    answer.stop();
+    EXPECT_EQ(lengthsShown, QStringList{QString::number(setup.codeWindow.length)});
+    EXPECT_TRUE(pictureShown);
+    const auto file = OnlyResult();
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->mqng.size(), 1u);
+    EXPECT_EQ(file->mqng[0].value(QStringLiteral("PcbBarcode")).toString(), typed);
+    for (const QVariantMap &r : file->yjng)
+        EXPECT_NE(r.value(QStringLiteral("YJID")).toInt(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(VisionThreads, BoardRun, ::testing::Values(1, 4),

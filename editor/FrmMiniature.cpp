@@ -857,9 +857,8 @@ void TFrmMiniature::LoadSideView()
     if (side && side->HasRecords() && m_sideIndex >= 0) {
         doc->ApplyCurrentSide();
         m_sideLetter = doc->SideName;
-        double sltbl = 1;
-        if (!side->GetScaledSlt(sltbl, gMiniatureBitmap, gMiniatureScale))
-            gMiniatureScale = gMiniatureScale > 0 ? gMiniatureScale : gPixelsPerMm.load();
+        double sltbl = 0;
+        side->GetScaledSlt(sltbl, gMiniatureBitmap, gMiniatureScale);
         gStopPointX = 0;
         gStopPointY = 0;
         side->GetStopXY(gStopPointX, gStopPointY);

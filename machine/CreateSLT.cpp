@@ -13,6 +13,7 @@
 #include "machine/ThreadManage.h"
 #include "machine/devices/Camera.h"
 #include "machine/devices/MachineState.h"
+#include "machine/devices/Motion.h"
 #include "machine/devices/TimeLapse.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/WindowCutting.h"
@@ -138,8 +139,11 @@ bool TCreateSLT::ScanMiniature(Bitmap24 &picture, double displayScale)
     m_mode = 2;
     m_picture = &picture;
     m_displayScale = displayScale;
-    if (gMotion)
+    tMotion::PositionChanged outline;
+    if (gMotion) {
+        outline = gMotion->OnPositionChanged();
         gMotion->SetOnPositionChanged({});
+    }
     m_pixelsPerMmX = gAoiSys.PixelsPerMmX;
     m_pixelsPerMmY = gAoiSys.PixelsPerMmY;
     m_scale = MiniatureScale(m_width, m_height);
@@ -159,7 +163,7 @@ bool TCreateSLT::ScanMiniature(Bitmap24 &picture, double displayScale)
     else
         TheDialogs().ShowDialog(Msg("S2007"), kDialogError, true);
     if (gMotion)
-        gMotion->SetOnPositionChanged(m_view ? m_view->FieldOutline() : tMotion::PositionChanged());
+        gMotion->SetOnPositionChanged(std::move(outline));
     return ok;
 }
 

@@ -11,7 +11,6 @@
 // the bottom.
 
 #include "foundation/OfflineExport.h"
-#include "machine/devices/Motion.h"
 #include "vision/Bitmap24.h"
 
 #include <QString>
@@ -37,9 +36,6 @@ public:
     virtual void ScrollPosition(int &x, int &y) = 0;
     virtual void ShowOverview(const Bitmap24 &picture) = 0;
     virtual void ShowLensFrame(int x, int y, int width, int height) = 0;
-    // The card's position-changed callback to set back after a miniature scan (the overview's field
-    // outline).
-    virtual tMotion::PositionChanged FieldOutline() = 0;
 };
 
 class TCreateSLT
@@ -52,6 +48,7 @@ public:
     // calibration (S2425); true when it is stored and the work picture sized to the camera.
     bool SetScanArea(double x0, double y0, double width, double height);
     // Mode 2: the side into picture, scaled by MiniatureScale; the overview is shown at displayScale.
+    // The card's position-changed callback (the overview's field outline) is off meanwhile.
     bool ScanMiniature(Bitmap24 &picture, double displayScale);
     // Mode 3: the side into tile rows of tiles; gives the grid and the tile size in camera pixels.
     bool ScanOfflineTiles(const QString &sideName, TdsODFJtImage &tiles, int &columns, int &rows,

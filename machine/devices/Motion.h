@@ -120,6 +120,7 @@ public:
     void SetSettleTime(uint32_t ms) { m_settleTime = ms; }
     void SetLang(TsiLang *lang) { m_lang = lang; }
     void SetOnPositionChanged(PositionChanged callback) { m_onPositionChanged = std::move(callback); }
+    const PositionChanged &OnPositionChanged() const { return m_onPositionChanged; }
     void SetStatusPanel(StatusPanel panel) { m_statusPanel = std::move(panel); }
     void SetLightMode(int mode);
     void SetLightOnPattern(int code) { m_lightOnPattern = code; }

@@ -55,10 +55,6 @@ public:
     {
         frames.push_back({x, y, width, height});
     }
-    tMotion::PositionChanged FieldOutline() override
-    {
-        return [this](double, double) { ++outlineCalls; };
-    }
 
     int grabs = 0;
     int grabWidth = 0;
@@ -66,7 +62,6 @@ public:
     int scrollX = 0, scrollY = 0;
     int overviewWidth = 0, overviewHeight = 0, overviews = 0;
     std::vector<cv::Rect> frames;
-    int outlineCalls = 0;
 };
 
 // The simulated card and camera on the real clock, stage moves at once, the board's (0, 0) at the

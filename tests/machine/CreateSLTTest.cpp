@@ -86,13 +86,15 @@ TEST(MiniatureScale, OfTheSide)
 
 // A 100 x 60 mm side at 20 px/mm with a 1628 x 1236 camera: steps of 75 and 55 mm, 2 x 2 tiles, one
 // grab each, the picture at the miniature scale, the overview at the display scale, the lens frame
-// over every tile in turn and the card's callback set back to the overview's.
+// over every tile in turn; the card's callback is off meanwhile and set back after.
 TEST_F(BoardScanTest, MiniatureGrid)
 {
     gPixelsPerMm = 20;
     gAoiSys.PixelsPerMmX = 20;
     gAoiSys.PixelsPerMmY = 20;
     TheSimWorld().Io().ClearLog();
+    int outlineCalls = 0;
+    card->SetOnPositionChanged([&](double, double) { ++outlineCalls; });
     TCreateSLT scan(&view);
     ASSERT_TRUE(scan.SetScanArea(0, 0, 100, 60));
     Bitmap24 picture;
@@ -112,8 +114,10 @@ TEST_F(BoardScanTest, MiniatureGrid)
     const std::vector<cv::Rect> frames = {
         {0, 0, 450, 330}, {0, 30, 450, 330}, {450, 30, 450, 330}, {0, -300, 450, 330}, {450, -300, 450, 330}};
     EXPECT_EQ(view.frames, frames);
+    EXPECT_EQ(outlineCalls, 0) << "the field outline is off during the scan";
     card->NotifyPositionChanged();
-    EXPECT_EQ(view.outlineCalls, 1);
+    EXPECT_EQ(outlineCalls, 1);
+    card->SetOnPositionChanged({});
 }
 
 // A side without a size scans nothing and says so.

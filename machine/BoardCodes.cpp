@@ -185,10 +185,11 @@ bool ReadCodeWindow(TdsMarkData &marks, int markId, CodeWindow &window)
     try {
         CodeWindow w;
         w.markId = markId;
-        ok = marks.Locate(QStringLiteral("MarkID"), markId) &&
-             marks.GetCodeParams(w.readerKind, w.decoderKind, w.angle, w.colorMode, w.colorSubMode, w.contrast,
-                                 w.brightness, w.scaleX, w.scaleY, w.x0, w.y0, w.width, w.height) &&
-             marks.GetCodeLength(w.length);
+        ok =
+            marks.Locate(QStringLiteral("MarkID"), markId) &&
+            marks.GetCodeParams(w.readerKind, w.decoderKind, w.angle, w.colorMode, w.colorSubMode, w.contrast,
+                                w.brightness, w.scaleX, w.scaleY, w.x0, w.y0, w.width, w.height) &&
+            marks.GetCodeLength(w.length);
         if (ok)
             window = w;
     } catch (const std::exception &e) {
@@ -239,8 +240,8 @@ bool DecodeCodeWindow(const Bitmap24 *given, const CodeWindow &w, double x0, dou
             RotateBy90(copy, 90);
         ClearLongDarkRuns(copy);
         if (w.readerKind == kReaderLinear)
-            read = DecodeWithPreprocess(copy, w.colorMode, false, text, kReaderLinear, w.brightness, w.contrast,
-                                        w.colorSubMode);
+            read = DecodeWithPreprocess(copy, w.colorMode, false, text, kReaderLinear, w.brightness,
+                                        w.contrast, w.colorSubMode);
         if (!fits() && linear)
             read = Read1D(copy, w, text);
     }
@@ -312,7 +313,8 @@ void SetTypedBoardCodes(TdsMarkQuoteNG &mqng, const QStringList &codes)
         rows.push_back({ReadRecord(mqng).lineId, mqng.GetBookmark()});
         mqng.Next();
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.lineId < b.lineId; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row &a, const Row &b) { return a.lineId < b.lineId; });
     const size_t count = std::min(rows.size(), static_cast<size_t>(kMaxTypedCodes));
     for (size_t i = 0; i < count; ++i) {
         if (!mqng.GotoBookmark(rows[i].bookmark, true))

@@ -52,10 +52,10 @@ inline constexpr int kPanelCodeItem = 100;
 // A code that could not be read, waiting for the operator at the end of the board.
 struct tBarcode
 {
-    int id = -1;     // board record (block or mark id)
-    int kind = 0;    // kPanelCodeItem or 0
-    int length = 0;  // required length, 0 any
-    QString code;    // as read
+    int id = -1;      // board record (block or mark id)
+    int kind = 0;     // kPanelCodeItem or 0
+    int length = 0;   // required length, 0 any
+    QString code;     // as read
     Bitmap24 picture; // the code picture, kept between runs for reuse
 };
 
@@ -147,8 +147,8 @@ void ReadCodeWindows(BoardCodeTarget &target, TdsMarkData &markTable, const std:
 bool CodesFromScannerList();
 
 // The operator's entry of one code: picture, required length, old code, in/out code; true on OK.
-using AskBarcodeCall = std::function<bool(const Bitmap24 &picture, int length, const QString &oldCode,
-                                          QString &code)>;
+using AskBarcodeCall =
+    std::function<bool(const Bitmap24 &picture, int length, const QString &oldCode, QString &code)>;
 
 // The consolidation of a board's codes, with review on. CarryBoardCodes applies gReadLastCode's rule
 // to all records; AskRecordCode asks the first code item of the current record (not a bad block)

@@ -271,7 +271,8 @@ void tThreadManage::ReadBoardCodes()
         return;
     BoardCodeTarget target{mqng, *m_yjng, m_codeItems, gErrInputCode.load()};
     const QString side = CurrentSide();
-    ReadCodeWindows(target, *gSideDataManage->MarkData, gSideDataManage->Marks, side, !SideBlocks(side).empty());
+    ReadCodeWindows(target, *gSideDataManage->MarkData, gSideDataManage->Marks, side,
+                    !SideBlocks(side).empty());
 }
 
 void tThreadManage::StoreBoardCode(bool ok, const QString &code, const Bitmap24 &picture, int kind, int id,

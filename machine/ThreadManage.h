@@ -120,7 +120,8 @@ struct RunHooks
     std::function<bool()> CodesEnteredByHand;
     // TFormPublicFunc.AskBarcode: the operator types one code of the required length (0 any) next to
     // its picture; code comes in as the proposal and goes out as typed (OK) or as oldCode (cancel).
-    std::function<bool(const Bitmap24 &picture, int length, const QString &oldCode, QString &code)> AskBarcode;
+    std::function<bool(const Bitmap24 &picture, int length, const QString &oldCode, QString &code)>
+        AskBarcode;
     // While the vision threads drain: whether the learning or batch-study window holds the end of
     // the run (it is showing, or a learn record waits and the window was told). Not asked in study
     // mode 5. SaveLearnData stores the board's learn data after the board (study mode 5 or an

@@ -583,7 +583,8 @@ TEST_P(BoardRun, UnreadableCodeWindowGivesBarcodeRecord)
     ASSERT_TRUE(file);
     ASSERT_EQ(file->mqng.size(), 1u);
     const QString code = file->mqng[0].value(QStringLiteral("PcbBarcode")).toString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8} \\d{6}$")).match(code).hasMatch()) << code.toStdString();
+    const QRegularExpression timeText(QStringLiteral("^\\d{8} \\d{6}$"));
+    EXPECT_TRUE(timeText.match(code).hasMatch()) << code.toStdString();
     int failures = 0;
     for (const QVariantMap &r : file->yjng) {
         if (r.value(QStringLiteral("YJID")).toInt() != -1)
@@ -592,7 +593,8 @@ TEST_P(BoardRun, UnreadableCodeWindowGivesBarcodeRecord)
         EXPECT_EQ(r.value(QStringLiteral("LOC")).toString(), QStringLiteral("Barcode"));
         EXPECT_NEAR(r.value(QStringLiteral("YJXmm")).toDouble(), window.x0 + window.width / 2, 1e-6);
         EXPECT_NEAR(r.value(QStringLiteral("YJYmm")).toDouble(), window.y0 + window.height / 2, 1e-6);
-        EXPECT_EQ(r.value(QStringLiteral("MQJD")).toInt(), file->mqng[0].value(QStringLiteral("LineId")).toInt());
+        const int lineId = file->mqng[0].value(QStringLiteral("LineId")).toInt();
+        EXPECT_EQ(r.value(QStringLiteral("MQJD")).toInt(), lineId);
         EXPECT_FALSE(r.value(QStringLiteral("BaseImg")).toByteArray().isEmpty());
     }
     EXPECT_EQ(failures, 1);

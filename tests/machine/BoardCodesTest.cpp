@@ -123,6 +123,8 @@ protected:
 // reached, and with it the failure (or a code of another length) waits as a code item instead.
 TEST_F(BoardCodesTest, StoreBoardCode)
 {
+    const QString t = kTimeCode;
+    const std::vector<QString> none(3);
     const struct
     {
         const char *name;
@@ -130,29 +132,27 @@ TEST_F(BoardCodesTest, StoreBoardCode)
         bool ok;
         const char *code;
         int kind, id, length;
-        std::vector<QString> codes;     // PcbBarcode of the records 2, 5, 7 afterwards
-        std::vector<QString> bigCodes;  // BigPCBCode
-        int failureMqjd;                // -2: no failure record
-        int itemId, itemKind;           // itemId -2: no code item
+        std::vector<QString> codes;    // PcbBarcode of the records 2, 5, 7 afterwards
+        std::vector<QString> bigCodes; // BigPCBCode
+        int failureMqjd;               // -2: no failure record
+        int itemId, itemKind;          // itemId -2: no code item
     } cases[] = {
-        {"read", false, true, "SN-5", 0, 5, 4, {kTimeCode, "SN-5", kTimeCode}, {"", "", ""}, -2, -2, 0},
-        {"first record", false, true, "SN-1", 0, -1, 0, {"SN-1", kTimeCode, kTimeCode}, {"", "", ""}, -2, -2, 0},
-        {"panel code", false, true, "PANEL", 1, 7, 0, {kTimeCode, kTimeCode, "PANEL"}, {"PANEL", "PANEL", "PANEL"},
-         -2, -2, 0},
-        {"not read", false, false, "20260314 100000", 0, 5, 0, {kTimeCode, "20260314 100000", kTimeCode},
-         {"", "", ""}, 5, -2, 0},
-        {"not read, no such record", false, false, "X", 0, 9, 0, {kTimeCode, kTimeCode, kTimeCode}, {"", "", ""}, 7,
-         -2, 0},
-        {"wrong length without ErrInputCode", false, true, "123456789012", 0, 5, 13,
-         {kTimeCode, "123456789012", kTimeCode}, {"", "", ""}, -2, -2, 0},
-        {"wrong length with ErrInputCode", true, true, "123456789012", 0, 5, 13, {kTimeCode, kTimeCode, kTimeCode},
-         {"", "", ""}, -2, 5, 0},
-        {"not read with ErrInputCode, first record", true, false, "X", 0, -1, 0, {kTimeCode, kTimeCode, kTimeCode},
-         {"", "", ""}, -2, 2, 0},
-        {"panel code not read with ErrInputCode", true, false, "X", 1, 7, 0, {kTimeCode, kTimeCode, kTimeCode},
-         {"", "", ""}, -2, 7, kPanelCodeItem},
-        {"right length with ErrInputCode", true, true, "1234567890123", 0, 2, 13,
-         {"1234567890123", kTimeCode, kTimeCode}, {"", "", ""}, -2, -2, 0},
+        // clang-format off
+        {"read", false, true, "SN-5", 0, 5, 4, {t, "SN-5", t}, none, -2, -2, 0},
+        {"first record", false, true, "SN-1", 0, -1, 0, {"SN-1", t, t}, none, -2, -2, 0},
+        {"panel code", false, true, "PANEL", 1, 7, 0, {t, t, "PANEL"}, {"PANEL", "PANEL", "PANEL"}, -2, -2,
+         0},
+        {"not read", false, false, "20260314 100000", 0, 5, 0, {t, "20260314 100000", t}, none, 5, -2, 0},
+        {"not read, no such record", false, false, "X", 0, 9, 0, {t, t, t}, none, 7, -2, 0},
+        {"wrong length without ErrInputCode", false, true, "123456789012", 0, 5, 13, {t, "123456789012", t},
+         none, -2, -2, 0},
+        {"wrong length with ErrInputCode", true, true, "123456789012", 0, 5, 13, {t, t, t}, none, -2, 5, 0},
+        {"not read with ErrInputCode, first record", true, false, "X", 0, -1, 0, {t, t, t}, none, -2, 2, 0},
+        {"panel code not read with ErrInputCode", true, false, "X", 1, 7, 0, {t, t, t}, none, -2, 7,
+         kPanelCodeItem},
+        {"right length with ErrInputCode", true, true, "1234567890123", 0, 2, 13, {"1234567890123", t, t},
+         none, -2, -2, 0},
+        // clang-format on
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,8 +161,8 @@ TEST_F(BoardCodesTest, StoreBoardCode)
         codeItems.lastCode = QStringLiteral("before");
         MarkRecords(b.mqng, {2, 5, 7});
         BoardCodeTarget target{b.mqng, b.yjng, codeItems, c.errInputCode};
-        StoreBoardCode(target, c.ok, QString::fromLatin1(c.code), Bitmap24(30, 20), c.kind, c.id, c.length, 12.5,
-                       -3.25);
+        StoreBoardCode(target, c.ok, QString::fromLatin1(c.code), Bitmap24(30, 20), c.kind, c.id, c.length,
+                       12.5, -3.25);
         EXPECT_EQ(Codes(b.mqng), c.codes);
         EXPECT_EQ(Codes(b.mqng, "BigPCBCode"), c.bigCodes);
         const bool stored = c.ok && !(c.errInputCode && c.length > 0 && QString(c.code).length() != c.length);
@@ -260,7 +260,8 @@ TEST_F(BoardCodesTest, ScannedCodes)
     EXPECT_EQ(Codes(board.mqng), (std::vector<QString>{kTimeCode, "B", "A"}));
     EXPECT_EQ(list, (std::vector<QString>{"", ""}));
 
-    std::vector<QString> blank{QStringLiteral("   "), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
+    std::vector<QString> blank{QStringLiteral("   "), QStringLiteral("X"), QStringLiteral("Y"),
+                               QStringLiteral("Z")};
     TakeScannedCodes(board.mqng, blank);
     EXPECT_EQ(Codes(board.mqng), (std::vector<QString>{"Y", "X", kTimeCode}));
     EXPECT_EQ(blank[3], QStringLiteral("Z"));
@@ -330,9 +331,16 @@ TEST_F(BoardCodesTest, CodeItemsAskedAtTheEnd)
         int questions;
     } cases[] = {
         {"all confirmed", {{true, "T1"}, {true, "PANEL-T"}}, {"T1", kTimeCode, "PANEL-T"}, "PANEL-T", 2},
-        {"board code cancelled", {{false, "ignored"}, {true, "PANEL-T"}}, {"R1", kTimeCode, "PANEL-T"}, "PANEL-T", 2},
-        {"panel item cancelled, asked again", {{true, "T1"}, {false, ""}, {true, "LAST"}},
-         {"T1", kTimeCode, "RP"}, "LAST", 3},
+        {"board code cancelled",
+         {{false, "ignored"}, {true, "PANEL-T"}},
+         {"R1", kTimeCode, "PANEL-T"},
+         "PANEL-T",
+         2},
+        {"panel item cancelled, asked again",
+         {{true, "T1"}, {false, ""}, {true, "LAST"}},
+         {"T1", kTimeCode, "RP"},
+         "LAST",
+         3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,6 +40,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -137,6 +138,28 @@ QString TextOf(const char *id, int language)
     }
     return {};
 }
+
+// The grid's columns: the fields of ProgSide shown, with their titles.
+const char *const kSideColumns[] = {"SideName", "zbx0", "zby0", "PcbWidthMm", "PcbHeightMm"};
+
+class SideColumnTitles : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    int language = 1;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && sourceModel()) {
+            const QByteArray id =
+                "Col" + sourceModel()->headerData(section, orientation, role).toString().toLatin1();
+            const QString title = TextOf(id.constData(), language);
+            if (!title.isEmpty())
+                return title;
+        }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
 
 QString Msg(const char *id)
 {
@@ -455,10 +478,9 @@ void TFrmMiniature::ApplyLanguageTexts(int language)
         else
             w->setToolTip(text);
     }
-    if (m_sideModel) {
-        const char *columns[] = {"ColSideName", "Colzbx0", "Colzby0", "ColPcbWidthMm", "ColPcbHeightMm"};
-        for (int i = 0; i < 5; ++i)
-            DBGrd->model()->setHeaderData(i, Qt::Horizontal, TextOf(columns[i], language));
+    if (auto *titles = dynamic_cast<SideColumnTitles *>(DBGrd->model())) {
+        titles->language = language;
+        DBGrd->horizontalHeader()->viewport()->update();
     }
 }
 
@@ -469,12 +491,23 @@ void TFrmMiniature::FormCreate()
     gMiniatureBitmap = Bitmap24();
     if (gDsrcProgSide) {
         m_sideModel = new DataSetModel(gDsrcProgSide, this);
-        DBGrd->setModel(m_sideModel);
+        auto *titles = new SideColumnTitles(this);
+        titles->setSourceModel(m_sideModel);
+        DBGrd->setModel(titles);
+        // Scrolling the grid moves ProgSide, whose after-scroll handler makes that side current.
         connect(DBGrd->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &current) {
                     if (current.isValid() && m_sideModel->CurrentRow() != current.row())
                         m_sideModel->SetCurrentRow(current.row());
                 });
+        connect(m_sideModel, &DataSetModel::currentRowChanged, this, [this](int row) {
+            if (row >= 0 && DBGrd->currentIndex().row() != row)
+                DBGrd->selectRow(row);
+        });
+        connect(titles, &QAbstractItemModel::modelReset, this, &TFrmMiniature::ShowSideColumns);
+        connect(titles, &QAbstractItemModel::layoutChanged, this, &TFrmMiniature::ShowSideColumns);
+        connect(titles, &QAbstractItemModel::columnsInserted, this, &TFrmMiniature::ShowSideColumns);
+        ShowSideColumns();
     }
     SpBtnCreateOffPic->setVisible(!gOfflineStation.load());
     LoadColours();
@@ -482,6 +515,18 @@ void TFrmMiniature::FormCreate()
     if (gFormPublicFunc)
         gFormPublicFunc->SetForm(FacadeForm::Overview, this);
     InstallHooks();
+}
+
+void TFrmMiniature::ShowSideColumns()
+{
+    if (!m_sideModel)
+        return;
+    for (int i = 0; i < m_sideModel->columnCount(); ++i) {
+        const QString field = m_sideModel->headerData(i, Qt::Horizontal).toString();
+        const bool shown = std::any_of(std::begin(kSideColumns), std::end(kSideColumns),
+                                       [&field](const char *name) { return field == QLatin1String(name); });
+        DBGrd->setColumnHidden(i, !shown);
+    }
 }
 
 void TFrmMiniature::InstallHooks()
@@ -1010,7 +1055,7 @@ void TFrmMiniature::BtnDockClick()
     QDockWidget *dock = FrmMain ? FrmMain->WorkDock(MainActions::WorkForm::Miniature) : nullptr;
     const int tab = FrmMain ? FrmMain->PcMain->indexOf(FrmMain->TsMiniature) : -1;
     if (dock && !dock->isFloating()) {
-        m_undockedScale = EdSltValues->value();
+        m_dockedScale = EdSltValues->value();
         if (tab >= 0)
             FrmMain->PcMain->setTabVisible(tab, false);
         FrmMain->SetWorkFormFloating(MainActions::WorkForm::Miniature, true);
@@ -1024,7 +1069,7 @@ void TFrmMiniature::BtnDockClick()
         }
         dock->showNormal();
         FrmMain->SetWorkFormFloating(MainActions::WorkForm::Miniature, false);
-        EdSltValues->setValue(m_undockedScale);
+        EdSltValues->setValue(m_dockedScale);
         UiPump::ProcessPendingMessages();
     }
     update();

@@ -127,6 +127,7 @@ private:
     void ChooseLabelColour(QLabel *label);
     bool ThumbnailInputBlocked() const;
     bool HasSideRows() const;
+    void ShowSideColumns();
     void InstallHooks();
     void RemoveHooks();
 
@@ -135,7 +136,7 @@ private:
     QPointF m_moveTarget;
     QPoint m_dragAnchor;
     QPoint m_lastClick;
-    int m_undockedScale = 100; // the scale saved while undocked
+    int m_dockedScale = 100; // the scale of the docked window, restored when it docks again
     int m_sideIndex = -1;
     QString m_sideLetter;
     bool m_drawing = false;

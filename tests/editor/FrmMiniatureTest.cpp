@@ -17,6 +17,7 @@
 #include "machine/BoardCodes.h"
 #include "machine/RunState.h"
 #include "machine/devices/MachineState.h"
+#include "platform/dataset/DataSource.h"
 #include "tests/foundation/store/SideProgramFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "vision/PictureCodecs.h"
@@ -33,6 +34,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -424,4 +426,51 @@ TEST_F(OverviewInMainWindow, DockedInItsPageAndReachedByTheAction)
     EXPECT_EQ(overview->SpBtnMarkSlt->text(), QStringLiteral("制作缩略图"));
     main.reset();
     EXPECT_EQ(gFrmMiniature, nullptr);
+}
+
+// The side grid shows the five side columns with their titles; choosing a row in it makes that
+// side the current one.
+TEST(OverviewSideGrid, ChoosingARowMakesItsSideCurrent)
+{
+    ScriptedDialogs dialogs;
+    TFormPublicFunc facade;
+    gFormPublicFunc = &facade;
+    TDataSource source;
+    TDataSource *oldSource = gDsrcProgSide;
+    gDsrcProgSide = &source;
+    SideDataBindings bindings = TheSideDataBindings();
+    TDataSource *boundBefore = bindings.ProgSide;
+    bindings.ProgSide = &source;
+    SetSideDataBindings(bindings);
+    {
+        TFrmMiniature window;
+        sidefixture::SideProgram prog;
+        prog.AddSide(QStringLiteral("A"), 0, 0, 100, 50);
+        prog.AddSide(QStringLiteral("B"), 0, 0, 80, 40);
+        const auto shownTitles = [&window] {
+            QStringList shown;
+            for (int i = 0; i < window.DBGrd->model()->columnCount(); ++i) {
+                if (!window.DBGrd->isColumnHidden(i))
+                    shown << window.DBGrd->model()->headerData(i, Qt::Horizontal).toString();
+            }
+            return shown;
+        };
+        EXPECT_EQ(shownTitles(),
+                  QStringList({QStringLiteral("面名称"), QStringLiteral("面原点X"), QStringLiteral("面原点Y"),
+                               QStringLiteral("长度"), QStringLiteral("宽度")}));
+        window.ApplyLanguageTexts(2);
+        EXPECT_EQ(shownTitles().value(0), QStringLiteral("Side Name"));
+
+        window.DBGrd->setCurrentIndex(window.DBGrd->model()->index(0, 0));
+        EXPECT_EQ(window.SideLetter(), QStringLiteral("A"));
+        EXPECT_EQ(prog.doc().SideName, QStringLiteral("A"));
+        window.DBGrd->setCurrentIndex(window.DBGrd->model()->index(1, 0));
+        EXPECT_EQ(window.SideLetter(), QStringLiteral("B"));
+        EXPECT_DOUBLE_EQ(prog.doc().PcbWidthMm, 80);
+    }
+    bindings = TheSideDataBindings();
+    bindings.ProgSide = boundBefore;
+    SetSideDataBindings(bindings);
+    gDsrcProgSide = oldSource;
+    gFormPublicFunc = nullptr;
 }

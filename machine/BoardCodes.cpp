@@ -10,6 +10,8 @@
 #include "foundation/store/dsYJNG.h"
 #include "machine/BoardRecords.h"
 #include "machine/CodeWindowReader.h"
+#include "machine/RunState.h"
+#include "machine/ThreadManage.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/CodeReading.h"
 #include "vision/VisionWrapper.h"
@@ -343,6 +345,8 @@ void TakeScannedCodes(TdsMarkQuoteNG &mqng, std::vector<QString> &list)
 void ReadCodeWindows(BoardCodeTarget &target, TdsMarkData &markTable, const std::vector<TMarkData> &marks,
                      const QString &side, bool sideHasBlocks)
 {
+    // Each scan ends with the run kind idle; the run goes on as the run it was.
+    const int runKind = gActivity.load();
     // The mark array is indexed by MarkID, so it is walked in MarkID order.
     for (const TMarkData &mark : marks) {
         if (!mark.Used() || mark.SideName != side)
@@ -362,6 +366,8 @@ void ReadCodeWindows(BoardCodeTarget &target, TdsMarkData &markTable, const std:
         StoreBoardCode(target, ok, code, picture, 0, sideHasBlocks ? -1 : mark.MarkID, w.length,
                        w.x0 + w.width / 2, w.y0 + w.height / 2);
     }
+    if (gActivity.load() != runKind)
+        SetRunKind(runKind);
 }
 
 bool CodesFromScannerList()

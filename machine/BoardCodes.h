@@ -138,7 +138,8 @@ void TakeScannedCodes(TdsMarkQuoteNG &mqng, std::vector<QString> &list);
 
 // Reads the code windows of the side's mark entries in use (ordered by MarkID): each window is
 // transformed to machine mm with its mark's transform, scanned, decoded, turned by its angle and
-// stored on the record of its mark id, or on the first record when the side has blocks.
+// stored on the record of its mark id, or on the first record when the side has blocks. The run
+// kind is the same afterwards.
 void ReadCodeWindows(BoardCodeTarget &target, TdsMarkData &markTable, const std::vector<TMarkData> &marks,
                      const QString &side, bool sideHasBlocks);
 

@@ -570,7 +570,8 @@ protected:
 } // namespace
 
 // Code windows scanned and decoded per mark entry: on a side without blocks each code goes to its
-// mark's record; on a side with blocks each decoded code is stored on the first record.
+// mark's record; on a side with blocks each decoded code is stored on the first record. The run
+// goes on as a test run.
 TEST_F(CodeWindowScanTest, CodeWindowsPerMark)
 {
     ASSERT_EQ(setup.board.codes.size(), 2u);
@@ -581,7 +582,9 @@ TEST_F(CodeWindowScanTest, CodeWindowsPerMark)
         BoardFixture b;
         MarkRecords(b.mqng, {0, 1});
         BoardCodeTarget target{b.mqng, b.yjng, items, false};
+        gActivity = kActivityTest;
         ReadCodeWindows(target, marks, entries, QStringLiteral("A"), blocks);
+        EXPECT_EQ(gActivity.load(), kActivityTest);
         const std::vector<QString> expected =
             blocks ? std::vector<QString>{Symbol(1), kTimeCode} : std::vector<QString>{Symbol(0), Symbol(1)};
         EXPECT_EQ(Codes(b.mqng), expected);

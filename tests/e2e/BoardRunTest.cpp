@@ -7,6 +7,8 @@
 
 #include "foundation/PublicFunc.h"
 #include "foundation/core/MessageTable.h"
+#include "foundation/store/dsProgSide.h"
+#include "machine/BoardCodes.h"
 #include "machine/DoMotion.h"
 
 #include <QApplication>
@@ -647,7 +649,67 @@ TEST_P(BoardRun, UnreadableCodeTypedAtTheEnd)
         EXPECT_NE(r.value(QStringLiteral("YJID")).toInt(), -1);
 }
 
+// Codes typed in are read on the user-interface thread whatever the number of vision threads: one
+// run with one vision thread is enough.
+class TypedBoardCodes : public BoardRun
+{
+};
+
+// A side whose codes are typed in: at the end of the board the manual entry form asks for the codes
+// of its one record, and the code typed becomes the board code and the name of its CSV file.
+TEST_P(TypedBoardCodes, FromTheManualEntryForm)
+{
+    DemoSetup setup = DefaultDemoSetup();
+    const QString typed = QStringLiteral("HAND-0001");
+    int formsShown = 0;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("FrmInputCode2") || !w->isVisible())
+                continue;
+            auto *edit = w->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+            auto *second = w->findChild<QLineEdit *>(QStringLiteral("Edit2"));
+            auto *ok = w->findChild<QPushButton *>(QStringLiteral("BOK"));
+            if (!edit || !ok)
+                return;
+            ++formsShown;
+            // One record: the first edit takes a code, the second of the pair is shown disabled.
+            EXPECT_TRUE(edit->isEnabled());
+            EXPECT_TRUE(second && !second->isEnabled());
+            edit->setText(QStringLiteral("  ") + typed + QStringLiteral(" "));
+            ok->click();
+            return;
+        }
+    });
+    answer.start();
+    RunOn(setup, setup.board, [&] {
+        TdsProgSide &side = *gSideDataManage->ProgSide;
+        side.Edit();
+        side.SetCodeNaBmJd(kCodesByHand, 0);
+        ASSERT_TRUE(side.Post());
+        TheRunHooks().LoadSideView(0);
+        ASSERT_TRUE(gManualCodeEntry.load());
+        ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText();
+    });
+    answer.stop();
+    gManualCodeEntry = false;
+    gBarcodeMode = kCodesFromWindows;
+    EXPECT_EQ(formsShown, 1);
+    const auto file = OnlyResult();
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->mqng.size(), 1u);
+    EXPECT_EQ(file->mqng[0].value(QStringLiteral("PcbBarcode")).toString(), typed);
+    const QStringList csv = session.CsvFiles();
+    ASSERT_EQ(csv.size(), 1);
+    EXPECT_EQ(QFileInfo(csv[0]).fileName(), typed + QStringLiteral(".CSV"));
+}
+
 INSTANTIATE_TEST_SUITE_P(VisionThreads, BoardRun, ::testing::Values(1, 4),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::to_string(info.param) + "Threads";
+                         });
+INSTANTIATE_TEST_SUITE_P(VisionThreads, TypedBoardCodes, ::testing::Values(1),
                          [](const ::testing::TestParamInfo<int> &info) {
                              return std::to_string(info.param) + "Threads";
                          });

@@ -187,6 +187,15 @@ QObject *MainChild(const char *name)
     return main ? main->findChild<QObject *>(QString::fromLatin1(name)) : nullptr;
 }
 
+// The main window the overview belongs to.
+TFrmMain *MainWindow()
+{
+    if (auto *main =
+            qobject_cast<TFrmMain *>(gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::Main) : nullptr))
+        return main;
+    return FrmMain;
+}
+
 void SetLabelColour(QLabel *label, const QColor &colour)
 {
     label->setProperty("colour", colour);
@@ -939,8 +948,8 @@ void TFrmMiniature::LoadSideView()
     }
     const int mode = doc ? doc->AppliModelID : 0;
     gPublicFunc.SetCameraLightMode(mode, false);
-    if (FrmMain)
-        FrmMain->ShowSideParamActions(mode);
+    if (TFrmMain *main = MainWindow())
+        main->ShowSideParamActions(mode);
 }
 
 bool TFrmMiniature::ThumbnailInputBlocked() const
@@ -1052,23 +1061,24 @@ void TFrmMiniature::SpbtnSavePicClick()
 
 void TFrmMiniature::BtnDockClick()
 {
-    QDockWidget *dock = FrmMain ? FrmMain->WorkDock(MainActions::WorkForm::Miniature) : nullptr;
-    const int tab = FrmMain ? FrmMain->PcMain->indexOf(FrmMain->TsMiniature) : -1;
+    TFrmMain *main = MainWindow();
+    QDockWidget *dock = main ? main->WorkDock(MainActions::WorkForm::Miniature) : nullptr;
+    const int tab = main ? main->PcMain->indexOf(main->TsMiniature) : -1;
     if (dock && !dock->isFloating()) {
         m_dockedScale = EdSltValues->value();
         if (tab >= 0)
-            FrmMain->PcMain->setTabVisible(tab, false);
-        FrmMain->SetWorkFormFloating(MainActions::WorkForm::Miniature, true);
+            main->PcMain->setTabVisible(tab, false);
+        main->SetWorkFormFloating(MainActions::WorkForm::Miniature, true);
         dock->showMaximized();
         UiPump::ProcessPendingMessages();
         EdSltValues->setValue(100);
     } else if (dock) {
         if (tab >= 0) {
-            FrmMain->PcMain->setTabVisible(tab, true);
-            FrmMain->PcMain->setCurrentIndex(tab);
+            main->PcMain->setTabVisible(tab, true);
+            main->PcMain->setCurrentIndex(tab);
         }
         dock->showNormal();
-        FrmMain->SetWorkFormFloating(MainActions::WorkForm::Miniature, false);
+        main->SetWorkFormFloating(MainActions::WorkForm::Miniature, false);
         EdSltValues->setValue(m_dockedScale);
         UiPump::ProcessPendingMessages();
     }

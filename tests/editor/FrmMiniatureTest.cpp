@@ -12,7 +12,10 @@
 #include "foundation/StartupData.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
+#include "foundation/core/Rounding.h"
 #include "foundation/store/DM.h"
+#include "foundation/store/MarkSearch.h"
+#include "foundation/store/dsProgList.h"
 #include "foundation/store/dsSysConfigure.h"
 #include "machine/BoardCodes.h"
 #include "machine/RunState.h"
@@ -31,6 +34,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -265,6 +269,59 @@ TEST_F(OverviewWindow, ThumbnailNeedsASideSize)
     EXPECT_EQ(dialogs.Calls().size(), 1u);
 }
 
+// Making the thumbnail scans the side at scale 0.40, stores it with the side, writes it as
+// "slt/<program><side>.JPG", puts it into the program list for side A, enables the controls again
+// and fits the display scale to the window.
+TEST_F(OverviewWindow, MakingTheThumbnailStoresItEverywhere)
+{
+    prog.AddSide(QStringLiteral("A"), 0, 0, 100, 50);
+    gProgName = QStringLiteral("S1");
+    TdsProgList list;
+    list.CreateTable();
+    list.Append();
+    list.SetProgram(QStringLiteral("S1"), QStringLiteral("T1"), QStringLiteral("me"), 0, 0);
+    list.SetIsbmp(true);
+    ASSERT_TRUE(list.Post());
+    gdsProgList = &list;
+    const MarkSearchBindings before = TheMarkSearchBindings();
+    MarkSearchBindings scan = before;
+    int activityDuringScan = -1;
+    bool enabledDuringScan = true;
+    scan.ScanSide = [&](double, double, double, double, Bitmap24 &picture) {
+        activityDuringScan = gActivity.load();
+        enabledDuringScan = window->SpBtnMarkSlt->isEnabled() || window->EdSltValues->isEnabled();
+        picture = GreyPicture(300, 150);
+        return true;
+    };
+    scan.SetRunKind = [](int kind) { gActivity = kind; };
+    SetMarkSearchBindings(scan);
+
+    window->SpBtnMarkSlt->click();
+
+    SetMarkSearchBindings(before);
+    gdsProgList = nullptr;
+    EXPECT_EQ(activityDuringScan, kActivityMiniature);
+    EXPECT_FALSE(enabledDuringScan);
+    EXPECT_EQ(gActivity.load(), kActivityIdle);
+    EXPECT_GT(Sides().GetSltSize(), 10);
+    Bitmap24 written;
+    ASSERT_TRUE(DecodeJpeg(ReadAll(prog.dir.file(QStringLiteral("slt/S1A.JPG"))), written));
+    EXPECT_EQ(written.Width(), 300);
+    Bitmap24 listed;
+    EXPECT_TRUE(list.GetSlt(listed));
+    bool isBmp = true;
+    list.GetIsbmp(isBmp);
+    EXPECT_FALSE(isBmp);
+    EXPECT_TRUE(QFile::exists(prog.dir.file(QStringLiteral("MyProgList.cds"))));
+    for (QWidget *w : std::initializer_list<QWidget *>{window->SpBtnMarkSlt, window->SpBtnSltCtrl,
+                                                       window->EdSltValues, window->SpBtnCreateOffPic})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    const int fitted = MiniatureDrawing::FitScalePercent(window->width());
+    EXPECT_EQ(window->EdSltValues->value(), fitted);
+    EXPECT_DOUBLE_EQ(StoredSltbl(), fitted / 100.0);
+    EXPECT_EQ(window->ShownPicture().width(), RoundHalfEven(300 * fitted / 100.0));
+}
+
 // The redraw after a test reaches the window through the helper host: the components of the side
 // are drawn on the picture.
 TEST_F(OverviewWindow, RedrawAfterATestReachesTheWindow)
@@ -418,6 +475,21 @@ TEST_F(OverviewInMainWindow, DockedInItsPageAndReachedByTheAction)
     ASSERT_EQ(dialogs.Calls().size(), 1u);
     EXPECT_EQ(dialogs.Calls()[0].text, Msg("S2007"));
     EXPECT_EQ(main->PcMain->currentWidget(), main->TsMiniature);
+
+    // Undocked, the overview is a window of its own at scale 100 and its page is hidden; docked
+    // again it is back in the page with its scale.
+    main->show();
+    overview->EdSltValues->setValue(30);
+    overview->BtnDock->click();
+    EXPECT_TRUE(dock->isFloating());
+    EXPECT_FALSE(main->PcMain->isTabVisible(main->PcMain->indexOf(main->TsMiniature)));
+    EXPECT_EQ(overview->EdSltValues->value(), 100);
+    overview->BtnDock->click();
+    EXPECT_FALSE(dock->isFloating());
+    EXPECT_EQ(dock->parentWidget(), main->TsMiniature);
+    EXPECT_TRUE(main->PcMain->isTabVisible(main->PcMain->indexOf(main->TsMiniature)));
+    EXPECT_EQ(main->PcMain->currentWidget(), main->TsMiniature);
+    EXPECT_EQ(overview->EdSltValues->value(), 30);
 
     main->ApplyLanguageTexts(2);
     EXPECT_EQ(overview->SpBtnMarkSlt->text(), QStringLiteral("Create Miniature"));

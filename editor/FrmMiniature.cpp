@@ -644,11 +644,6 @@ void TFrmMiniature::showEvent(QShowEvent *event)
     }
 }
 
-void TFrmMiniature::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-}
-
 bool TFrmMiniature::HasSideRows() const
 {
     const TSideDataManage *doc = Doc();

@@ -530,8 +530,9 @@ TEST_F(MainWindowActions, TextsInTheChosenLanguage)
         window->ApplyLanguageTexts(language);
         for (QAction *action : window->findChildren<QAction *>()) {
             const QString text = MainActions::Text(action->objectName(), language);
-            if (!text.isEmpty())
+            if (!text.isEmpty()) {
                 EXPECT_EQ(action->text(), text) << action->objectName().toStdString();
+            }
         }
         for (int i = 0; i < window->PcMain->count(); ++i)
             EXPECT_EQ(window->PcMain->tabText(i),

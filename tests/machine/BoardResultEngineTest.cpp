@@ -319,8 +319,9 @@ TEST_F(BoardResultEngineTest, BoardsWithinOneSecondKeepTheirFiles)
         FillEngineBoard();
         const QDateTime time = DateTimeToQt(engine->BoardTime());
         EXPECT_EQ(time.time().msec(), 0);
-        if (board > 0)
+        if (board > 0) {
             EXPECT_GT(time, last);
+        }
         last = time;
         engine->FinishBoard();
         names.insert(NgFile());

@@ -9,16 +9,21 @@
 
 namespace {
 
-// The overview window is not there yet: the side picture is scanned at display scale 1.
-constexpr double kOverviewDisplayScale = 1.0;
+IScanView *gMiniatureScanView = nullptr;
 
 } // namespace
+
+void SetMiniatureScanView(IScanView *view)
+{
+    gMiniatureScanView = view;
+}
 
 void RegisterBoardScanBindings(InputBoardCodesForm boardCodes, SingleCodeForm singleCode)
 {
     MarkSearchBindings marks = TheMarkSearchBindings();
-    marks.ScanSide = [](double x0, double y0, double width, double height, Bitmap24 &picture) {
-        return ScanSideMiniature(nullptr, x0, y0, width, height, picture, kOverviewDisplayScale);
+    marks.ScanSide = [](double x0, double y0, double width, double height, double displayScale,
+                        Bitmap24 &picture) {
+        return ScanSideMiniature(gMiniatureScanView, x0, y0, width, height, picture, displayScale);
     };
     SetMarkSearchBindings(std::move(marks));
 

@@ -11,8 +11,12 @@
 
 #include <functional>
 
+class IScanView;
+
 using SingleCodeForm =
     std::function<bool(const Bitmap24 &picture, int length, const QString &oldCode, QString &code)>;
 
 void RegisterBoardScanBindings(InputBoardCodesForm boardCodes, SingleCodeForm singleCode);
+// Where a side scan shows its growing picture and lens frame (the board overview); null: nowhere.
+void SetMiniatureScanView(IScanView *view);
 void ReleaseBoardScanBindings();

@@ -1,5 +1,6 @@
 #include "editor/FrmMiniature.h"
 
+#include "editor/BoardScanBindings.h"
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmMain.h"
 #include "editor/FrmPlaceholder.h"
@@ -21,6 +22,7 @@
 #include "foundation/store/dsProgSide.h"
 #include "foundation/store/dsSysConfigure.h"
 #include "machine/BoardCodes.h"
+#include "machine/CreateSLT.h"
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
@@ -244,6 +246,39 @@ MiniatureHelperHost &HelperHost()
 {
     static MiniatureHelperHost host;
     return host;
+}
+
+// A side scan shows each grab in the field view and its growing picture and lens frame here.
+class MiniatureScanView : public IScanView
+{
+public:
+    void ShowGrab(const Bitmap24 &picture) override
+    {
+        if (gFormPublicFunc)
+            gFormPublicFunc->ShowFieldPicture(picture);
+    }
+    void ScrollPosition(int &x, int &y) override
+    {
+        x = y = 0;
+        if (gFrmMiniature)
+            gFrmMiniature->ScrollPosition(x, y);
+    }
+    void ShowOverview(const Bitmap24 &picture) override
+    {
+        if (gFrmMiniature)
+            gFrmMiniature->ShowOverview(picture);
+    }
+    void ShowLensFrame(int x, int y, int width, int height) override
+    {
+        if (gFrmMiniature)
+            gFrmMiniature->ShowLensFrame(x, y, width, height);
+    }
+};
+
+MiniatureScanView &ScanView()
+{
+    static MiniatureScanView view;
+    return view;
 }
 
 QToolButton *NewButton(QWidget *parent, const char *name)
@@ -557,6 +592,7 @@ void TFrmMiniature::InstallHooks()
             previous(table);
     };
     SetSideDataBindings(std::move(bindings));
+    SetMiniatureScanView(&ScanView());
     if (&TheStandardHelperHost() != &HelperHost()) {
         HelperHost().previous = &TheStandardHelperHost();
         SetStandardHelperHost(&HelperHost());
@@ -569,6 +605,8 @@ void TFrmMiniature::RemoveHooks()
         SetStandardHelperHost(HelperHost().previous);
     if (gMotion && gFrmMiniature == this)
         gMotion->SetOnPositionChanged({});
+    if (gFrmMiniature == this)
+        SetMiniatureScanView(nullptr);
 }
 
 std::function<void(double, double)> TFrmMiniature::FieldOutlineCallback()

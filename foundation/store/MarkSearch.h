@@ -59,9 +59,11 @@ struct MarkSearchBindings
     std::function<int()> SideChangeMode;
     std::function<void(bool attached)> SetNcDataLinks;
     // The side picture: run kind of the run state, the board scanner (true when the picture was
-    // made), and the overview showing the new picture at its scale.
+    // made; displayScale is the overview's scale of the picture while it grows), and the overview
+    // showing the new picture at its scale.
     std::function<void(int runKind)> SetRunKind;
-    std::function<bool(double x0, double y0, double width, double height, Bitmap24 &picture)> ScanSide;
+    std::function<bool(double x0, double y0, double width, double height, double displayScale, Bitmap24 &picture)>
+        ScanSide;
     std::function<void(const Bitmap24 &picture, double scale)> ShowMiniature;
 };
 void SetMarkSearchBindings(MarkSearchBindings bindings);

@@ -1025,7 +1025,7 @@ bool TSideDataManage::CreateMiniature(double scale)
         gMotion->SetBoardOffset(zbx0, zby0);
     Bitmap24 picture;
     const bool made =
-        b.ScanSide && b.ScanSide(zbx0, zby0, PcbWidthMm, PcbHeightMm, picture) && !picture.IsEmpty();
+        b.ScanSide && b.ScanSide(zbx0, zby0, PcbWidthMm, PcbHeightMm, scale, picture) && !picture.IsEmpty();
     if (!made) {
         ProgSide->GetSlt(SidePicture);
         Notify(b.SetRunKind, 0);

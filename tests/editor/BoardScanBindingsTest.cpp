@@ -68,7 +68,7 @@ TEST_F(BoardScanBindingsTest, RegisterAndRelease)
     EXPECT_EQ(runKinds, 1) << "what was bound before stays";
     // Without a motion card the scanner refuses the side and makes no picture.
     Bitmap24 picture;
-    EXPECT_FALSE(bound.ScanSide(0, 0, 10, 10, picture));
+    EXPECT_FALSE(bound.ScanSide(0, 0, 10, 10, 0.4, picture));
     EXPECT_TRUE(picture.IsEmpty());
 
     const OfflineExportBindings &offline = TheOfflineExportBindings();

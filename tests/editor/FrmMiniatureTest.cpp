@@ -287,7 +287,7 @@ TEST_F(OverviewWindow, MakingTheThumbnailStoresItEverywhere)
     MarkSearchBindings scan = before;
     int activityDuringScan = -1;
     bool enabledDuringScan = true;
-    scan.ScanSide = [&](double, double, double, double, Bitmap24 &picture) {
+    scan.ScanSide = [&](double, double, double, double, double, Bitmap24 &picture) {
         activityDuringScan = gActivity.load();
         enabledDuringScan = window->SpBtnMarkSlt->isEnabled() || window->EdSltValues->isEnabled();
         picture = GreyPicture(300, 150);

@@ -663,7 +663,7 @@ TEST_F(MarkSearchTest, MiniatureStoredOrReloaded)
     bool scanOk = true;
     double shownScale = 0;
     bindings.SetRunKind = [&](int kind) { kinds.push_back(kind); };
-    bindings.ScanSide = [&](double, double, double w, double h, Bitmap24 &picture) {
+    bindings.ScanSide = [&](double, double, double w, double h, double, Bitmap24 &picture) {
         picture = Bitmap24(static_cast<int>(w * 2), static_cast<int>(h * 2));
         return scanOk;
     };

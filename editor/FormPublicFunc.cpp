@@ -109,6 +109,11 @@ bool TFormPublicFunc::IsChecked(FacadeForm form, const char *name) const
 
 void TFormPublicFunc::SetStatusPanel(int index, const QString &text, int width) const
 {
+    // The main window fits its panels to its width itself.
+    if (QObject *main = Form(FacadeForm::Main);
+        main && QMetaObject::invokeMethod(main, "SetStatusPanel", Q_ARG(int, index), Q_ARG(QString, text),
+                                          Q_ARG(int, width)))
+        return;
     const QByteArray name = "SbMainPanel" + QByteArray::number(index);
     QObject *panel = Child(FacadeForm::Main, name.constData());
     if (!panel)

@@ -684,9 +684,12 @@ void TFrmMain::SetStatusPanel(int index, const QString &text, int width)
 {
     if (index < 0 || index >= kStatusPanelCount)
         return;
-    if (width > 0)
-        SbMainPanels[index]->setFixedWidth(width);
     SbMainPanels[index]->setText(text);
+    if (width > 0) {
+        SbMainPanels[index]->setProperty("designWidth", width);
+        SbMainPanels[index]->setProperty("fittedWidth", SbMainPanels[index]->maximumWidth());
+        FitStatusPanels();
+    }
 }
 
 void TFrmMain::FitStatusPanels()

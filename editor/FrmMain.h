@@ -75,7 +75,9 @@ public:
     QStatusBar *SbMain;
     std::array<QLabel *, kStatusPanelCount> SbMainPanels;
     // Sets a status panel's text and, when width > 0, its width.
-    void SetStatusPanel(int index, const QString &text, int width = -1);
+    // A width above 0 becomes the panel's own width; the panels are then fitted to the window, so
+    // a wider panel never widens the window.
+    Q_INVOKABLE void SetStatusPanel(int index, const QString &text, int width = -1);
     QString StatusPanelText(int index) const;
 
     // Item index of AutoTestGroup (0 automatic, 1 manual).

@@ -74,7 +74,7 @@ TEST_F(FacadeMainWindowTest, ChangesShowOnTheWindow)
     facade.FinishTest(0);
     EXPECT_EQ(window->StatusPanelText(3),
               Msg("S2456").replace("%.2f", "0.00") + "  " + Msg("S3337") + "59" + Msg("S3339"));
-    EXPECT_EQ(window->SbMainPanels[3]->width(), 300);
+    EXPECT_EQ(window->SbMainPanels[3]->property("designWidth").toInt(), 300);
     EXPECT_EQ(window->ResultPanel->text(), Msg("S1452"));
     EXPECT_EQ(gActivity.load(), kActivityIdle);
 
@@ -83,6 +83,22 @@ TEST_F(FacadeMainWindowTest, ChangesShowOnTheWindow)
     EXPECT_FALSE(window->BtbStopDebug->isHidden());
     facade.SetOfflineDebugUi(true);
     EXPECT_TRUE(window->ActTest->isEnabled());
+}
+
+// A panel the facade widens takes its share of the window: the panels still fit in the window's
+// width, so the window is never widened past the screen by a status text.
+TEST_F(FacadeMainWindowTest, WidenedPanelKeepsThePanelsInTheWindow)
+{
+    window->resize(760, 600);
+    window->show();
+    const int before = window->SbMainPanels[3]->maximumWidth();
+    facade.FinishTest(1500);
+    int total = 0;
+    for (QLabel *panel : window->SbMainPanels)
+        total += panel->maximumWidth();
+    EXPECT_LE(total, window->width());
+    EXPECT_LE(window->minimumSizeHint().width(), window->width());
+    EXPECT_GT(window->SbMainPanels[3]->maximumWidth(), before);
 }
 
 // The window freed, the facade forgets it.

@@ -5,12 +5,13 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$top/tools/setup.sh"
 "$top/tools/build.sh" "$top/build"
 # The program folder: the executable with its settings file beside it. A first start writes the
-# settings (simulated machine on, both databases embedded); later starts keep what was changed.
+# settings (simulated machine on, its board with a missing and a shifted component, both databases
+# embedded); later starts keep what was changed.
 prog="$top/build/program"
 mkdir -p "$prog"
 cp -f "$top/build/apps/zep970/ZEP970" "$prog/ZEP970"
 if [ ! -f "$prog/SPCIni.Ini" ]; then
-    printf '%s\r\n' '[Set]' 'SimulatedMachine=1' '' \
+    printf '%s\r\n' '[Set]' 'SimulatedMachine=1' 'SimulatedDefects=R2:Missing,C1:Shifted' '' \
         '[HQMConnect]' 'ServerName=.' 'DataBaseName=ZEPHQM' 'ConFashion=0' '' \
         '[SPCConnect]' 'ServerName=.' 'DataBaseName=ZEPSPCV1' 'ConFashion=0' >"$prog/SPCIni.Ini"
 fi

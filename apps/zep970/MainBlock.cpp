@@ -371,6 +371,12 @@ bool SimulatedMachineSetting()
     return ini.ReadBool(QStringLiteral("Set"), QStringLiteral("SimulatedMachine"), true);
 }
 
+QString SimulatedDefectsSetting()
+{
+    const TIniFile ini(AppFile(QStringLiteral("SPCIni.Ini")));
+    return ini.ReadString(QStringLiteral("Set"), QStringLiteral("SimulatedDefects"), QString());
+}
+
 MainBlockSteps DefaultMainBlockSteps()
 {
     MainBlockSteps steps;
@@ -380,6 +386,7 @@ MainBlockSteps DefaultMainBlockSteps()
     };
     steps.motionCards = [] {
         gSimMachine.enabled = SimulatedMachineSetting();
+        gSimMachine.boardDefects = SimulatedDefectsSetting();
         return KnownMotionCards();
     };
     steps.cameras = [] { return KnownCameras(); };

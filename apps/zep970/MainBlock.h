@@ -62,3 +62,6 @@ QString ProgramFolderOf(const QString &executablePath);
 // The switch of the simulated machine: key "SimulatedMachine" of section "Set" of SPCIni.Ini in
 // the program folder, on when the file or key is missing.
 bool SimulatedMachineSetting();
+// The defects of the simulated machine's generated board: key "SimulatedDefects" of section "Set"
+// ("R2:Missing,C1:Shifted"), empty when missing.
+QString SimulatedDefectsSetting();

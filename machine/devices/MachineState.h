@@ -56,6 +56,8 @@ struct SimMachineSettings
     double boardPixelsPerMm = 50;
     double boardOriginX = 0; // board mm of the picture's bottom-left corner
     double boardOriginY = 0;
+    // Defects of the generated board, as "R2:Missing,C1:Shifted"; empty: a good board.
+    QString boardDefects;
     // Machine position of the board's (0, 0).
     double boardOffsetX = 20;
     double boardOffsetY = -120;

@@ -6,6 +6,7 @@
 #include "machine/devices/MachineState.h"
 #include "machine/devices/SimMotion.h"
 #include "platform/devices/SimWorld.h"
+#include "platform/devices/VirtualBoard.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -58,11 +59,24 @@ bool tSimCamera::Open(bool showMessage)
             return false;
         }
         m_world.SetBoardPicture(std::move(picture));
+    } else if (!gSimMachine.boardDefects.isEmpty()) {
+        UseDefectiveDemoBoard();
     }
     m_world.SetBoardOffset(gSimMachine.boardOffsetX, gSimMachine.boardOffsetY);
     ApplyOptics();
     m_open = true;
     return true;
+}
+
+void tSimCamera::UseDefectiveDemoBoard()
+{
+    VirtualBoard board = VirtualBoard::Demo();
+    std::string error;
+    if (!board.SetDefects(gSimMachine.boardDefects.toStdString(), error)) {
+        qCWarning(lcSimCamera) << "board defects not applied, the board stays good:" << error.c_str();
+        return;
+    }
+    m_world.SetBoardPicture(board.Render(kDemoBoardPixelsPerMm));
 }
 
 void tSimCamera::Close()

@@ -38,6 +38,8 @@ public:
 
 private:
     void ApplyOptics();
+    // The demonstration board with the defects of the settings in place of the good one.
+    void UseDefectiveDemoBoard();
 
     SimWorld &m_world;
     bool m_open = false;

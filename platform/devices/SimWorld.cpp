@@ -29,7 +29,7 @@ std::shared_ptr<const BoardPicture> Downsampled(const BoardPicture &board, doubl
 std::shared_ptr<const BoardPicture> DemoBoardPicture()
 {
     static const std::shared_ptr<const BoardPicture> picture =
-        std::make_shared<const BoardPicture>(VirtualBoard::Demo().Render(50));
+        std::make_shared<const BoardPicture>(VirtualBoard::Demo().Render(kDemoBoardPixelsPerMm));
     return picture;
 }
 

@@ -27,6 +27,9 @@ struct SimCameraOptics
     double maxFrameDelayMs = 60;
 };
 
+// Resolution the demonstration board is drawn at for the simulated camera.
+inline constexpr double kDemoBoardPixelsPerMm = 50;
+
 class SimWorld
 {
 public:

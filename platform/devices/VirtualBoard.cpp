@@ -280,6 +280,41 @@ bool VirtualBoard::SetDefect(const std::string &name, BoardDefect defect)
     return false;
 }
 
+bool VirtualBoard::SetDefects(const std::string &list, std::string &error)
+{
+    static const std::pair<const char *, BoardDefect> kNames[] = {
+        {"Missing", BoardDefect::Missing},         {"Shifted", BoardDefect::Shifted},
+        {"Turned", BoardDefect::Turned},           {"SolderBridge", BoardDefect::SolderBridge},
+        {"ReversedPolarity", BoardDefect::ReversedPolarity}};
+    const auto trimmed = [](std::string text) {
+        const size_t first = text.find_first_not_of(" \t");
+        const size_t last = text.find_last_not_of(" \t");
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    };
+    std::vector<std::pair<std::string, BoardDefect>> wanted;
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t end = std::min(list.find(',', start), list.size());
+        const std::string item = trimmed(list.substr(start, end - start));
+        start = end + 1;
+        if (item.empty())
+            continue;
+        const size_t colon = item.find(':');
+        const std::string part = trimmed(item.substr(0, colon));
+        const std::string kind = colon == std::string::npos ? std::string() : trimmed(item.substr(colon + 1));
+        const auto named = std::find_if(std::begin(kNames), std::end(kNames),
+                                        [&kind](const auto &n) { return kind == n.first; });
+        if (!FindPart(part) || named == std::end(kNames)) {
+            error = "unknown part or defect: \"" + item + "\"";
+            return false;
+        }
+        wanted.emplace_back(part, named->second);
+    }
+    for (const auto &[part, defect] : wanted)
+        SetDefect(part, defect);
+    return true;
+}
+
 void VirtualBoard::ClearDefects()
 {
     for (BoardPart &p : parts)

@@ -85,6 +85,10 @@ public:
     // False for a name that is not on the board.
     bool SetDefect(const std::string &name, BoardDefect defect);
     void ClearDefects();
+    // Sets the defects of a list "R2:Missing,C1:Shifted" (part name, colon, one of Missing,
+    // Shifted, Turned, SolderBridge, ReversedPolarity; spaces around the items allowed). A list
+    // with an unknown part or defect sets nothing: false, with the offending item in error.
+    bool SetDefects(const std::string &list, std::string &error);
 
     // The board drawn at pixelsPerMm (at least 1), origin at (-margin, -margin). Empty when the
     // picture would exceed maxPixels.

@@ -442,11 +442,13 @@ TEST(SimulatedMachine, SettingDefaultsToOn)
     {
         const char *ini; // nullptr: no settings file
         bool on;
+        const char *defects;
     } cases[] = {
-        {nullptr, true},
-        {"[Set]\r\nNewLight=0\r\n", true},
-        {"[Set]\r\nSimulatedMachine=0\r\n", false},
-        {"[set]\r\nsimulatedmachine=1\r\n", true},
+        {nullptr, true, ""},
+        {"[Set]\r\nNewLight=0\r\n", true, ""},
+        {"[Set]\r\nSimulatedMachine=0\r\n", false, ""},
+        {"[set]\r\nsimulatedmachine=1\r\nSimulatedDefects=R2:Missing,C1:Shifted\r\n", true,
+         "R2:Missing,C1:Shifted"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ini ? c.ini : "no file");
@@ -455,6 +457,7 @@ TEST(SimulatedMachine, SettingDefaultsToOn)
             dir.write(QStringLiteral("SPCIni.Ini"), QByteArray(c.ini));
         gAppPath = dir.path();
         EXPECT_EQ(SimulatedMachineSetting(), c.on);
+        EXPECT_EQ(SimulatedDefectsSetting(), QString::fromLatin1(c.defects));
     }
 }
 

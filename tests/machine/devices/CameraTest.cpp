@@ -253,6 +253,32 @@ TEST_F(SimCameraTest, BoardPictureFromAFile)
     EXPECT_EQ(dialogs.Calls()[0].kind, kDialogError);
 }
 
+// The defects of the settings put the demonstration board with those defects under the camera; a
+// list it cannot apply leaves the good board.
+TEST_F(SimCameraTest, DefectiveDemoBoard)
+{
+    const auto boardUnderCamera = [](const char *defects) {
+        gSimMachine.boardDefects = QString::fromLatin1(defects);
+        TheSimWorld().Reset();
+        tSimCamera camera;
+        EXPECT_TRUE(camera.Open(true));
+        return TheSimWorld().Board();
+    };
+    VirtualBoard expected = VirtualBoard::Demo();
+    ASSERT_TRUE(expected.SetDefect("R2", BoardDefect::Missing));
+    const BoardPicture bad = expected.Render(kDemoBoardPixelsPerMm);
+    const BoardPicture good = VirtualBoard::Demo().Render(kDemoBoardPixelsPerMm);
+
+    const auto defective = boardUnderCamera("R2:Missing");
+    ASSERT_TRUE(defective);
+    EXPECT_EQ(cv::norm(defective->image, bad.image, cv::NORM_INF), 0);
+    const auto kept = boardUnderCamera("R2:Gone");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(cv::norm(kept->image, good.image, cv::NORM_INF), 0);
+    EXPECT_TRUE(dialogs.Calls().empty());
+    gSimMachine.boardDefects.clear();
+}
+
 // A dropped frame is reported as not ready; the next one arrives.
 TEST_F(SimCameraTest, DroppedFrameIsNotReady)
 {

@@ -135,6 +135,33 @@ TEST(VirtualBoard, DefectsChangeOnlyTheirPart)
     EXPECT_FALSE(b.SetDefect("R99", BoardDefect::Missing));
 }
 
+// A defect list sets all of its defects or, with one bad item, none.
+TEST(VirtualBoard, DefectsFromAList)
+{
+    const struct
+    {
+        const char *list;
+        bool ok;
+        BoardDefect r2, c1;
+    } cases[] = {
+        {"R2:Missing, C1:Shifted", true, BoardDefect::Missing, BoardDefect::Shifted},
+        {" C1 : Turned ,", true, BoardDefect::None, BoardDefect::Turned},
+        {"", true, BoardDefect::None, BoardDefect::None},
+        {"R2:Missing,R99:Missing", false, BoardDefect::None, BoardDefect::None},
+        {"R2:Broken", false, BoardDefect::None, BoardDefect::None},
+        {"R2", false, BoardDefect::None, BoardDefect::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        VirtualBoard board = VirtualBoard::Demo();
+        std::string error;
+        EXPECT_EQ(board.SetDefects(c.list, error), c.ok);
+        EXPECT_EQ(error.empty(), c.ok) << error;
+        EXPECT_EQ(board.FindPart("R2")->defect, c.r2);
+        EXPECT_EQ(board.FindPart("C1")->defect, c.c1);
+    }
+}
+
 TEST(VirtualBoard, RenderRefusesImpossibleResolutions)
 {
     const VirtualBoard board = VirtualBoard::Demo();

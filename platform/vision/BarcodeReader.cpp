@@ -3,6 +3,7 @@
 #include "platform/vision/ImageOps.h"
 #include "platform/vision/Industrial25.h"
 #include "platform/vision/VisionError.h"
+#include "platform/vision/ZXingRead.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -46,20 +47,6 @@ const std::string &TextOf(const std::string &name, const CodeParamValue &value,
     if (!text || std::none_of(allowed.begin(), allowed.end(), [&](const char *a) { return *text == a; }))
         throw VisionError("parameter " + name + ": value not allowed");
     return *text;
-}
-
-std::vector<std::string> ReadWithZXing(const cv::Mat &grey, const ZXing::DecodeHints &hints)
-{
-    const ZXing::ImageView view(grey.data, grey.cols, grey.rows, ZXing::ImageFormat::Lum, int(grey.step));
-    std::vector<std::string> texts;
-    try {
-        for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints))
-            if (result.isValid() && !result.text().empty())
-                texts.push_back(result.text());
-    } catch (const std::exception &e) {
-        throw VisionError(std::string("code reader: ") + e.what());
-    }
-    return texts;
 }
 
 cv::Mat Inverted(const cv::Mat &grey)

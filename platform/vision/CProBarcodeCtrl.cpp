@@ -1,6 +1,7 @@
 #include "platform/vision/CProBarcodeCtrl.h"
 
 #include "platform/vision/VisionError.h"
+#include "platform/vision/ZXingRead.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -15,20 +16,6 @@ using ZXing::BarcodeFormat;
 int Bits(BarcodeFormat format)
 {
     return static_cast<int>(format);
-}
-
-std::vector<std::string> Read(const cv::Mat &grey, const ZXing::DecodeHints &hints)
-{
-    const ZXing::ImageView view(grey.data, grey.cols, grey.rows, ZXing::ImageFormat::Lum, int(grey.step));
-    std::vector<std::string> texts;
-    try {
-        for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints))
-            if (result.isValid() && !result.text().empty())
-                texts.push_back(result.text());
-    } catch (const std::exception &e) {
-        throw VisionError(std::string("code reader: ") + e.what());
-    }
-    return texts;
 }
 
 } // namespace
@@ -52,11 +39,11 @@ bool CProBarcodeCtrl::Decode(const CProImageCtrl &image)
     cv::Mat inverted;
     cv::bitwise_not(grey8, inverted);
     if (AutoLightDark) {
-        m_results = Read(grey8, hints);
+        m_results = ReadWithZXing(grey8, hints);
         if (m_results.empty())
-            m_results = Read(inverted, hints);
+            m_results = ReadWithZXing(inverted, hints);
     } else {
-        m_results = Read(LightCode ? inverted : grey8, hints);
+        m_results = ReadWithZXing(LightCode ? inverted : grey8, hints);
     }
     return !m_results.empty();
 }

@@ -1,5 +1,6 @@
 #include "machine/FrmInputCode.h"
 
+#include "foundation/BaseForm.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
@@ -91,13 +92,7 @@ QString TFrmInputCode::Code() const
 
 void TFrmInputCode::showEvent(QShowEvent *event)
 {
-    LanguageFont font;
-    if (FontOfLanguage(gLanguage.load(), font)) {
-        QFont f = this->font();
-        f.setFamily(font.family);
-        f.setPointSize(font.pointSize);
-        setFont(f);
-    }
+    ApplyLanguageFont(this, gLanguage.load());
     Edt_CodeLength->setText(QString::number(m_length));
     QDialog::showEvent(event);
     Edt_Code->setFocus();

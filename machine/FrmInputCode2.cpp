@@ -1,5 +1,6 @@
 #include "machine/FrmInputCode2.h"
 
+#include "foundation/BaseForm.h"
 #include "foundation/core/MessageTable.h"
 #include "machine/CodeEntry.h"
 
@@ -21,17 +22,6 @@ bool IsEnterKey(const QEvent *event)
         return false;
     const int key = static_cast<const QKeyEvent *>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-void ApplyLanguageFont(QWidget &form)
-{
-    LanguageFont font;
-    if (FontOfLanguage(gLanguage.load(), font)) {
-        QFont f = form.font();
-        f.setFamily(font.family);
-        f.setPointSize(font.pointSize);
-        form.setFont(f);
-    }
 }
 
 } // namespace
@@ -92,7 +82,7 @@ void TFrmInputCode2::LayOut()
 
 void TFrmInputCode2::showEvent(QShowEvent *event)
 {
-    ApplyLanguageFont(*this);
+    ApplyLanguageFont(this, gLanguage.load());
     LayOut();
     QDialog::showEvent(event);
     if (m_boards > 0)

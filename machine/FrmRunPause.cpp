@@ -1,5 +1,6 @@
 #include "machine/FrmRunPause.h"
 
+#include "foundation/BaseForm.h"
 #include "foundation/core/MessageTable.h"
 
 #include <QApplication>
@@ -55,13 +56,7 @@ bool TMovePauseFm::Execute(const QString &caption, const QString &label)
 
 void TMovePauseFm::showEvent(QShowEvent *event)
 {
-    LanguageFont font;
-    if (FontOfLanguage(gLanguage.load(), font)) {
-        QFont f = this->font();
-        f.setFamily(font.family);
-        f.setPointSize(font.pointSize);
-        setFont(f);
-    }
+    ApplyLanguageFont(this, gLanguage.load());
     m_timer->start();
     QDialog::showEvent(event);
 }

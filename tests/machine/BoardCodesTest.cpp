@@ -24,6 +24,7 @@
 #include "machine/devices/SimMotion.h"
 #include "platform/devices/SimWorld.h"
 #include "tests/machine/BoardResultTables.h"
+#include "tests/machine/BoardScanFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tools/demo_generator/DemoProgram.h"
 
@@ -42,6 +43,8 @@
 using boardtables::BoardFixture;
 using boardtables::Int;
 using boardtables::Str;
+using boardscan::StartSimMachine;
+using boardscan::StopSimMachine;
 
 namespace {
 
@@ -52,12 +55,21 @@ TDateTime BoardTime()
 }
 const QString kTimeCode = QStringLiteral("20260314 092653");
 
-// Board records keyed by these mark numbers (no blocks), in this table order.
-void MarkRecords(TdsMarkQuoteNG &mqng, const std::vector<int> &ids)
+// The records of side A at the board time, one per block id, in this order.
+BoardRecordInput BlockRecords(const std::vector<int> &ids)
 {
     BoardRecordInput in;
     in.boardTime = BoardTime();
     in.side = QStringLiteral("A");
+    for (int id : ids)
+        in.blocks.push_back({id, QString(), 0, 0, 10, 10, 0, 0});
+    return in;
+}
+
+// Board records keyed by these mark numbers (no blocks), in this table order.
+void MarkRecords(TdsMarkQuoteNG &mqng, const std::vector<int> &ids)
+{
+    BoardRecordInput in = BlockRecords({});
     for (int id : ids)
         in.marks.push_back({id, 0, 0, 10, 10});
     ASSERT_EQ(CreateBoardRecordRows(in, mqng), static_cast<int>(ids.size()));
@@ -226,11 +238,7 @@ TEST_F(BoardCodesTest, CodeItems)
 // record's time text, and only the first 20 records are filled.
 TEST_F(BoardCodesTest, TypedCodes)
 {
-    BoardRecordInput in;
-    in.boardTime = BoardTime();
-    in.side = QStringLiteral("A");
-    for (int id : {3, 1, 2})
-        in.blocks.push_back({id, QString(), 0, 0, 10, 10, 0, 0});
+    const BoardRecordInput in = BlockRecords({3, 1, 2});
     CreateBoardRecordRows(in, board.mqng);
     SetTypedBoardCodes(board.mqng, {QStringLiteral(" A1 "), QStringLiteral("  "), QStringLiteral("C3")});
     EXPECT_EQ(Codes(board.mqng), (std::vector<QString>{"C3", "A1", kTimeCode}));
@@ -346,11 +354,7 @@ TEST_F(BoardCodesTest, CodeItemsAskedAtTheEnd)
         SCOPED_TRACE(c.name);
         BoardFixture b;
         BoardCodeItems codeItems;
-        BoardRecordInput in;
-        in.boardTime = BoardTime();
-        in.side = QStringLiteral("A");
-        for (int id : {1, 2, 3})
-            in.blocks.push_back({id, QString(), 0, 0, 10, 10, 0, 0});
+        BoardRecordInput in = BlockRecords({1, 2, 3});
         CreateBoardRecordRows(in, b.mqng);
         BoardCodeTarget target{b.mqng, b.yjng, codeItems, true};
         const Bitmap24 picture(40, 10);
@@ -479,28 +483,7 @@ protected:
     void SetUp() override
     {
         BoardCodesTest::SetUp();
-        gSimMachine = SimMachineSettings();
-        gSimMachine.instantMoves = true;
-        gSerialLight = false;
-        TheSimWorld().Reset();
-        SimCameraOptics optics = TheSimWorld().Optics();
-        optics.minFrameDelayMs = 1;
-        optics.maxFrameDelayMs = 2;
-        TheSimWorld().SetOptics(optics);
-        gAoiSys = TAoiSys();
-        gPixelsPerMm = 50;
-        gExpandPixel = 0;
-        gActivity = kActivityIdle;
-        TheMessageTable().SetActiveLanguage(2);
-        card = std::make_unique<tSimMotion>();
-        card->SetupAxes(0, 1, 2);
-        card->SetBoardOffset(gSimMachine.boardOffsetX, gSimMachine.boardOffsetY);
-        gMotion = card.get();
-        gCameraWidth = gSimMachine.cameraWidth;
-        gCameraHeight = gSimMachine.cameraHeight;
-        camera = std::make_unique<tSimCamera>();
-        ASSERT_TRUE(camera->Open(false));
-        gCamera = camera.get();
+        ASSERT_NO_FATAL_FAILURE(StartSimMachine(card, camera));
         SetRunHooks({});
         engine = std::make_unique<tThreadManage>(1);
         gThreadManage = engine.get();
@@ -512,19 +495,10 @@ protected:
         gThreadManage = nullptr;
         engine.reset();
         SetRunHooks({});
-        gMotion = nullptr;
-        gCamera = nullptr;
-        camera.reset();
-        card.reset();
-        gActivity = kActivityIdle;
         gManualCodeEntry = false;
         gBarcodeMode = kCodesFromWindows;
         SetInputBoardCodesForm({});
-        TheMessageTable().SetActiveLanguage(1);
-        TheSimWorld().Reset();
-        TheSimWorld().WaitFramesIdle();
-        gSimMachine = SimMachineSettings();
-        gAoiSys = TAoiSys();
+        StopSimMachine(card, camera);
         BoardCodesTest::TearDown();
     }
 

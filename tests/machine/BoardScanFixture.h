@@ -29,6 +29,51 @@ namespace boardscan {
 
 using enginefixture::ScriptedPause;
 
+// The simulated card and camera on the real clock, stage moves at once, the board's (0, 0) at the
+// origin of coordinate mode 2, texts in language 2; gMotion and gCamera point at them.
+inline void StartSimMachine(std::unique_ptr<tSimMotion> &card, std::unique_ptr<tSimCamera> &camera)
+{
+    gSimMachine = SimMachineSettings();
+    gSimMachine.instantMoves = true;
+    gSerialLight = false;
+    TheSimWorld().Reset();
+    SimCameraOptics optics = TheSimWorld().Optics();
+    optics.minFrameDelayMs = 1;
+    optics.maxFrameDelayMs = 2;
+    TheSimWorld().SetOptics(optics);
+    gAoiSys = TAoiSys();
+    gPixelsPerMm = 50;
+    gExpandPixel = 0;
+    gActivity = kActivityIdle;
+    TheMessageTable().SetActiveLanguage(2);
+    card = std::make_unique<tSimMotion>();
+    card->SetupAxes(0, 1, 2);
+    card->SetBoardOffset(gSimMachine.boardOffsetX, gSimMachine.boardOffsetY);
+    gMotion = card.get();
+    gCameraWidth = gSimMachine.cameraWidth;
+    gCameraHeight = gSimMachine.cameraHeight;
+    camera = std::make_unique<tSimCamera>();
+    ASSERT_TRUE(camera->Open(false));
+    gCamera = camera.get();
+}
+
+// Takes down what StartSimMachine set up and puts the machine settings back.
+inline void StopSimMachine(std::unique_ptr<tSimMotion> &card, std::unique_ptr<tSimCamera> &camera)
+{
+    gMotion = nullptr;
+    gCamera = nullptr;
+    camera.reset();
+    card.reset();
+    gActivity = kActivityIdle;
+    TheMessageTable().SetActiveLanguage(1);
+    TheSimWorld().Reset();
+    TheSimWorld().WaitFramesIdle();
+    gSimMachine = SimMachineSettings();
+    gAoiSys = TAoiSys();
+    gPixelsPerMm = 50;
+    gExpandPixel = 0;
+}
+
 // What the scan shows, recorded.
 class RecordingScanView : public IScanView
 {
@@ -71,28 +116,7 @@ class BoardScanTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        gSimMachine = SimMachineSettings();
-        gSimMachine.instantMoves = true;
-        gSerialLight = false;
-        TheSimWorld().Reset();
-        SimCameraOptics optics = TheSimWorld().Optics();
-        optics.minFrameDelayMs = 1;
-        optics.maxFrameDelayMs = 2;
-        TheSimWorld().SetOptics(optics);
-        gAoiSys = TAoiSys();
-        gPixelsPerMm = 50;
-        gExpandPixel = 0;
-        gActivity = kActivityIdle;
-        TheMessageTable().SetActiveLanguage(2);
-        card = std::make_unique<tSimMotion>();
-        card->SetupAxes(0, 1, 2);
-        card->SetBoardOffset(gSimMachine.boardOffsetX, gSimMachine.boardOffsetY);
-        gMotion = card.get();
-        gCameraWidth = gSimMachine.cameraWidth;
-        gCameraHeight = gSimMachine.cameraHeight;
-        camera = std::make_unique<tSimCamera>();
-        ASSERT_TRUE(camera->Open(false));
-        gCamera = camera.get();
+        ASSERT_NO_FATAL_FAILURE(StartSimMachine(card, camera));
         RunHooks hooks;
         hooks.CreatePauseDialog = [this] {
             auto dialog = std::make_unique<ScriptedPause>();
@@ -107,18 +131,7 @@ protected:
     {
         engine.reset();
         SetRunHooks({});
-        gMotion = nullptr;
-        gCamera = nullptr;
-        camera.reset();
-        card.reset();
-        gActivity = kActivityIdle;
-        TheMessageTable().SetActiveLanguage(1);
-        TheSimWorld().Reset();
-        TheSimWorld().WaitFramesIdle();
-        gSimMachine = SimMachineSettings();
-        gAoiSys = TAoiSys();
-        gPixelsPerMm = 50;
-        gExpandPixel = 0;
+        StopSimMachine(card, camera);
     }
 
     static int Triggers()

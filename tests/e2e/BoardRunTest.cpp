@@ -3,6 +3,7 @@
 // files and texts checked that the operator would look at. Every case runs with one vision thread
 // and with four.
 
+#include "tests/e2e/DemoCodes.h"
 #include "tests/e2e/MachineSession.h"
 
 #include "foundation/PublicFunc.h"
@@ -31,6 +32,7 @@
 namespace {
 
 using e2e::BoardResultFile;
+using e2e::DataMatrixIndex;
 using e2e::MachineSession;
 using e2e::Rows;
 
@@ -125,34 +127,51 @@ private:
     std::jthread m_thread;
 };
 
-// Answers the pause dialog whenever it is up: runs onShown, then presses OK or Cancel.
-class PauseAnswers
+// Calls answer with the visible top-level form of that object name, looked for every 5 ms while the
+// message loop runs.
+class FormAnswers
 {
 public:
-    explicit PauseAnswers(bool ok, std::function<void()> onShown = {}) : m_onShown(std::move(onShown))
+    FormAnswers(const QString &objectName, std::function<void(QWidget *form)> answer)
     {
         m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, ok] {
+        QObject::connect(&m_timer, &QTimer::timeout, [objectName, answer = std::move(answer)] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (w->objectName() != QLatin1String("MovePauseFm") || !w->isVisible())
+                if (w->objectName() != objectName || !w->isVisible())
                     continue;
-                auto *label = w->findChild<QLabel *>(QStringLiteral("Label1"));
-                labels.push_back(label ? label->text() : QString());
-                if (m_onShown)
-                    m_onShown();
-                if (auto *button = w->findChild<QPushButton *>(ok ? QStringLiteral("OkBtn")
-                                                                  : QStringLiteral("CancelBtn")))
-                    button->click();
+                answer(w);
                 return;
             }
         });
         m_timer.start();
     }
-    std::vector<QString> labels;
+    void Stop() { m_timer.stop(); }
 
 private:
     QTimer m_timer;
+};
+
+// Answers the pause dialog whenever it is up: runs onShown, then presses OK or Cancel.
+class PauseAnswers
+{
+public:
+    explicit PauseAnswers(bool ok, std::function<void()> onShown = {})
+        : m_onShown(std::move(onShown)), m_answers(QStringLiteral("MovePauseFm"), [this, ok](QWidget *w) {
+              auto *label = w->findChild<QLabel *>(QStringLiteral("Label1"));
+              labels.push_back(label ? label->text() : QString());
+              if (m_onShown)
+                  m_onShown();
+              if (auto *button =
+                      w->findChild<QPushButton *>(ok ? QStringLiteral("OkBtn") : QStringLiteral("CancelBtn")))
+                  button->click();
+          })
+    {
+    }
+    std::vector<QString> labels;
+
+private:
     std::function<void()> m_onShown;
+    FormAnswers m_answers;
 };
 
 // Every text the main window shows in its labels and status bar.
@@ -554,9 +573,7 @@ TEST_P(BoardRun, LoopTestThreeBoards)
 TEST_P(BoardRun, BoardCodeFromCodeWindow)
 {
     DemoSetup setup = DefaultDemoSetup();
-    size_t matrix = 0;
-    while (matrix < setup.board.codes.size() && setup.board.codes[matrix].kind != BoardCodeKind::DataMatrix)
-        ++matrix;
+    const size_t matrix = DataMatrixIndex(setup.board);
     ASSERT_TRUE(AddCodeWindow(setup, matrix));
     const QString code = QString::fromStdString(setup.board.codes[matrix].content);
     RunOn(setup, setup.board, [&] { ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText(); });
@@ -574,9 +591,7 @@ TEST_P(BoardRun, BoardCodeFromCodeWindow)
 TEST_P(BoardRun, UnreadableCodeWindowGivesBarcodeRecord)
 {
     DemoSetup setup = DefaultDemoSetup();
-    size_t matrix = 0;
-    while (matrix < setup.board.codes.size() && setup.board.codes[matrix].kind != BoardCodeKind::DataMatrix)
-        ++matrix;
+    const size_t matrix = DataMatrixIndex(setup.board);
     ASSERT_TRUE(AddCodeWindow(setup, matrix));
     setup.codeWindow.decoderKind = 4; // Code 128 over a Data Matrix symbol
     const DemoCodeWindow window = setup.codeWindow;
@@ -608,37 +623,27 @@ TEST_P(BoardRun, UnreadableCodeWindowGivesBarcodeRecord)
 TEST_P(BoardRun, UnreadableCodeTypedAtTheEnd)
 {
     DemoSetup setup = DefaultDemoSetup();
-    size_t matrix = 0;
-    while (matrix < setup.board.codes.size() && setup.board.codes[matrix].kind != BoardCodeKind::DataMatrix)
-        ++matrix;
+    const size_t matrix = DataMatrixIndex(setup.board);
     ASSERT_TRUE(AddCodeWindow(setup, matrix));
     setup.codeWindow.decoderKind = 4; // Code 128 over a Data Matrix symbol
     const QString typed = QString(setup.codeWindow.length, QLatin1Char('7'));
     QStringList lengthsShown;
     bool pictureShown = false;
-    QTimer answer;
-    answer.setInterval(5);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() != QLatin1String("FrmInputCode") || !w->isVisible())
-                continue;
-            auto *length = w->findChild<QLineEdit *>(QStringLiteral("Edt_CodeLength"));
-            auto *code = w->findChild<QLineEdit *>(QStringLiteral("Edt_Code"));
-            auto *image = w->findChild<QLabel *>(QStringLiteral("Image1"));
-            auto *ok = w->findChild<QPushButton *>(QStringLiteral("BitBtn1"));
-            if (!length || !code || !ok)
-                return;
-            lengthsShown << length->text();
-            pictureShown = image && !image->pixmap().isNull();
-            code->setText(typed);
-            ok->click();
+    FormAnswers answer(QStringLiteral("FrmInputCode"), [&](QWidget *w) {
+        auto *length = w->findChild<QLineEdit *>(QStringLiteral("Edt_CodeLength"));
+        auto *code = w->findChild<QLineEdit *>(QStringLiteral("Edt_Code"));
+        auto *image = w->findChild<QLabel *>(QStringLiteral("Image1"));
+        auto *ok = w->findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+        if (!length || !code || !ok)
             return;
-        }
+        lengthsShown << length->text();
+        pictureShown = image && !image->pixmap().isNull();
+        code->setText(typed);
+        ok->click();
     });
-    answer.start();
     RunOn(setup, setup.board, [&] { ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText(); },
           {QStringLiteral("ErrInputCode=1")});
-    answer.stop();
+    answer.Stop();
     EXPECT_EQ(lengthsShown, QStringList{QString::number(setup.codeWindow.length)});
     EXPECT_TRUE(pictureShown);
     const auto file = OnlyResult();
@@ -662,27 +667,19 @@ TEST_P(TypedBoardCodes, FromTheManualEntryForm)
     DemoSetup setup = DefaultDemoSetup();
     const QString typed = QStringLiteral("HAND-0001");
     int formsShown = 0;
-    QTimer answer;
-    answer.setInterval(5);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() != QLatin1String("FrmInputCode2") || !w->isVisible())
-                continue;
-            auto *edit = w->findChild<QLineEdit *>(QStringLiteral("Edit1"));
-            auto *second = w->findChild<QLineEdit *>(QStringLiteral("Edit2"));
-            auto *ok = w->findChild<QPushButton *>(QStringLiteral("BOK"));
-            if (!edit || !ok)
-                return;
-            ++formsShown;
-            // One record: the first edit takes a code, the second of the pair is shown disabled.
-            EXPECT_TRUE(edit->isEnabled());
-            EXPECT_TRUE(second && !second->isEnabled());
-            edit->setText(QStringLiteral("  ") + typed + QStringLiteral(" "));
-            ok->click();
+    FormAnswers answer(QStringLiteral("FrmInputCode2"), [&](QWidget *w) {
+        auto *edit = w->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        auto *second = w->findChild<QLineEdit *>(QStringLiteral("Edit2"));
+        auto *ok = w->findChild<QPushButton *>(QStringLiteral("BOK"));
+        if (!edit || !ok)
             return;
-        }
+        ++formsShown;
+        // One record: the first edit takes a code, the second of the pair is shown disabled.
+        EXPECT_TRUE(edit->isEnabled());
+        EXPECT_TRUE(second && !second->isEnabled());
+        edit->setText(QStringLiteral("  ") + typed + QStringLiteral(" "));
+        ok->click();
     });
-    answer.start();
     RunOn(setup, setup.board, [&] {
         TdsProgSide &side = *gSideDataManage->ProgSide;
         side.Edit();
@@ -692,7 +689,7 @@ TEST_P(TypedBoardCodes, FromTheManualEntryForm)
         ASSERT_TRUE(gManualCodeEntry.load());
         ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText();
     });
-    answer.stop();
+    answer.Stop();
     gManualCodeEntry = false;
     gBarcodeMode = kCodesFromWindows;
     EXPECT_EQ(formsShown, 1);

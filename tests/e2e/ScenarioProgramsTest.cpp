@@ -13,6 +13,7 @@
 #include "foundation/store/dsStandardD.h"
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsStandardM.h"
+#include "tests/e2e/DemoCodes.h"
 #include "tests/support/TempFolder.h"
 #include "vision/CodeReading.h"
 
@@ -23,6 +24,8 @@
 #include <memory>
 
 namespace {
+
+using e2e::DataMatrixIndex;
 
 // The program of a setup written and opened, its tables unfiltered.
 class WrittenProgram
@@ -109,9 +112,7 @@ TEST(ScenarioPrograms, LargeBoardOnTwelveFields)
 TEST(ScenarioPrograms, CodeWindowOverTheSymbol)
 {
     DemoSetup setup = DefaultDemoSetup();
-    size_t matrix = 0;
-    while (matrix < setup.board.codes.size() && setup.board.codes[matrix].kind != BoardCodeKind::DataMatrix)
-        ++matrix;
+    const size_t matrix = DataMatrixIndex(setup.board);
     ASSERT_TRUE(AddCodeWindow(setup, matrix));
     EXPECT_FALSE(AddCodeWindow(setup, setup.board.codes.size()));
     const DemoCodeWindow w = setup.codeWindow;

@@ -260,6 +260,17 @@ protected:
             return nullptr;
         return std::make_unique<BoardResultFile>(files.first());
     }
+    // The only result holds code as the code of its one board, and the one CSV file is named by it.
+    void ExpectBoardCode(const QString &code)
+    {
+        const auto file = OnlyResult();
+        ASSERT_TRUE(file);
+        ASSERT_EQ(file->mqng.size(), 1u);
+        EXPECT_EQ(file->mqng[0].value(QStringLiteral("PcbBarcode")).toString(), code);
+        const QStringList csv = session.CsvFiles();
+        ASSERT_EQ(csv.size(), 1);
+        EXPECT_EQ(QFileInfo(csv[0]).fileName(), code + QStringLiteral(".CSV"));
+    }
 
     MachineSession session{GetParam()};
     StartupEnd end = StartupEnd::NoStartupData;
@@ -577,13 +588,7 @@ TEST_P(BoardRun, BoardCodeFromCodeWindow)
     ASSERT_TRUE(AddCodeWindow(setup, matrix));
     const QString code = QString::fromStdString(setup.board.codes[matrix].content);
     RunOn(setup, setup.board, [&] { ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText(); });
-    const auto file = OnlyResult();
-    ASSERT_TRUE(file);
-    ASSERT_EQ(file->mqng.size(), 1u);
-    EXPECT_EQ(file->mqng[0].value(QStringLiteral("PcbBarcode")).toString(), code);
-    const QStringList csv = session.CsvFiles();
-    ASSERT_EQ(csv.size(), 1);
-    EXPECT_EQ(QFileInfo(csv[0]).fileName(), code + QStringLiteral(".CSV"));
+    ExpectBoardCode(code);
 }
 
 // A code window whose decoder does not read its symbol: the board keeps a time text as its code and
@@ -693,13 +698,7 @@ TEST_P(TypedBoardCodes, FromTheManualEntryForm)
     gManualCodeEntry = false;
     gBarcodeMode = kCodesFromWindows;
     EXPECT_EQ(formsShown, 1);
-    const auto file = OnlyResult();
-    ASSERT_TRUE(file);
-    ASSERT_EQ(file->mqng.size(), 1u);
-    EXPECT_EQ(file->mqng[0].value(QStringLiteral("PcbBarcode")).toString(), typed);
-    const QStringList csv = session.CsvFiles();
-    ASSERT_EQ(csv.size(), 1);
-    EXPECT_EQ(QFileInfo(csv[0]).fileName(), typed + QStringLiteral(".CSV"));
+    ExpectBoardCode(typed);
 }
 
 INSTANTIATE_TEST_SUITE_P(VisionThreads, BoardRun, ::testing::Values(1, 4),

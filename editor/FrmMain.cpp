@@ -33,6 +33,7 @@
 #include "foundation/store/dsActionInfo.h"
 #include "foundation/store/dsMachine.h"
 #include "foundation/store/dsNcCompM.h"
+#include "machine/Avt.h"
 #include "machine/DoVision.h"
 #include "machine/RunMessages.h"
 #include "machine/RunState.h"
@@ -239,6 +240,8 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
 
 TFrmMain::~TFrmMain()
 {
+    if (gOpenCameraScanCode.load())
+        CloseLineCameraReader();
     if (FrmMain == this)
         FrmMain = nullptr;
 }
@@ -1628,6 +1631,8 @@ void TFrmMain::FormShow()
     }
 
     m_sideParamMode = -1;
+    if (gOpenCameraScanCode.load())
+        OpenLineCameraReader();
     try {
         OpenLocalCopy();
         Grab();

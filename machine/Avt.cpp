@@ -29,8 +29,8 @@ constexpr int kDefaultRows = 960;
 
 uint32_t ReadLe32(const uint8_t *at)
 {
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-           static_cast<uint32_t>(at[3]) << 24;
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
 }
 
 // The next number after a code read as a positive integer; step 1 counts up, other steps down.
@@ -176,11 +176,11 @@ void tAvt::ShowStatistics(int k)
     display->ShowFrame(m_ring[static_cast<size_t>((k + 1) % kRingSize)]);
     if (decodedCount.load() % 5 != 0)
         return;
-    display->ShowCaption(QStringLiteral("snap:") + QString::number(copyTimeMs.load()) + QStringLiteral("codetime:") +
-                         QString::number(decodeTimeMs.load()) + QStringLiteral(" SnapWait:") +
-                         QString::number(droppedFrames.load()) + QStringLiteral(" GetCodeWait:") +
-                         QString::number(decoderWaits.load()) + QStringLiteral("fps:") +
-                         QString::number(decodeRate.load()));
+    display->ShowCaption(QStringLiteral("snap:") + QString::number(copyTimeMs.load()) +
+                         QStringLiteral("codetime:") + QString::number(decodeTimeMs.load()) +
+                         QStringLiteral(" SnapWait:") + QString::number(droppedFrames.load()) +
+                         QStringLiteral(" GetCodeWait:") + QString::number(decoderWaits.load()) +
+                         QStringLiteral("fps:") + QString::number(decodeRate.load()));
 }
 
 bool tAvt::TakeFrame(Bitmap24 &work, int &scan)
@@ -268,4 +268,10 @@ void StopLineCameraScan()
 {
     if (gAvt)
         gAvt->StopAcquisition();
+}
+
+void ResetLineCameraCodeCount()
+{
+    if (gAvt)
+        gAvt->codeCount = 0;
 }

@@ -107,3 +107,5 @@ bool SetLineCameraRows(const QString &text);
 
 // Stops a running line-camera scan (the serial reader's StopScan with code source 3).
 void StopLineCameraScan();
+// After a program or side change: the next scan takes its code count from the current side.
+void ResetLineCameraCodeCount();

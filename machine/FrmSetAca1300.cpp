@@ -19,9 +19,9 @@
 
 namespace {
 
-const char *const kCodeTypeTexts[9] = {"2/5 Industrial", "2/5 Interleaved",     "Code 39",
-                                       "Code 128",       "EAN-13",              "EAN-8",
-                                       "Data Matrix ECC 200", "QR Code",         "PDF417"};
+const char *const kCodeTypeTexts[9] = {
+    "2/5 Industrial", "2/5 Interleaved",     "Code 39", "Code 128", "EAN-13",
+    "EAN-8",          "Data Matrix ECC 200", "QR Code", "PDF417"};
 
 QPushButton *NewButton(QWidget *parent, const char *name, const char *caption)
 {
@@ -79,7 +79,8 @@ TFrmSetAca1300::TFrmSetAca1300(QWidget *parent) : QDialog(parent)
         const char *label;
         QLineEdit *edit;
         QPushButton *button;
-    } rows[] = {{"图象高度", m_height, setHeight}, {"爆光时间", m_shutter, setShutter}, {"增益", m_gain, setGain}};
+    } rows[] = {
+        {"图象高度", m_height, setHeight}, {"爆光时间", m_shutter, setShutter}, {"增益", m_gain, setGain}};
     int row = 0;
     for (const auto &r : rows) {
         settings->addWidget(new QLabel(QString::fromUtf8(r.label), this), row, 0);

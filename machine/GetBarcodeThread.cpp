@@ -27,7 +27,9 @@ QString DecodeLineCameraFrame(Bitmap24 &frame, int codeType)
     return text;
 }
 
-tGetBarcodeThread::tGetBarcodeThread(tAvt &avt) : m_avt(avt), m_thread([this] { Execute(); }) {}
+tGetBarcodeThread::tGetBarcodeThread(tAvt &avt) : m_avt(avt), m_thread([this] { Execute(); })
+{
+}
 
 tGetBarcodeThread::~tGetBarcodeThread()
 {

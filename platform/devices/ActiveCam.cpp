@@ -85,7 +85,8 @@ void ActiveCam::TakeFrame()
         // Centre the picture on the field; whatever lies outside the field is cut.
         const int dx = (kFrameWidth - m_picture.cols) / 2;
         const int dy = (m_rows - m_picture.rows) / 2;
-        const cv::Rect target = cv::Rect(dx, dy, m_picture.cols, m_picture.rows) & cv::Rect(0, 0, kFrameWidth, m_rows);
+        const cv::Rect target =
+            cv::Rect(dx, dy, m_picture.cols, m_picture.rows) & cv::Rect(0, 0, kFrameWidth, m_rows);
         if (!target.empty())
             m_picture(target - cv::Point(dx, dy)).copyTo(frame(target));
     }
@@ -100,10 +101,12 @@ void ActiveCam::TakeFrame()
     PutLe32(header + 20, static_cast<uint32_t>(rowBytes * static_cast<size_t>(m_rows)));
     // Bottom-up: the first stored row is the bottom row of the picture.
     for (int i = 0; i < m_rows; ++i)
-        std::memcpy(header + kHeaderBytes + rowBytes * static_cast<size_t>(i), frame.ptr(m_rows - 1 - i), rowBytes);
+        std::memcpy(header + kHeaderBytes + rowBytes * static_cast<size_t>(i), frame.ptr(m_rows - 1 - i),
+                    rowBytes);
 }
 
-cv::Mat SymbolPicture(const std::vector<std::vector<bool>> &modules, int modulePixels, int barRows, int quietModules)
+cv::Mat SymbolPicture(const std::vector<std::vector<bool>> &modules, int modulePixels, int barRows,
+                      int quietModules)
 {
     if (modules.empty() || modules.front().empty() || modulePixels < 1)
         return {};
@@ -111,7 +114,8 @@ cv::Mat SymbolPicture(const std::vector<std::vector<bool>> &modules, int moduleP
     const int rows = static_cast<int>(modules.size());
     const int height = rows == 1 ? std::max(1, barRows) : rows * modulePixels;
     const int margin = quietModules * modulePixels;
-    cv::Mat picture(height + 2 * margin, cols * modulePixels + 2 * margin, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::Mat picture(height + 2 * margin, cols * modulePixels + 2 * margin, CV_8UC3,
+                    cv::Scalar(255, 255, 255));
     for (int r = 0; r < rows; ++r) {
         const int y0 = margin + (rows == 1 ? 0 : r * modulePixels);
         const int h = rows == 1 ? height : modulePixels;

@@ -291,6 +291,8 @@ TEST_F(LineCamera, Code128ThroughWholeChain)
     EXPECT_GE(gAvt->framesAcquired.load(), 1);
 
     StopLineCameraScan(); // nothing running: no harm
+    ResetLineCameraCodeCount();
+    EXPECT_EQ(gAvt->codeCount, 0);
     CloseLineCameraReader();
     EXPECT_EQ(gAvt, nullptr);
     EXPECT_EQ(gGetBarcodeThread, nullptr);
@@ -310,4 +312,5 @@ TEST_F(LineCamera, CloseWhileScanning)
     CloseLineCameraReader();
     EXPECT_EQ(gAvt, nullptr);
     StopLineCameraScan(); // no reader: nothing
+    ResetLineCameraCodeCount();
 }

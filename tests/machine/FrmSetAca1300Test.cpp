@@ -61,7 +61,10 @@ protected:
         }
         return *m_form;
     }
-    template <typename T> T *Find(const char *name) { return Form().findChild<T *>(QString::fromLatin1(name)); }
+    template <typename T> T *Find(const char *name)
+    {
+        return Form().findChild<T *>(QString::fromLatin1(name));
+    }
     void Click(const char *name)
     {
         QPushButton *button = Find<QPushButton>(name);
@@ -108,9 +111,9 @@ TEST_F(SetAca1300, HeightRule)
         int height;         // gBarCodeImgHeight afterwards (it was 700)
         const char *stored; // the key in the file afterwards, or null when there is no file
     } cases[] = {
-        {"50", true, 50, "50"},    {"960", true, 960, "960"}, {" 480 ", true, 480, "480"}, {"49", true, 700, "700"},
-        {"961", true, 700, "700"}, {"abc", true, 700, "700"}, {"", true, 700, "700"},      {"4.5e2", true, 700, "700"},
-        {"300", false, 300, nullptr},
+        {"50", true, 50, "50"},   {"960", true, 960, "960"},   {" 480 ", true, 480, "480"},
+        {"49", true, 700, "700"}, {"961", true, 700, "700"},   {"abc", true, 700, "700"},
+        {"", true, 700, "700"},   {"4.5e2", true, 700, "700"}, {"300", false, 300, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -35,8 +35,8 @@ TEST(ActiveCam, FrameIsBottomUpBitmap)
     EXPECT_EQ(camera.GetDIB(), nullptr);
     camera.SetFrameRows(8);
     cv::Mat picture(8, ActiveCam::kFrameWidth, CV_8UC3, cv::Scalar(255, 255, 255));
-    picture.row(0).setTo(cv::Scalar(0, 0, 255));  // top: red
-    picture.row(7).setTo(cv::Scalar(255, 0, 0));  // bottom: blue
+    picture.row(0).setTo(cv::Scalar(0, 0, 255)); // top: red
+    picture.row(7).setTo(cv::Scalar(255, 0, 0)); // bottom: blue
     camera.SetPicture(picture);
     int events = 0;
     camera.OnFrameAcquired = [&] { ++events; };
@@ -73,8 +73,9 @@ TEST(ActiveCam, PictureCentredOnWhiteField)
         camera.FireFrame();
         const auto pixel = [&](int row, int col) { return StoredRow(camera, 99 - row)[3 * col]; };
         EXPECT_EQ(pixel(c.darkRow, c.darkCol), 0);
-        if (c.whiteRow >= 0)
+        if (c.whiteRow >= 0) {
             EXPECT_EQ(pixel(c.whiteRow, c.whiteCol), 255);
+        }
     }
 }
 

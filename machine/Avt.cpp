@@ -136,7 +136,12 @@ void tAvt::OnFrameAcquired()
     }
     const int slot = k % kRingSize;
     const uint32_t started = TheClock().TickMs();
-    CopyFrame(slot);
+    try {
+        CopyFrame(slot);
+    } catch (const std::exception &error) {
+        // The frame is lost but still counted, so the decoder moves past its slot.
+        qCWarning(lcLineCamera) << "frame copy failed:" << error.what();
+    }
     copyTimeMs = static_cast<int>(TheClock().TickMs() - started);
     if (displayFlag.load())
         ShowStatistics(k);

@@ -3,7 +3,9 @@
 #include "editor/FormPublicFunc.h"
 #include "foundation/OfflineExport.h"
 #include "foundation/store/MarkSearch.h"
+#include "machine/BoardCodes.h"
 #include "machine/CreateSLT.h"
+#include "machine/ReadCode.h"
 
 #include <memory>
 
@@ -38,6 +40,11 @@ void RegisterBoardScanBindings(InputBoardCodesForm boardCodes, SingleCodeForm si
     if (gFormPublicFunc) {
         FacadeLinks links = gFormPublicFunc->Links();
         links.InputCode = std::move(singleCode);
+        links.BoardCodeSource = [] { return gBarcodeMode.load(); };
+        links.StopTriggeredScan = [] {
+            if (gReadCode)
+                gReadCode->StopScan();
+        };
         gFormPublicFunc->SetLinks(links);
     }
 }
@@ -48,6 +55,8 @@ void ReleaseBoardScanBindings()
     if (gFormPublicFunc) {
         FacadeLinks links = gFormPublicFunc->Links();
         links.InputCode = nullptr;
+        links.BoardCodeSource = nullptr;
+        links.StopTriggeredScan = nullptr;
         gFormPublicFunc->SetLinks(links);
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Gives the program document and the offline export the board scanner, the run engine its manual
-// entry of the board codes, and the form facade its single-code entry. The entry forms belong to the
-// forms layer: the start-up hands in how each is shown. Called once by the start-up after the form
-// facade exists; the release takes back what dies with the windows.
+// entry of the board codes, and the form facade its single-code entry, the side's code source and
+// the stop of the serial scanner. The entry forms belong to the forms layer: the start-up hands in
+// how each is shown. Called once by the start-up after the form facade exists; the release takes
+// back what dies with the windows.
 
 #include "machine/CodeWindowReader.h"
 #include "vision/Bitmap24.h"

@@ -19,6 +19,7 @@
 #include "machine/DoImage.h"
 #include "machine/DoMotion.h"
 #include "machine/DoVision.h"
+#include "machine/ReadCode.h"
 #include "machine/RunState.h"
 #include "machine/devices/Camera.h"
 #include "machine/devices/MachineState.h"
@@ -147,6 +148,7 @@ tThreadManage::tThreadManage(int visionThreads)
     for (int i = 0; i < m_gate.Count(); ++i)
         m_vision[i]->thread = std::jthread([this, i](std::stop_token stop) { VisionThreadRun(i, stop); });
 
+    m_readCode = std::make_unique<TReadCode>();
     CreateResultTables();
 
     m_imageEnded = false;
@@ -178,6 +180,7 @@ tThreadManage::~tThreadManage()
         m_stack.FreeSlots();
         m_positions.clear();
         gCodeList.clear();
+        m_readCode.reset();
     } catch (...) {
         qCWarning(lcEngine) << "error while stopping the run threads";
     }
@@ -535,6 +538,8 @@ void tThreadManage::BuildFieldList()
 
 void tThreadManage::ResetAfterProgramChange()
 {
+    if (m_readCode)
+        m_readCode->SetCodeCount(0);
     if (gRunHooks.ResetCodeCounts)
         gRunHooks.ResetCodeCounts();
     if (gRunHooks.LoadSideView)

@@ -40,6 +40,7 @@ class TdsFrameNG;
 class tDoVision;
 class tDoMotion;
 class tDoImage;
+class TReadCode;
 struct tLearnOffer;
 
 // The run-state record: what kind of run is active (0 none) and whether the logged-in user may edit.
@@ -272,6 +273,7 @@ private:
     std::unique_ptr<TdsYJNG> m_yjng;
     std::unique_ptr<TdsFrameNG> m_frameng;
     std::unique_ptr<IPauseDialog> m_pauseDialog;
+    std::unique_ptr<TReadCode> m_readCode; // gReadCode
 
     // Written by one thread and read by another.
     std::atomic<bool> m_pauseRequest{false};

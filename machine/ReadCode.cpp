@@ -199,12 +199,17 @@ void TReadCode::ClosePort()
 {
     std::unique_lock lock(m_portLock);
     CloseLocked();
+    m_cutter.Clear();
 }
 
 void TReadCode::CloseLocked()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
+        // The exclusive mark stays on the device while anyone else holds it open; clear it, so the
+        // port can be opened again.
+        ::ioctl(m_fd, TIOCNXCL);
         ::close(m_fd);
+    }
     m_fd = -1;
     m_portOpen = false;
 }

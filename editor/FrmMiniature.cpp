@@ -1182,8 +1182,12 @@ void TFrmMiniature::BitBtn1Click()
 bool TFrmMiniature::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == ImgScale) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
+    const bool mouseEvent = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                            type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease;
+    auto *mouse = mouseEvent ? static_cast<QMouseEvent *>(event) : nullptr;
+    if (!mouse) {
+        // Not a mouse event: nothing of this window's to do.
+    } else if (watched == ImgScale) {
         if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
             ImageMouseDown(mouse->position().toPoint());
         else if (type == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton))
@@ -1191,7 +1195,6 @@ bool TFrmMiniature::eventFilter(QObject *watched, QEvent *event)
         else if (type == QEvent::MouseButtonDblClick)
             ImageDoubleClick();
     } else if (watched == SltXzk) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
         if (type == QEvent::MouseMove)
             SltXzk->setProperty("FocusMode", 1);
         else if (type == QEvent::MouseButtonPress && !ThumbnailInputBlocked()) {

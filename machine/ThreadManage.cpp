@@ -16,6 +16,7 @@
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsYJNG.h"
+#include "machine/Avt.h"
 #include "machine/DoImage.h"
 #include "machine/DoMotion.h"
 #include "machine/DoVision.h"
@@ -540,6 +541,7 @@ void tThreadManage::ResetAfterProgramChange()
 {
     if (m_readCode)
         m_readCode->SetCodeCount(0);
+    ResetLineCameraCodeCount();
     if (gRunHooks.ResetCodeCounts)
         gRunHooks.ResetCodeCounts();
     if (gRunHooks.LoadSideView)

@@ -382,8 +382,13 @@ TEST_F(ScannerEngineTest, EngineOwnsTheScanner)
     gReadCode->SendOpenStr();
     EXPECT_EQ(pty.Received(1), QByteArray("S"));
     gReadCode->SetCodeCount(3);
+    tAvt lineCamera;
+    gAvt = &lineCamera;
+    lineCamera.codeCount = 2;
     e.ResetAfterProgramChange();
+    gAvt = nullptr;
     EXPECT_EQ(gReadCode->CodeCount(), 0);
+    EXPECT_EQ(lineCamera.codeCount, 0) << "the line camera counts its codes afresh too";
 
     engine.reset();
     EXPECT_EQ(gReadCode, nullptr);

@@ -1,0 +1,1 @@
+aoi_fuzz_target(scan_codes LIBS aoi_machine)

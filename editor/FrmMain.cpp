@@ -927,15 +927,7 @@ void TFrmMain::ConnectActions()
     connect(ActOtherRight, &QAction::triggered, this, [] {
         if (gTestRunning.load())
             return;
-        LoginTables tables;
-        tables.userInfo = gdsUserInfo;
-        tables.machine = gdsMachine;
-        tables.actionInfo = gdsActionInfo;
-        tables.saveConfiguration = [] {
-            SaveSysConfigure();
-            return true;
-        };
-        TFrmManaRight form(tables);
+        TFrmManaRight form(MachineLoginTables());
         form.exec();
     });
     connect(ActOtherOper, &QAction::triggered, this, [] {

@@ -4,12 +4,12 @@ include(GoogleTest)
 
 # aoi_library(<target> LIBS <deps...>)
 # Builds the folder's logic as a static library and, when the folder has forms (files named Frm*,
-# Widget* or BaseForm*), a second library <target>_forms on top of it with Qt Widgets.
+# Widget*, BaseForm*, FrameCanvas* or MyFrame*), a second library <target>_forms on top of it with Qt Widgets.
 function(aoi_library target)
     cmake_parse_arguments(A "" "" "LIBS;FORMS_LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     set(forms ${sources})
-    set(form_pattern "/(Frm|Widget|BaseForm)[^/]*$")
+    set(form_pattern "/(Frm|Widget|BaseForm|FrameCanvas|MyFrame)[^/]*$")
     list(FILTER sources EXCLUDE REGEX ${form_pattern})
     list(FILTER forms INCLUDE REGEX ${form_pattern})
     add_library(${target} STATIC ${sources})

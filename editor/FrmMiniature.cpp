@@ -2,6 +2,7 @@
 
 #include "editor/BoardScanBindings.h"
 #include "editor/FormPublicFunc.h"
+#include "editor/FrameCanvas.h"
 #include "editor/FrmMain.h"
 #include "editor/FrmPlaceholder.h"
 #include "editor/MiniatureDrawing.h"
@@ -334,22 +335,32 @@ TFrmMiniature::TFrmMiniature(QWidget *parent) : QWidget(parent)
 
     SbxMiniature = Named<QScrollArea>(this, "SbxMiniature");
     SbxMiniature->setWidgetResizable(false);
-    PanImage = Named<QWidget>(SbxMiniature, "PanImage");
-    ImgScale = Named<QLabel>(PanImage, "ImgScale");
-    ImgScale->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ImgScale->move(0, 0);
-    ImgScale->installEventFilter(this);
-    jtshape = Named<QFrame>(PanImage, "jtshape");
-    jtshape->setStyleSheet(
-        QStringLiteral("QFrame#jtshape { border: 2px solid #99B4D1; background: transparent; }"));
-    jtshape->setAttribute(Qt::WA_TransparentForMouseEvents);
-    jtshape->hide();
-    SltXzk = Named<QFrame>(PanImage, "SltXzk");
-    SltXzk->setStyleSheet(
-        QStringLiteral("QFrame#SltXzk { border: 2px solid aqua; background: transparent; }"));
-    SltXzk->setProperty("FocusMode", 0);
-    SltXzk->installEventFilter(this);
-    SltXzk->hide();
+    PanImage = new TFrameCanvas(QStringLiteral("ImgScale"), SbxMiniature);
+    PanImage->setObjectName(QStringLiteral("PanImage"));
+    ImgScale = &PanImage->Picture();
+    ImgScale->OnMouseDown = [this](QObject &, MouseButton button, ShiftState, int x, int y) {
+        if (button == MouseButton::Left)
+            ImageMouseDown(QPoint(x, y));
+    };
+    ImgScale->OnMouseMove = [this](QObject &, ShiftState, int x, int y) {
+        if (QApplication::mouseButtons() & Qt::LeftButton)
+            ImageMouseMove(QPoint(x, y));
+    };
+    ImgScale->OnDblClick = [this](QObject &) { ImageDoubleClick(); };
+    jtshape = PanImage->AddShape(QStringLiteral("jtshape"));
+    jtshape->Pen = QPen(QColor(0x99, 0xB4, 0xD1), 2);
+    jtshape->BrushClear = true;
+    jtshape->Visible = false;
+    SltXzk = Tmyframe::Create(*PanImage);
+    SltXzk->SetName(QStringLiteral("SltXzk"));
+    SltXzk->WriteFrameColor(0xFFFF00); // aqua
+    SltXzk->WriteFrameWidth(2);
+    SltXzk->WriteFrameboxColor(kClRed);
+    SltXzk->WriteFrameboxSize(8);
+    SltXzk->ONMouseMove = [this](QObject &, ShiftState, int, int) { SltXzk->WriteFocusMode(1); };
+    SltXzk->OnMouseDown = [this](QObject &, MouseButton, ShiftState, int x, int y) { SltXzkMouseDown(x, y); };
+    SltXzk->OnDblClick = [this](QObject &) { SltXzkDblClick(); };
+    SltXzk->Visible = false;
     SbxMiniature->setWidget(PanImage);
     layout->addWidget(SbxMiniature, 1);
 
@@ -522,6 +533,7 @@ void TFrmMiniature::ApplyLanguageTexts(int language)
         else
             w->setToolTip(text);
     }
+    SltXzk->Hint = TextOf("SltXzk", language);
     if (auto *titles = dynamic_cast<SideColumnTitles *>(DBGrd->model())) {
         titles->language = language;
         DBGrd->horizontalHeader()->viewport()->update();
@@ -531,7 +543,7 @@ void TFrmMiniature::ApplyLanguageTexts(int language)
 void TFrmMiniature::FormCreate()
 {
     gFrmMiniature = this;
-    SltXzk->hide();
+    ShowSelectionFrame(false);
     gMiniatureBitmap = Bitmap24();
     if (gDsrcProgSide) {
         m_sideModel = new DataSetModel(gDsrcProgSide, this);
@@ -691,10 +703,8 @@ bool TFrmMiniature::HasSideRows() const
 void TFrmMiniature::ShowPicture(const QImage &picture)
 {
     m_shown = picture;
-    ImgScale->setPixmap(QPixmap::fromImage(picture));
-    ImgScale->resize(picture.size());
+    ImgScale->SetPicture(picture);
     PanImage->resize(picture.size());
-    ImgScale->update();
 }
 
 void TFrmMiniature::ShowOverview(const Bitmap24 &picture)
@@ -705,10 +715,11 @@ void TFrmMiniature::ShowOverview(const Bitmap24 &picture)
 
 void TFrmMiniature::ShowLensFrame(int x, int y, int width, int height)
 {
-    jtshape->setGeometry(x + SbxMiniature->horizontalScrollBar()->value(),
-                         y + SbxMiniature->verticalScrollBar()->value(), width, height);
-    jtshape->show();
-    jtshape->raise();
+    jtshape->Left = x + SbxMiniature->horizontalScrollBar()->value();
+    jtshape->Top = y + SbxMiniature->verticalScrollBar()->value();
+    jtshape->Width = width;
+    jtshape->Height = height;
+    ShowLensShape(true);
 }
 
 void TFrmMiniature::ScrollPosition(int &x, int &y) const
@@ -724,7 +735,7 @@ void TFrmMiniature::DrawMiniature()
     TSideDataManage *doc = gSideDataManage;
     m_drawing = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    SltXzk->hide();
+    ShowSelectionFrame(false);
     QImage picture = ToQImage(gMiniatureBitmap).convertToFormat(QImage::Format_RGB32);
     if (!ChkDispPic->isChecked() && !picture.isNull())
         picture.fill(Qt::white);
@@ -767,23 +778,25 @@ void TFrmMiniature::DrawDistricts()
 void TFrmMiniature::ShowFieldOutline(double x, double y)
 {
     try {
-        jtshape->hide();
+        ShowLensShape(false);
         UiPump::ProcessPendingMessages();
         const double s = gMiniatureScale, ppm = gPixelsPerMm.load();
         if (ppm <= 0)
             return;
         const int w = RoundHalfEven(gCameraWidth.load() / ppm * s);
         const int h = RoundHalfEven(gCameraHeight.load() / ppm * s);
-        const int height = ImgScale->height();
+        const int height = ImgScale->Height;
         // In picture coordinates: the scroll box moves the picture, not the outline's place on it.
-        jtshape->setGeometry(RoundHalfEven(x * s - w / 2.0), RoundHalfEven(height - y * s - h / 2.0), w, h);
+        jtshape->Left = RoundHalfEven(x * s - w / 2.0);
+        jtshape->Top = RoundHalfEven(height - y * s - h / 2.0);
+        jtshape->Width = w;
+        jtshape->Height = h;
         // The last clicked point of the thumbnail comes to the middle of the box.
         SbxMiniature->horizontalScrollBar()->setValue(m_lastClick.x() -
                                                       RoundHalfEven((SbxMiniature->width() - 20) / 2.0));
         SbxMiniature->verticalScrollBar()->setValue(m_lastClick.y() -
                                                     RoundHalfEven((SbxMiniature->height() - 20) / 2.0));
-        jtshape->show();
-        jtshape->raise();
+        ShowLensShape(true);
         UiPump::ProcessPendingMessages();
     } catch (...) {
     }
@@ -811,7 +824,7 @@ void TFrmMiniature::SpBtnSltCtrlClick()
         return;
     TSideDataManage &doc = *gSideDataManage;
     TdsProgSide &side = *doc.ProgSide;
-    jtshape->hide();
+    ShowLensShape(false);
     SbxMiniature->horizontalScrollBar()->setValue(0);
     SbxMiniature->verticalScrollBar()->setValue(0);
     try {
@@ -996,9 +1009,9 @@ void TFrmMiniature::ImageMouseDown(QPoint at)
         return;
     m_lastClick = at;
     m_dragAnchor = at;
-    SltXzk->setProperty("FocusMode", 1);
+    SltXzk->WriteFocusMode(1);
     if (CkbFreeMove->isChecked())
-        m_moveTarget = MiniatureDrawing::PixelToBoard(at.x(), at.y(), gMiniatureScale, ImgScale->height());
+        m_moveTarget = MiniatureDrawing::PixelToBoard(at.x(), at.y(), gMiniatureScale, ImgScale->Height);
     if (CkbNg->isChecked())
         SelectNgWindowAt(at);
 }
@@ -1014,7 +1027,7 @@ void TFrmMiniature::SelectNgWindowAt(QPoint at)
     windows.EnableAfterScroll(false);
     try {
         const double s = gMiniatureScale;
-        const int height = ImgScale->height();
+        const int height = ImgScale->Height;
         const double xMin = (at.x() - 10) / s, xMax = (at.x() + 10) / s;
         const double yMin = (height - at.y() - 10) / s, yMax = (height - at.y() + 10) / s;
         for (windows.First(); !windows.Eof(); windows.Next()) {
@@ -1067,8 +1080,8 @@ void TFrmMiniature::ImageDoubleClick()
             live->setChecked(wasLive);
     }
     ShowFieldOutline(m_moveTarget.x(), m_moveTarget.y());
-    SltXzk->setProperty("FocusMode", 0);
-    SltXzk->raise();
+    SltXzk->WriteFocusMode(0);
+    SltXzk->BringToFront();
     gPublicFunc.ShowCompFramesInView(false);
 }
 
@@ -1179,6 +1192,42 @@ void TFrmMiniature::BitBtn1Click()
     ShowActionPlaceholder(this, QStringLiteral("FrmMiniatureRange"), BitBtn1->text());
 }
 
+void TFrmMiniature::SltXzkMouseDown(int x, int y)
+{
+    if (ThumbnailInputBlocked())
+        return;
+    SltXzk->WriteFocusMode(1);
+    if (CkbFreeMove->isChecked())
+        m_moveTarget = MiniatureDrawing::PixelToBoard(x + SltXzk->Left, y + SltXzk->Top, gMiniatureScale,
+                                                      ImgScale->Height);
+}
+
+void TFrmMiniature::SltXzkDblClick()
+{
+    if (ThumbnailInputBlocked())
+        return;
+    if (gMotion)
+        gMotion->MoveToAndWait(2, m_moveTarget.x(), m_moveTarget.y());
+    gPublicFunc.GrabToFovView(200, 1);
+    SltXzk->WriteFocusMode(1);
+    gPublicFunc.ShowCompFramesInView(false);
+}
+
+void TFrmMiniature::ShowSelectionFrame(bool visible)
+{
+    SltXzk->Visible = visible;
+    SltXzk->Repaint();
+    PanImage->update();
+}
+
+void TFrmMiniature::ShowLensShape(bool visible)
+{
+    jtshape->Visible = visible;
+    if (visible)
+        PanImage->BringToFront(jtshape);
+    PanImage->update();
+}
+
 bool TFrmMiniature::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -1187,29 +1236,6 @@ bool TFrmMiniature::eventFilter(QObject *watched, QEvent *event)
     auto *mouse = mouseEvent ? static_cast<QMouseEvent *>(event) : nullptr;
     if (!mouse) {
         // Not a mouse event: nothing of this window's to do.
-    } else if (watched == ImgScale) {
-        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
-            ImageMouseDown(mouse->position().toPoint());
-        else if (type == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton))
-            ImageMouseMove(mouse->position().toPoint());
-        else if (type == QEvent::MouseButtonDblClick)
-            ImageDoubleClick();
-    } else if (watched == SltXzk) {
-        if (type == QEvent::MouseMove)
-            SltXzk->setProperty("FocusMode", 1);
-        else if (type == QEvent::MouseButtonPress && !ThumbnailInputBlocked()) {
-            SltXzk->setProperty("FocusMode", 1);
-            if (CkbFreeMove->isChecked())
-                m_moveTarget = MiniatureDrawing::PixelToBoard(mouse->position().x() + SltXzk->x(),
-                                                              mouse->position().y() + SltXzk->y(),
-                                                              gMiniatureScale, ImgScale->height());
-        } else if (type == QEvent::MouseButtonDblClick && !ThumbnailInputBlocked()) {
-            if (gMotion)
-                gMotion->MoveToAndWait(2, m_moveTarget.x(), m_moveTarget.y());
-            gPublicFunc.GrabToFovView(200, 1);
-            SltXzk->setProperty("FocusMode", 1);
-            gPublicFunc.ShowCompFramesInView(false);
-        }
     } else if (type == QEvent::MouseButtonDblClick) {
         if (auto *label = qobject_cast<QLabel *>(watched); label && label->parentWidget() == TsView) {
             ChooseLabelColour(label);

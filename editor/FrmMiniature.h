@@ -26,6 +26,10 @@ class QTabWidget;
 class QTableView;
 class QToolButton;
 class Bitmap24;
+class TCanvasImage;
+class TCanvasShape;
+class TFrameCanvas;
+class Tmyframe;
 
 class TFrmMiniature : public QWidget
 {
@@ -54,10 +58,10 @@ public:
     // The thumbnail: ImgScale in the scroll box, the camera field jtshape and the selection
     // rectangle SltXzk over it.
     QScrollArea *SbxMiniature;
-    QWidget *PanImage;
-    QLabel *ImgScale;
-    QFrame *jtshape;
-    QFrame *SltXzk;
+    TFrameCanvas *PanImage;
+    TCanvasImage *ImgScale;
+    TCanvasShape *jtshape;
+    Tmyframe *SltXzk;
     QWidget *PanDock;
     QPushButton *BtnDock;
 
@@ -122,6 +126,10 @@ private:
     void ImageMouseDown(QPoint at);
     void ImageMouseMove(QPoint at);
     void ImageDoubleClick();
+    void SltXzkMouseDown(int x, int y);
+    void SltXzkDblClick();
+    void ShowSelectionFrame(bool visible);
+    void ShowLensShape(bool visible);
     void SelectNgWindowAt(QPoint at);
     void ChooseLabelColour(QLabel *label);
     bool ThumbnailInputBlocked() const;

@@ -52,9 +52,10 @@ QPoint RotatePointAbout(QPoint point, QPoint centre, double angle)
 
 TFrameModel *TFrameModel::Create(TFramePanel &panel)
 {
-    auto frame = std::unique_ptr<TFrameModel>(new TFrameModel(panel));
+    auto frame = panel.Factory ? panel.Factory(panel) : std::unique_ptr<TFrameModel>(new TFrameModel(panel));
     TFrameModel *raw = frame.get();
     panel.m_frames.push_back(std::move(frame)); // a new control comes to the front
+    panel.Notify(*raw, TFramePanel::OrderChange::Added);
     return raw;
 }
 
@@ -266,6 +267,8 @@ FrameCursor TFrameModel::CursorFor(int zone) const
 
 void TFrameModel::ClearSiblingFocus()
 {
+    if (m_panel->OnGroupWalk)
+        m_panel->OnGroupWalk(true);
     for (int i = 0; i < m_panel->Count(); ++i) {
         TFrameModel &other = m_panel->At(i);
         if (&other != this && other.m_focusMode != 0) {
@@ -273,6 +276,8 @@ void TFrameModel::ClearSiblingFocus()
             other.Repaint();
         }
     }
+    if (m_panel->OnGroupWalk)
+        m_panel->OnGroupWalk(false);
 }
 
 void TFrameModel::ApplySelectionRule(MouseButton button, ShiftState shift)
@@ -521,17 +526,27 @@ int TFramePanel::IndexOf(const TFrameModel &frame) const
     return -1;
 }
 
+void TFramePanel::Notify(TFrameModel &frame, OrderChange change)
+{
+    if (OnOrderChanged)
+        OnOrderChanged(frame, change);
+}
+
 void TFramePanel::Remove(TFrameModel &frame)
 {
     const int index = IndexOf(frame);
-    if (index >= 0)
-        m_frames.erase(m_frames.begin() + index);
+    if (index < 0)
+        return;
+    Notify(frame, OrderChange::Removed);
+    m_frames.erase(m_frames.begin() + index);
 }
 
 void TFramePanel::Clear()
 {
-    while (!m_frames.empty())
+    while (!m_frames.empty()) {
+        Notify(*m_frames.back(), OrderChange::Removed);
         m_frames.pop_back();
+    }
 }
 
 void TFramePanel::BringToFront(TFrameModel &frame)
@@ -542,6 +557,7 @@ void TFramePanel::BringToFront(TFrameModel &frame)
     auto owned = std::move(m_frames[static_cast<size_t>(index)]);
     m_frames.erase(m_frames.begin() + index);
     m_frames.push_back(std::move(owned));
+    Notify(frame, OrderChange::ToFront);
 }
 
 void TFramePanel::SendToBack(TFrameModel &frame)
@@ -552,4 +568,5 @@ void TFramePanel::SendToBack(TFrameModel &frame)
     auto owned = std::move(m_frames[static_cast<size_t>(index)]);
     m_frames.erase(m_frames.begin() + index);
     m_frames.insert(m_frames.begin(), std::move(owned));
+    Notify(frame, OrderChange::ToBack);
 }

@@ -53,7 +53,7 @@ public:
     // A frame of the panel with the defaults of a new control (40 x 20, red, not focused), at the
     // front. The panel keeps it.
     static TFrameModel *Create(TFramePanel &panel);
-    ~TFrameModel();
+    virtual ~TFrameModel();
     TFrameModel(const TFrameModel &) = delete;
     TFrameModel &operator=(const TFrameModel &) = delete;
 
@@ -159,8 +159,10 @@ public:
     // Called at the end of every repaint (the widget updates itself); empty by default.
     std::function<void()> OnRepaint;
 
-private:
+protected:
     explicit TFrameModel(TFramePanel &panel);
+
+private:
     void ClearSiblingFocus();
     void SetFocusQuiet(int mode) { m_focusMode = mode; }
     void ApplySelectionRule(MouseButton button, ShiftState shift);
@@ -218,8 +220,18 @@ public:
     void BringToFront(TFrameModel &frame);
     void SendToBack(TFrameModel &frame);
 
+    // Makes the frames of TFrameModel::Create (a widget layer's own frame class); a plain model
+    // when empty.
+    std::function<std::unique_ptr<TFrameModel>(TFramePanel &)> Factory;
+    enum class OrderChange { Added, ToFront, ToBack, Removed };
+    // Told after a frame was added, brought to the front or sent to the back, and before one is freed.
+    std::function<void(TFrameModel &, OrderChange)> OnOrderChanged;
+    // Told when a walk over every frame starts (true) and ends (false), for a busy cursor.
+    std::function<void(bool)> OnGroupWalk;
+
 private:
     friend class TFrameModel;
+    void Notify(TFrameModel &frame, OrderChange change);
     std::vector<std::unique_ptr<TFrameModel>> m_frames;
 };
 

@@ -2,6 +2,7 @@
 // side at all), the display scale and its limits, the thumbnail shown and cleared, the display
 // buttons, the options the form facade and the run engine read, the redraw after a test, colours,
 // saving the picture, the offline export's check, and its place in the main window.
+#include "editor/FrameCanvas.h"
 #include "editor/FrmMiniature.h"
 
 #include "editor/FormPublicFunc.h"
@@ -31,7 +32,6 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
-#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -351,20 +351,21 @@ TEST_F(OverviewWindow, ClickTargetAndFieldOutline)
     window->LoadSideView();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, 80), QPointF(40, 80), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window->ImgScale, &press);
+    QApplication::sendEvent(window->PanImage, &press);
     EXPECT_EQ(window->MoveTarget(), QPointF(20, 10));
 
     gCameraWidth = 400;
     gCameraHeight = 300;
     window->ShowFieldOutline(50, 25);
     // 40 x 30 mm at 2 px/mm, centred at (100, 50).
-    EXPECT_EQ(window->jtshape->geometry(), QRect(60, 20, 80, 60));
+    EXPECT_EQ(window->jtshape->BoundsRect(), QRect(60, 20, 80, 60));
+    EXPECT_TRUE(window->jtshape->Visible);
 
     // While a thumbnail is being made, clicks do nothing.
     gActivity = kActivityMiniature;
     QMouseEvent other(QEvent::MouseButtonPress, QPointF(100, 50), QPointF(100, 50), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window->ImgScale, &other);
+    QApplication::sendEvent(window->PanImage, &other);
     gActivity = kActivityIdle;
     EXPECT_EQ(window->MoveTarget(), QPointF(20, 10));
 }

@@ -4,12 +4,12 @@
 
 #include "editor/BoardScanBindings.h"
 #include "editor/FormPublicFunc.h"
+#include "editor/FrameCanvas.h"
 #include "editor/FrmMiniature.h"
 #include "foundation/core/Rounding.h"
 #include "foundation/store/MarkSearch.h"
 #include "tests/machine/BoardScanFixture.h"
 
-#include <QFrame>
 
 #include <gtest/gtest.h>
 
@@ -56,10 +56,10 @@ TEST_F(OverviewScan, SideScanGrowsInTheOverview)
     EXPECT_EQ(picture.Height(), scanHeight);
     EXPECT_EQ(window->ShownPicture().width(), RoundHalfEven(scanWidth * displayScale));
     EXPECT_EQ(window->ShownPicture().height(), RoundHalfEven(scanHeight * displayScale));
-    const QFrame *lens = window->jtshape;
+    const TCanvasShape *lens = window->jtshape;
     ASSERT_NE(lens, nullptr);
-    EXPECT_FALSE(lens->isHidden());
-    EXPECT_GT(lens->width(), 0);
+    EXPECT_TRUE(lens->Visible);
+    EXPECT_GT(lens->Width, 0);
 
     // The card reports its moves to the overview again after the scan.
     ASSERT_TRUE(gMotion->OnPositionChanged());

@@ -268,10 +268,10 @@ public:
         return ViewDialogs::ShowRedGlueView(kind, value1, value2, areaFactor, threshold1, threshold2, threshold3,
                                             picture1, picture2);
     }
-    bool ShowCuImpurityView(const Bitmap24 &picture1, const Bitmap24 &picture2, int &threshold1, int &threshold2,
-                            int &threshold3)
+    bool ShowCuImpurityView(const Bitmap24 &picture1, const Bitmap24 &picture2, int &areaAdd, int &elementAdd,
+                            int &thresholdAdd)
     {
-        return ViewDialogs::ShowCuImpurityView(picture1, picture2, threshold1, threshold2, threshold3);
+        return ViewDialogs::ShowCuImpurityView(picture1, picture2, areaAdd, elementAdd, thresholdAdd);
     }
 
     // Field-view frames and geometry (FieldFrames.h), camera and motion helpers (CameraMotion.h).

@@ -97,24 +97,24 @@ bool ShowRedGlueView(const QString &kind, int value1, int value2, double &areaFa
     return true;
 }
 
-bool ShowCuImpurityView(const Bitmap24 &picture1, const Bitmap24 &picture2, int &threshold1, int &threshold2,
-                        int &threshold3)
+bool ShowCuImpurityView(const Bitmap24 &picture1, const Bitmap24 &picture2, int &areaAdd, int &elementAdd,
+                        int &thresholdAdd)
 {
     if (!g_factory)
         return false;
     CuImpurityViewSetup setup;
     setup.pictures[0] = picture1;
     setup.pictures[1] = picture2;
-    setup.thresholds[0] = threshold1;
-    setup.thresholds[1] = threshold2;
-    setup.thresholds[2] = threshold3;
+    setup.thresholds[0] = areaAdd;
+    setup.thresholds[1] = elementAdd;
+    setup.thresholds[2] = thresholdAdd;
     std::unique_ptr<IParamView<CuImpurityViewValues>> form = g_factory->CreateCuImpurityView(setup);
     if (!form || !form->ShowModal())
         return false;
     const CuImpurityViewValues result = form->Result();
-    threshold1 = result.ScbCuFgyzAdd;
-    threshold2 = result.ScbCuCfyzAdd;
-    threshold3 = result.ScbCuAreaYzAdd;
+    areaAdd = result.ScbCuAreaYzAdd;
+    elementAdd = result.ScbCuCfyzAdd;
+    thresholdAdd = result.ScbCuFgyzAdd;
     return true;
 }
 

@@ -71,7 +71,8 @@ struct RedGlueViewValues
     int ScbAreaFzXs = 0;
 };
 
-// Copper impurity view: ScbCuFgyzAdd, ScbCuCfyzAdd, ScbCuAreaYzAdd.
+// Copper impurity view: the window picture, the reference copper picture and the area, element
+// and threshold increments (ScbCuAreaYzAdd, ScbCuCfyzAdd, ScbCuFgyzAdd).
 struct CuImpurityViewSetup
 {
     Bitmap24 pictures[2];
@@ -114,8 +115,9 @@ bool ShowHoleView(const Bitmap24 &picture, int &threshold1, int &threshold2);
 // ScbMaskSizeAdd, the area factor ScbAreaFzXs / 100.
 bool ShowRedGlueView(const QString &kind, int value1, int value2, double &areaFactor, int &threshold1,
                      int &threshold2, int &threshold3, const Bitmap24 &picture1, const Bitmap24 &picture2);
-// On OK: the thresholds become ScbCuFgyzAdd, ScbCuCfyzAdd and ScbCuAreaYzAdd.
-bool ShowCuImpurityView(const Bitmap24 &picture1, const Bitmap24 &picture2, int &threshold1, int &threshold2,
-                        int &threshold3);
+// The window picture and the reference copper picture; on OK the area, element and threshold
+// increments become ScbCuAreaYzAdd, ScbCuCfyzAdd and ScbCuFgyzAdd.
+bool ShowCuImpurityView(const Bitmap24 &picture1, const Bitmap24 &picture2, int &areaAdd, int &elementAdd,
+                        int &thresholdAdd);
 
 } // namespace ViewDialogs

@@ -36,6 +36,7 @@
 #include "machine/devices/MachineState.h"
 #include "platform/ini/IniFile.h"
 #include "results/FrmNgCheck.h"
+#include "results/FrmParamViews.h"
 #include "standards/FrmBatchStudy.h"
 #include "standards/FrmLearn.h"
 
@@ -149,6 +150,7 @@ StartupEnd MainBlock::Run()
     if (!(m_steps.loadStartupData ? m_steps.loadStartupData() : LoadStartupData()))
         return ExitPath(StartupEnd::NoStartupData);
     RegisterLayerBindings();
+    RegisterParamViews();
     RegisterBoardScanBindings(InputBoardCodesWithForm, AskCodeWithForm);
     // The review settings of "SPCIni.Ini": result-file folder, CSV files, code before the test.
     ReadBoardFileSettings(AppFile(QStringLiteral("SPCIni.Ini")));

@@ -139,7 +139,7 @@ TEST(ParameterViews, CancelAndNoFactoryKeepValues)
 
 // OK writes back the controls' values: the short view's three values, the hole view's two scroll
 // bars, the red glue view's three scroll bars and its area factor divided by 100, the copper view's
-// three scroll bars.
+// three scroll bars (area, element and threshold increment in that order of its arguments).
 TEST(ParameterViews, OkWritesBack)
 {
     FakeParamViews views;
@@ -155,7 +155,7 @@ TEST(ParameterViews, OkWritesBack)
     EXPECT_EQ(v.hole[1], 95);
     EXPECT_EQ(std::vector<int>(v.redGlue, v.redGlue + 3), std::vector<int>({96, 97, 98}));
     EXPECT_DOUBLE_EQ(v.areaFactor, 2.5);
-    EXPECT_EQ(std::vector<int>(v.cu, v.cu + 3), std::vector<int>({99, 100, 101}));
+    EXPECT_EQ(std::vector<int>(v.cu, v.cu + 3), std::vector<int>({101, 100, 99}));
     EXPECT_EQ(views.freed, 4);
 }
 

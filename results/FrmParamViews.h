@@ -1,0 +1,19 @@
+#pragma once
+// The parameter views of the window checks as the helpers open them: the factory that makes the
+// forms built so far (the copper impurity view), registered at start-up. A view not built yet is
+// not made, so its opener keeps the values it passed.
+
+#include "foundation/ViewDialogs.h"
+
+class TParamViewFactory : public IParamViewFactory
+{
+public:
+    std::unique_ptr<IParamView<ShortViewValues>> CreateShortView(const ShortViewSetup &setup) override;
+    std::unique_ptr<IParamView<HoleViewValues>> CreateHoleView(const HoleViewSetup &setup) override;
+    std::unique_ptr<IParamView<RedGlueViewValues>> CreateRedGlueView(const RedGlueViewSetup &setup) override;
+    std::unique_ptr<IParamView<CuImpurityViewValues>>
+    CreateCuImpurityView(const CuImpurityViewSetup &setup) override;
+};
+
+// Puts one factory in place for the life of the program.
+void RegisterParamViews();

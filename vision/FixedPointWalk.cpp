@@ -198,6 +198,7 @@ AOI_AVX2 void WalkLanes(const cv::Mat &source, cv::Mat &destination, const Affin
     const __m256i colsLast = _mm256_set1_epi32(source.cols - 1);
     const __m256i rowsLast = _mm256_set1_epi32(source.rows - 1);
     const __m256i minusOne = _mm256_set1_epi32(-1);
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i stepV = _mm256_set1_epi32(step);
     const __m256i two = _mm256_set1_epi32(2);
     const __m256i fraction = _mm256_set1_epi32(1023);
@@ -205,6 +206,10 @@ AOI_AVX2 void WalkLanes(const cv::Mat &source, cv::Mat &destination, const Affin
     const __m256d centreY = _mm256_set1_pd(walk.centreY);
     const __m256 alongX = _mm256_set1_ps(walk.alongX);
     const __m256 alongY = _mm256_set1_ps(walk.alongY);
+    constexpr int kAheadColumns = 24;
+    const intptr_t ahead =
+        static_cast<intptr_t>(std::lround(kAheadColumns * 3.0 * walk.alongX / 1024.0)) +
+        static_cast<intptr_t>(std::lround(kAheadColumns * static_cast<double>(walk.alongY) / 1024.0)) * step;
     // After packing the two halves, pixel dwords lie in the order 0 1 4 5 2 3 6 7.
     static constexpr int kPacked[8] = {0, 1, 4, 5, 2, 3, 6, 7};
 
@@ -236,6 +241,17 @@ AOI_AVX2 void WalkLanes(const cv::Mat &source, cv::Mat &destination, const Affin
                 _mm256_and_si256(_mm256_cmpgt_epi32(col, minusOne), _mm256_cmpgt_epi32(colsLast, col)),
                 _mm256_and_si256(_mm256_cmpgt_epi32(row, minusOne), _mm256_cmpgt_epi32(rowsLast, row)));
             if (_mm256_movemask_epi8(inside) != -1) {
+                if constexpr (edge == WalkEdge::BlackOutside) {
+                    const __m256i outside = _mm256_or_si256(
+                        _mm256_or_si256(_mm256_cmpgt_epi32(zero, fixedX), _mm256_cmpgt_epi32(zero, fixedY)),
+                        _mm256_or_si256(_mm256_cmpgt_epi32(col, colsLast),
+                                        _mm256_cmpgt_epi32(row, rowsLast)));
+                    if (_mm256_movemask_epi8(outside) == -1) {
+                        for (int r = 0; r < lanes; ++r)
+                            std::memset(out[r] + 3 * i, 0, 3);
+                        continue;
+                    }
+                }
                 _mm256_store_si256(reinterpret_cast<__m256i *>(fixedAtX), fixedX);
                 _mm256_store_si256(reinterpret_cast<__m256i *>(fixedAtY), fixedY);
                 for (int r = 0; r < lanes; ++r) {
@@ -253,6 +269,15 @@ AOI_AVX2 void WalkLanes(const cv::Mat &source, cv::Mat &destination, const Affin
             const __m256i lower = _mm256_sub_epi32(_mm256_add_epi32(upper, stepV), two);
             _mm256_store_si256(reinterpret_cast<__m256i *>(upperAt), upper);
             _mm256_store_si256(reinterpret_cast<__m256i *>(lowerAt), lower);
+            if ((i & 7) == 0) {
+                // The lanes cross source rows on slanted lines that the processor does not foresee:
+                // ask for the bytes a few columns ahead (a hint only, never a read).
+                for (int r = 0; r < 8; ++r) {
+                    const uintptr_t at = reinterpret_cast<uintptr_t>(base) + upperAt[r] + ahead;
+                    __builtin_prefetch(reinterpret_cast<const void *>(at));
+                    __builtin_prefetch(reinterpret_cast<const void *>(at + step));
+                }
+            }
             const __m256i fx32 = _mm256_slli_epi32(_mm256_and_si256(fixedX, fraction), 5);
             const __m256i fy32 = _mm256_slli_epi32(_mm256_and_si256(fixedY, fraction), 5);
             const __m256i first = BlendFour(LoadFour(base, upperAt), LoadFour(base, lowerAt),

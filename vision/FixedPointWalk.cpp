@@ -207,9 +207,11 @@ AOI_AVX2 void WalkLanes(const cv::Mat &source, cv::Mat &destination, const Affin
     const __m256 alongX = _mm256_set1_ps(walk.alongX);
     const __m256 alongY = _mm256_set1_ps(walk.alongY);
     constexpr int kAheadColumns = 24;
-    const intptr_t ahead =
-        static_cast<intptr_t>(std::lround(kAheadColumns * 3.0 * walk.alongX / 1024.0)) +
-        static_cast<intptr_t>(std::lround(kAheadColumns * static_cast<double>(walk.alongY) / 1024.0)) * step;
+    // Bytes from a pixel to the one kAheadColumns further along (none for steps that are not numbers).
+    const double aheadBytes =
+        kAheadColumns * 3.0 * walk.alongX / 1024.0 +
+        std::nearbyint(kAheadColumns * static_cast<double>(walk.alongY) / 1024.0) * step;
+    const intptr_t ahead = std::fabs(aheadBytes) < 1e9 ? static_cast<intptr_t>(aheadBytes) : 0;
     // After packing the two halves, pixel dwords lie in the order 0 1 4 5 2 3 6 7.
     static constexpr int kPacked[8] = {0, 1, 4, 5, 2, 3, 6, 7};
 

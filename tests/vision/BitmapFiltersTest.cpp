@@ -1,6 +1,8 @@
 #include "vision/BitmapFilters.h"
 #include "vision/BitmapStatistics.h"
 
+#include "tests/support/RandomPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
@@ -112,13 +114,10 @@ TEST(BitmapFiltersTest, GaussianMatchesExactForm)
 TEST(BitmapFiltersTest, GaussianMatchesScalarForm)
 {
     std::mt19937 rng(9);
-    std::uniform_int_distribution<int> value(0, 255), side(1, 120);
+    std::uniform_int_distribution<int> side(1, 120);
     for (int n = 0; n < 150; ++n) {
         const int w = n < 40 ? n + 1 : side(rng), h = n < 40 ? 1 + n % 4 : side(rng);
-        Bitmap24 source(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int i = 0; i < 3 * w; ++i)
-                source.Row(y)[i] = static_cast<uint8_t>(value(rng));
+        const Bitmap24 source = RandomPicture(rng, w, h);
         for (bool all : {true, false}) {
             SCOPED_TRACE(testing::Message() << w << "x" << h << " all channels " << all);
             Bitmap24 out, scalar;

@@ -1,5 +1,7 @@
 #include "vision/BitmapPrimitives.h"
 
+#include "tests/support/RandomPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -291,13 +293,10 @@ TEST(BitmapPrimitivesTest, RotateMatchesScalarWalk)
 {
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> angle(-720, 720);
-    std::uniform_int_distribution<int> side(1, 70), value(0, 255);
+    std::uniform_int_distribution<int> side(1, 70);
     for (int n = 0; n < 200; ++n) {
         const int w = n < 16 ? 1 + n % 4 : side(rng), h = n < 16 ? 1 + n / 4 : side(rng);
-        Bitmap24 bm(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int i = 0; i < 3 * w; ++i)
-                bm.Row(y)[i] = static_cast<uint8_t>(value(rng));
+        Bitmap24 bm = RandomPicture(rng, w, h);
         const double a = n % 7 == 0 ? 45.0 * (n / 7 % 8) + 0.0 : angle(rng);
         SCOPED_TRACE(testing::Message() << w << "x" << h << " by " << a);
         Bitmap24 scalar = bm;

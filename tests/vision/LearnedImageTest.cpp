@@ -1,5 +1,7 @@
 #include "vision/LearnedImage.h"
 
+#include "tests/support/RandomPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,16 +13,6 @@ Bitmap24 Filled(int width, int height, int b, int g, int r)
 {
     Bitmap24 picture(width, height);
     picture.View().setTo(cv::Scalar(b, g, r));
-    return picture;
-}
-
-Bitmap24 RandomPicture(std::mt19937 &rng, int width, int height)
-{
-    Bitmap24 picture(width, height);
-    std::uniform_int_distribution<int> value(0, 255);
-    for (int y = 0; y < height; ++y)
-        for (int i = 0; i < 3 * width; ++i)
-            picture.Row(y)[i] = static_cast<uint8_t>(value(rng));
     return picture;
 }
 

@@ -1,5 +1,7 @@
 #include "vision/WindowCutting.h"
 
+#include "tests/support/RandomPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,16 +51,6 @@ std::vector<std::string> ToArt(const Bitmap24 &b)
         rows.push_back(row);
     }
     return rows;
-}
-
-Bitmap24 RandomPicture(std::mt19937 &rng, int w, int h)
-{
-    Bitmap24 b(w, h);
-    std::uniform_int_distribution<int> value(0, 255);
-    for (int y = 0; y < h; ++y)
-        for (int i = 0; i < 3 * w; ++i)
-            b.Row(y)[i] = static_cast<uint8_t>(value(rng));
-    return b;
 }
 
 void CopyToField(const Bitmap24 &part, Bitmap24 &field, int x, int y)

@@ -214,9 +214,11 @@ TEST(LearnedImage, DeviationScoreBlackTestAfterCut)
     taller.View().rowRange(4, 6).setTo(cv::Scalar(10, 10, 10));
     EXPECT_DOUBLE_EQ(DeviationScore(mean, taller, test), 0.1);
 
-    // A 2 x 4 deviation of 10 covers half the bytes: z = 10 / 5 there, 10 / 1 beyond.
-    const Bitmap24 narrow = Filled(2, 4, 10, 10, 10);
-    EXPECT_NEAR(DeviationScore(mean, narrow, test), std::sqrt((0.5 * 4 + 0.5 * 100)) / 10, 1e-6);
+    // A 2 x 4 deviation of 10 counts over its overlap: z = 10 / 5 there; beyond it the test picture
+    // equals the mean.
+    Bitmap24 halfOff = mean;
+    halfOff.View().colRange(0, 2).setTo(cv::Scalar(110, 110, 110));
+    EXPECT_NEAR(DeviationScore(mean, Filled(2, 4, 10, 10, 10), halfOff), std::sqrt(0.5 * 4) / 10, 1e-6);
 }
 
 // Learning counts up to 125 samples and no further; the figures stay within 0..1 and the first

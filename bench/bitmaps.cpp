@@ -1,6 +1,8 @@
 // Rotation and the preparation chain of a component window (colour mode, saturation, contrast,
 // 3 x 3 smoothing) on a 1300 x 1300 picture, against cv::warpAffine and cv::GaussianBlur in the
 // same run. After the table, one line per pair gives the ratio of our time to the baseline's.
+// OpenCV runs on one thread, as each vision thread works on its own pictures while the others keep
+// the remaining cores busy.
 #include "bench/RatioReporter.h"
 #include "vision/BitmapFilters.h"
 #include "vision/BitmapPrimitives.h"
@@ -8,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cstdio>
@@ -97,6 +100,7 @@ BENCHMARK(BM_CvGaussianBlur)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    cv::setNumThreads(1);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

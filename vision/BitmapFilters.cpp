@@ -9,7 +9,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -74,50 +79,124 @@ std::array<uint8_t, 256> ChannelTable(double mean, double deviation, double refM
 
 } // namespace
 
-void GaussianSmooth3x3(const Bitmap24 &source, Bitmap24 &destination, bool allChannels)
+namespace {
+
+// One output row of the 3 x 3 smoothing. Separable: a vertical 1 2 1 sum per byte into col, then the
+// horizontal 1 2 1 sum; both are exact integers, so the one shift at the end truncates as the full
+// 3 x 3 sum would. col has room for one pixel of border on each side (channels entries before it),
+// which repeats the first and last column.
+void SmoothRowScalar(const uint8_t *up, const uint8_t *mid, const uint8_t *down, uint8_t *o, int w,
+                     bool allChannels, uint16_t *col)
+{
+    const int channels = allChannels ? 3 : 1;
+    const int n = w * channels;
+    if (allChannels) {
+        for (int i = 0; i < n; ++i)
+            col[i] = static_cast<uint16_t>(up[i] + 2 * mid[i] + down[i]);
+    } else {
+        for (int x = 0; x < w; ++x)
+            col[x] = static_cast<uint16_t>(up[3 * x] + 2 * mid[3 * x] + down[3 * x]);
+    }
+    for (int c = 0; c < channels; ++c) {
+        col[c - channels] = col[c];
+        col[n + c] = col[n - channels + c];
+    }
+    if (allChannels) {
+        for (int i = 0; i < n; ++i)
+            o[i] = static_cast<uint8_t>((col[i - 3] + 2 * col[i] + col[i + 3]) >> 4);
+    } else {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t v = static_cast<uint8_t>((col[x - 1] + 2 * col[x] + col[x + 1]) >> 4);
+            o[3 * x] = o[3 * x + 1] = o[3 * x + 2] = v;
+        }
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define AOI_SMOOTH_LANES 1
+
+// (col[-3] + 2 col[0] + col[3]) >> 4 for sixteen entries.
+__attribute__((target("avx2"))) inline __m256i HorizontalSum(const uint16_t *col)
+{
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col - 3));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col));
+    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(col + 3));
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(l, r), _mm256_slli_epi16(c, 1)), 4);
+}
+
+// The all-channel row of SmoothRowScalar, 32 bytes at a time in 16-bit lanes (the sums stay below
+// 4 x 1020), the ends of the row one byte at a time.
+__attribute__((target("avx2"))) void SmoothRowAvx2(const uint8_t *up, const uint8_t *mid, const uint8_t *down,
+                                                   uint8_t *o, int w, uint16_t *col)
+{
+    const int n = 3 * w;
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i u = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(up + i)));
+        const __m256i m = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(mid + i)));
+        const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(down + i)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(col + i),
+                            _mm256_add_epi16(_mm256_add_epi16(u, d), _mm256_slli_epi16(m, 1)));
+    }
+    for (; i < n; ++i)
+        col[i] = static_cast<uint16_t>(up[i] + 2 * mid[i] + down[i]);
+    for (int c = 0; c < 3; ++c) {
+        col[c - 3] = col[c];
+        col[n + c] = col[n - 3 + c];
+    }
+    i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i packed = _mm256_packus_epi16(HorizontalSum(col + i), HorizontalSum(col + i + 16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(o + i), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    for (; i < n; ++i)
+        o[i] = static_cast<uint8_t>((col[i - 3] + 2 * col[i] + col[i + 3]) >> 4);
+}
+#endif
+
+void Smooth(const Bitmap24 &source, Bitmap24 &destination, bool allChannels, bool lanes)
 {
     if (source.IsEmpty()) {
         destination = Bitmap24();
         return;
     }
     const int w = source.Width(), h = source.Height();
-    Bitmap24 out(w, h);
-    // Separable: a vertical 1 2 1 sum per byte into a row buffer, then the horizontal 1 2 1 sum;
-    // both are exact integers, so the one shift at the end truncates as the full 3 x 3 sum would.
-    // The buffer has one pixel of border on each side, repeating the first and last column.
+    // Every byte is written, so the new picture needs no clearing.
+    Bitmap24 out(cv::Mat(h, w, CV_8UC3));
     const int channels = allChannels ? 3 : 1;
-    const int n = w * channels;
-    cv::parallel_for_(cv::Range(0, h), [&](const cv::Range &range) {
-        std::vector<uint16_t> buffer(static_cast<size_t>(n + 2 * channels));
-        uint16_t *col = buffer.data() + channels;
-        for (int y = range.start; y < range.end; ++y) {
-            const uint8_t *up = source.Row(std::max(y - 1, 0));
-            const uint8_t *mid = source.Row(y);
-            const uint8_t *down = source.Row(std::min(y + 1, h - 1));
-            uint8_t *o = out.Row(y);
-            if (allChannels) {
-                for (int i = 0; i < n; ++i)
-                    col[i] = static_cast<uint16_t>(up[i] + 2 * mid[i] + down[i]);
-            } else {
-                for (int x = 0; x < w; ++x)
-                    col[x] = static_cast<uint16_t>(up[3 * x] + 2 * mid[3 * x] + down[3 * x]);
-            }
-            for (int c = 0; c < channels; ++c) {
-                col[c - channels] = col[c];
-                col[n + c] = col[n - channels + c];
-            }
-            if (allChannels) {
-                for (int i = 0; i < n; ++i)
-                    o[i] = static_cast<uint8_t>((col[i - 3] + 2 * col[i] + col[i + 3]) >> 4);
-            } else {
-                for (int x = 0; x < w; ++x) {
-                    const uint8_t v = static_cast<uint8_t>((col[x - 1] + 2 * col[x] + col[x + 1]) >> 4);
-                    o[3 * x] = o[3 * x + 1] = o[3 * x + 2] = v;
-                }
-            }
+    std::vector<uint16_t> buffer(static_cast<size_t>(w * channels + 2 * channels));
+    uint16_t *col = buffer.data() + channels;
+#if AOI_SMOOTH_LANES
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    lanes = lanes && allChannels && avx2;
+#else
+    lanes = false;
+#endif
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *up = source.Row(std::max(y - 1, 0));
+        const uint8_t *mid = source.Row(y);
+        const uint8_t *down = source.Row(std::min(y + 1, h - 1));
+#if AOI_SMOOTH_LANES
+        if (lanes) {
+            SmoothRowAvx2(up, mid, down, out.Row(y), w, col);
+            continue;
         }
-    });
+#endif
+        SmoothRowScalar(up, mid, down, out.Row(y), w, allChannels, col);
+    }
     destination = std::move(out);
+}
+
+} // namespace
+
+void GaussianSmooth3x3(const Bitmap24 &source, Bitmap24 &destination, bool allChannels)
+{
+    Smooth(source, destination, allChannels, true);
+}
+
+void GaussianSmooth3x3Scalar(const Bitmap24 &source, Bitmap24 &destination, bool allChannels)
+{
+    Smooth(source, destination, allChannels, false);
 }
 
 void MatchColorStatistics(Bitmap24 &bitmap, double refMeanR, double refDeviationR, double refMeanG,

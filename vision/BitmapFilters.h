@@ -9,6 +9,8 @@
 // and columns repeat the border. Without allChannels only the blue byte is filtered and written to
 // all three bytes. destination takes the source's size; it may be the source itself.
 void GaussianSmooth3x3(const Bitmap24 &source, Bitmap24 &destination, bool allChannels);
+// The same smoothing one byte at a time: what GaussianSmooth3x3 must give byte for byte.
+void GaussianSmooth3x3Scalar(const Bitmap24 &source, Bitmap24 &destination, bool allChannels);
 
 // Per channel, a linear map that moves the picture's mean and deviation a limited step toward the
 // reference values (means and deviations of red, green and blue).

@@ -1,11 +1,10 @@
 #include "vision/BitmapPrimitives.h"
 
 #include "foundation/core/Rounding.h"
-#include "vision/PixelMath.h"
+#include "vision/FixedPointWalk.h"
 
 #include <QLoggingCategory>
 
-#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -113,9 +112,12 @@ void RotateBy90(Bitmap24 &bitmap, int angleCode)
 
 namespace {
 
-// The general rotation: every output pixel walks back to its source position in fixed point with
-// 10 fractional bits, accumulated in single precision per pixel and per row.
-void RotateGeneral(Bitmap24 &bitmap, double angle)
+using WalkFunction = void (*)(const cv::Mat &, cv::Mat &, const AffineWalk &, WalkEdge);
+
+// The general rotation: every output pixel at u = i - w'/2, v = h'/2 - j walks back to
+// X = 1024 (u c - v s) + 1024 w / 2 and Y = 1024 h / 2 - 1024 (v c + u s) in fixed point, the
+// products summed per pixel and per row in single precision and the centre added at the rounding.
+void RotateGeneral(Bitmap24 &bitmap, double angle, WalkFunction walkWith)
 {
     const int w = bitmap.Width(), h = bitmap.Height();
     const double t = -angle * std::numbers::pi / 180.0;
@@ -125,62 +127,30 @@ void RotateGeneral(Bitmap24 &bitmap, double angle)
         RoundHalfEven(std::fabs(h * static_cast<double>(s)) + std::fabs(w * static_cast<double>(c)));
     const int outH =
         RoundHalfEven(std::fabs(w * static_cast<double>(s)) + std::fabs(h * static_cast<double>(c)));
-    Bitmap24 out(outW, outH);
-    if (out.IsEmpty()) {
-        bitmap = out;
+    if (outW < 1 || outH < 1) {
+        bitmap = Bitmap24();
         return;
     }
-    const float s1024 = s * 1024.0f;
-    const float c1024 = c * 1024.0f;
-    const float centreX = w * 1024.0f / 2.0f;
-    const float centreY = h * 1024.0f / 2.0f;
-    const float u0 = -outW / 2.0f;
-    const float v0 = outH / 2.0f;
-    // Row starts accumulate sequentially (as the walk does), so rows can then run in parallel with
-    // the same single-precision values.
-    std::vector<std::pair<float, float>> rowStart(outH);
-    float rowX = u0 * c1024 - v0 * s1024 + centreX;
-    float rowY = centreY - (v0 * c1024 + u0 * s1024);
-    for (int j = 0; j < outH; ++j, rowX += s1024, rowY += c1024)
-        rowStart[j] = {rowX, rowY};
-    const cv::Mat &src = bitmap.View();
-    const size_t srcStep = src.step;
-    cv::parallel_for_(cv::Range(0, outH), [&](const cv::Range &range) {
-        for (int j = range.start; j < range.end; ++j) {
-            uint8_t *o = out.Row(j);
-            float fxAcc = rowStart[j].first, fyAcc = rowStart[j].second;
-            for (int i = 0; i < outW; ++i, fxAcc += c1024, fyAcc -= s1024, o += 3) {
-                const int X = RoundHalfEvenFast(fxAcc);
-                const int Y = RoundHalfEvenFast(fyAcc);
-                if (X < 0 || Y < 0)
-                    continue; // black
-                const int R = X >> 10;
-                const int k = Y >> 10;
-                if (R < w - 1 && k < h - 1) {
-                    const unsigned fx = static_cast<unsigned>(X) & 1023u,
-                                   fy = static_cast<unsigned>(Y) & 1023u;
-                    const uint8_t *a0 = src.data + k * srcStep + 3 * R;
-                    const uint8_t *a1 = a0 + srcStep;
-                    for (int b = 0; b < 3; ++b) {
-                        const unsigned top = a0[b] * (1024u - fx) + a0[b + 3] * fx;
-                        const unsigned bottom = a1[b] * (1024u - fx) + a1[b + 3] * fx;
-                        o[b] = static_cast<uint8_t>(((top >> 10) * (1024u - fy) + (bottom >> 10) * fy) >> 10);
-                    }
-                } else if (R <= w - 1 && k <= h - 1) {
-                    const uint8_t *a = src.data + k * srcStep + 3 * R;
-                    o[0] = a[0];
-                    o[1] = a[1];
-                    o[2] = a[2];
-                }
-            }
-        }
-    });
+    // Every pixel is written, so the new picture needs no clearing.
+    Bitmap24 out(cv::Mat(outH, outW, CV_8UC3));
+    const double s1024 = s * 1024.0f;
+    const double c1024 = c * 1024.0f;
+    const double u0 = -outW / 2.0;
+    const double v0 = outH / 2.0;
+    AffineWalk walk;
+    walk.centreX = w * 1024.0 / 2.0;
+    walk.centreY = h * 1024.0 / 2.0;
+    walk.startX = static_cast<float>(u0 * c1024 - v0 * s1024);
+    walk.startY = static_cast<float>(-(v0 * c1024 + u0 * s1024));
+    walk.alongX = static_cast<float>(c1024);
+    walk.alongY = static_cast<float>(-s1024);
+    walk.downX = static_cast<float>(s1024);
+    walk.downY = static_cast<float>(c1024);
+    walkWith(bitmap.View(), out.View(), walk, WalkEdge::BlackOutside);
     bitmap = std::move(out);
 }
 
-} // namespace
-
-void RotateBitmap(Bitmap24 &bitmap, double angle)
+void Rotate(Bitmap24 &bitmap, double angle, WalkFunction walkWith)
 {
     if (bitmap.IsEmpty() || !std::isfinite(angle))
         return;
@@ -194,7 +164,19 @@ void RotateBitmap(Bitmap24 &bitmap, double angle)
     else if (a == 270.0)
         RotateBy90(bitmap, 270);
     else
-        RotateGeneral(bitmap, a);
+        RotateGeneral(bitmap, a, walkWith);
+}
+
+} // namespace
+
+void RotateBitmap(Bitmap24 &bitmap, double angle)
+{
+    Rotate(bitmap, angle, WalkAffine);
+}
+
+void RotateBitmapScalar(Bitmap24 &bitmap, double angle)
+{
+    Rotate(bitmap, angle, WalkAffineScalar);
 }
 
 void StretchBitmap(const Bitmap24 &source, Bitmap24 &destination)

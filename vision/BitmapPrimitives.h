@@ -41,6 +41,8 @@ void RotateBy90(Bitmap24 &bitmap, int angleCode);
 // bitmap takes the size of the rotated picture's bounding box. Multiples of 90 are exact turns,
 // every other angle (0 included) is resampled bilinearly in fixed point, black outside the source.
 void RotateBitmap(Bitmap24 &bitmap, double angle);
+// The same rotation walked one pixel at a time: what RotateBitmap must give byte for byte.
+void RotateBitmapScalar(Bitmap24 &bitmap, double angle);
 
 // Fills destination black and stretches the whole source onto it with area averaging; the
 // destination keeps its size.

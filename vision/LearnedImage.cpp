@@ -18,10 +18,15 @@ const Bitmap24 &AtSize(const Bitmap24 &picture, int width, int height, Bitmap24 
     return storage;
 }
 
-// Rounded to 16 bits, saturating.
-int Fixed16(double value)
+// The high and low byte of Round(value) in 8.8 fixed point. As the packed format has it, only the
+// integer (high) byte is capped at 255 and the low byte stays that of the rounded value; a figure
+// beyond 255.99, which only a stored cell with extreme deviation bytes can give, unpacks to 255
+// either way.
+void StoreFixed(uint8_t *pair, double value)
 {
-    return std::clamp(RoundHalfEven(value), 0, 0xFFFF);
+    const int fixed = std::max(0, RoundHalfEven(value));
+    pair[0] = static_cast<uint8_t>(std::min(255, fixed >> 8));
+    pair[1] = static_cast<uint8_t>(fixed & 0xFF);
 }
 
 // Each byte of picture = min(255, packed byte `offset` + (byte `offset` + 1 >> 7)) of its cell.
@@ -80,12 +85,8 @@ void UpdateMeanDeviation(Bitmap24 &packed, int sampleCount, const Bitmap24 &samp
             const double v = src[i];
             const double mean = (v + n * m) / (n + 1);
             const double variance = std::max(0.0, (v * v + n * (sd * sd + m * m)) / (n + 1) - mean * mean);
-            const int fixedMean = Fixed16(mean * 256);
-            const int fixedDeviation = Fixed16(2 * std::sqrt(variance) * 256);
-            cell[0] = static_cast<uint8_t>(fixedMean >> 8);
-            cell[1] = static_cast<uint8_t>(fixedMean & 0xFF);
-            cell[2] = static_cast<uint8_t>(fixedDeviation >> 8);
-            cell[3] = static_cast<uint8_t>(fixedDeviation & 0xFF);
+            StoreFixed(cell, mean * 256);
+            StoreFixed(cell + 2, 2 * std::sqrt(variance) * 256);
         }
     }
 }
@@ -142,6 +143,8 @@ double DeviationScore(const Bitmap24 &mean, const Bitmap24 &deviation, const Bit
     Bitmap24 resizedDeviation;
     Bitmap24 resizedTest;
     const Bitmap24 &d = AtSize(deviation, width, height, resizedDeviation);
+    // The all-black test looks at the deviation picture after it is cut to the mean picture's size,
+    // that is at the bytes the score would divide by: bytes beyond the mean picture do not count.
     if (AllBlack(d))
         return 0.1;
     const Bitmap24 &t = AtSize(test, width, height, resizedTest);

@@ -1,11 +1,14 @@
 #include "vision/BitmapFilters.h"
 #include "vision/BitmapStatistics.h"
 
+#include "tests/support/RandomPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
 
 #include <array>
+#include <random>
 
 namespace {
 
@@ -104,6 +107,25 @@ TEST(BitmapFiltersTest, GaussianMatchesExactForm)
     Bitmap24 fromEmpty = Pattern(3, 3);
     GaussianSmooth3x3(Bitmap24(), fromEmpty, true);
     EXPECT_TRUE(fromEmpty.IsEmpty());
+}
+
+// The smoothing gives byte for byte what the one-byte-at-a-time form gives, for every width around
+// the vector blocks, in both channel modes.
+TEST(BitmapFiltersTest, GaussianMatchesScalarForm)
+{
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> side(1, 120);
+    for (int n = 0; n < 150; ++n) {
+        const int w = n < 40 ? n + 1 : side(rng), h = n < 40 ? 1 + n % 4 : side(rng);
+        const Bitmap24 source = RandomPicture(rng, w, h);
+        for (bool all : {true, false}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " all channels " << all);
+            Bitmap24 out, scalar;
+            GaussianSmooth3x3(source, out, all);
+            GaussianSmooth3x3Scalar(source, scalar, all);
+            ASSERT_EQ(out, scalar);
+        }
+    }
 }
 
 // Statistics within 1 of the references change nothing; otherwise each channel moves a limited step

@@ -1,8 +1,11 @@
 #include "vision/BitmapPrimitives.h"
 
+#include "tests/support/RandomPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 
 namespace {
 
@@ -282,6 +285,25 @@ TEST(BitmapPrimitivesTest, RotateBy30HandChecked)
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(At(bm, x, y), expected[y][x]) << x << "," << y;
+}
+
+// The rotation gives byte for byte what the pixel-by-pixel walk gives, over random pictures and
+// angles, from one-pixel pictures to sizes beyond whole groups of rows.
+TEST(BitmapPrimitivesTest, RotateMatchesScalarWalk)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> angle(-720, 720);
+    std::uniform_int_distribution<int> side(1, 70);
+    for (int n = 0; n < 200; ++n) {
+        const int w = n < 16 ? 1 + n % 4 : side(rng), h = n < 16 ? 1 + n / 4 : side(rng);
+        Bitmap24 bm = RandomPicture(rng, w, h);
+        const double a = n % 7 == 0 ? 45.0 * (n / 7 % 8) + 0.0 : angle(rng);
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " by " << a);
+        Bitmap24 scalar = bm;
+        RotateBitmap(bm, a);
+        RotateBitmapScalar(scalar, a);
+        ASSERT_EQ(bm, scalar);
+    }
 }
 
 // An empty bitmap stays empty under every rotation; a non-finite angle changes nothing.

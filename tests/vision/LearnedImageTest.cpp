@@ -1,5 +1,7 @@
 #include "vision/LearnedImage.h"
 
+#include "tests/support/RandomPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,16 +13,6 @@ Bitmap24 Filled(int width, int height, int b, int g, int r)
 {
     Bitmap24 picture(width, height);
     picture.View().setTo(cv::Scalar(b, g, r));
-    return picture;
-}
-
-Bitmap24 RandomPicture(std::mt19937 &rng, int width, int height)
-{
-    Bitmap24 picture(width, height);
-    std::uniform_int_distribution<int> value(0, 255);
-    for (int y = 0; y < height; ++y)
-        for (int i = 0; i < 3 * width; ++i)
-            picture.Row(y)[i] = static_cast<uint8_t>(value(rng));
     return picture;
 }
 
@@ -122,6 +114,23 @@ TEST(LearnedImage, UpdateEdgeCases)
     EXPECT_EQ(Cell(packed, 0, 0, 0), (std::array<uint8_t, 4>{9, 0, 0, 0}));
 }
 
+// A deviation figure beyond 255.99 caps only its high byte: a stored cell of mean 0 and figure
+// 255 + 255/256 folded with one sample 255 gives mean 127.5 and sd^2 = (255^2 + 127.998^2) / 2 - 127.5^2
+// = 24448, figure 2 sqrt(24448) = 312.717, Round(x 256) = 80056 = 312 x 256 + 184: bytes 255 and 184.
+TEST(LearnedImage, DeviationHighByteCapped)
+{
+    Bitmap24 packed(4, 1);
+    packed.Row(0)[2] = 255;
+    packed.Row(0)[3] = 255;
+    Bitmap24 sample(1, 1);
+    sample.Row(0)[0] = 255;
+    UpdateMeanDeviation(packed, 1, sample);
+    EXPECT_EQ(Cell(packed, 0, 0, 0), (std::array<uint8_t, 4>{127, 128, 255, 184}));
+    Bitmap24 deviation;
+    UnpackDeviationImage(packed, deviation);
+    EXPECT_EQ(deviation.Pixel(0, 0)[0], 255);
+}
+
 // The weighted root mean square of the neighbours, border repeated, rounded half to even.
 TEST(LearnedImage, SmoothDeviation3x3)
 {
@@ -189,6 +198,27 @@ TEST(LearnedImage, DeviationScore)
     EXPECT_NEAR(DeviationScore(Filled(4, 4, 100, 100, 100), Filled(4, 4, 200, 200, 200), small),
                 std::sqrt(0.5 * 1.0) / 10, 1e-6);
     EXPECT_EQ(small, smallCopy);
+}
+
+// The all-black test of the deviation picture looks at it after it is cut to the mean picture's
+// size: deviation beyond the mean picture does not count, deviation inside it does even when the
+// picture is smaller (black beyond its overlap).
+TEST(LearnedImage, DeviationScoreBlackTestAfterCut)
+{
+    const Bitmap24 mean = Filled(4, 4, 100, 100, 100);
+    const Bitmap24 test = Filled(4, 4, 110, 110, 110);
+    Bitmap24 wider(6, 4);
+    wider.View().colRange(4, 6).setTo(cv::Scalar(10, 10, 10));
+    EXPECT_DOUBLE_EQ(DeviationScore(mean, wider, test), 0.1);
+    Bitmap24 taller(4, 6);
+    taller.View().rowRange(4, 6).setTo(cv::Scalar(10, 10, 10));
+    EXPECT_DOUBLE_EQ(DeviationScore(mean, taller, test), 0.1);
+
+    // A 2 x 4 deviation of 10 counts over its overlap: z = 10 / 5 there; beyond it the test picture
+    // equals the mean.
+    Bitmap24 halfOff = mean;
+    halfOff.View().colRange(0, 2).setTo(cv::Scalar(110, 110, 110));
+    EXPECT_NEAR(DeviationScore(mean, Filled(2, 4, 10, 10, 10), halfOff), std::sqrt(0.5 * 4) / 10, 1e-6);
 }
 
 // Learning counts up to 125 samples and no further; the figures stay within 0..1 and the first

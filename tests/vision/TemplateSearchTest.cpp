@@ -3,6 +3,8 @@
 #include "vision/BitmapPrimitives.h"
 #include "vision/TemplateSearchReference.h"
 
+#include "tests/support/RandomPicture.h"
+
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
@@ -52,16 +54,6 @@ Found SearchReference(const Bitmap24 &image, const Bitmap24 &templ, bool correla
     f.score = score;
     MatchTemplateReference(image, templ, f.score, f.x, f.y, f.dx, f.dy, correlation, levels);
     return f;
-}
-
-Bitmap24 RandomPicture(std::mt19937 &rng, int width, int height, int maxValue = 255)
-{
-    Bitmap24 picture(width, height);
-    std::uniform_int_distribution<int> value(0, maxValue);
-    for (int y = 0; y < height; ++y)
-        for (int i = 0; i < 3 * width; ++i)
-            picture.Row(y)[i] = static_cast<uint8_t>(value(rng));
-    return picture;
 }
 
 Bitmap24 Cut(const Bitmap24 &picture, int x, int y, int width, int height)

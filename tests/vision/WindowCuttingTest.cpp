@@ -1,10 +1,13 @@
 #include "vision/WindowCutting.h"
 
+#include "tests/support/RandomPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,27 +53,36 @@ std::vector<std::string> ToArt(const Bitmap24 &b)
     return rows;
 }
 
+void CopyToField(const Bitmap24 &part, Bitmap24 &field, int x, int y)
+{
+    part.View().copyTo(field.View()(cv::Rect(x, y, part.Width(), part.Height())));
+}
+
 bool SamePixel(const Bitmap24 &a, int ax, int ay, const Bitmap24 &b, int bx, int by)
 {
     return std::equal(a.Pixel(ax, ay), a.Pixel(ax, ay) + 3, b.Pixel(bx, by));
 }
 
-// The walk written out pixel by pixel: single-precision sine, cosine and steps, positions in 1/1024
-// pixels rounded half to even, bilinear inside, the nearest border pixel outside.
+// The walk written out pixel by pixel: single-precision sine and cosine (times 1024), the offset
+// from the centre started once in double and rounded to single, stepped by single-precision
+// products; the centre added in double at the rounding to 1/1024 pixels, halves to even; bilinear
+// inside, the nearest border pixel outside.
 Bitmap24 ReferenceCut(const Bitmap24 &src, int w, double cx, double cy, double angle, double stepX,
                       double stepY, int h)
 {
     const double t = angle * std::numbers::pi / 180;
     const float s = static_cast<float>(std::sin(t) * 1024), c = static_cast<float>(std::cos(t) * 1024);
-    const float sx = static_cast<float>(stepX), sy = static_cast<float>(stepY);
-    const float u0 = -w / 2.0f, v0 = h / 2.0f;
-    float rowX = static_cast<float>(1024.0 * cx + double(sx) * (double(u0) * c - double(v0) * s));
-    float rowY = static_cast<float>(1024.0 * cy - double(sy) * (double(v0) * c + double(u0) * s));
+    const double u0 = -w / 2.0, v0 = h / 2.0;
+    float rowX = static_cast<float>(stepX * (u0 * c - v0 * s));
+    float rowY = static_cast<float>(-stepY * (v0 * c + u0 * s));
+    const float alongX = static_cast<float>(stepX * c), alongY = static_cast<float>(-stepY * s);
+    const float downX = static_cast<float>(stepX * s), downY = static_cast<float>(stepY * c);
     Bitmap24 out(w, h);
     for (int j = 0; j < h; ++j) {
         float x = rowX, y = rowY;
         for (int i = 0; i < w; ++i) {
-            const int X = static_cast<int>(std::nearbyint(x)), Y = static_cast<int>(std::nearbyint(y));
+            const int X = static_cast<int>(std::nearbyint(1024.0 * cx + x));
+            const int Y = static_cast<int>(std::nearbyint(1024.0 * cy + y));
             const int r = X >> 10, k = Y >> 10;
             uint8_t *o = out.Pixel(i, j);
             if (X >= 0 && Y >= 0 && r < src.Width() - 1 && k < src.Height() - 1) {
@@ -86,11 +98,11 @@ Bitmap24 ReferenceCut(const Bitmap24 &src, int w, double cx, double cy, double a
                 const int col = X < 0 ? 0 : std::min(r, src.Width() - 1);
                 std::copy(src.Pixel(col, row), src.Pixel(col, row) + 3, o);
             }
-            x += sx * c;
-            y += -sy * s;
+            x += alongX;
+            y += alongY;
         }
-        rowX += sx * s;
-        rowY += sy * c;
+        rowX += downX;
+        rowY += downY;
     }
     return out;
 }
@@ -292,6 +304,84 @@ TEST(WindowCuttingTest, WildPositionsStayInsideThePicture)
         CutRotatedWindow(field, out, 8, c.cx, c.cy, c.angle, c.sx, c.sy, 8);
         EXPECT_EQ(out.Width(), 8);
         EXPECT_EQ(out.Height(), 8);
+    }
+}
+
+// The same component cut at the same angle gives the same bytes wherever it lies in the field: the
+// position far from the origin must not coarsen the walk's sums.
+TEST(WindowCuttingTest, SameContentSameBytesAtAnyShift)
+{
+    std::mt19937 rng(44);
+    const Bitmap24 part = RandomPicture(rng, 200, 160);
+    const int shifts[] = {0, 100, 1000, 4000, 16000};
+    const struct
+    {
+        double angle, step;
+    } cuts[] = {{15, 1}, {33, 1}, {135, 1}, {15, 1.25}, {33, 0.8}, {135, 1.5}};
+    for (const auto &c : cuts) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle << " step " << c.step);
+        Bitmap24 first;
+        for (int shift : shifts) {
+            SCOPED_TRACE(shift);
+            Bitmap24 field(shift + 300, 220);
+            CopyToField(part, field, shift + 50, 30);
+            Bitmap24 out, scalar;
+            CutRotatedWindow(field, out, 40, shift + 150.25, 110.5, c.angle, c.step, c.step, 30);
+            CutRotatedWindowScalar(field, scalar, 40, shift + 150.25, 110.5, c.angle, c.step, c.step, 30);
+            EXPECT_EQ(out, scalar);
+            if (shift == 0)
+                first = out;
+            else
+                EXPECT_EQ(out, first);
+        }
+    }
+}
+
+// A 2 x 2 cut at 30 degrees around (5, 5) of a ramp (blue 20 x, green 20 y, red 100), by hand:
+// s = 512, c = 886.81; pixel (0, 0) reads X = 5120 - 886.81 - 512 = 3721 (column 3 + 649/1024) and
+// Y = 5120 - 886.81 + 512 = 4745 (row 4 + 649/1024): blue 60 + (20 x 649) >> 10 = 72, green
+// 80 + 12 = 92. Pixel (1, 0): X = 4608, Y = 4233; (0, 1): X = 4233, Y = 5632; (1, 1) lands on (5, 5).
+TEST(WindowCuttingTest, SmallTurnedCutByHand)
+{
+    Bitmap24 ramp(10, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            uint8_t *p = ramp.Pixel(x, y);
+            p[0] = static_cast<uint8_t>(20 * x);
+            p[1] = static_cast<uint8_t>(20 * y);
+            p[2] = 100;
+        }
+    Bitmap24 out;
+    CutRotatedWindow(ramp, out, 2, 5, 5, 30, 1, 1, 2);
+    ASSERT_EQ(out.Width(), 2);
+    ASSERT_EQ(out.Height(), 2);
+    const int expected[2][2][3] = {{{72, 92, 100}, {90, 82, 100}}, {{82, 110, 100}, {100, 100, 100}}};
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i)
+            for (int b = 0; b < 3; ++b)
+                EXPECT_EQ(out.Pixel(i, j)[b], expected[j][i][b]) << i << "," << j << " byte " << b;
+}
+
+// The cut gives byte for byte what the pixel-by-pixel walk gives, over random pictures, angles,
+// steps, centres (inside, on the border, outside) and sizes (rows in and beyond whole groups).
+TEST(WindowCuttingTest, CutMatchesScalarWalk)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> angle(-360, 360), step(0.3, 2.5), unit(0, 1);
+    std::uniform_int_distribution<int> side(1, 90);
+    for (int n = 0; n < 300; ++n) {
+        const int sw = n < 20 ? 1 + n % 4 : side(rng), sh = n < 20 ? 1 + n / 5 : side(rng);
+        const Bitmap24 field = RandomPicture(rng, sw, sh);
+        const int w = side(rng) / 2 + 1, h = side(rng) / 2 + 1;
+        const double cx = (unit(rng) * 1.4 - 0.2) * sw, cy = (unit(rng) * 1.4 - 0.2) * sh;
+        const double a = n % 10 == 0 ? 90.0 * (n / 10 % 4) : angle(rng);
+        const double sx = step(rng), sy = n % 3 ? sx : step(rng);
+        SCOPED_TRACE(testing::Message() << "field " << sw << "x" << sh << " cut " << w << "x" << h << " at "
+                                        << cx << "," << cy << " angle " << a << " steps " << sx << "," << sy);
+        Bitmap24 out, scalar;
+        CutRotatedWindow(field, out, w, cx, cy, a, sx, sy, h);
+        CutRotatedWindowScalar(field, scalar, w, cx, cy, a, sx, sy, h);
+        ASSERT_EQ(out, scalar);
     }
 }
 

@@ -166,7 +166,8 @@ std::vector<std::string> BarCodeModel::Find(const cv::Mat &image, const std::str
         std::vector<std::string> texts;
         for (const ZXing::Result &result : ReadZXingResults(picture.grey, hints)) {
             const ZXing::Position &p = result.position();
-            const cv::Point2f start((p.topLeft().x + p.bottomLeft().x) / 2.f, (p.topLeft().y + p.bottomLeft().y) / 2.f);
+            const cv::Point2f start((p.topLeft().x + p.bottomLeft().x) / 2.f,
+                                    (p.topLeft().y + p.bottomLeft().y) / 2.f);
             const cv::Point2f stop((p.topRight().x + p.bottomRight().x) / 2.f,
                                    (p.topRight().y + p.bottomRight().y) / 2.f);
             if (HasQuietZones(picture, start, stop, kQuietNarrows))
@@ -242,8 +243,9 @@ void DataCodeModel::SetParam(const std::string &name, const CodeParamValue &valu
     // A default set fixes the polarity as well: the standard one reads dark on light, the others
     // either polarity (parameters set afterwards still override it).
     if (name == "default_parameters")
-        store("polarity", std::string(std::get<std::string>(checked) == "standard_recognition" ? "dark_on_light"
-                                                                                                : "any"));
+        store(
+            "polarity",
+            std::string(std::get<std::string>(checked) == "standard_recognition" ? "dark_on_light" : "any"));
 }
 
 CodeParamValue DataCodeModel::GetParam(const std::string &name) const

@@ -3,8 +3,9 @@
 // ZXing lacks, with our own decoder). A model holds its parameters; a search returns the decoded
 // strings, best first. Codes printed light on dark are read by a second pass on the inverted picture
 // (bar codes always, data codes when the polarity allows it). A bar code must show light quiet
-// zones inside the picture at both ends: a picture that cuts a symbol reads as nothing. Models are kept in TheModelRegistry()
-// under kinds "BarCode" and "DataCode2D"; a model is not changed while a search runs on it.
+// zones inside the picture at both ends: a picture that cuts a symbol reads as nothing. Models are kept in
+// TheModelRegistry() under kinds "BarCode" and "DataCode2D"; a model is not changed while a search runs on
+// it.
 
 #include "platform/vision/ModelRegistry.h"
 

@@ -42,10 +42,12 @@ CodeDirection FindCodeDirection(const cv::Mat &grey)
 
 ScanPicture TurnPicture(const cv::Mat &grey, double angle)
 {
-    const double radians = angle * CV_PI / 180, c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+    const double radians = angle * CV_PI / 180, c = std::abs(std::cos(radians)),
+                 s = std::abs(std::sin(radians));
     const int width = int(std::ceil(grey.cols * c + grey.rows * s));
     const int height = int(std::ceil(grey.cols * s + grey.rows * c));
-    cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f((grey.cols - 1) / 2.f, (grey.rows - 1) / 2.f), angle, 1);
+    cv::Mat turn =
+        cv::getRotationMatrix2D(cv::Point2f((grey.cols - 1) / 2.f, (grey.rows - 1) / 2.f), angle, 1);
     turn.at<double>(0, 2) += (width - grey.cols) / 2.0;
     turn.at<double>(1, 2) += (height - grey.rows) / 2.0;
     ScanPicture picture;

@@ -200,7 +200,8 @@ std::vector<std::string> ReadIndustrial25(const cv::Mat &grey, const Industrial2
 
 std::vector<std::string> ReadIndustrial25Rows(const ScanPicture &picture, const Industrial25Options &options)
 {
-    if (!IsGreyImage(picture.grey) || (!picture.spans.empty() && int(picture.spans.size()) != picture.grey.rows))
+    if (!IsGreyImage(picture.grey) ||
+        (!picture.spans.empty() && int(picture.spans.size()) != picture.grey.rows))
         throw VisionError("ReadIndustrial25Rows: needs a non-empty grey image and a span per row");
     std::map<std::string, int> votes;
     int lines = 0;

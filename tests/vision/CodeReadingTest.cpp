@@ -57,8 +57,10 @@ std::vector<BarSymbol> BarSymbols(int module, int height)
 cv::Mat Turned(const cv::Mat &grey, double angle)
 {
     const double r = angle * CV_PI / 180, c = std::abs(std::cos(r)), s = std::abs(std::sin(r));
-    const cv::Size size(int(std::ceil(grey.cols * c + grey.rows * s)), int(std::ceil(grey.cols * s + grey.rows * c)));
-    cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f((grey.cols - 1) / 2.f, (grey.rows - 1) / 2.f), angle, 1);
+    const cv::Size size(int(std::ceil(grey.cols * c + grey.rows * s)),
+                        int(std::ceil(grey.cols * s + grey.rows * c)));
+    cv::Mat turn =
+        cv::getRotationMatrix2D(cv::Point2f((grey.cols - 1) / 2.f, (grey.rows - 1) / 2.f), angle, 1);
     turn.at<double>(0, 2) += (size.width - grey.cols) / 2.0;
     turn.at<double>(1, 2) += (size.height - grey.rows) / 2.0;
     cv::Mat out;

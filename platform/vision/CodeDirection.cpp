@@ -7,23 +7,29 @@
 
 namespace VisionLib {
 
-CodeDirection FindCodeDirection(const cv::Mat &grey)
+CodeDirection FindCodeDirection(const cv::Mat &picture)
 {
     CodeDirection direction;
-    if (grey.rows < 3 || grey.cols < 3)
+    if (picture.rows < 5 || picture.cols < 5)
         return direction;
-    // Every second row is enough for a direction and halves the work.
+    // Smoothing first takes out the sharp corners of the edges, whose gradients lean to the axes.
+    cv::Mat grey;
+    cv::GaussianBlur(picture, grey, cv::Size(5, 5), 1.0, 1.0, cv::BORDER_REPLICATE);
+    // Every second row is enough for a direction and halves the work. The five-point derivative
+    // keeps its gain up to the fine stripes of narrow bars; the three-point one loses gain there
+    // the more, the steeper the stripes cross an axis, which bends the direction by degrees.
     double xx = 0, yy = 0, xy = 0;
-    for (int y = 1; y + 1 < grey.rows; y += 2) {
-        const uint8_t *up = grey.ptr<uint8_t>(y - 1), *row = grey.ptr<uint8_t>(y),
-                      *down = grey.ptr<uint8_t>(y + 1);
+    for (int y = 2; y + 2 < grey.rows; y += 2) {
+        const uint8_t *up2 = grey.ptr<uint8_t>(y - 2), *up = grey.ptr<uint8_t>(y - 1),
+                      *row = grey.ptr<uint8_t>(y), *down = grey.ptr<uint8_t>(y + 1),
+                      *down2 = grey.ptr<uint8_t>(y + 2);
         int64_t sxx = 0, syy = 0, sxy = 0;
-        for (int x = 1; x + 1 < grey.cols; ++x) {
-            const int gx = int(row[x + 1]) - int(row[x - 1]);
-            const int gy = int(down[x]) - int(up[x]);
-            sxx += gx * gx;
-            syy += gy * gy;
-            sxy += gx * gy;
+        for (int x = 2; x + 2 < grey.cols; ++x) {
+            const int gx = 8 * (int(row[x + 1]) - int(row[x - 1])) - (int(row[x + 2]) - int(row[x - 2]));
+            const int gy = 8 * (int(down[x]) - int(up[x])) - (int(down2[x]) - int(up2[x]));
+            sxx += int64_t(gx) * gx;
+            syy += int64_t(gy) * gy;
+            sxy += int64_t(gx) * gy;
         }
         xx += double(sxx);
         yy += double(syy);

@@ -194,11 +194,12 @@ TEST(CodeReadingTest, CutCodesReadWholeOrNothing)
     }
 }
 
-// Bar codes turned by any angle are read along their direction, turned a quarter too.
+// Bar codes turned by any angle are read along their direction, turned a quarter too; the bars are
+// short for the symbols' length, so the direction must be found to about a degree.
 TEST(CodeReadingTest, ReadsTurnedBarCodes)
 {
     int seed = 20;
-    for (const BarSymbol &c : BarSymbols(3, 60))
+    for (const BarSymbol &c : BarSymbols(3, 24))
         for (const double angle : {30.0, 45.0, 60.0, 90.0, 135.0}) {
             SCOPED_TRACE(testing::Message() << gCodeTypeNames[c.codeType] << " at " << angle << " degrees");
             cv::Mat label;

@@ -154,6 +154,22 @@ TEST(BarcodeReaderTest, DataCodePolarity)
         EXPECT_EQ(!model.Find(dark).empty(), c.readsDark);
         EXPECT_EQ(!model.Find(light).empty(), c.readsLight);
     }
+    // A default set fixes the polarity too: either one beyond the standard set; a polarity set
+    // afterwards holds.
+    DataCodeModel pdf("PDF417");
+    const auto polarity = [&] { return std::get<std::string>(pdf.GetParam("polarity")); };
+    EXPECT_EQ(polarity(), "dark_on_light");
+    pdf.SetParam("default_parameters", std::string("enhanced_recognition"));
+    EXPECT_EQ(polarity(), "any");
+    cv::Mat stacked = DrawSymbol(ZXing::BarcodeFormat::PDF417, "PANEL 7", 3, 0, 12);
+    AddNoise(stacked, 10, 5);
+    const std::vector<std::string> texts = pdf.Find(255 - stacked);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "PANEL 7");
+    pdf.SetParam("polarity", std::string("light_on_dark"));
+    EXPECT_EQ(polarity(), "light_on_dark");
+    pdf.SetParam("default_parameters", std::string("standard_recognition"));
+    EXPECT_EQ(polarity(), "dark_on_light");
 }
 
 // Models live in the registry under their kinds; unknown types and parameters are refused.

@@ -183,17 +183,18 @@ std::vector<std::string> BarCodeModel::Find(const cv::Mat &image, const std::str
         }
         return texts;
     };
-    // A code turned off the rows and columns is read along its direction when that lies within the
-    // tolerance; then, as for every picture, along the rows (and the columns from 45 degrees on).
+    // Along the rows (and the columns from 45 degrees on) first, as most codes lie; a code turned off
+    // the rows and columns is then read along its measured direction when that lies within the
+    // tolerance.
+    std::vector<std::string> texts = readBoth(ScanPicture{grey, {}}, tolerance >= 45);
+    if (!texts.empty())
+        return texts;
     const CodeDirection direction = FindCodeDirection(grey);
     const double offRows = std::min(direction.angle, 180 - direction.angle);
     const double offAxes = std::min(offRows, 90 - offRows);
-    if (direction.coherence >= kMinCoherence && offAxes > kAxisSlack && offRows <= tolerance) {
-        std::vector<std::string> texts = readBoth(TurnPicture(grey, direction.angle), false);
-        if (!texts.empty())
-            return texts;
-    }
-    return readBoth(ScanPicture{grey, {}}, tolerance >= 45);
+    if (direction.coherence >= kMinCoherence && offAxes > kAxisSlack && offRows <= tolerance)
+        texts = readBoth(TurnPicture(grey, direction.angle), false);
+    return texts;
 }
 
 DataCodeModel::DataCodeModel(const std::string &codeType) : m_type(codeType)

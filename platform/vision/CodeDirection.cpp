@@ -15,25 +15,30 @@ CodeDirection FindCodeDirection(const cv::Mat &picture)
     // Smoothing first takes out the sharp corners of the edges, whose gradients lean to the axes.
     cv::Mat grey;
     cv::GaussianBlur(picture, grey, cv::Size(5, 5), 1.0, 1.0, cv::BORDER_REPLICATE);
-    // Every second row is enough for a direction and halves the work. The five-point derivative
-    // keeps its gain up to the fine stripes of narrow bars; the three-point one loses gain there
-    // the more, the steeper the stripes cross an axis, which bends the direction by degrees.
+    // Every fourth row is enough for a direction. The five-point derivative keeps its gain up to
+    // the fine stripes of narrow bars; the three-point one loses gain there the more, the steeper
+    // the stripes cross an axis, which bends the direction by degrees. Sums run in 32 bits over
+    // stretches short enough not to overflow (derivatives scaled by a quarter), so they vectorise.
+    constexpr int kStretch = 1024;
     double xx = 0, yy = 0, xy = 0;
-    for (int y = 2; y + 2 < grey.rows; y += 2) {
+    for (int y = 2; y + 2 < grey.rows; y += 4) {
         const uint8_t *up2 = grey.ptr<uint8_t>(y - 2), *up = grey.ptr<uint8_t>(y - 1),
                       *row = grey.ptr<uint8_t>(y), *down = grey.ptr<uint8_t>(y + 1),
                       *down2 = grey.ptr<uint8_t>(y + 2);
-        int64_t sxx = 0, syy = 0, sxy = 0;
-        for (int x = 2; x + 2 < grey.cols; ++x) {
-            const int gx = 8 * (int(row[x + 1]) - int(row[x - 1])) - (int(row[x + 2]) - int(row[x - 2]));
-            const int gy = 8 * (int(down[x]) - int(up[x])) - (int(down2[x]) - int(up2[x]));
-            sxx += int64_t(gx) * gx;
-            syy += int64_t(gy) * gy;
-            sxy += int64_t(gx) * gy;
+        for (int from = 2; from + 2 < grey.cols; from += kStretch) {
+            const int to = std::min(from + kStretch, grey.cols - 2);
+            int32_t sxx = 0, syy = 0, sxy = 0;
+            for (int x = from; x < to; ++x) {
+                const int gx = (8 * (row[x + 1] - row[x - 1]) - (row[x + 2] - row[x - 2])) / 4;
+                const int gy = (8 * (down[x] - up[x]) - (down2[x] - up2[x])) / 4;
+                sxx += gx * gx;
+                syy += gy * gy;
+                sxy += gx * gy;
+            }
+            xx += sxx;
+            yy += syy;
+            xy += sxy;
         }
-        xx += double(sxx);
-        yy += double(syy);
-        xy += double(sxy);
     }
     const double energy = xx + yy;
     if (energy <= 0)

@@ -1,5 +1,6 @@
 #include "platform/vision/BarcodeReader.h"
 
+#include "platform/vision/CodeDirection.h"
 #include "platform/vision/ImageOps.h"
 #include "platform/vision/Industrial25.h"
 #include "platform/vision/VisionError.h"
@@ -19,6 +20,13 @@ namespace {
 
 constexpr const char *kBarCodeKind = "BarCode";
 constexpr const char *kDataCodeKind = "DataCode2D";
+// Bar codes within this many degrees of the rows or columns are read as they lie; ones further
+// turned are read along their measured direction when the edges agree on one.
+constexpr double kAxisSlack = 3;
+constexpr double kMinCoherence = 0.3;
+// Light space a symbol read by ZXing needs inside the picture at either end, in narrow elements:
+// more than the widest space inside a symbol, so a picture cutting a symbol never passes.
+constexpr double kQuietNarrows = 5;
 
 cv::Mat GreyOf(const cv::Mat &image, const char *operatorName)
 {
@@ -130,30 +138,62 @@ std::vector<std::string> BarCodeModel::Find(const cv::Mat &image, const std::str
     if (type == std::end(kBarCodeTypes))
         throw VisionError("FindBarCode: unknown code type " + codeType);
     const cv::Mat grey = GreyOf(image, "FindBarCode");
-    bool turned = false, check = false;
+    double tolerance = 0;
+    bool check = false;
     {
         std::lock_guard lock(m_mutex);
-        turned = m_orientationTol >= 45;
+        tolerance = m_orientationTol;
         check = m_checkChar;
     }
-    auto read = [&](const cv::Mat &picture) {
-        if (type->format == ZXing::BarcodeFormat::None) {
-            Industrial25Options options;
-            options.tryTurned = turned;
-            options.checkDigit = check;
-            return ReadIndustrial25(picture, options);
-        }
+    // Reads one polarity of a picture; a picture with spans is a turned copy, read along its rows.
+    auto read = [&](const ScanPicture &picture, bool turned) {
+        Industrial25Options options;
+        options.tryTurned = turned;
+        options.checkDigit = check;
+        if (type->format == ZXing::BarcodeFormat::None)
+            return picture.spans.empty() ? ReadIndustrial25(picture.grey, options)
+                                         : ReadIndustrial25Rows(picture, options);
         ZXing::DecodeHints hints;
         hints.setFormats(type->format);
         hints.setTryHarder(true);
         hints.setTryRotate(turned);
+        // Downscaled copies (of pictures from 500 pixels a side on) add nothing at the element sizes
+        // read here, and ZXing 1.4 aborts on merging a bar code found in two of them.
+        hints.setTryDownscale(false);
         hints.setValidateITFCheckSum(check);
         hints.setValidateCode39CheckSum(check);
-        return ReadWithZXing(picture, hints);
+        // ZXing takes the picture border for a quiet zone; a symbol must have real ones.
+        std::vector<std::string> texts;
+        for (const ZXing::Result &result : ReadZXingResults(picture.grey, hints)) {
+            const ZXing::Position &p = result.position();
+            const cv::Point2f start((p.topLeft().x + p.bottomLeft().x) / 2.f,
+                                    (p.topLeft().y + p.bottomLeft().y) / 2.f);
+            const cv::Point2f stop((p.topRight().x + p.bottomRight().x) / 2.f,
+                                   (p.topRight().y + p.bottomRight().y) / 2.f);
+            if (HasQuietZones(picture, start, stop, kQuietNarrows))
+                texts.push_back(result.text());
+        }
+        return texts;
     };
-    std::vector<std::string> texts = read(grey);
-    if (texts.empty())
-        texts = read(Inverted(grey));
+    auto readBoth = [&](ScanPicture picture, bool turned) {
+        std::vector<std::string> texts = read(picture, turned);
+        if (texts.empty()) {
+            picture.grey = Inverted(picture.grey);
+            texts = read(picture, turned);
+        }
+        return texts;
+    };
+    // Along the rows (and the columns from 45 degrees on) first, as most codes lie; a code turned off
+    // the rows and columns is then read along its measured direction when that lies within the
+    // tolerance.
+    std::vector<std::string> texts = readBoth(ScanPicture{grey, {}}, tolerance >= 45);
+    if (!texts.empty())
+        return texts;
+    const CodeDirection direction = FindCodeDirection(grey);
+    const double offRows = std::min(direction.angle, 180 - direction.angle);
+    const double offAxes = std::min(offRows, 90 - offRows);
+    if (direction.coherence >= kMinCoherence && offAxes > kAxisSlack && offRows <= tolerance)
+        texts = readBoth(TurnPicture(grey, direction.angle), false);
     return texts;
 }
 
@@ -192,12 +232,21 @@ void DataCodeModel::SetParam(const std::string &name, const CodeParamValue &valu
     else
         throw VisionError("data-code model: unknown parameter " + name);
     std::lock_guard lock(m_mutex);
-    const auto it =
-        std::find_if(m_params.begin(), m_params.end(), [&](const auto &p) { return p.first == name; });
-    if (it == m_params.end())
-        m_params.emplace_back(name, checked);
-    else
-        it->second = checked;
+    auto store = [this](const std::string &key, const CodeParamValue &v) {
+        const auto it =
+            std::find_if(m_params.begin(), m_params.end(), [&](const auto &p) { return p.first == key; });
+        if (it == m_params.end())
+            m_params.emplace_back(key, v);
+        else
+            it->second = v;
+    };
+    store(name, checked);
+    // A default set fixes the polarity as well: the standard one reads dark on light, the others
+    // either polarity (parameters set afterwards still override it).
+    if (name == "default_parameters")
+        store(
+            "polarity",
+            std::string(std::get<std::string>(checked) == "standard_recognition" ? "dark_on_light" : "any"));
 }
 
 CodeParamValue DataCodeModel::GetParam(const std::string &name) const

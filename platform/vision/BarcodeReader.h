@@ -2,8 +2,10 @@
 // Bar-code and data-code models of the vision layer, read with ZXing-cpp ("2/5 Industrial", which
 // ZXing lacks, with our own decoder). A model holds its parameters; a search returns the decoded
 // strings, best first. Codes printed light on dark are read by a second pass on the inverted picture
-// (bar codes always, data codes when the polarity allows it). Models are kept in TheModelRegistry()
-// under kinds "BarCode" and "DataCode2D"; a model is not changed while a search runs on it.
+// (bar codes always, data codes when the polarity allows it). A bar code must show light quiet
+// zones inside the picture at both ends: a picture that cuts a symbol reads as nothing. Models are kept in
+// TheModelRegistry() under kinds "BarCode" and "DataCode2D"; a model is not changed while a search runs on
+// it.
 
 #include "platform/vision/ModelRegistry.h"
 
@@ -20,7 +22,8 @@ using CodeParamValue = std::variant<double, std::string>;
 
 // Bar-code types: "2/5 Industrial", "2/5 Interleaved", "Code 39", "Code 128", "EAN-13", "EAN-8".
 // Parameters: "element_size_min" (> 0, pixels), "element_size_max" (>= the minimum), "orientation_tol"
-// (0 to 90 degrees; 45 or more also reads codes turned by a quarter), "max_diff_orient" (0 to 90),
+// (0 to 90 degrees: a code turned up to this far from the rows is read along its measured
+// direction; 45 or more also reads codes turned by a quarter), "max_diff_orient" (0 to 90),
 // "check_char" ("absent" or "present": check digits of 2/5 codes and Code 39 are verified).
 class BarCodeModel : public VisionModel
 {
@@ -44,7 +47,8 @@ private:
 // "model_type" ("any", "1", "2"), "polarity" ("any", "dark_on_light", "light_on_dark"), "mirrored"
 // ("no", "yes", "any"), "contrast_min" (grey levels the picture must span for a symbol to be read, 1 to 255),
 // "small_modules_robustness" ("low", "high"), "default_parameters" ("standard_recognition",
-// "enhanced_recognition", "maximum_recognition").
+// "enhanced_recognition", "maximum_recognition"; the standard set reads dark on light, the others
+// either polarity and add a second binariser).
 class DataCodeModel : public VisionModel
 {
 public:

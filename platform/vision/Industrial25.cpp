@@ -1,6 +1,7 @@
 #include "platform/vision/Industrial25.h"
 
 #include "platform/vision/ImageOps.h"
+#include "platform/vision/ScanLine.h"
 #include "platform/vision/VisionError.h"
 
 #include <opencv2/imgproc.hpp>
@@ -15,7 +16,8 @@ namespace {
 
 constexpr int kMaxScanLines = 64;     // per direction
 constexpr int kMinContrast = 20;      // grey range a scan line needs to be read
-constexpr double kMinWideRatio = 1.6; // wide to narrow width
+constexpr double kMinWideRatio = 1.6; // wide to narrow width, less a pixel of rounding
+constexpr int kMinEdges = 12;         // a start, one digit and a stop have more
 constexpr double kQuietZone = 3;      // light space before and after the symbol, in narrow widths
 constexpr int kMaxDigits = 80;
 constexpr int kMinVotes = 2;
@@ -34,40 +36,18 @@ constexpr std::array<std::array<bool, 5>, 10> kDigits = {{
     {false, true, false, true, false}, // 9
 }};
 
-struct Run
-{
-    bool dark;
-    int length;
-};
+using Run = ScanRun;
 
-std::vector<Run> RunsOf(const uint8_t *line, int length)
-{
-    std::vector<uint8_t> sorted(line, line + length);
-    std::sort(sorted.begin(), sorted.end());
-    const int low = sorted[length / 20], high = sorted[length - 1 - length / 20];
-    std::vector<Run> runs;
-    if (high - low < kMinContrast)
-        return runs;
-    const int threshold = (low + high) / 2;
-    for (int i = 0; i < length; ++i) {
-        const bool dark = line[i] <= threshold;
-        if (runs.empty() || runs.back().dark != dark)
-            runs.push_back({dark, 1});
-        else
-            ++runs.back().length;
-    }
-    return runs;
-}
-
-// Splits widths into narrow and wide by the largest gap; false unless exactly wideCount are wide and
-// they are clearly wider than the narrow ones.
+// Splits widths into narrow and wide; false unless exactly wideCount are wide and they are clearly
+// wider than the narrow ones. Measured widths are whole pixels and blur moves each edge, so a wide
+// element one pixel wider would do: at 2 px modules a ratio of 2 : 1 may measure 3 against 4 px.
 bool Classify(const int *widths, int count, int wideCount, std::array<bool, 5> &wide, double &narrowWidth)
 {
     std::array<int, 5> sorted{};
     std::copy(widths, widths + count, sorted.begin());
     std::sort(sorted.begin(), sorted.begin() + count);
     const int maxNarrow = sorted[count - wideCount - 1], minWide = sorted[count - wideCount];
-    if (minWide < kMinWideRatio * maxNarrow)
+    if (minWide <= maxNarrow || minWide + 1 < kMinWideRatio * maxNarrow)
         return false;
     double sum = 0;
     for (int i = 0; i < count - wideCount; ++i)
@@ -81,19 +61,21 @@ bool Classify(const int *widths, int count, int wideCount, std::array<bool, 5> &
 bool SpacesNarrow(const std::vector<Run> &runs, size_t from, int count, double narrowWidth)
 {
     for (int i = 0; i < count; ++i)
-        if (runs[from + 2 * i].length >= kMinWideRatio * narrowWidth)
+        if (runs[from + 2 * i].length - 1 >= kMinWideRatio * narrowWidth)
             return false;
     return true;
 }
 
+// The end of the scanned line is never a quiet zone: a line that ends inside a symbol would
+// otherwise give the text of the part it shows.
 bool QuietBefore(const std::vector<Run> &runs, size_t bar, double narrowWidth)
 {
-    return bar == 0 || runs[bar - 1].length >= kQuietZone * narrowWidth;
+    return bar > 0 && runs[bar - 1].length >= kQuietZone * narrowWidth;
 }
 
 bool QuietAfter(const std::vector<Run> &runs, size_t bar, double narrowWidth)
 {
-    return bar + 1 >= runs.size() || runs[bar + 1].length >= kQuietZone * narrowWidth;
+    return bar + 1 < runs.size() && runs[bar + 1].length >= kQuietZone * narrowWidth;
 }
 
 bool CheckDigitHolds(const std::string &digits)
@@ -149,26 +131,51 @@ std::string DecodeAt(const std::vector<Run> &runs, size_t first, const Industria
     return {};
 }
 
-void ScanRows(const cv::Mat &image, const Industrial25Options &options, std::map<std::string, int> &votes,
-              int &lines)
+// Reads the part of the line that shows the picture, both ways, and counts what it gives.
+void ScanLine(const uint8_t *line, int length, const Industrial25Options &options,
+              std::map<std::string, int> &votes, int &lines)
+{
+    const int threshold = EdgeThreshold(line, length, kMinContrast, kMinEdges);
+    if (threshold < 0)
+        return;
+    std::vector<Run> runs = RunsOf(line, length, threshold);
+    ++lines;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::string found;
+        for (size_t i = 0; i < runs.size() && found.empty(); ++i)
+            if (runs[i].dark)
+                found = DecodeAt(runs, i, options);
+        if (!found.empty())
+            ++votes[found];
+        std::reverse(runs.begin(), runs.end());
+    }
+}
+
+void ScanRows(const cv::Mat &image, const std::vector<cv::Range> &spans, const Industrial25Options &options,
+              std::map<std::string, int> &votes, int &lines)
 {
     const int count = std::min(image.rows, kMaxScanLines);
     for (int k = 0; k < count; ++k) {
         const int row = int((k + 0.5) * image.rows / count);
-        std::vector<Run> runs = RunsOf(image.ptr<uint8_t>(row), image.cols);
-        if (runs.empty())
-            continue;
-        ++lines;
-        for (int pass = 0; pass < 2; ++pass) {
-            std::string found;
-            for (size_t i = 0; i < runs.size() && found.empty(); ++i)
-                if (runs[i].dark)
-                    found = DecodeAt(runs, i, options);
-            if (!found.empty())
-                ++votes[found];
-            std::reverse(runs.begin(), runs.end());
-        }
+        const cv::Range span = spans.empty() ? cv::Range(0, image.cols) : spans[row];
+        if (span.size() > 0)
+            ScanLine(image.ptr<uint8_t>(row) + span.start, span.size(), options, votes, lines);
     }
+}
+
+std::vector<std::string> Agreed(const std::map<std::string, int> &votes, int lines)
+{
+    const int needed = lines < kMinVotes ? 1 : kMinVotes;
+    std::vector<std::pair<std::string, int>> agreed;
+    for (const auto &[text, count] : votes)
+        if (count >= needed)
+            agreed.emplace_back(text, count);
+    std::stable_sort(agreed.begin(), agreed.end(),
+                     [](const auto &a, const auto &b) { return a.second > b.second; });
+    std::vector<std::string> texts;
+    for (const auto &entry : agreed)
+        texts.push_back(entry.first);
+    return texts;
 }
 
 } // namespace
@@ -182,23 +189,26 @@ std::vector<std::string> ReadIndustrial25(const cv::Mat &grey, const Industrial2
     // Averaging along the bars keeps their widths while it calms the noise.
     cv::Mat along;
     cv::blur(grey, along, cv::Size(1, 3), cv::Point(-1, -1), cv::BORDER_REPLICATE);
-    ScanRows(along, options, votes, lines);
+    ScanRows(along, {}, options, votes, lines);
     if (options.tryTurned) {
         cv::Mat across;
         cv::blur(grey, across, cv::Size(3, 1), cv::Point(-1, -1), cv::BORDER_REPLICATE);
-        ScanRows(across.t(), options, votes, lines);
+        ScanRows(across.t(), {}, options, votes, lines);
     }
-    const int needed = lines < kMinVotes ? 1 : kMinVotes;
-    std::vector<std::pair<std::string, int>> agreed;
-    for (const auto &[text, count] : votes)
-        if (count >= needed)
-            agreed.emplace_back(text, count);
-    std::stable_sort(agreed.begin(), agreed.end(),
-                     [](const auto &a, const auto &b) { return a.second > b.second; });
-    std::vector<std::string> texts;
-    for (const auto &entry : agreed)
-        texts.push_back(entry.first);
-    return texts;
+    return Agreed(votes, lines);
+}
+
+std::vector<std::string> ReadIndustrial25Rows(const ScanPicture &picture, const Industrial25Options &options)
+{
+    if (!IsGreyImage(picture.grey) ||
+        (!picture.spans.empty() && int(picture.spans.size()) != picture.grey.rows))
+        throw VisionError("ReadIndustrial25Rows: needs a non-empty grey image and a span per row");
+    std::map<std::string, int> votes;
+    int lines = 0;
+    cv::Mat along;
+    cv::blur(picture.grey, along, cv::Size(1, 3), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+    ScanRows(along, picture.spans, options, votes, lines);
+    return Agreed(votes, lines);
 }
 
 } // namespace VisionLib

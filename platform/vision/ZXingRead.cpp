@@ -6,17 +6,25 @@
 
 namespace VisionLib {
 
-std::vector<std::string> ReadWithZXing(const cv::Mat &grey, const ZXing::DecodeHints &hints)
+std::vector<ZXing::Result> ReadZXingResults(const cv::Mat &grey, const ZXing::DecodeHints &hints)
 {
     const ZXing::ImageView view(grey.data, grey.cols, grey.rows, ZXing::ImageFormat::Lum, int(grey.step));
-    std::vector<std::string> texts;
+    std::vector<ZXing::Result> valid;
     try {
-        for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints))
+        for (ZXing::Result &result : ZXing::ReadBarcodes(view, hints))
             if (result.isValid() && !result.text().empty())
-                texts.push_back(result.text());
+                valid.push_back(std::move(result));
     } catch (const std::exception &e) {
         throw VisionError(std::string("code reader: ") + e.what());
     }
+    return valid;
+}
+
+std::vector<std::string> ReadWithZXing(const cv::Mat &grey, const ZXing::DecodeHints &hints)
+{
+    std::vector<std::string> texts;
+    for (const ZXing::Result &result : ReadZXingResults(grey, hints))
+        texts.push_back(result.text());
     return texts;
 }
 

@@ -3,8 +3,7 @@
 #include "platform/vision/ModelRegistry.h"
 #include "platform/vision/VisionError.h"
 
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
+#include "tests/support/CodeSymbols.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -12,47 +11,9 @@
 
 #include <cstring>
 
+using namespace code_symbols;
+
 namespace {
-
-// Industrial 2 of 5 drawn by hand (ZXing has no writer for it): bars only carry the digits, narrow
-// 1 and wide 3 modules, every space narrow.
-cv::Mat DrawIndustrial25(const std::string &digits, int module, int height)
-{
-    static const char *const patterns[] = {"nnwwn", "wnnnw", "nwnnw", "wwnnn", "nnwnw",
-                                           "wnwnn", "nwwnn", "nnnww", "wnnwn", "nwnwn"};
-    std::vector<int> widths = {3, 1, 3, 1, 1, 1};
-    for (const char d : digits)
-        for (const char *p = patterns[d - '0']; *p; ++p) {
-            widths.push_back(*p == 'w' ? 3 : 1);
-            widths.push_back(1);
-        }
-    for (const int w : {3, 1, 1, 1, 3})
-        widths.push_back(w);
-    int total = 0;
-    for (const int w : widths)
-        total += w;
-    cv::Mat image(height, total * module, CV_8UC1, cv::Scalar(25));
-    int x = 0;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        if (i % 2 == 1)
-            image(cv::Rect(x, 0, widths[i] * module, height)).setTo(cv::Scalar(230));
-        x += widths[i] * module;
-    }
-    return image;
-}
-
-cv::Mat DrawSymbol(ZXing::BarcodeFormat format, const std::string &text, int module, int height)
-{
-    const ZXing::BitMatrix bits = ZXing::MultiFormatWriter(format).setMargin(0).encode(text, 0, 0);
-    cv::Mat small(bits.height(), bits.width(), CV_8UC1);
-    for (int y = 0; y < bits.height(); ++y)
-        for (int x = 0; x < bits.width(); ++x)
-            small.at<uint8_t>(y, x) = bits.get(x, y) ? 25 : 230;
-    cv::Mat big;
-    cv::resize(small, big, cv::Size(small.cols * module, height > 0 ? height : small.rows * module), 0, 0,
-               cv::INTER_NEAREST);
-    return big;
-}
 
 // A light, noisy picture with the symbol pasted at (x, y); inverted on request.
 Bitmap24 Picture(const cv::Mat &symbol, int width, int height, int x, int y, int seed, bool invert = false)
@@ -67,6 +28,48 @@ Bitmap24 Picture(const cv::Mat &symbol, int width, int height, int x, int y, int
     wide.convertTo(grey, CV_8UC1);
     if (invert)
         grey = 255 - grey;
+    cv::Mat bgr;
+    cv::cvtColor(grey, bgr, cv::COLOR_GRAY2BGR);
+    return Bitmap24(bgr);
+}
+
+// The six bar-code types, narrow elements module pixels wide, without quiet zones of their own.
+struct BarSymbol
+{
+    int codeType;
+    cv::Mat symbol;
+    QString text;
+};
+std::vector<BarSymbol> BarSymbols(int module, int height)
+{
+    using F = ZXing::BarcodeFormat;
+    return {
+        {0, DrawIndustrial25("20240815", module, height, 3, 0), "20240815"},
+        {1, DrawSymbol(F::ITF, "12345678", module, height), "12345678"},
+        {2, DrawSymbol(F::Code39, "ZEP970", module, height), "ZEP970"},
+        {3, DrawSymbol(F::Code128, "Board-0815", module, height), "Board-0815"},
+        {4, DrawSymbol(F::EAN13, "590123412345", module, height), "5901234123457"},
+        {5, DrawSymbol(F::EAN8, "9638507", module, height), "96385074"},
+    };
+}
+
+// The grey picture turned by angle degrees on a canvas that holds all of it, the rest light.
+cv::Mat Turned(const cv::Mat &grey, double angle)
+{
+    const double r = angle * CV_PI / 180, c = std::abs(std::cos(r)), s = std::abs(std::sin(r));
+    const cv::Size size(int(std::ceil(grey.cols * c + grey.rows * s)),
+                        int(std::ceil(grey.cols * s + grey.rows * c)));
+    cv::Mat turn =
+        cv::getRotationMatrix2D(cv::Point2f((grey.cols - 1) / 2.f, (grey.rows - 1) / 2.f), angle, 1);
+    turn.at<double>(0, 2) += (size.width - grey.cols) / 2.0;
+    turn.at<double>(1, 2) += (size.height - grey.rows) / 2.0;
+    cv::Mat out;
+    cv::warpAffine(grey, out, turn, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(kLight));
+    return out;
+}
+
+Bitmap24 FromGrey(const cv::Mat &grey)
+{
     cv::Mat bgr;
     cv::cvtColor(grey, bgr, cv::COLOR_GRAY2BGR);
     return Bitmap24(bgr);
@@ -99,7 +102,7 @@ TEST(CodeReadingTest, ReadsEveryCodeType)
         cv::Mat symbol;
         QString text;
     } cases[] = {
-        {0, DrawIndustrial25("20240815", 3, 70), "20240815"},
+        {0, DrawIndustrial25("20240815", 3, 70, 3, 0), "20240815"},
         {1, DrawSymbol(F::ITF, "12345678", 3, 70), "12345678"},
         {2, DrawSymbol(F::Code39, "ZEP970", 3, 70), "ZEP970"},
         {3, DrawSymbol(F::Code128, "Board-0815", 3, 70), "Board-0815"},
@@ -152,7 +155,8 @@ TEST(CodeReadingTest, ReadsInvertedCodes)
         {6, DrawSymbol(ZXing::BarcodeFormat::DataMatrix, "INV-DM-77", 6, 0), "INV-DM-77"},
         {7, DrawSymbol(ZXing::BarcodeFormat::QRCode, "INV-QR", 5, 0), "INV-QR"},
         {3, DrawSymbol(ZXing::BarcodeFormat::Code128, "INV-128", 3, 70), "INV-128"},
-        {0, DrawIndustrial25("1357", 3, 70), "1357"},
+        {0, DrawIndustrial25("1357", 3, 70, 3, 0), "1357"},
+        {8, DrawSymbol(ZXing::BarcodeFormat::PDF417, "INV-PDF 417", 3, 0), "INV-PDF 417"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(gCodeTypeNames[c.codeType]);
@@ -161,6 +165,52 @@ TEST(CodeReadingTest, ReadsInvertedCodes)
         EXPECT_TRUE(Read(picture, c.codeType, text));
         EXPECT_EQ(text, c.text);
     }
+}
+
+// A window whose edge moves across a bar code, 2 pixels at a time from either side, reads the whole
+// text or nothing: never the shorter text of the part it shows.
+TEST(CodeReadingTest, CutCodesReadWholeOrNothing)
+{
+    for (const BarSymbol &c : BarSymbols(2, 40)) {
+        SCOPED_TRACE(gCodeTypeNames[c.codeType]);
+        Bitmap24 whole = Picture(c.symbol, c.symbol.cols + 60, c.symbol.rows + 20, 30, 10, c.codeType);
+        const cv::Mat picture = whole.View().clone();
+        QString text;
+        ASSERT_TRUE(Read(whole, c.codeType, text));
+        ASSERT_EQ(text, c.text);
+        int wholeReads = 0;
+        for (const bool fromLeft : {true, false})
+            for (int cut = 2; cut < picture.cols - 8; cut += 2) {
+                const cv::Rect window = fromLeft ? cv::Rect(cut, 0, picture.cols - cut, picture.rows)
+                                                 : cv::Rect(0, 0, picture.cols - cut, picture.rows);
+                Bitmap24 part(picture(window).clone());
+                if (Read(part, c.codeType, text)) {
+                    EXPECT_EQ(text, c.text) << (fromLeft ? "left" : "right") << " edge at " << cut;
+                    ++wholeReads;
+                }
+            }
+        // The windows that keep the symbol and part of its quiet zones still read it.
+        EXPECT_GT(wholeReads, 0);
+    }
+}
+
+// Bar codes turned by any angle are read along their direction, turned a quarter too; the bars are
+// short for the symbols' length, so the direction must be found to about a degree.
+TEST(CodeReadingTest, ReadsTurnedBarCodes)
+{
+    int seed = 20;
+    for (const BarSymbol &c : BarSymbols(3, 24))
+        for (const double angle : {30.0, 45.0, 60.0, 90.0, 135.0}) {
+            SCOPED_TRACE(testing::Message() << gCodeTypeNames[c.codeType] << " at " << angle << " degrees");
+            cv::Mat label;
+            cv::copyMakeBorder(c.symbol, label, 30, 30, 40, 40, cv::BORDER_CONSTANT, cv::Scalar(kLight));
+            cv::Mat grey = Turned(label, angle);
+            AddNoise(grey, 12, ++seed);
+            Bitmap24 picture = FromGrey(grey);
+            QString text;
+            EXPECT_TRUE(Read(picture, c.codeType, text));
+            EXPECT_EQ(text, c.text);
+        }
 }
 
 // Of two symbols in one picture, the text is one of theirs (the one the layer returns first).

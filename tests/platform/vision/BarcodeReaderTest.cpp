@@ -2,8 +2,7 @@
 #include "platform/vision/Industrial25.h"
 #include "platform/vision/VisionError.h"
 
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
+#include "tests/support/CodeSymbols.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -11,70 +10,7 @@
 
 using namespace VisionLib;
 
-namespace {
-
-// Bar and space widths in modules (narrow 1, wide 3) of an Industrial 2 of 5 symbol, first bar first.
-std::vector<int> Industrial25Modules(const std::string &digits)
-{
-    static const char *const patterns[] = {"nnwwn", "wnnnw", "nwnnw", "wwnnn", "nnwnw",
-                                           "wnwnn", "nwwnn", "nnnww", "wnnwn", "nwnwn"};
-    std::vector<int> widths = {3, 1, 3, 1, 1, 1};
-    for (const char d : digits)
-        for (const char *p = patterns[d - '0']; *p; ++p) {
-            widths.push_back(*p == 'w' ? 3 : 1);
-            widths.push_back(1);
-        }
-    for (const int w : {3, 1, 1, 1, 3})
-        widths.push_back(w);
-    return widths;
-}
-
-// Dark bars on a light ground, module pixels wide, with a quiet zone of ten modules.
-cv::Mat DrawIndustrial25(const std::string &digits, int module, int height)
-{
-    const std::vector<int> widths = Industrial25Modules(digits);
-    int total = 20;
-    for (const int w : widths)
-        total += w;
-    cv::Mat image(height, total * module, CV_8UC1, cv::Scalar(230));
-    int x = 10 * module;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        if (i % 2 == 0)
-            image(cv::Rect(x, 0, widths[i] * module, height)).setTo(cv::Scalar(25));
-        x += widths[i] * module;
-    }
-    return image;
-}
-
-void AddNoise(cv::Mat &image, double sigma, int seed)
-{
-    cv::Mat noise(image.size(), CV_16SC1);
-    cv::RNG rng(seed);
-    rng.fill(noise, cv::RNG::NORMAL, 0, sigma);
-    cv::Mat wide;
-    image.convertTo(wide, CV_16SC1);
-    wide += noise;
-    wide.convertTo(image, CV_8UC1);
-}
-
-// A symbol from ZXing's writer, module pixels per module, dark on light, with a light border.
-cv::Mat DrawSymbol(ZXing::BarcodeFormat format, const std::string &text, int module, int height = 0)
-{
-    const ZXing::BitMatrix bits = ZXing::MultiFormatWriter(format).setMargin(0).encode(text, 0, 0);
-    cv::Mat small(bits.height(), bits.width(), CV_8UC1);
-    for (int y = 0; y < bits.height(); ++y)
-        for (int x = 0; x < bits.width(); ++x)
-            small.at<uint8_t>(y, x) = bits.get(x, y) ? 25 : 230;
-    cv::Mat big;
-    const int h = height > 0 ? height : small.rows * module;
-    cv::resize(small, big, cv::Size(small.cols * module, h), 0, 0, cv::INTER_NEAREST);
-    cv::Mat framed;
-    cv::copyMakeBorder(big, framed, 12 * module, 12 * module, 12 * module, 12 * module, cv::BORDER_CONSTANT,
-                       cv::Scalar(230));
-    return framed;
-}
-
-} // namespace
+using namespace code_symbols;
 
 // Industrial 2 of 5 symbols are read in noise, at several module widths, turned by a quarter and
 // upside down, and light on dark through the inverted retry of the bar-code model.
@@ -121,7 +57,7 @@ TEST(BarcodeReaderTest, Industrial25ReadsNothingWithoutASymbol)
         {"blank", cv::Mat(80, 300, CV_8UC1, cv::Scalar(200)), false},
         {"noise", noise, false},
         {"cut short", whole(cv::Rect(0, 0, whole.cols - 40, 40)).clone(), false},
-        {"interleaved symbol", DrawSymbol(ZXing::BarcodeFormat::ITF, "12345678", 3, 60), false},
+        {"interleaved symbol", DrawSymbol(ZXing::BarcodeFormat::ITF, "12345678", 3, 60, 12), false},
         {"wrong check digit", DrawIndustrial25("123456", 3, 40), true}, // check of 12345 is 7
     };
     for (const auto &c : cases) {
@@ -138,12 +74,41 @@ TEST(BarcodeReaderTest, Industrial25ReadsNothingWithoutASymbol)
     EXPECT_THROW(ReadIndustrial25(cv::Mat(), {}), VisionError);
 }
 
+// 2/5 Industrial labels as printed and seen: wide-to-narrow ratios from 2 to 3, narrow elements of
+// 2 and 3 pixels, greyish print (90 on 200), mildly blurred and noisy, on a light surround or as a
+// light label on a black board, which must not pull the threshold down to the bars.
+TEST(BarcodeReaderTest, Industrial25RatiosModulesAndSurrounds)
+{
+    constexpr int kBar = 90, kLabel = 200, kBoard = 15;
+    int seed = 0;
+    for (const double ratio : {2.0, 2.2, 3.0})
+        for (const int module : {2, 3})
+            for (const bool darkBoard : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", module " << module
+                                                << (darkBoard ? ", dark board" : ", light surround"));
+                cv::Mat label = DrawIndustrial25("20240815", module, 50, ratio, 10);
+                const double gain = double(kLabel - kBar) / (kLight - kDark);
+                label.convertTo(label, CV_8UC1, gain, kBar - kDark * gain);
+                cv::Mat picture(label.rows + 60, label.cols + 60, CV_8UC1,
+                                cv::Scalar(darkBoard ? kBoard : kLabel));
+                label.copyTo(picture(cv::Rect(30, 30, label.cols, label.rows)));
+                cv::GaussianBlur(picture, picture, cv::Size(0, 0), 0.7);
+                AddNoise(picture, 10, ++seed);
+                const std::vector<std::string> texts = ReadIndustrial25(picture, {});
+                ASSERT_FALSE(texts.empty());
+                EXPECT_EQ(texts.front(), "20240815");
+                const std::vector<std::string> model = BarCodeModel().Find(picture, "2/5 Industrial");
+                ASSERT_FALSE(model.empty());
+                EXPECT_EQ(model.front(), "20240815");
+            }
+}
+
 // Bar-code types are read through the model, light-on-dark symbols too; an unknown type or a
 // parameter outside its range raises VisionError.
 TEST(BarcodeReaderTest, BarCodeModelReadsAndChecksParameters)
 {
     BarCodeModel model;
-    cv::Mat code = DrawSymbol(ZXing::BarcodeFormat::Code128, "AOI-0815", 3, 80);
+    cv::Mat code = DrawSymbol(ZXing::BarcodeFormat::Code128, "AOI-0815", 3, 80, 12);
     AddNoise(code, 15, 1);
     const std::vector<std::string> normal = model.Find(code, "Code 128");
     ASSERT_FALSE(normal.empty());
@@ -151,6 +116,13 @@ TEST(BarcodeReaderTest, BarCodeModelReadsAndChecksParameters)
     const std::vector<std::string> inverted = model.Find(255 - code, "Code 128");
     ASSERT_FALSE(inverted.empty());
     EXPECT_EQ(inverted.front(), "AOI-0815");
+
+    // A large picture, where ZXing would also search downscaled copies, is read as well.
+    cv::Mat large(640, 900, CV_8UC1, cv::Scalar(kLight));
+    code.copyTo(large(cv::Rect(100, 200, code.cols, code.rows)));
+    const std::vector<std::string> fromLarge = model.Find(large, "Code 128");
+    ASSERT_FALSE(fromLarge.empty());
+    EXPECT_EQ(fromLarge.front(), "AOI-0815");
 
     EXPECT_THROW(model.Find(code, "QR Code"), VisionError);
     EXPECT_THROW(model.SetParam("element_size_min", 0.0), VisionError);
@@ -167,7 +139,7 @@ TEST(BarcodeReaderTest, BarCodeModelReadsAndChecksParameters)
 // Data codes follow the polarity parameter: dark on light only, light on dark only, or either.
 TEST(BarcodeReaderTest, DataCodePolarity)
 {
-    cv::Mat dark = DrawSymbol(ZXing::BarcodeFormat::DataMatrix, "PCB-42", 6);
+    cv::Mat dark = DrawSymbol(ZXing::BarcodeFormat::DataMatrix, "PCB-42", 6, 0, 12);
     AddNoise(dark, 12, 4);
     const cv::Mat light = 255 - dark;
     const struct
@@ -182,6 +154,22 @@ TEST(BarcodeReaderTest, DataCodePolarity)
         EXPECT_EQ(!model.Find(dark).empty(), c.readsDark);
         EXPECT_EQ(!model.Find(light).empty(), c.readsLight);
     }
+    // A default set fixes the polarity too: either one beyond the standard set; a polarity set
+    // afterwards holds.
+    DataCodeModel pdf("PDF417");
+    const auto polarity = [&] { return std::get<std::string>(pdf.GetParam("polarity")); };
+    EXPECT_EQ(polarity(), "dark_on_light");
+    pdf.SetParam("default_parameters", std::string("enhanced_recognition"));
+    EXPECT_EQ(polarity(), "any");
+    cv::Mat stacked = DrawSymbol(ZXing::BarcodeFormat::PDF417, "PANEL 7", 3, 0, 12);
+    AddNoise(stacked, 10, 5);
+    const std::vector<std::string> texts = pdf.Find(255 - stacked);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "PANEL 7");
+    pdf.SetParam("polarity", std::string("light_on_dark"));
+    EXPECT_EQ(polarity(), "light_on_dark");
+    pdf.SetParam("default_parameters", std::string("standard_recognition"));
+    EXPECT_EQ(polarity(), "dark_on_light");
 }
 
 // Models live in the registry under their kinds; unknown types and parameters are refused.

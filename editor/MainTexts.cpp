@@ -60,6 +60,8 @@ const WindowText kTexts[] = {
     {"ActSPCCheck", {"NG SPC 查看", "NG SPC Review", "NG SPC 查看", "NG SPC 確認"}},
     {"ActTestSaveBoardAgain",
      {"重新保存测试结果", "Save Board Result Again", "重新儲存測試結果", "検査結果の再保存"}},
+    {"ActTestDiscardBoard",
+     {"放弃未保存的测试结果", "Discard Unsaved Board Result", "放棄未儲存的測試結果", "未保存の検査結果を破棄"}},
     {"ActSetSystem", {"系统设置", "System Setting", "系統設定", "システム設定"}},
     {"ActSetCameraDemarcate", {"摄像头标定", "Camera Calibration", "攝像頭標定", "カメラ校正"}},
     {"ActSetLightSourceTest", {"光源亮度检测", "Light Source Test", "光源亮度檢測", "光源輝度検査"}},

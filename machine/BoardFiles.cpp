@@ -105,7 +105,8 @@ QString NgFileName(const QString &progName, TDateTime boardTime)
     return Conversions::MakeStampName(progName, boardTime) + QStringLiteral(".NG");
 }
 
-bool WriteNgFile(const QString &fileName, const BoardTables &tables, QString *error)
+bool WriteNgFile(const QString &fileName, const BoardTables &tables, QString *error,
+                 const std::function<void(TMulFile &)> &more)
 {
     SafeFileReplace save(fileName);
     if (!save.Begin(error))
@@ -120,6 +121,8 @@ bool WriteNgFile(const QString &fileName, const BoardTables &tables, QString *er
             table->SaveToContainer();
             table->SetContainer(nullptr);
         }
+        if (more)
+            more(container);
     } catch (const std::exception &e) {
         for (TDataSetRW *table : streams)
             if (table)
@@ -139,6 +142,18 @@ QString BoardCsvName(const QString &code, TDateTime boardTime)
         if (c.unicode() < 0x20 || c == QChar(0x7f))
             usable = false;
     return (usable ? code : BoardTimeCode(boardTime)) + QStringLiteral(".CSV");
+}
+
+QString DistinctCsvName(const QString &name, QSet<QString> &used)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
+    QString candidate = name;
+    for (int n = 2; used.contains(candidate.toUpper()); ++n)
+        candidate = base + QLatin1Char('_') + QString::number(n) + extension;
+    used.insert(candidate.toUpper());
+    return candidate;
 }
 
 QString CsvField(const QString &text)

@@ -1,4 +1,5 @@
 #include "machine/ThreadManage.h"
+#include "machine/WaitingBoards.h"
 
 #include "foundation/AoiSys.h"
 #include "foundation/RunMode.h"
@@ -151,6 +152,8 @@ tThreadManage::tThreadManage(int visionThreads)
 
     m_readCode = std::make_unique<TReadCode>();
     CreateResultTables();
+    // Boards that could not be saved before the last shut-down wait again.
+    Waiting();
 
     m_imageEnded = false;
     m_imageWorker = std::make_unique<tDoImage>(*this);

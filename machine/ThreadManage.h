@@ -41,6 +41,7 @@ class tDoVision;
 class tDoMotion;
 class tDoImage;
 class TReadCode;
+class WaitingBoards;
 struct tLearnOffer;
 
 // The run-state record: what kind of run is active (0 none) and whether the logged-in user may edit.
@@ -204,10 +205,15 @@ public:
     bool BoardRefused() const;
     // The current board was refused or could not be saved; the result panel shows why.
     bool BoardFailed() const;
-    // A board whose save failed is kept until it is saved again (a later board that fails too
-    // takes its place); SaveBoardAgain writes its files and hands it to review, true on success.
+    // Every board whose save failed waits, in order and on disk (the folder "UnsavedBoards" of the
+    // program folder, so a restart still has them), until it is saved again or discarded.
+    // SaveBoardAgain writes their files oldest first and hands each to review, stopping at the
+    // first that still fails; true when none waits any more. DiscardWaitingBoard drops the oldest.
     bool HasUnsavedBoard() const;
+    int WaitingBoardCount() const;
     bool SaveBoardAgain();
+    bool DiscardWaitingBoard();
+    static QString WaitingBoardsFolder();
     void ResetAfterProgramChange();
 
     // State read by the motion thread, the status window and tests.
@@ -287,6 +293,9 @@ private:
     uint32_t m_startTick = 0;
     struct BoardState;
     std::shared_ptr<BoardState> m_board; // BoardResult.cpp
+    std::unique_ptr<WaitingBoards> m_waiting;
+    WaitingBoards &Waiting();
+    QString WithWaitingCount(const QString &message) const;
 
     // The machine I/O poll.
     bool m_emergencyReported = false;

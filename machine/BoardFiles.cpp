@@ -10,6 +10,7 @@
 #include "foundation/store/dsMarkQuoteNG.h"
 #include "foundation/store/dsYJNG.h"
 #include "machine/DoVision.h"
+#include "machine/WaitingBoards.h"
 #include "platform/ini/IniFile.h"
 #include "platform/storage/SafeFileReplace.h"
 
@@ -223,4 +224,35 @@ bool WriteBoardCsv(const QString &fileName, const QString &progName, const QStri
         yjng.Next();
     }
     return ReplaceFileContents(fileName, text.toUtf8(), error);
+}
+
+int RemoveInterruptedSaves(const QDateTime &startTime)
+{
+    if (gAppPath.isEmpty())
+        return 0;
+    const QDir app(gAppPath);
+    const struct
+    {
+        QString folder;
+        bool subfolders;
+    } folders[] = {
+        {gAppPath, false},
+        {app.filePath(QStringLiteral("Data")), false},
+        {NgFolderRoot(), true},
+        {app.filePath(QStringLiteral("ErrorData")), true},
+        {gCsvPath, false},
+        {app.filePath(QLatin1String(kWaitingBoardsFolder)), false},
+    };
+    int removed = 0;
+    QSet<QString> done;
+    for (const auto &f : folders) {
+        const QString path = QFileInfo(f.folder).absoluteFilePath();
+        if (f.folder.isEmpty() || done.contains(path))
+            continue;
+        done.insert(path);
+        removed += RemoveStaleSaveTemps(path, startTime, f.subfolders);
+    }
+    if (removed > 0)
+        qInfo("Removed %d temporary files of interrupted saves", removed);
+    return removed;
 }

@@ -6,6 +6,7 @@
 #include "foundation/core/DateTime.h"
 #include "machine/BoardRecords.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 
@@ -56,3 +57,9 @@ QString CsvNumber(double value);
 // then one line per window record of each (whatever its result). Replaces an older file.
 bool WriteBoardCsv(const QString &fileName, const QString &progName, const QString &code,
                    const QString &dateTimeText, const BoardTables &tables, int mqjd, QString *error);
+
+// Removes the temporary files that interrupted whole-file saves of this program left behind, when
+// they were last written before startTime: in the program folder, its Data folder, the folders of
+// the result files (.NG files with their subfolders, ErrorData, the CSV folder) and the folder of
+// the boards waiting to be saved. No other file is touched. Returns how many went.
+int RemoveInterruptedSaves(const QDateTime &startTime);

@@ -322,7 +322,7 @@ WaitingBoards &tThreadManage::Waiting()
 QString tThreadManage::WaitingBoardsFolder()
 {
     // Without a program folder the boards can wait in memory only.
-    return gAppPath.isEmpty() ? QString() : QDir(gAppPath).filePath(QStringLiteral("UnsavedBoards"));
+    return gAppPath.isEmpty() ? QString() : QDir(gAppPath).filePath(QLatin1String(kWaitingBoardsFolder));
 }
 
 QString tThreadManage::WithWaitingCount(const QString &message) const

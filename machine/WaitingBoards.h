@@ -17,6 +17,9 @@
 #include <deque>
 #include <memory>
 
+// The folder of the waiting boards inside the program folder.
+inline constexpr char kWaitingBoardsFolder[] = "UnsavedBoards";
+
 // The four result tables of one board, owned.
 struct BoardTableSet
 {

@@ -40,6 +40,7 @@
 #include "standards/FrmLearn.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -102,6 +103,8 @@ StartupEnd MainBlock::Run()
         qCInfo(lcMainBlock) << "another instance runs; ending";
         return StartupEnd::SecondInstance;
     }
+    // Files written before this moment belong to an earlier run of the program.
+    const QDateTime started = QDateTime::currentDateTime();
     Step("Title");
     QCoreApplication::setApplicationName(QString::fromLatin1(kZep970Title));
 
@@ -153,6 +156,8 @@ StartupEnd MainBlock::Run()
     // The review settings of "SPCIni.Ini": result-file folder, CSV files, code before the test.
     ReadBoardFileSettings(AppFile(QStringLiteral("SPCIni.Ini")));
     ReadFormFacadeSettings(AppFile(QStringLiteral("SPCIni.Ini")));
+    // Saves that an earlier run did not finish left their temporary files behind.
+    RemoveInterruptedSaves(started);
 
     // 10: language of the message table.
     gFrmDialog->siLang1->SetActiveLanguage(gLanguage.load());

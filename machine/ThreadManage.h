@@ -21,8 +21,10 @@
 #include "vision/Bitmap24.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -158,9 +160,18 @@ public:
     // most 4, waiting at their gates), result tables, the image thread. A thread count above 0
     // replaces the processor count (tests).
     explicit tThreadManage(int visionThreads = 0);
-    // Stops and joins every thread; a worker waiting in a Synchronize call is served or released
-    // meanwhile, so this never deadlocks.
+    // Stops the threads (StopThreads with its default bound) and frees the engine.
     ~tThreadManage();
+    // The shut-down's wait for the run threads, at most about this long in all.
+    static constexpr int kShutdownBoundMs = 5000;
+    // Stops and joins every thread; a worker waiting in a Synchronize call is served or released
+    // meanwhile. A thread that has not ended after boundMs (in all) is a device call that does not
+    // return: it is left running, the device is named in the log, and the board of a run that was
+    // under way waits with the unsaved boards. Returns the devices that did not answer; when there
+    // are any the caller must end the process without freeing the engine or those devices.
+    QStringList StopThreads(int boundMs = kShutdownBoundMs);
+    // Every run thread has ended (after StopThreads, also one that was left running).
+    bool ThreadsEnded() const;
     tThreadManage(const tThreadManage &) = delete;
     tThreadManage &operator=(const tThreadManage &) = delete;
 
@@ -269,7 +280,9 @@ private:
     bool StartTestOnce();
     // Waits while pumping until done or timeoutMs has passed; true when done.
     static bool PumpUntil(const std::function<bool()> &done, int timeoutMs);
-    void StopAndJoin(std::jthread &thread, const std::function<bool()> &ended);
+    // False when the thread did not end before the deadline; it is then left running.
+    bool StopAndJoin(std::jthread &thread, const std::function<bool()> &ended,
+                     std::chrono::steady_clock::time_point deadline);
 
     std::unique_ptr<TdsNcCompM> m_components;
     std::unique_ptr<TdsNcCompD> m_windows;

@@ -46,6 +46,8 @@
 #include <QPointer>
 
 #include <array>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 Q_LOGGING_CATEGORY(lcMainBlock, "aoi.startup")
@@ -54,6 +56,8 @@ Q_LOGGING_CATEGORY(lcMainBlock, "aoi.startup")
 namespace {
 
 constexpr double kOpenLimit = 99999999;
+// Exit code of a process ended because a device did not answer at shut-down.
+constexpr int kDeviceNotAnsweringExit = 3;
 // The machine settings applied (resolution, lights, light pattern); the resolving-power index.
 int ApplySysConfigureTable()
 {
@@ -317,6 +321,26 @@ StartupEnd MainBlock::ExitPath(StartupEnd why)
 void MainBlock::ShutDown()
 {
     Step("FreeThreadManage");
+    // The run threads get a bounded time; a device call that never returns must not hold the
+    // shut-down. The engine has kept what it held (the boards that wait to be saved are on disk).
+    const QStringList silent = gThreadManage ? gThreadManage->StopThreads() : QStringList();
+    if (!silent.isEmpty()) {
+        Step("DeviceNotAnswering");
+        qCCritical(lcMainBlock).noquote() << "Ending without freeing what still waits for:"
+                                          << silent.join(QStringLiteral(", "));
+        // The engine, the camera and the motion card stay as they are: a thread still runs in them.
+        gThreadManage = nullptr;
+        gCamera = nullptr;
+        gMotion = nullptr;
+        delete gDM;
+        gDM = nullptr;
+        std::fflush(nullptr);
+        if (m_steps.endProcess)
+            m_steps.endProcess(kDeviceNotAnsweringExit);
+        else
+            ::_exit(kDeviceNotAnsweringExit);
+        return;
+    }
     delete gThreadManage;
     gThreadManage = nullptr;
     Step("FreeDM");

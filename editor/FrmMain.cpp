@@ -59,10 +59,10 @@
 #include <QLayout>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>

@@ -236,12 +236,9 @@ int RemoveInterruptedSaves(const QDateTime &startTime)
         QString folder;
         bool subfolders;
     } folders[] = {
-        {gAppPath, false},
-        {app.filePath(QStringLiteral("Data")), false},
-        {NgFolderRoot(), true},
-        {app.filePath(QStringLiteral("ErrorData")), true},
-        {gCsvPath, false},
-        {app.filePath(QLatin1String(kWaitingBoardsFolder)), false},
+        {gAppPath, false},      {app.filePath(QStringLiteral("Data")), false},
+        {NgFolderRoot(), true}, {app.filePath(QStringLiteral("ErrorData")), true},
+        {gCsvPath, false},      {app.filePath(QLatin1String(kWaitingBoardsFolder)), false},
     };
     int removed = 0;
     QSet<QString> done;

@@ -25,8 +25,8 @@
 #include "machine/WaitingBoards.h"
 
 #include <QDir>
-#include <QSet>
 #include <QLoggingCategory>
+#include <QSet>
 
 // The board records of a run, their consolidation and the board's result files.
 
@@ -341,7 +341,8 @@ bool tThreadManage::SaveBoardAgain()
         std::unique_ptr<WaitingBoard> board = waiting.Oldest();
         QString ngFile, message;
         if (!board) {
-            Report(WithWaitingCount(Msg("S3012") + QLatin1Char(' ') + QDir::toNativeSeparators(waiting.Folder())));
+            Report(WithWaitingCount(Msg("S3012") + QLatin1Char(' ') +
+                                    QDir::toNativeSeparators(waiting.Folder())));
             return false;
         }
         if (!WriteBoardFiles(board->tables.Tables(), board->boardTime, board->program, ngFile, message)) {

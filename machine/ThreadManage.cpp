@@ -33,8 +33,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cxxabi.h>
-#include <typeinfo>
 #include <sys/sysinfo.h>
+#include <typeinfo>
 
 Q_LOGGING_CATEGORY(lcEngine, "aoi.machine")
 
@@ -196,8 +196,8 @@ template <typename T> QString DeviceName(const char *what, T *device)
     if (device) {
         int status = 0;
         char *demangled = abi::__cxa_demangle(typeid(*device).name(), nullptr, nullptr, &status);
-        name += QStringLiteral(" (%1)").arg(QString::fromLatin1(status == 0 && demangled ? demangled
-                                                                                          : typeid(*device).name()));
+        name += QStringLiteral(" (%1)").arg(
+            QString::fromLatin1(status == 0 && demangled ? demangled : typeid(*device).name()));
         std::free(demangled);
     }
     return name;
@@ -209,24 +209,29 @@ QStringList tThreadManage::StopThreads(int boundMs)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(boundMs, 0));
     QStringList silent;
     const bool running = m_running.load();
-    if (!StopAndJoin(m_motion, [this] { return m_motionEnded.load(); }, deadline))
+    if (!StopAndJoin(
+            m_motion, [this] { return m_motionEnded.load(); }, deadline))
         silent << DeviceName("motion card", gMotion);
-    if (!StopAndJoin(m_image, [this] { return m_imageEnded.load(); }, deadline))
+    if (!StopAndJoin(
+            m_image, [this] { return m_imageEnded.load(); }, deadline))
         silent << DeviceName("camera", gCamera);
     for (size_t i = 0; i < m_vision.size(); ++i) {
         VisionThread *t = m_vision[i].get();
         if (t->thread.joinable())
             t->thread.request_stop();
         m_gate.OpenAll();
-        if (!StopAndJoin(t->thread, [t] { return t->finished.load(); }, deadline))
+        if (!StopAndJoin(
+                t->thread, [t] { return t->finished.load(); }, deadline))
             silent << QStringLiteral("vision thread %1").arg(i);
     }
     if (!silent.isEmpty()) {
-        qCCritical(lcEngine).noquote() << "Shut-down goes on without waiting longer for:" << silent.join(QStringLiteral(", "))
-                                       << "did not answer within" << boundMs << "ms";
+        qCCritical(lcEngine).noquote()
+            << "Shut-down goes on without waiting longer for:" << silent.join(QStringLiteral(", "))
+            << "did not answer within" << boundMs << "ms";
         // The board of the run that was under way is kept with the boards that wait to be saved.
         if (running && m_mqng && m_mqng->Active() && m_mqng->RecordCount() > 0)
-            Waiting().Add({m_mqng.get(), m_jtng.get(), m_yjng.get(), m_frameng.get()}, BoardTime(), gProgName);
+            Waiting().Add({m_mqng.get(), m_jtng.get(), m_yjng.get(), m_frameng.get()}, BoardTime(),
+                          gProgName);
     }
     return silent;
 }
@@ -249,7 +254,8 @@ bool tThreadManage::StopAndJoin(std::jthread &thread, const std::function<bool()
     thread.request_stop();
     // Every thread gets a short moment of its own, even when an earlier one used up the bound.
     auto remaining = [&] {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         return std::max<int>(static_cast<int>(left.count()), kLastThreadWaitMs);
     };
     // A worker may wait in a Synchronize call: serving the user-interface thread's queue runs it.

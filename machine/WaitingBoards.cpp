@@ -56,9 +56,9 @@ void WaitingBoards::Load()
 {
     if (m_folder.isEmpty())
         return;
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [](const Entry &e) { return !e.file.isEmpty(); }),
-                    m_entries.end());
+    m_entries.erase(
+        std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry &e) { return !e.file.isEmpty(); }),
+        m_entries.end());
     const QRegularExpression pattern = BoardFilePattern();
     QStringList names = QDir(m_folder).entryList(QDir::Files, QDir::Name);
     std::deque<Entry> onDisk;
@@ -80,8 +80,8 @@ QString WaitingBoards::NextFileName() const
         if (m.hasMatch())
             highest = std::max(highest, m.captured(1).toLongLong());
     }
-    return QDir(m_folder).filePath(QStringLiteral("%1").arg(highest + 1, kNumberDigits, 10, QLatin1Char('0')) +
-                                   kExtension);
+    return QDir(m_folder).filePath(
+        QStringLiteral("%1").arg(highest + 1, kNumberDigits, 10, QLatin1Char('0')) + kExtension);
 }
 
 bool WaitingBoards::WriteBoardFile(const BoardTables &tables, TDateTime boardTime, const QString &program,
@@ -147,8 +147,9 @@ std::unique_ptr<WaitingBoard> WaitingBoards::Oldest() const
         board->tables.jtng.CreateTable();
         board->tables.yjng.CreateTable();
         board->tables.frameNg.CreateTable();
-        for (TDataSetRW *table : {static_cast<TDataSetRW *>(tables.mqng), static_cast<TDataSetRW *>(tables.jtng),
-                                  static_cast<TDataSetRW *>(tables.yjng), static_cast<TDataSetRW *>(tables.frameNg)}) {
+        for (TDataSetRW *table :
+             {static_cast<TDataSetRW *>(tables.mqng), static_cast<TDataSetRW *>(tables.jtng),
+              static_cast<TDataSetRW *>(tables.yjng), static_cast<TDataSetRW *>(tables.frameNg)}) {
             table->SetContainer(&container);
             table->LoadFromContainer();
             table->SetContainer(nullptr);

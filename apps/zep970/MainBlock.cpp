@@ -326,8 +326,8 @@ void MainBlock::ShutDown()
     const QStringList silent = gThreadManage ? gThreadManage->StopThreads() : QStringList();
     if (!silent.isEmpty()) {
         Step("DeviceNotAnswering");
-        qCCritical(lcMainBlock).noquote() << "Ending without freeing what still waits for:"
-                                          << silent.join(QStringLiteral(", "));
+        qCCritical(lcMainBlock).noquote()
+            << "Ending without freeing what still waits for:" << silent.join(QStringLiteral(", "));
         // The engine, the camera and the motion card stay as they are: a thread still runs in them.
         gThreadManage = nullptr;
         gCamera = nullptr;

@@ -41,10 +41,10 @@ QString UniqueTempName(const QString &fileName)
     const QFileInfo target(fileName);
     const QDir folder(target.absolutePath());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = folder.filePath(
-            QStringLiteral("%1.%2.tmp")
-                .arg(target.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        const QString candidate =
+            folder.filePath(QStringLiteral("%1.%2.tmp")
+                                .arg(target.fileName())
+                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         const int fd =
             ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {

@@ -23,7 +23,7 @@ public:
     SafeFileReplace &operator=(const SafeFileReplace &) = delete;
 
     // On commit the previous file (when there is one) takes this name, replacing an older file of that
-// name in one rename; the backup changes only once the new file is complete.
+    // name in one rename; the backup changes only once the new file is complete.
     void SetBackupName(const QString &backupFile) { m_backupFile = backupFile; }
     // Creates the empty temporary file in the target's folder.
     bool Begin(QString *error = nullptr);

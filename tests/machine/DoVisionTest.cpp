@@ -10,9 +10,9 @@
 #include "foundation/StartupData.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/UiPump.h"
-#include "foundation/store/dsBlock.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
+#include "foundation/store/dsBlock.h"
 #include "foundation/store/dsFrameNG.h"
 #include "foundation/store/dsJtData.h"
 #include "foundation/store/dsJtImg.h"
@@ -922,7 +922,8 @@ TEST_F(DoVisionTest, CodeWindowStoresBoardCode)
             // Every block lies on another side, block 5 among them; the code component names it as
             // its block all the same.
             ASSERT_NE(gdsBlock, nullptr);
-            const QString otherSide = doc->SideName == QLatin1String("B") ? QStringLiteral("C") : QStringLiteral("B");
+            const QString otherSide =
+                doc->SideName == QLatin1String("B") ? QStringLiteral("C") : QStringLiteral("B");
             gdsBlock->SetFilter(QString());
             for (gdsBlock->First(); !gdsBlock->Eof(); gdsBlock->Next()) {
                 gdsBlock->Edit();

@@ -4,9 +4,9 @@
 #include "tests/machine/SideRunFixture.h"
 
 #include "foundation/core/Paths.h"
-#include "tests/support/TempFolder.h"
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
+#include "tests/support/TempFolder.h"
 
 #include <QElapsedTimer>
 

@@ -75,9 +75,7 @@ TEST(WholeSaveKill, KilledSavesLeaveOldOrNewFileAndNoTemporaryFile)
                                     dir.write(QStringLiteral("Data/Other.Dat.12345.tmp"), "x"),
                                     dir.write(QStringLiteral("Data/Board.Dat.tmp"), "x")};
 
-        auto saveOld = [&] {
-            ASSERT_EQ(RunChild({QStringLiteral("save"), caseName, app, kOld}), 0);
-        };
+        auto saveOld = [&] { ASSERT_EQ(RunChild({QStringLiteral("save"), caseName, app, kOld}), 0); };
         saveOld();
         if (c.backup)
             saveOld(); // the second save keeps the first as the backup
@@ -138,7 +136,8 @@ TEST(WholeSaveKill, StartKeepsNewerAndForeignFiles)
     {
         QFile file(stale);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     }
     const QDateTime start = QDateTime::currentDateTime().addSecs(-30);
     const QString running = dir.write(QStringLiteral("Data/P2.Dat.12345678.tmp"), "x");

@@ -141,8 +141,8 @@ QString NgVersion(const QString &file)
         jtng.SetContainer(&container);
         mqng.LoadFromContainer();
         jtng.LoadFromContainer();
-        if (!container.StreamExists(QStringLiteral("YJNG")) || !container.StreamExists(QStringLiteral("FrameNG")) ||
-            jtng.RecordCount() != kFieldPictures)
+        if (!container.StreamExists(QStringLiteral("YJNG")) ||
+            !container.StreamExists(QStringLiteral("FrameNG")) || jtng.RecordCount() != kFieldPictures)
             return Unreadable();
         mqng.First();
         QString type, program;
@@ -362,9 +362,9 @@ int main(int argc, char **argv)
             return c.save(args[4]) ? 0 : 1;
         if (args[1] == QLatin1String("check")) {
             const QString target = c.target();
-            const QString backup =
-                c.backup.isEmpty() ? QStringLiteral("none")
-                                   : c.version(QDir(QFileInfo(target).absolutePath()).filePath(c.backup));
+            const QString backup = c.backup.isEmpty()
+                                       ? QStringLiteral("none")
+                                       : c.version(QDir(QFileInfo(target).absolutePath()).filePath(c.backup));
             const QString text = c.version(target) + QLatin1Char(' ') + backup + QLatin1Char('\n');
             std::fputs(text.toUtf8().constData(), stdout);
             return 0;

@@ -140,10 +140,10 @@ TEST(SafeFileReplace, SaveTempNames)
     {
         const char *name;
         bool ours;
-    } cases[] = {{"P1.Dat.0a1b2c3d.tmp", true},   {"ProgBak.tmp.ffffffff.tmp", true},
-                 {"P1.Dat.0A1B2C3D.tmp", false},  {"P1.Dat.0a1b2c3.tmp", false},
+    } cases[] = {{"P1.Dat.0a1b2c3d.tmp", true},    {"ProgBak.tmp.ffffffff.tmp", true},
+                 {"P1.Dat.0A1B2C3D.tmp", false},   {"P1.Dat.0a1b2c3.tmp", false},
                  {"P1.Dat.0a1b2c3d.tmp.x", false}, {"ConfigureBak.tmp", false},
-                 {".0a1b2c3d.tmp", false},        {"P1.Dat.0a1b2c3g.tmp", false}};
+                 {".0a1b2c3d.tmp", false},         {"P1.Dat.0a1b2c3g.tmp", false}};
     for (const auto &c : cases)
         EXPECT_EQ(IsSaveTempName(QString::fromLatin1(c.name)), c.ours) << c.name;
     TempFolder dir;

@@ -48,6 +48,14 @@ BoardTableSet::BoardTableSet()
     frameNg.SetTableName(QStringLiteral("FrameNG"));
 }
 
+void BoardTableSet::CreateTables()
+{
+    mqng.CreateTable();
+    jtng.CreateTable();
+    yjng.CreateTable();
+    frameNg.CreateTable();
+}
+
 WaitingBoards::WaitingBoards(const QString &folder) : m_folder(folder)
 {
 }
@@ -143,10 +151,7 @@ std::unique_ptr<WaitingBoard> WaitingBoards::Oldest() const
         board->boardTime = info.FieldByName(QStringLiteral("BoardTime"))->AsFloat();
         board->program = info.FieldByName(QStringLiteral("ProgName"))->AsString();
         BoardTables tables = board->tables.Tables();
-        board->tables.mqng.CreateTable();
-        board->tables.jtng.CreateTable();
-        board->tables.yjng.CreateTable();
-        board->tables.frameNg.CreateTable();
+        board->tables.CreateTables();
         for (TDataSetRW *table :
              {static_cast<TDataSetRW *>(tables.mqng), static_cast<TDataSetRW *>(tables.jtng),
               static_cast<TDataSetRW *>(tables.yjng), static_cast<TDataSetRW *>(tables.frameNg)}) {

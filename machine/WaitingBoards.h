@@ -29,6 +29,8 @@ struct BoardTableSet
     TdsFrameNG frameNg;
 
     BoardTableSet();
+    // Opens the four tables empty with their layouts.
+    void CreateTables();
     BoardTables Tables() { return {&mqng, &jtng, &yjng, &frameNg}; }
 };
 

@@ -23,6 +23,7 @@
 #include "foundation/store/dsYJNG.h"
 #include "machine/BoardFiles.h"
 #include "machine/ScannerSettings.h"
+#include "machine/WaitingBoards.h"
 #include "platform/ini/IniFile.h"
 #include "vision/Bitmap24.h"
 
@@ -102,18 +103,10 @@ QString NgTarget()
 
 bool SaveNgFile(const QString &version)
 {
-    TdsMarkQuoteNG mqng;
-    TdsJtImg jtng;
-    TdsYJNG yjng;
-    TdsFrameNG frameNg;
-    mqng.SetTableName(QStringLiteral("MQNG"));
-    jtng.SetTableName(QStringLiteral("JtNG"));
-    yjng.SetTableName(QStringLiteral("YJNG"));
-    frameNg.SetTableName(QStringLiteral("FrameNG"));
-    mqng.CreateTable();
-    jtng.CreateTable();
-    yjng.CreateTable();
-    frameNg.CreateTable();
+    BoardTableSet board;
+    board.CreateTables();
+    TdsMarkQuoteNG &mqng = board.mqng;
+    TdsJtImg &jtng = board.jtng;
     mqng.Append();
     mqng.SetProgram(QStringLiteral("T1"), version);
     mqng.Post();
@@ -126,7 +119,7 @@ bool SaveNgFile(const QString &version)
     }
     QDir().mkpath(QFileInfo(NgTarget()).absolutePath());
     QString error;
-    return WriteNgFile(NgTarget(), {&mqng, &jtng, &yjng, &frameNg}, &error);
+    return WriteNgFile(NgTarget(), board.Tables(), &error);
 }
 
 QString NgVersion(const QString &file)

@@ -156,7 +156,8 @@ tThreadManage::tThreadManage(int visionThreads)
     m_readCode = std::make_unique<TReadCode>();
     CreateResultTables();
     // Boards that could not be saved before the last shut-down wait again.
-    Waiting();
+    if (const int waiting = Waiting().Count(); waiting > 0)
+        qCWarning(lcEngine) << waiting << "boards wait to be saved again in" << Waiting().Folder();
 
     m_imageEnded = false;
     m_imageWorker = std::make_unique<tDoImage>(*this);

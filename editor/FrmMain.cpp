@@ -62,6 +62,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
@@ -246,6 +247,21 @@ TFrmMain::~TFrmMain()
         FrmMain = nullptr;
 }
 
+void TFrmMain::ShowWaitingBoards()
+{
+    const int waiting = gThreadManage ? gThreadManage->WaitingBoardCount() : 0;
+    // The captions say how many boards wait: "<caption> (n)".
+    static const QRegularExpression count(QStringLiteral(" \\(\\d+\\)$"));
+    for (QAction *action : {ActTestSaveBoardAgain, ActTestDiscardBoard}) {
+        QString text = action->text();
+        text.remove(count);
+        if (waiting > 0)
+            text += QStringLiteral(" (%1)").arg(waiting);
+        action->setText(text);
+        action->setEnabled(waiting > 0);
+    }
+}
+
 QAction *TFrmMain::NewAction(const char *name, int tag, const char *caption)
 {
     auto *action = new QAction(QString::fromUtf8(caption), this);
@@ -344,6 +360,9 @@ void TFrmMain::BuildActions()
     // rights leave it to its own enabled rule.
     ActTestSaveBoardAgain = NewAction("ActTestSaveBoardAgain", 0, "重新保存测试结果");
     ActTestSaveBoardAgain->setEnabled(false);
+    // Drops the oldest board that waits to be saved, after a question.
+    ActTestDiscardBoard = NewAction("ActTestDiscardBoard", 0, "放弃未保存的测试结果");
+    ActTestDiscardBoard->setEnabled(false);
     list("AlTest", 30, "测试", "Test", {ActTest, ActTestSetMode, ActTestStep, ActLocalCheck, ActSPCCheck});
 
     ActSetSystem = NewAction("ActSetSystem", 4001, "系统设置");
@@ -507,7 +526,8 @@ void TFrmMain::BuildMenus()
           ActEditSnParaSet,
           ActEditBackParaSet});
     menu(ActTest0, "ActTest0", "测试",
-         {ActTest, ActTestSetMode, nullptr, ActLocalCheck, ActSPCCheck, nullptr, ActTestSaveBoardAgain});
+         {ActTest, ActTestSetMode, nullptr, ActLocalCheck, ActSPCCheck, nullptr, ActTestSaveBoardAgain,
+          ActTestDiscardBoard});
     menu(ActSystem, "ActSystem", "系统设置",
          {ActSetSystem, nullptr, ActSetCameraDemarcate, nullptr, ActSetLightSourceTest, ActSetCameraHeight});
     menu(ActMovement, "ActMovement", "运动控制",
@@ -934,17 +954,20 @@ void TFrmMain::ConnectActions()
         TFrmOperator form(AppFile(QStringLiteral("Operator.cds")));
         form.exec();
     });
-    connect(ActTestSaveBoardAgain, &QAction::triggered, this, [] {
+    connect(ActTestSaveBoardAgain, &QAction::triggered, this, [this] {
         if (gThreadManage && gThreadManage->HasUnsavedBoard())
             gThreadManage->SaveBoardAgain();
+        ShowWaitingBoards();
     });
-    connect(ActTest0, &QAction::hovered, this,
-            [this] { ActTestSaveBoardAgain->setEnabled(gThreadManage && gThreadManage->HasUnsavedBoard()); });
-    if (QMenu *testMenu = ActTest0->menu()) {
-        connect(testMenu, &QMenu::aboutToShow, this, [this] {
-            ActTestSaveBoardAgain->setEnabled(gThreadManage && gThreadManage->HasUnsavedBoard());
-        });
-    }
+    connect(ActTestDiscardBoard, &QAction::triggered, this, [this] {
+        if (gThreadManage && gThreadManage->HasUnsavedBoard() &&
+            gPublicFunc.ShowDialog(ActTestDiscardBoard->text() + QLatin1Char('?'), kDialogYesNo, false))
+            gThreadManage->DiscardWaitingBoard();
+        ShowWaitingBoards();
+    });
+    connect(ActTest0, &QAction::hovered, this, [this] { ShowWaitingBoards(); });
+    if (QMenu *testMenu = ActTest0->menu())
+        connect(testMenu, &QMenu::aboutToShow, this, [this] { ShowWaitingBoards(); });
     connect(AutoTestItems[0], &QRadioButton::toggled, this, [](bool on) { gAutoTest = on; });
 
     const struct

@@ -99,7 +99,8 @@ public:
         *ActEditFlagCheck, *ActEditBlock, *ActEditNcCompOperate, *ActEditProgRotate, *ActEditCuPara,
         *ActEditSnParaSet, *ActEditBackParaSet;
     // Test actions.
-    QAction *ActTest, *ActTestSetMode, *ActTestStep, *ActLocalCheck, *ActSPCCheck, *ActTestSaveBoardAgain;
+    QAction *ActTest, *ActTestSetMode, *ActTestStep, *ActLocalCheck, *ActSPCCheck, *ActTestSaveBoardAgain,
+        *ActTestDiscardBoard;
     // System settings actions.
     QAction *ActSetSystem, *ActSetCameraDemarcate, *ActSetLightSourceTest, *ActSetCameraHeight;
     // Motion actions.
@@ -195,6 +196,8 @@ private:
     void FormClose();
 
     QAction *NewAction(const char *name, int tag, const char *caption);
+    // Enables the two actions of the boards that wait to be saved and shows their count.
+    void ShowWaitingBoards();
     void BuildActions();
     void BuildMenus();
     void BuildClient();

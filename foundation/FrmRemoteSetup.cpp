@@ -234,6 +234,8 @@ void TFrmRemoteSetup::bbPostClick()
         qCWarning(lcSql).noquote() << "the password cannot be protected; nothing was saved";
         return;
     }
+    // The connection's keys go to disk together: a crash never leaves a mix of old and new ones.
+    ini.BeginBatch();
     ini.WriteString(Section, QStringLiteral("ServerName"), server);
     ini.WriteString(Section, QStringLiteral("DataBaseName"), database);
     ini.WriteInteger(Section, QStringLiteral("ConFashion"), sqlServer ? 1 : 0);
@@ -243,6 +245,8 @@ void TFrmRemoteSetup::bbPostClick()
     } else if (rewriteOld) {
         ini.WriteString(Section, QStringLiteral("PassWord"), stored);
     }
+    if (!ini.EndBatch())
+        qCWarning(lcSql).noquote() << "the connection settings could not be saved to" << ini.FileName();
     accept();
 }
 

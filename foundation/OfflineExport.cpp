@@ -117,8 +117,20 @@ bool ScanSides(TSideDataManage &doc, IOfflineScanner *scanner, TdsODF &header, T
     return true;
 }
 
-// Writes both tables into a new container under a temporary name and renames it over the file.
-// False (the file as it was) when any step fails.
+} // namespace
+
+void SetOfflineExportBindings(OfflineExportBindings bindings)
+{
+    Bindings() = std::move(bindings);
+}
+
+const OfflineExportBindings &TheOfflineExportBindings()
+{
+    return Bindings();
+}
+
+namespace OfflineExport {
+
 bool WriteOdfFile(const QString &fileName, TdsODF &header, TdsODFJtImage &tiles)
 {
     SafeFileReplace save(fileName);
@@ -151,20 +163,6 @@ bool WriteOdfFile(const QString &fileName, TdsODF &header, TdsODFJtImage &tiles)
     }
     return true;
 }
-
-} // namespace
-
-void SetOfflineExportBindings(OfflineExportBindings bindings)
-{
-    Bindings() = std::move(bindings);
-}
-
-const OfflineExportBindings &TheOfflineExportBindings()
-{
-    return Bindings();
-}
-
-namespace OfflineExport {
 
 void ExportOfflineData(TSideDataManage &doc)
 {

@@ -67,4 +67,8 @@ void ExportOfflineData(TSideDataManage &doc);
 bool WriteOdfHeader(TSideDataManage &doc, TdsODF &header, int columns, int rows, int tileWidth,
                     int tileHeight);
 
+// Writes the header and tile tables into a new container under a temporary name and renames it
+// over fileName when complete. False (the file as it was, the reason in the log) when any step fails.
+bool WriteOdfFile(const QString &fileName, TdsODF &header, TdsODFJtImage &tiles);
+
 } // namespace OfflineExport

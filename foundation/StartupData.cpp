@@ -39,6 +39,7 @@
 
 #include <array>
 #include <memory>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcStartup, "aoi.foundation")
 
@@ -250,9 +251,9 @@ bool TryLoadConfiguration(ConfigTables &tables, QString *error)
     return true;
 }
 
-// Moves an unreadable SysConfigure.dat aside under a name that says so, with the time; false when
-// it is still in place.
-bool MoveUnreadableAside(const QString &fileName)
+// Keeps an unreadable SysConfigure.dat under a second name that says so, with the time, while the
+// file itself stays in place; false when no second name could be made.
+bool KeepUnreadableAside(const QString &fileName)
 {
     if (!QFileInfo::exists(fileName))
         return true;
@@ -261,25 +262,32 @@ bool MoveUnreadableAside(const QString &fileName)
     QString aside = base;
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = base + QLatin1Char('-') + QString::number(n);
-    ClearReadOnlyAttr(fileName);
-    if (!QFile::rename(fileName, aside)) {
-        qCWarning(lcStartup) << "Cannot move the unreadable" << fileName << "aside";
+    if (::link(QFile::encodeName(fileName).constData(), QFile::encodeName(aside).constData()) != 0 &&
+        !QFile::copy(fileName, aside)) {
+        qCWarning(lcStartup) << "Cannot keep the unreadable" << fileName << "aside";
         return false;
     }
     qCWarning(lcStartup) << "The unreadable" << fileName << "was kept as" << aside;
     return true;
 }
 
+// The backup takes the place of an unreadable SysConfigure.dat in one rename, so there is never a
+// moment without that file (a start then would write defaults and later overwrite the backup).
 void RestoreBackup()
 {
     const QString target = AppFile(kSysConfigureFile);
-    if (!MoveUnreadableAside(target))
-        return;
     const QString backup = AppFile(kBackupFile);
-    if (!QFileInfo::exists(backup))
+    if (!QFileInfo::exists(backup)) {
+        // Nothing to restore: the unreadable file goes, as before, and is kept under its second name.
+        if (KeepUnreadableAside(target))
+            QFile::remove(target);
+        return;
+    }
+    if (!KeepUnreadableAside(target))
         return;
     ClearReadOnlyAttr(backup);
-    if (!QFile::rename(backup, AppFile(kSysConfigureFile)))
+    ClearReadOnlyAttr(target);
+    if (::rename(QFile::encodeName(backup).constData(), QFile::encodeName(target).constData()) != 0)
         qCWarning(lcStartup) << "Cannot restore" << backup;
 }
 

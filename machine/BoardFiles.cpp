@@ -10,6 +10,7 @@
 #include "foundation/store/dsMarkQuoteNG.h"
 #include "foundation/store/dsYJNG.h"
 #include "machine/DoVision.h"
+#include "machine/WaitingBoards.h"
 #include "platform/ini/IniFile.h"
 #include "platform/storage/SafeFileReplace.h"
 
@@ -105,7 +106,8 @@ QString NgFileName(const QString &progName, TDateTime boardTime)
     return Conversions::MakeStampName(progName, boardTime) + QStringLiteral(".NG");
 }
 
-bool WriteNgFile(const QString &fileName, const BoardTables &tables, QString *error)
+bool WriteNgFile(const QString &fileName, const BoardTables &tables, QString *error,
+                 const std::function<void(TMulFile &)> &more)
 {
     SafeFileReplace save(fileName);
     if (!save.Begin(error))
@@ -120,6 +122,8 @@ bool WriteNgFile(const QString &fileName, const BoardTables &tables, QString *er
             table->SaveToContainer();
             table->SetContainer(nullptr);
         }
+        if (more)
+            more(container);
     } catch (const std::exception &e) {
         for (TDataSetRW *table : streams)
             if (table)
@@ -139,6 +143,18 @@ QString BoardCsvName(const QString &code, TDateTime boardTime)
         if (c.unicode() < 0x20 || c == QChar(0x7f))
             usable = false;
     return (usable ? code : BoardTimeCode(boardTime)) + QStringLiteral(".CSV");
+}
+
+QString DistinctCsvName(const QString &name, QSet<QString> &used)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
+    QString candidate = name;
+    for (int n = 2; used.contains(candidate.toUpper()); ++n)
+        candidate = base + QLatin1Char('_') + QString::number(n) + extension;
+    used.insert(candidate.toUpper());
+    return candidate;
 }
 
 QString CsvField(const QString &text)
@@ -208,4 +224,32 @@ bool WriteBoardCsv(const QString &fileName, const QString &progName, const QStri
         yjng.Next();
     }
     return ReplaceFileContents(fileName, text.toUtf8(), error);
+}
+
+int RemoveInterruptedSaves(const QDateTime &startTime)
+{
+    if (gAppPath.isEmpty())
+        return 0;
+    const QDir app(gAppPath);
+    const struct
+    {
+        QString folder;
+        bool subfolders;
+    } folders[] = {
+        {gAppPath, false},      {app.filePath(QStringLiteral("Data")), false},
+        {NgFolderRoot(), true}, {app.filePath(QStringLiteral("ErrorData")), true},
+        {gCsvPath, false},      {app.filePath(QLatin1String(kWaitingBoardsFolder)), false},
+    };
+    int removed = 0;
+    QSet<QString> done;
+    for (const auto &f : folders) {
+        const QString path = QFileInfo(f.folder).absoluteFilePath();
+        if (f.folder.isEmpty() || done.contains(path))
+            continue;
+        done.insert(path);
+        removed += RemoveStaleSaveTemps(path, startTime, f.subfolders);
+    }
+    if (removed > 0)
+        qInfo("Removed %d temporary files of interrupted saves", removed);
+    return removed;
 }

@@ -6,9 +6,14 @@
 #include "foundation/core/DateTime.h"
 #include "machine/BoardRecords.h"
 
+#include <QDateTime>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
+#include <functional>
+
+class TMulFile;
 
 // Review settings of SPCIni.Ini that the board's files follow: [Set] "SaveCsv", "CsvFormat",
 // "Csvpath", "NgSaveProgNameDir" and the root of the .NG files, [SPCNGFilePath] "Path" (empty:
@@ -34,11 +39,16 @@ QString NgFileName(const QString &progName, TDateTime boardTime);
 // Writes MQNG, JtNG (only when it has rows), YJNG and FrameNG, in this order, into a new file
 // built under a temporary name and renamed over fileName when complete. False with the reason;
 // an older file of that name is then left as it was.
-bool WriteNgFile(const QString &fileName, const BoardTables &tables, QString *error);
+// more, when given, writes further streams into the same file before it takes its name.
+bool WriteNgFile(const QString &fileName, const BoardTables &tables, QString *error,
+                 const std::function<void(TMulFile &)> &more = {});
 
 // The CSV file name of a board code: the code followed by ".CSV", or the board time
 // ("yyyymmdd hhnnss") when the code is empty or could leave the folder or name another file.
 QString BoardCsvName(const QString &code, TDateTime boardTime);
+// name, or when it is among used (compared without letter case) the name with "_2", "_3", ...
+// before its extension; the name returned is added to used.
+QString DistinctCsvName(const QString &name, QSet<QString> &used);
 // A CSV field: quoted (quotes doubled) when it holds a comma, a quote or a line break.
 QString CsvField(const QString &text);
 // A number as "#####0.##".
@@ -47,3 +57,9 @@ QString CsvNumber(double value);
 // then one line per window record of each (whatever its result). Replaces an older file.
 bool WriteBoardCsv(const QString &fileName, const QString &progName, const QString &code,
                    const QString &dateTimeText, const BoardTables &tables, int mqjd, QString *error);
+
+// Removes the temporary files that interrupted whole-file saves of this program left behind, when
+// they were last written before startTime: in the program folder, its Data folder, the folders of
+// the result files (.NG files with their subfolders, ErrorData, the CSV folder) and the folder of
+// the boards waiting to be saved. No other file is touched. Returns how many went.
+int RemoveInterruptedSaves(const QDateTime &startTime);

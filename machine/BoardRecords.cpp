@@ -2,6 +2,7 @@
 
 #include "foundation/core/MessageFormat.h"
 #include "foundation/core/Rounding.h"
+#include "foundation/store/dsBlock.h"
 #include "foundation/store/dsFrameNG.h"
 #include "foundation/store/dsMarkQuoteNG.h"
 #include "foundation/store/dsNcCompM.h"
@@ -377,4 +378,32 @@ BoardNgCounts ConsolidateBoard(const ConsolidationInput &input, const BoardTable
     yjng.DataSet().EnableControls();
     frameNg.DataSet().EnableControls();
     return counts;
+}
+
+std::vector<BoardBlock> SideBlocks(TdsBlock *table, const QString &side)
+{
+    std::vector<BoardBlock> blocks;
+    if (!table || !table->Active())
+        return blocks;
+    const QString filter = table->GetFilter();
+    TBookmark current = table->GetBookmark();
+    table->SetFilter(QString());
+    table->First();
+    while (!table->Eof()) {
+        QString blockSide;
+        table->GetSideName(blockSide);
+        if (blockSide == side) {
+            BoardBlock b;
+            int angle = 0;
+            table->GetBlockID(b.id);
+            table->GetSideStr(b.sideText);
+            table->GetRectAngle(b.x0, b.x1, b.y0, b.y1, angle);
+            table->GetNgRateCompQty(b.ngRate, b.compQty);
+            blocks.push_back(b);
+        }
+        table->Next();
+    }
+    table->SetFilter(filter);
+    table->GotoBookmark(current, true);
+    return blocks;
 }

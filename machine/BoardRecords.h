@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class TdsBlock;
 class TdsFrameNG;
 class TdsJtImg;
 class TdsMarkQuoteNG;
@@ -38,6 +39,10 @@ struct BoardBlock
     int ngRate = 0;
     int compQty = 0;
 };
+
+// The blocks of one side in table order (the block table's filter and current row stay as they
+// were); none when the table is missing or closed.
+std::vector<BoardBlock> SideBlocks(TdsBlock *blocks, const QString &side);
 
 // A mark entry of the side in use: its area from the origin to origin + size (board mm).
 struct BoardMarkArea

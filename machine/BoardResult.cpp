@@ -8,6 +8,7 @@
 #include "foundation/StartupData.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/MessageTable.h"
+#include "foundation/core/Paths.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/dsBlock.h"
 #include "foundation/store/dsFrameNG.h"
@@ -21,37 +22,22 @@
 #include "machine/CodeWindowReader.h"
 #include "machine/DoVision.h"
 #include "machine/PartnerLink.h"
+#include "machine/WaitingBoards.h"
 
 #include <QDir>
 #include <QLoggingCategory>
+#include <QSet>
 
 // The board records of a run, their consolidation and the board's result files.
 
 Q_LOGGING_CATEGORY(lcBoardResult, "aoi.machine.board")
 
-// The board of the current records, and a board whose save failed, kept as it was consolidated.
+// The board of the current records.
 struct tThreadManage::BoardState
 {
     TDateTime boardTime = 0;
     bool refused = false;
     bool saveFailed = false;
-
-    bool pending = false;
-    TDateTime pendingTime = 0;
-    QString pendingProgram;
-    TdsMarkQuoteNG mqng;
-    TdsJtImg jtng;
-    TdsYJNG yjng;
-    TdsFrameNG frameNg;
-
-    BoardState()
-    {
-        mqng.SetTableName(QStringLiteral("MQNG"));
-        jtng.SetTableName(QStringLiteral("JtNG"));
-        yjng.SetTableName(QStringLiteral("YJNG"));
-        frameNg.SetTableName(QStringLiteral("FrameNG"));
-    }
-    BoardTables Pending() { return {&mqng, &jtng, &yjng, &frameNg}; }
 };
 
 namespace {
@@ -66,35 +52,6 @@ void Report(const QString &text)
     qCWarning(lcBoardResult).noquote() << text;
     if (TheRunHooks().SetResultText)
         TheRunHooks().SetResultText(text, QColor(Qt::red));
-}
-
-// The side's blocks in table order; the table's filter and current row stay as they were.
-std::vector<BoardBlock> SideBlocks(const QString &side)
-{
-    std::vector<BoardBlock> blocks;
-    if (!gdsBlock || !gdsBlock->Active())
-        return blocks;
-    const QString filter = gdsBlock->GetFilter();
-    TBookmark current = gdsBlock->GetBookmark();
-    gdsBlock->SetFilter(QString());
-    gdsBlock->First();
-    while (!gdsBlock->Eof()) {
-        QString blockSide;
-        gdsBlock->GetSideName(blockSide);
-        if (blockSide == side) {
-            BoardBlock b;
-            int angle = 0;
-            gdsBlock->GetBlockID(b.id);
-            gdsBlock->GetSideStr(b.sideText);
-            gdsBlock->GetRectAngle(b.x0, b.x1, b.y0, b.y1, angle);
-            gdsBlock->GetNgRateCompQty(b.ngRate, b.compQty);
-            blocks.push_back(b);
-        }
-        gdsBlock->Next();
-    }
-    gdsBlock->SetFilter(filter);
-    gdsBlock->GotoBookmark(current, true);
-    return blocks;
 }
 
 QString CurrentSide()
@@ -120,7 +77,7 @@ BoardRecordInput RecordInput(TDateTime boardTime)
     in.pixelsPerMm = gPixelsPerMm.load();
     in.notSaveToDb = gDebugNotSaveToDB.load() && !(gStudyMode.load() == 1 && gPauseMode.load() == 1);
     in.oneCodeForPanel = OneCodeForPanel();
-    in.blocks = SideBlocks(in.side);
+    in.blocks = SideBlocks(gdsBlock, in.side);
     if (gSideDataManage) {
         const TSideDataManage &doc = *gSideDataManage;
         in.sideWidthMm = doc.PcbWidthMm;
@@ -149,6 +106,8 @@ bool WriteBoardFiles(const BoardTables &tables, TDateTime boardTime, const QStri
 
     if (gSaveCsv.load() && gCsvFormat.load() == 1 && !gCsvPath.isEmpty()) {
         TdsMarkQuoteNG &mqng = *tables.mqng;
+        // Records of one board that share a name (a panel without codes) each get their own file.
+        QSet<QString> usedNames;
         mqng.First();
         while (!mqng.Eof()) {
             TDateTime pcbId = 0;
@@ -156,7 +115,8 @@ bool WriteBoardFiles(const BoardTables &tables, TDateTime boardTime, const QStri
             int lineId = 0;
             mqng.GetBoard(pcbId, side, code, lineId);
             mqng.GetProgram(progType, recordProgram);
-            const QString csvFile = QDir(gCsvPath).filePath(BoardCsvName(code, boardTime));
+            const QString csvFile =
+                QDir(gCsvPath).filePath(DistinctCsvName(BoardCsvName(code, boardTime), usedNames));
             if (!WriteBoardCsv(csvFile, recordProgram, code,
                                FormatDateTime(QStringLiteral("yyyy-mm-dd,hh:nn:ss"), pcbId), tables, lineId,
                                &error)) {
@@ -239,7 +199,7 @@ void tThreadManage::CollectResults()
     in.savePass = gSavePass.load();
     in.oneCodeForPanel = OneCodeForPanel();
     in.side = CurrentSide();
-    in.blocks = SideBlocks(in.side);
+    in.blocks = SideBlocks(gdsBlock, in.side);
     in.pixelsPerMm = gPixelsPerMm.load();
     in.codeItems = &m_codeItems;
     in.askBarcode = TheRunHooks().AskBarcode;
@@ -272,7 +232,7 @@ void tThreadManage::ReadBoardCodes()
     BoardCodeTarget target{mqng, *m_yjng, m_codeItems, gErrInputCode.load()};
     const QString side = CurrentSide();
     ReadCodeWindows(target, *gSideDataManage->MarkData, gSideDataManage->Marks, side,
-                    !SideBlocks(side).empty());
+                    !SideBlocks(gdsBlock, side).empty());
 }
 
 void tThreadManage::StoreBoardCode(bool ok, const QString &code, const Bitmap24 &picture, int kind, int id,
@@ -315,16 +275,10 @@ bool tThreadManage::SaveResults()
 
     QString ngFile, message;
     if (!WriteBoardFiles(tables, state.boardTime, gProgName, ngFile, message)) {
-        // The board stays in memory, as it was consolidated, until it is saved again.
-        state.mqng.CopyDataFrom(*m_mqng);
-        state.jtng.CopyDataFrom(*m_jtng);
-        state.yjng.CopyDataFrom(*m_yjng);
-        state.frameNg.CopyDataFrom(*m_frameng);
-        state.pending = true;
-        state.pendingTime = state.boardTime;
-        state.pendingProgram = gProgName;
+        // The board waits, as it was consolidated, after any others until it is saved again.
         state.saveFailed = true;
-        Report(message);
+        Waiting().Add(tables, state.boardTime, gProgName);
+        Report(WithWaitingCount(message));
         return false;
     }
     HandOver(*m_mqng, state.boardTime, ngFile);
@@ -348,20 +302,65 @@ bool tThreadManage::BoardFailed() const
 
 bool tThreadManage::HasUnsavedBoard() const
 {
-    return m_board && m_board->pending;
+    return WaitingBoardCount() > 0;
+}
+
+int tThreadManage::WaitingBoardCount() const
+{
+    return m_waiting ? m_waiting->Count() : 0;
+}
+
+WaitingBoards &tThreadManage::Waiting()
+{
+    if (!m_waiting) {
+        m_waiting = std::make_unique<WaitingBoards>(WaitingBoardsFolder());
+        m_waiting->Load();
+    }
+    return *m_waiting;
+}
+
+QString tThreadManage::WaitingBoardsFolder()
+{
+    // Without a program folder the boards can wait in memory only.
+    return gAppPath.isEmpty() ? QString() : QDir(gAppPath).filePath(QLatin1String(kWaitingBoardsFolder));
+}
+
+QString tThreadManage::WithWaitingCount(const QString &message) const
+{
+    const int waiting = WaitingBoardCount();
+    return waiting > 0 ? message + QStringLiteral(" (%1)").arg(waiting) : message;
 }
 
 bool tThreadManage::SaveBoardAgain()
 {
-    if (!HasUnsavedBoard())
+    WaitingBoards &waiting = Waiting();
+    if (waiting.Count() == 0)
         return false;
-    BoardState &state = *m_board;
-    QString ngFile, message;
-    if (!WriteBoardFiles(state.Pending(), state.pendingTime, state.pendingProgram, ngFile, message)) {
-        Report(message);
-        return false;
+    // Oldest first; the first board that still cannot be saved stops the others behind it.
+    while (waiting.Count() > 0) {
+        std::unique_ptr<WaitingBoard> board = waiting.Oldest();
+        QString ngFile, message;
+        if (!board) {
+            Report(WithWaitingCount(Msg("S3012") + QLatin1Char(' ') +
+                                    QDir::toNativeSeparators(waiting.Folder())));
+            return false;
+        }
+        if (!WriteBoardFiles(board->tables.Tables(), board->boardTime, board->program, ngFile, message)) {
+            Report(WithWaitingCount(message));
+            return false;
+        }
+        waiting.RemoveOldest();
+        HandOver(board->tables.mqng, board->boardTime, ngFile);
     }
-    state.pending = false;
-    HandOver(state.mqng, state.pendingTime, ngFile);
+    return true;
+}
+
+bool tThreadManage::DiscardWaitingBoard()
+{
+    WaitingBoards &waiting = Waiting();
+    if (waiting.Count() == 0)
+        return false;
+    waiting.RemoveOldest();
+    qCWarning(lcBoardResult) << "An unsaved board was discarded;" << waiting.Count() << "still wait";
     return true;
 }

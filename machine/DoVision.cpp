@@ -25,6 +25,7 @@
 #include "foundation/store/dsStandardM.h"
 #include "foundation/store/dsYJNG.h"
 #include "machine/BoardCodes.h"
+#include "machine/BoardRecords.h"
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
@@ -213,8 +214,10 @@ void tDoVision::TakeComponentLists(const TdsNcCompM &components, const TdsNcComp
             context.side.redGlueFz = doc.RedFz;
         m_oneCodeForPanel = doc.InputRelateCode;
     }
-    if (gdsBlock && gdsBlock->Active())
-        m_sideHasBlocks = gdsBlock->RecordCount() > 0;
+    // Records are made per block only when the current side has blocks; blocks of another side
+    // of the program do not count.
+    if (gSideDataManage)
+        m_sideHasBlocks = !SideBlocks(gdsBlock, gSideDataManage->SideName).empty();
     m_dct.SetContext(context);
     if (m_applicationMode == 3 && gdsSnPara)
         m_dct.ReloadSnPara(*gdsSnPara);

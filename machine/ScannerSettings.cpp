@@ -89,11 +89,13 @@ ScannerFormValues ReadScannerFormValues(const QString &iniFile)
 bool SaveScannerFormValues(const QString &iniFile, const ScannerFormValues &values)
 {
     TIniFile ini(iniFile);
+    // All keys of the form go to disk together.
+    ini.BeginBatch();
     bool ok = ini.WriteString(kSys, QStringLiteral("DeviceName"), values.port.trimmed());
     ok = ini.WriteString(kSys, QStringLiteral("ComConfig"), BuildComConfig(values.line)) && ok;
     ok = ini.WriteBool(kSys, QStringLiteral("NeedAgainOpen"), values.needAgainOpen) && ok;
     ok = ini.WriteBool(kSys, QStringLiteral("ClearAllData"), !values.flushBeforeScan) && ok;
     ok = ini.WriteString(kSys, QStringLiteral("OpenStr"), values.openStr.trimmed()) && ok;
     ok = ini.WriteString(kSys, QStringLiteral("CloseStr"), values.closeStr.trimmed()) && ok;
-    return ok;
+    return ini.EndBatch() && ok;
 }

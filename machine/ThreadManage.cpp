@@ -22,6 +22,7 @@
 #include "machine/DoVision.h"
 #include "machine/ReadCode.h"
 #include "machine/RunState.h"
+#include "machine/WaitingBoards.h"
 #include "machine/devices/Camera.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
@@ -30,7 +31,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <sys/sysinfo.h>
+#include <typeinfo>
 
 Q_LOGGING_CATEGORY(lcEngine, "aoi.machine")
 
@@ -51,7 +55,7 @@ RunHooks gRunHooks;
 
 constexpr int kWaitSliceMs = 50;
 constexpr int kStackRetryMs = 5;
-constexpr int kJoinWaitMs = 5000;
+constexpr int kLastThreadWaitMs = 50;
 constexpr int kAutoStartPolls = 10;
 constexpr uint32_t kAutoStartMs = 1000;
 
@@ -151,6 +155,9 @@ tThreadManage::tThreadManage(int visionThreads)
 
     m_readCode = std::make_unique<TReadCode>();
     CreateResultTables();
+    // Boards that could not be saved before the last shut-down wait again.
+    if (const int waiting = Waiting().Count(); waiting > 0)
+        qCWarning(lcEngine) << waiting << "boards wait to be saved again in" << Waiting().Folder();
 
     m_imageEnded = false;
     m_imageWorker = std::make_unique<tDoImage>(*this);
@@ -170,14 +177,7 @@ tThreadManage::~tThreadManage()
 {
     m_alive->store(nullptr);
     try {
-        StopAndJoin(m_motion, [this] { return m_motionEnded.load(); });
-        StopAndJoin(m_image, [this] { return m_imageEnded.load(); });
-        for (auto &v : m_vision) {
-            VisionThread *t = v.get();
-            t->thread.request_stop();
-            m_gate.OpenAll();
-            StopAndJoin(t->thread, [t] { return t->finished.load(); });
-        }
+        StopThreads();
         m_stack.FreeSlots();
         m_positions.clear();
         gCodeList.clear();
@@ -189,20 +189,91 @@ tThreadManage::~tThreadManage()
         gThreadManage = nullptr;
 }
 
-void tThreadManage::StopAndJoin(std::jthread &thread, const std::function<bool()> &ended)
+namespace {
+// The class of a device driver, named without calling into the driver.
+template <typename T> QString DeviceName(const char *what, T *device)
+{
+    QString name = QString::fromLatin1(what);
+    if (device) {
+        int status = 0;
+        char *demangled = abi::__cxa_demangle(typeid(*device).name(), nullptr, nullptr, &status);
+        name += QStringLiteral(" (%1)").arg(
+            QString::fromLatin1(status == 0 && demangled ? demangled : typeid(*device).name()));
+        std::free(demangled);
+    }
+    return name;
+}
+} // namespace
+
+QStringList tThreadManage::StopThreads(int boundMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(boundMs, 0));
+    QStringList silent;
+    const bool running = m_running.load();
+    if (!StopAndJoin(
+            m_motion, [this] { return m_motionEnded.load(); }, deadline))
+        silent << DeviceName("motion card", gMotion);
+    if (!StopAndJoin(
+            m_image, [this] { return m_imageEnded.load(); }, deadline))
+        silent << DeviceName("camera", gCamera);
+    for (size_t i = 0; i < m_vision.size(); ++i) {
+        VisionThread *t = m_vision[i].get();
+        if (t->thread.joinable())
+            t->thread.request_stop();
+        m_gate.OpenAll();
+        if (!StopAndJoin(
+                t->thread, [t] { return t->finished.load(); }, deadline))
+            silent << QStringLiteral("vision thread %1").arg(i);
+    }
+    if (!silent.isEmpty()) {
+        qCCritical(lcEngine).noquote()
+            << "Shut-down goes on without waiting longer for:" << silent.join(QStringLiteral(", "))
+            << "did not answer within" << boundMs << "ms";
+        // The board of the run that was under way is kept with the boards that wait to be saved.
+        if (running && m_mqng && m_mqng->Active() && m_mqng->RecordCount() > 0)
+            Waiting().Add({m_mqng.get(), m_jtng.get(), m_yjng.get(), m_frameng.get()}, BoardTime(),
+                          gProgName);
+    }
+    return silent;
+}
+
+bool tThreadManage::ThreadsEnded() const
+{
+    if (!m_motionEnded.load() || !m_imageEnded.load())
+        return false;
+    for (const auto &v : m_vision)
+        if (!v->finished.load())
+            return false;
+    return true;
+}
+
+bool tThreadManage::StopAndJoin(std::jthread &thread, const std::function<bool()> &ended,
+                                std::chrono::steady_clock::time_point deadline)
 {
     if (!thread.joinable())
-        return;
+        return true;
     thread.request_stop();
+    // Every thread gets a short moment of its own, even when an earlier one used up the bound.
+    auto remaining = [&] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        return std::max<int>(static_cast<int>(left.count()), kLastThreadWaitMs);
+    };
     // A worker may wait in a Synchronize call: serving the user-interface thread's queue runs it.
-    PumpUntil(ended, kJoinWaitMs);
+    PumpUntil(ended, remaining() / 2);
     if (!ended() && !UiDispatcher::IsShuttingDown()) {
         // Still blocked: release every waiter of the dispatcher and serve calls again afterwards.
         UiDispatcher::BeginShutdown();
-        PumpUntil(ended, kJoinWaitMs);
+        PumpUntil(ended, remaining());
         UiDispatcher::Restart();
     }
+    if (!ended()) {
+        // Blocked in a call that does not return: joining would block the shut-down for good.
+        thread.detach();
+        return false;
+    }
     thread.join();
+    return true;
 }
 
 bool tThreadManage::PumpUntil(const std::function<bool()> &done, int timeoutMs)

@@ -21,8 +21,10 @@
 #include "vision/Bitmap24.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +43,7 @@ class tDoVision;
 class tDoMotion;
 class tDoImage;
 class TReadCode;
+class WaitingBoards;
 struct tLearnOffer;
 
 // The run-state record: what kind of run is active (0 none) and whether the logged-in user may edit.
@@ -157,9 +160,18 @@ public:
     // most 4, waiting at their gates), result tables, the image thread. A thread count above 0
     // replaces the processor count (tests).
     explicit tThreadManage(int visionThreads = 0);
-    // Stops and joins every thread; a worker waiting in a Synchronize call is served or released
-    // meanwhile, so this never deadlocks.
+    // Stops the threads (StopThreads with its default bound) and frees the engine.
     ~tThreadManage();
+    // The shut-down's wait for the run threads, at most about this long in all.
+    static constexpr int kShutdownBoundMs = 5000;
+    // Stops and joins every thread; a worker waiting in a Synchronize call is served or released
+    // meanwhile. A thread that has not ended after boundMs (in all) is a device call that does not
+    // return: it is left running, the device is named in the log, and the board of a run that was
+    // under way waits with the unsaved boards. Returns the devices that did not answer; when there
+    // are any the caller must end the process without freeing the engine or those devices.
+    QStringList StopThreads(int boundMs = kShutdownBoundMs);
+    // Every run thread has ended (after StopThreads, also one that was left running).
+    bool ThreadsEnded() const;
     tThreadManage(const tThreadManage &) = delete;
     tThreadManage &operator=(const tThreadManage &) = delete;
 
@@ -204,10 +216,15 @@ public:
     bool BoardRefused() const;
     // The current board was refused or could not be saved; the result panel shows why.
     bool BoardFailed() const;
-    // A board whose save failed is kept until it is saved again (a later board that fails too
-    // takes its place); SaveBoardAgain writes its files and hands it to review, true on success.
+    // Every board whose save failed waits, in order and on disk (the folder "UnsavedBoards" of the
+    // program folder, so a restart still has them), until it is saved again or discarded.
+    // SaveBoardAgain writes their files oldest first and hands each to review, stopping at the
+    // first that still fails; true when none waits any more. DiscardWaitingBoard drops the oldest.
     bool HasUnsavedBoard() const;
+    int WaitingBoardCount() const;
     bool SaveBoardAgain();
+    bool DiscardWaitingBoard();
+    static QString WaitingBoardsFolder();
     void ResetAfterProgramChange();
 
     // State read by the motion thread, the status window and tests.
@@ -263,7 +280,9 @@ private:
     bool StartTestOnce();
     // Waits while pumping until done or timeoutMs has passed; true when done.
     static bool PumpUntil(const std::function<bool()> &done, int timeoutMs);
-    void StopAndJoin(std::jthread &thread, const std::function<bool()> &ended);
+    // False when the thread did not end before the deadline; it is then left running.
+    bool StopAndJoin(std::jthread &thread, const std::function<bool()> &ended,
+                     std::chrono::steady_clock::time_point deadline);
 
     std::unique_ptr<TdsNcCompM> m_components;
     std::unique_ptr<TdsNcCompD> m_windows;
@@ -287,6 +306,9 @@ private:
     uint32_t m_startTick = 0;
     struct BoardState;
     std::shared_ptr<BoardState> m_board; // BoardResult.cpp
+    std::unique_ptr<WaitingBoards> m_waiting;
+    WaitingBoards &Waiting();
+    QString WithWaitingCount(const QString &message) const;
 
     // The machine I/O poll.
     bool m_emergencyReported = false;

@@ -41,11 +41,14 @@
 #include "standards/FrmLearn.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 
 #include <array>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 Q_LOGGING_CATEGORY(lcMainBlock, "aoi.startup")
@@ -54,6 +57,8 @@ Q_LOGGING_CATEGORY(lcMainBlock, "aoi.startup")
 namespace {
 
 constexpr double kOpenLimit = 99999999;
+// Exit code of a process ended because a device did not answer at shut-down.
+constexpr int kDeviceNotAnsweringExit = 3;
 // The machine settings applied (resolution, lights, light pattern); the resolving-power index.
 int ApplySysConfigureTable()
 {
@@ -103,6 +108,8 @@ StartupEnd MainBlock::Run()
         qCInfo(lcMainBlock) << "another instance runs; ending";
         return StartupEnd::SecondInstance;
     }
+    // Files written before this moment belong to an earlier run of the program.
+    const QDateTime started = QDateTime::currentDateTime();
     Step("Title");
     QCoreApplication::setApplicationName(QString::fromLatin1(kZep970Title));
 
@@ -155,6 +162,8 @@ StartupEnd MainBlock::Run()
     // The review settings of "SPCIni.Ini": result-file folder, CSV files, code before the test.
     ReadBoardFileSettings(AppFile(QStringLiteral("SPCIni.Ini")));
     ReadFormFacadeSettings(AppFile(QStringLiteral("SPCIni.Ini")));
+    // Saves that an earlier run did not finish left their temporary files behind.
+    RemoveInterruptedSaves(started);
 
     // 10: language of the message table.
     gFrmDialog->siLang1->SetActiveLanguage(gLanguage.load());
@@ -314,6 +323,26 @@ StartupEnd MainBlock::ExitPath(StartupEnd why)
 void MainBlock::ShutDown()
 {
     Step("FreeThreadManage");
+    // The run threads get a bounded time; a device call that never returns must not hold the
+    // shut-down. The engine has kept what it held (the boards that wait to be saved are on disk).
+    const QStringList silent = gThreadManage ? gThreadManage->StopThreads() : QStringList();
+    if (!silent.isEmpty()) {
+        Step("DeviceNotAnswering");
+        qCCritical(lcMainBlock).noquote()
+            << "Ending without freeing what still waits for:" << silent.join(QStringLiteral(", "));
+        // The engine, the camera and the motion card stay as they are: a thread still runs in them.
+        gThreadManage = nullptr;
+        gCamera = nullptr;
+        gMotion = nullptr;
+        delete gDM;
+        gDM = nullptr;
+        std::fflush(nullptr);
+        if (m_steps.endProcess)
+            m_steps.endProcess(kDeviceNotAnsweringExit);
+        else
+            ::_exit(kDeviceNotAnsweringExit);
+        return;
+    }
     delete gThreadManage;
     gThreadManage = nullptr;
     Step("FreeDM");

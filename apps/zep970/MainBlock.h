@@ -47,6 +47,9 @@ struct MainBlockSteps
     std::function<void()> showLogin;
     // Runs the message loop until the main window closes.
     std::function<void()> runMessageLoop;
+    // Ends the process at once after a shut-down in which a device did not answer (its thread
+    // cannot be joined and the device cannot be freed); empty: _exit with the given code.
+    std::function<void(int code)> endProcess;
     // Told the name of every step as it runs (the log gets them too).
     std::function<void(const QString &step)> onStep;
 };

@@ -492,13 +492,14 @@ bool TSideDataManage::SaveToFile(const QString &fileName)
         gProgFile = nullptr;
         if (ok) {
             ClearReadOnlyAttr(fileName);
-            // The backup is always that of this save: an older one goes even when there is no
-            // previous file to keep.
-            if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
-                ClearReadOnlyAttr(backup);
-                QFile::remove(backup);
-            }
+            ClearReadOnlyAttr(backup);
+            // The backup is replaced by the previous file only now that the new one is complete.
+            const bool hadFile = QFileInfo::exists(fileName);
             ok = replace.Commit(&error);
+            // The backup is always that of this save: an older one goes when there was no
+            // previous file to keep, once the new file has its name.
+            if (ok && !hadFile)
+                QFile::remove(backup);
         }
         m_saving = false;
     }

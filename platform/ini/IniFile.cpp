@@ -1,8 +1,10 @@
 #include "platform/ini/IniFile.h"
 
+#include "platform/storage/SafeFileReplace.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName)
 {
@@ -199,17 +201,42 @@ bool TIniFile::DeleteKey(const QString &section, const QString &key)
     return Save();
 }
 
+void TIniFile::BeginBatch()
+{
+    ++m_batchDepth;
+}
+
+bool TIniFile::EndBatch()
+{
+    if (m_batchDepth == 0)
+        return true;
+    if (--m_batchDepth > 0)
+        return true;
+    const bool dirty = m_batchDirty;
+    m_batchDirty = false;
+    return !dirty || Save();
+}
+
 bool TIniFile::Save()
 {
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    if (m_batchDepth > 0) {
+        m_batchDirty = true;
+        return true;
+    }
     QByteArray bytes;
     for (const Line &line : m_lines) {
         bytes += line.text.toUtf8();
         bytes += "\r\n";
     }
-    if (file.write(bytes) != bytes.size())
+    SafeFileReplace save(m_fileName);
+    if (!save.Begin())
         return false;
-    return file.commit();
+    QFile out(save.TempFileName());
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
+        return false;
+    out.close();
+    // The new file keeps the rights of the old one (a file holding protected passwords stays private).
+    if (QFileInfo::exists(m_fileName))
+        QFile::setPermissions(save.TempFileName(), QFileInfo(m_fileName).permissions());
+    return save.Commit();
 }

@@ -2,7 +2,8 @@
 // A settings file with Windows INI semantics, as other programs and people edit it: sections and
 // keys compare case-insensitively, values are read as written (blanks around them trimmed, nothing
 // unescaped), and a write changes only its own line: other sections, keys, comments and blank lines
-// stay as they were. Every write goes to disk at once through a temporary file and a rename.
+// stay as they were. Every write goes to disk at once through a temporary file and a rename (a
+// batch of writes goes at its end, in one rename).
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,12 @@ public:
     bool EraseSection(const QString &section);
     bool DeleteKey(const QString &section, const QString &key);
 
+    // Writes between BeginBatch and EndBatch change the file in memory only; EndBatch replaces the
+    // file once with all of them, so a save of several keys is never half on disk. Batches nest;
+    // the outermost EndBatch writes. False when the file could not be replaced.
+    void BeginBatch();
+    bool EndBatch();
+
     // Re-reads the file (another program may have changed it).
     void Reload();
 
@@ -52,4 +59,6 @@ private:
 
     QString m_fileName;
     QVector<Line> m_lines;
+    int m_batchDepth = 0;
+    bool m_batchDirty = false;
 };

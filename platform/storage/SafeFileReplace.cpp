@@ -1,9 +1,12 @@
 #include "platform/storage/SafeFileReplace.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -33,6 +36,34 @@ bool SyncPath(const QString &path, int flags)
 }
 } // namespace
 
+QString UniqueTempName(const QString &fileName)
+{
+    const QFileInfo target(fileName);
+    const QDir folder(target.absolutePath());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate =
+            folder.filePath(QStringLiteral("%1.%2.tmp")
+                                .arg(target.fileName())
+                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        const int fd =
+            ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return QString();
+}
+
+bool IsSaveTempName(const QString &name)
+{
+    // "<name>.<eight hex digits>.tmp"
+    static const QRegularExpression pattern(QStringLiteral("^.+\\.[0-9a-f]{8}\\.tmp$"));
+    return pattern.match(name).hasMatch();
+}
+
 SafeFileReplace::SafeFileReplace(const QString &targetFile) : m_targetFile(targetFile)
 {
 }
@@ -51,21 +82,9 @@ bool SafeFileReplace::Begin(QString *error)
         SetError(error, QStringLiteral("Cannot save %1: the folder does not exist.").arg(m_targetFile));
         return false;
     }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate =
-            QDir(folder).filePath(QStringLiteral("%1.%2.tmp")
-                                      .arg(target.fileName())
-                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        const int fd =
-            ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            m_tempFile = candidate;
-            return true;
-        }
-        if (errno != EEXIST)
-            break;
-    }
+    m_tempFile = UniqueTempName(m_targetFile);
+    if (!m_tempFile.isEmpty())
+        return true;
     SetError(
         error,
         QStringLiteral("Cannot create a temporary file next to %1: %2").arg(m_targetFile, SystemError()));
@@ -84,20 +103,9 @@ bool SafeFileReplace::Commit(QString *error)
         return false;
     }
     const QByteArray target = QFile::encodeName(m_targetFile);
-    if (!m_backupFile.isEmpty() && QFileInfo::exists(m_targetFile)) {
-        // A second name for the old file, so the target name is never without a complete file.
-        const QByteArray backup = QFile::encodeName(m_backupFile);
-        if (::unlink(backup.constData()) != 0 && errno != ENOENT) {
-            SetError(error,
-                     QStringLiteral("Cannot replace the backup %1: %2").arg(m_backupFile, SystemError()));
-            Discard();
-            return false;
-        }
-        if (::link(target.constData(), backup.constData()) != 0 && !QFile::copy(m_targetFile, m_backupFile)) {
-            SetError(error, QStringLiteral("Cannot keep the backup %1.").arg(m_backupFile));
-            Discard();
-            return false;
-        }
+    if (!m_backupFile.isEmpty() && QFileInfo::exists(m_targetFile) && !KeepBackup(error)) {
+        Discard();
+        return false;
     }
     if (::rename(QFile::encodeName(m_tempFile).constData(), target.constData()) != 0) {
         SetError(error, QStringLiteral("Cannot save %1: %2").arg(m_targetFile, SystemError()));
@@ -107,6 +115,28 @@ bool SafeFileReplace::Commit(QString *error)
     m_tempFile.clear();
     // The rename itself is durable only once the folder is flushed.
     SyncPath(QFileInfo(m_targetFile).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+bool SafeFileReplace::KeepBackup(QString *error)
+{
+    // A second name for the old file, made beside the backup and renamed over it: the target name
+    // is never without a complete file, and the backup name never without the older backup.
+    const QString link = UniqueTempName(m_backupFile);
+    if (link.isEmpty()) {
+        SetError(error, QStringLiteral("Cannot keep the backup %1: %2").arg(m_backupFile, SystemError()));
+        return false;
+    }
+    const QByteArray linkName = QFile::encodeName(link);
+    // The name was reserved as an empty file; the link (or, where links are refused, a copy) takes it.
+    ::unlink(linkName.constData());
+    const bool linked = ::link(QFile::encodeName(m_targetFile).constData(), linkName.constData()) == 0 ||
+                        QFile::copy(m_targetFile, link);
+    if (!linked || ::rename(linkName.constData(), QFile::encodeName(m_backupFile).constData()) != 0) {
+        SetError(error, QStringLiteral("Cannot keep the backup %1: %2").arg(m_backupFile, SystemError()));
+        QFile::remove(link);
+        return false;
+    }
     return true;
 }
 
@@ -129,4 +159,24 @@ bool ReplaceFileContents(const QString &fileName, const QByteArray &bytes, QStri
     }
     out.close();
     return save.Commit(error);
+}
+
+int RemoveStaleSaveTemps(const QString &folder, const QDateTime &olderThan, bool subfolders)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return 0;
+    int removed = 0;
+    QDirIterator it(folder, {QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                    subfolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        if (!IsSaveTempName(file.fileName()) || file.isSymLink())
+            continue;
+        // A save that is running now writes a file newer than the given time.
+        if (file.lastModified() >= olderThan)
+            continue;
+        if (QFile::remove(file.filePath()))
+            ++removed;
+    }
+    return removed;
 }

@@ -11,6 +11,7 @@
 //     if (!save.Commit(&error)) ...                  // the old file is untouched on failure
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 class SafeFileReplace
@@ -21,7 +22,8 @@ public:
     SafeFileReplace(const SafeFileReplace &) = delete;
     SafeFileReplace &operator=(const SafeFileReplace &) = delete;
 
-    // On commit the previous file (when there is one) takes this name; an older file of that name goes.
+    // On commit the previous file (when there is one) takes this name, replacing an older file of that
+    // name in one rename; the backup changes only once the new file is complete.
     void SetBackupName(const QString &backupFile) { m_backupFile = backupFile; }
     // Creates the empty temporary file in the target's folder.
     bool Begin(QString *error = nullptr);
@@ -33,6 +35,8 @@ public:
     void Discard();
 
 private:
+    bool KeepBackup(QString *error);
+
     QString m_targetFile;
     QString m_backupFile;
     QString m_tempFile;
@@ -40,3 +44,12 @@ private:
 
 // The whole content of a file written through SafeFileReplace.
 bool ReplaceFileContents(const QString &fileName, const QByteArray &bytes, QString *error = nullptr);
+
+// Reserves a new, empty temporary file "<name>.<eight hex digits>.tmp" beside fileName and returns
+// its path; empty when none could be made.
+QString UniqueTempName(const QString &fileName);
+// Whether a file name has the form of the temporary files above.
+bool IsSaveTempName(const QString &name);
+// Removes the temporary files of interrupted saves in folder (and its subfolders when asked) that
+// were last written before olderThan; no other file is touched. Returns how many went.
+int RemoveStaleSaveTemps(const QString &folder, const QDateTime &olderThan, bool subfolders);

@@ -299,8 +299,9 @@ TEST_F(BoardResultEngineTest, LocalReviewSavesAndHandsOver)
     EXPECT_EQ(FilesUnder(dir.file(QStringLiteral("NG"))),
               QStringList{QStringLiteral("AOI-3/") + DateFolder() + QLatin1Char('/') + NgFile()});
     const QString timeCode = BoardTimeCode(engine->BoardTime());
-    // Block 2 keeps the board time as its code, so both records share one file name.
-    EXPECT_EQ(FilesUnder(dir.file(QStringLiteral("Csv"))), QStringList{timeCode + QStringLiteral(".CSV")});
+    // Block 2 keeps the board time as its code too: the second record's file has a counter.
+    EXPECT_EQ(FilesUnder(dir.file(QStringLiteral("Csv"))),
+              (QStringList{timeCode + QStringLiteral(".CSV"), timeCode + QStringLiteral("_2.CSV")}));
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("x.CSV"))));
     ASSERT_EQ(reviewed.size(), 1u);
     EXPECT_EQ(reviewed[0], 2);
@@ -400,6 +401,90 @@ TEST_F(BoardResultEngineTest, UnwritableFolderReportedAndSavedAgain)
     EXPECT_EQ(reviewed[0], 2);
     EXPECT_EQ(FilesUnder(dir.file(QStringLiteral("Csv"))).size(), 2);
     EXPECT_FALSE(engine->SaveBoardAgain());
+}
+
+// Every board that cannot be saved waits, in order and on disk: three failing boards in a row all
+// wait (the result panel says how many), a restart of the engine finds them again, and saving
+// again writes each board's own file and hands them to review oldest first. A discarded board
+// is gone for good.
+TEST_F(BoardResultEngineTest, FailingBoardsAllWaitAcrossRestart)
+{
+    const QString blocker = dir.write(QStringLiteral("NG"), "a file where the folder should be");
+    std::vector<TDateTime> times;
+    for (int board = 1; board <= 3; ++board) {
+        SCOPED_TRACE(board);
+        FillEngineBoard(QStringLiteral("SN-%1").arg(board));
+        times.push_back(engine->BoardTime());
+        engine->FinishBoard();
+        EXPECT_EQ(engine->WaitingBoardCount(), board);
+        ASSERT_EQ(resultTexts.size(), static_cast<size_t>(board));
+        EXPECT_TRUE(resultTexts.back().endsWith(QStringLiteral(" (%1)").arg(board)));
+    }
+    EXPECT_EQ(QDir(tThreadManage::WaitingBoardsFolder()).entryList(QDir::Files).size(), 3);
+
+    // A restart: the new engine has all three waiting.
+    engine.reset();
+    Engine(1);
+    EXPECT_EQ(engine->WaitingBoardCount(), 3);
+    EXPECT_TRUE(engine->HasUnsavedBoard());
+
+    ASSERT_TRUE(QFile::remove(blocker));
+    std::vector<QString> reviewedCodes;
+    TheRunHooks().ShowBoardNgReview = [&](TdsMarkQuoteNG &records) {
+        records.First();
+        reviewedCodes.push_back(records.GetFieldValue(QStringLiteral("PcbBarcode")).toString());
+    };
+    EXPECT_TRUE(engine->SaveBoardAgain());
+    EXPECT_EQ(engine->WaitingBoardCount(), 0);
+    EXPECT_EQ(reviewedCodes, (std::vector<QString>{"SN-1", "SN-2", "SN-3"}));
+    for (TDateTime time : times)
+        EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("NG/AOI-3/") +
+                                               FormatDateTime(QStringLiteral("yyyymmdd"), time) +
+                                               QLatin1Char('/') + NgFileName(gProgName, time))));
+    EXPECT_TRUE(QDir(tThreadManage::WaitingBoardsFolder()).entryList(QDir::Files).isEmpty());
+
+    // Two more fail; the operator discards the older one, the newer one still waits after a restart.
+    ASSERT_TRUE(QDir(dir.file(QStringLiteral("NG"))).removeRecursively());
+    dir.write(QStringLiteral("NG"), "blocked again");
+    FillEngineBoard(QStringLiteral("SN-4"));
+    engine->FinishBoard();
+    FillEngineBoard(QStringLiteral("SN-5"));
+    engine->FinishBoard();
+    EXPECT_TRUE(engine->DiscardWaitingBoard());
+    engine.reset();
+    Engine(1);
+    ASSERT_EQ(engine->WaitingBoardCount(), 1);
+    ASSERT_TRUE(QFile::remove(dir.file(QStringLiteral("NG"))));
+    reviewedCodes.clear();
+    EXPECT_TRUE(engine->SaveBoardAgain());
+    EXPECT_EQ(reviewedCodes, (std::vector<QString>{"SN-5"}));
+    EXPECT_FALSE(engine->DiscardWaitingBoard());
+}
+
+// A panel without codes: every record keeps the board time as its code, yet each gets a CSV file
+// of its own with only its components' windows.
+TEST_F(BoardResultEngineTest, PanelWithoutCodesOneCsvPerBoard)
+{
+    FillEngineBoard();
+    const QString timeCode = BoardTimeCode(engine->BoardTime());
+    TdsMarkQuoteNG &mqng = engine->MQNG();
+    mqng.First();
+    TDateTime pcbId = 0;
+    QString side, code;
+    int lineId = 0;
+    mqng.GetBoard(pcbId, side, code, lineId);
+    mqng.Edit();
+    mqng.SetBoard(pcbId, side, timeCode, lineId);
+    mqng.Post();
+    engine->FinishBoard();
+    const QStringList files = FilesUnder(dir.file(QStringLiteral("Csv")));
+    ASSERT_EQ(files, (QStringList{timeCode + QStringLiteral(".CSV"), timeCode + QStringLiteral("_2.CSV")}));
+    const QString first = QString::fromUtf8(ReadAll(dir.file(QStringLiteral("Csv/") + files[0])));
+    const QString second = QString::fromUtf8(ReadAll(dir.file(QStringLiteral("Csv/") + files[1])));
+    EXPECT_TRUE(first.contains(QLatin1String(",11,L11,")));
+    EXPECT_FALSE(first.contains(QLatin1String(",21,")));
+    EXPECT_TRUE(second.contains(QLatin1String(",21,")));
+    EXPECT_FALSE(second.contains(QLatin1String(",11,L11,")));
 }
 
 // Review over the network: the file goes to <program folder>/ErrorData/, is registered with the

@@ -12,6 +12,7 @@
 #include "foundation/core/UiPump.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
+#include "foundation/store/dsBlock.h"
 #include "foundation/store/dsFrameNG.h"
 #include "foundation/store/dsJtData.h"
 #include "foundation/store/dsJtImg.h"
@@ -849,6 +850,7 @@ TEST_F(DoVisionTest, ColourRingNearestOtherValueIsRingNg)
 
 // A CODE window locates its standard in the field picture, decodes it with its standard's code
 // settings and stores the code on its mark's board record; it writes no result record of its own.
+// Blocks of another side of the program do not make the records per block.
 TEST_F(DoVisionTest, CodeWindowStoresBoardCode)
 {
     ASSERT_EQ(setup.board.codes.size(), 2u);
@@ -914,25 +916,52 @@ TEST_F(DoVisionTest, CodeWindowStoresBoardCode)
     windows.SetXmmYmm(symbol.x, symbol.y);
     ASSERT_TRUE(windows.Post());
 
-    TdsMarkQuoteNG records;
-    BoardRecordInput input;
-    input.boardTime = DateTimeFromQt(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
-    input.side = doc->SideName;
-    input.marks = {{0, 0, 0, 10, 10}};
-    ASSERT_EQ(CreateBoardRecordRows(input, records), 1);
-    BoardCodeItems items;
-    codeTables = {&records, &items};
+    for (const bool blocksElsewhere : {false, true}) {
+        SCOPED_TRACE(blocksElsewhere);
+        if (blocksElsewhere) {
+            // Every block lies on another side, block 5 among them; the code component names it as
+            // its block all the same.
+            ASSERT_NE(gdsBlock, nullptr);
+            const QString otherSide =
+                doc->SideName == QLatin1String("B") ? QStringLiteral("C") : QStringLiteral("B");
+            gdsBlock->SetFilter(QString());
+            for (gdsBlock->First(); !gdsBlock->Eof(); gdsBlock->Next()) {
+                gdsBlock->Edit();
+                gdsBlock->SetSideName(otherSide);
+                ASSERT_TRUE(gdsBlock->Post());
+            }
+            gdsBlock->Append();
+            gdsBlock->SetBlockID(5);
+            gdsBlock->SetSideName(otherSide);
+            gdsBlock->SetRectAngle(0, 10, 0, 10, 0);
+            ASSERT_TRUE(gdsBlock->Post());
+            ASSERT_TRUE(components.Locate(QStringLiteral("YJID"), yjid));
+            components.Edit();
+            components.SetBlockID(5);
+            ASSERT_TRUE(components.Post());
+        }
+        yjng.EmptyTable();
+        frameNg.EmptyTable();
+        TdsMarkQuoteNG records;
+        BoardRecordInput input;
+        input.boardTime = DateTimeFromQt(QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53)));
+        input.side = doc->SideName;
+        input.marks = {{0, 0, 0, 10, 10}};
+        ASSERT_EQ(CreateBoardRecordRows(input, records), 1);
+        BoardCodeItems items;
+        codeTables = {&records, &items};
 
-    gNgReviewMode = 1;
-    InspectBoard(setup.board, 1);
-    records.First();
-    EXPECT_EQ(records.GetFieldValue(QStringLiteral("PcbBarcode")).toString(),
-              QString::fromStdString(symbol.content));
-    EXPECT_EQ(items.lastCode, QString::fromStdString(symbol.content));
-    for (const FrameRow &r : FrameRows())
-        EXPECT_NE(r.yjid, yjid);
-    for (const CompRow &r : CompRows())
-        EXPECT_NE(r.yjid, yjid);
+        gNgReviewMode = 1;
+        InspectBoard(setup.board, 1);
+        records.First();
+        EXPECT_EQ(records.GetFieldValue(QStringLiteral("PcbBarcode")).toString(),
+                  QString::fromStdString(symbol.content));
+        EXPECT_EQ(items.lastCode, QString::fromStdString(symbol.content));
+        for (const FrameRow &r : FrameRows())
+            EXPECT_NE(r.yjid, yjid);
+        for (const CompRow &r : CompRows())
+            EXPECT_NE(r.yjid, yjid);
+    }
 }
 
 // Study mode 0 learns every window that passed into the program's standard, on the user-interface

@@ -1,6 +1,9 @@
 #include "platform/ini/IniFile.h"
 #include "tests/support/TempFolder.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 // A write changes only its own line: a foreign section, comments and key spellings survive.
@@ -61,4 +64,39 @@ TEST(IniFile, FallbacksAndErase)
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("A"), QStringLiteral("n")));
     EXPECT_TRUE(ini.EraseSection(QStringLiteral("a")));
     EXPECT_FALSE(TIniFile(ini.FileName()).SectionExists(QStringLiteral("A")));
+}
+
+// The writes of a batch stay in memory until its end, which replaces the file once with all of
+// them (nested batches: at the outermost end); the file keeps its rights and no temporary file is
+// left beside it. Without a batch each write goes to disk at once.
+TEST(IniFile, BatchReplacesFileOnce)
+{
+    TempFolder dir;
+    const QString path = dir.write(QStringLiteral("SPCIni.Ini"), "[Sys]\r\nOpenStr=T\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QByteArray before = ReadAll(path);
+    const QFileDevice::Permissions rights = QFile::permissions(path);
+    TIniFile ini(path);
+    ini.BeginBatch();
+    EXPECT_TRUE(ini.WriteString(QStringLiteral("Sys"), QStringLiteral("OpenStr"), QStringLiteral("X")));
+    ini.BeginBatch();
+    EXPECT_TRUE(ini.WriteString(QStringLiteral("Sys"), QStringLiteral("CloseStr"), QStringLiteral("Y")));
+    EXPECT_TRUE(ini.EndBatch());
+    EXPECT_TRUE(ini.DeleteKey(QStringLiteral("Sys"), QStringLiteral("Missing")));
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_TRUE(ini.EndBatch());
+    EXPECT_EQ(ReadAll(path), QByteArray("[Sys]\r\nOpenStr=X\r\nCloseStr=Y\r\n"));
+    EXPECT_EQ(QFile::permissions(path), rights);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("SPCIni.Ini")});
+    // An end without a batch, or of a batch without writes, leaves the file alone.
+    EXPECT_TRUE(ini.EndBatch());
+    ini.BeginBatch();
+    EXPECT_TRUE(ini.EndBatch());
+    EXPECT_TRUE(ini.WriteBool(QStringLiteral("Sys"), QStringLiteral("NeedAgainOpen"), true));
+    EXPECT_EQ(TIniFile(path).ReadBool(QStringLiteral("Sys"), QStringLiteral("NeedAgainOpen"), false), true);
+    // A file that cannot be replaced fails the batch's end.
+    TIniFile nowhere(dir.file(QStringLiteral("missing/SPCIni.Ini")));
+    nowhere.BeginBatch();
+    EXPECT_TRUE(nowhere.WriteString(QStringLiteral("Sys"), QStringLiteral("OpenStr"), QStringLiteral("X")));
+    EXPECT_FALSE(nowhere.EndBatch());
 }

@@ -132,3 +132,23 @@ TEST(SafeFileReplace, ReplaceFileContents)
     EXPECT_FALSE(ReplaceFileContents(dir.file(QStringLiteral("none/x.cds")), "x", &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+// Only the temporary files of our saves ("<name>.<eight hex digits>.tmp") count as ours.
+TEST(SafeFileReplace, SaveTempNames)
+{
+    const struct
+    {
+        const char *name;
+        bool ours;
+    } cases[] = {{"P1.Dat.0a1b2c3d.tmp", true},    {"ProgBak.tmp.ffffffff.tmp", true},
+                 {"P1.Dat.0A1B2C3D.tmp", false},   {"P1.Dat.0a1b2c3.tmp", false},
+                 {"P1.Dat.0a1b2c3d.tmp.x", false}, {"ConfigureBak.tmp", false},
+                 {".0a1b2c3d.tmp", false},         {"P1.Dat.0a1b2c3g.tmp", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(IsSaveTempName(QString::fromLatin1(c.name)), c.ours) << c.name;
+    TempFolder dir;
+    const QString reserved = UniqueTempName(dir.file(QStringLiteral("P1.Dat")));
+    ASSERT_FALSE(reserved.isEmpty());
+    EXPECT_TRUE(IsSaveTempName(QFileInfo(reserved).fileName()));
+    EXPECT_TRUE(QFileInfo(reserved).isFile());
+}

@@ -95,45 +95,6 @@ void Put(TDataSetRW &table, const char *field, const QVariant &value)
     table.SetFieldValue(QString::fromLatin1(field), value);
 }
 
-// Sees every row of a table: filter, master link and after-scroll handler are taken off while it
-// lives, and put back with the current row afterwards.
-class AllRows
-{
-public:
-    explicit AllRows(TDataSetRW &table) : m_table(table)
-    {
-        m_filter = table.GetFilter();
-        table.GetMaster(m_master, m_masterFields);
-        m_afterScroll = table.AfterScrollEnabled();
-        m_bookmark = table.GetBookmark();
-        table.EnableAfterScroll(false);
-        if (m_master)
-            table.SetMaster(nullptr, QString());
-        if (!m_filter.isEmpty())
-            table.SetFilter(QString());
-    }
-    ~AllRows()
-    {
-        if (!m_filter.isEmpty())
-            m_table.SetFilter(m_filter);
-        if (m_master)
-            m_table.SetMaster(m_master, m_masterFields);
-        if (!m_table.GotoBookmark(m_bookmark, true))
-            m_table.First();
-        m_table.EnableAfterScroll(m_afterScroll);
-    }
-    AllRows(const AllRows &) = delete;
-    AllRows &operator=(const AllRows &) = delete;
-
-private:
-    TDataSetRW &m_table;
-    QString m_filter;
-    TDataSource *m_master = nullptr;
-    QString m_masterFields;
-    bool m_afterScroll = false;
-    TBookmark m_bookmark;
-};
-
 // Highest (or lowest, optionally above 0) value of an integer field over every row; fallback when
 // no row qualifies. The caller has the table in AllRows.
 int Highest(TDataSetRW &table, const char *field, int fallback)

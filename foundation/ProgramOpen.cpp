@@ -164,6 +164,12 @@ QString ThumbnailFile(const QString &progName, const QString &sideName)
 }
 
 // Every side name of the document can be part of a file name.
+// S2463 with the file it is about on a line of its own.
+QString LoadingFailedText(const QString &fileName)
+{
+    return Msg("S2463") + QLatin1Char('\n') + QDir::toNativeSeparators(fileName);
+}
+
 bool SideNamesSafe(TdsProgSide &sides)
 {
     AllRows all(sides);
@@ -310,7 +316,7 @@ void OpenProgram(const QString &fileName, int, bool loadOfflineData)
     }
     if (!usable) {
         FreeDocument();
-        TheDialogs().ShowDialog(Msg("S2463"), kDialogError, true);
+        TheDialogs().ShowDialog(LoadingFailedText(path), kDialogError, true);
         return;
     }
 
@@ -509,8 +515,9 @@ void MergeProgram(const QString &otherProgName, const QString &newProgName)
         TdsProgSide otherSides;
         otherSides.CreateTable();
         LoadTable(file, otherSides, "ProgSide");
-        if (!SideNamesSafe(otherSides)) {
-            TheDialogs().ShowDialog(Msg("S2463"), kDialogError, true);
+        QString badSide;
+        if (!SideNamesSafe(otherSides) || !otherSides.SltblsAllowed(badSide)) {
+            TheDialogs().ShowDialog(LoadingFailedText(otherFile), kDialogError, true);
             return;
         }
         TdsProgSide &sides = *doc.ProgSide;
@@ -567,7 +574,7 @@ void MergeProgram(const QString &otherProgName, const QString &newProgName)
         for (otherMarks.First(); !otherMarks.Eof(); otherMarks.Next()) {
             const int markId = IntOf(otherMarks, "MarkID") + markOffset;
             if (IntOf(otherMarks, "MarkID") < 0 || markId > kMaxMarkID) {
-                TheDialogs().ShowDialog(Msg("S2463"), kDialogError, true);
+                TheDialogs().ShowDialog(LoadingFailedText(otherFile), kDialogError, true);
                 return;
             }
         }
@@ -735,7 +742,7 @@ void MergeProgram(const QString &otherProgName, const QString &newProgName)
     } catch (const std::exception &e) {
         gProgDBver = savedDBver;
         qCWarning(lcOpen) << "merge stopped:" << e.what();
-        TheDialogs().ShowDialog(Msg("S2463"), kDialogError, true);
+        TheDialogs().ShowDialog(LoadingFailedText(otherFile), kDialogError, true);
     }
     if (doc.ProgSide)
         doc.ProgSide->First();

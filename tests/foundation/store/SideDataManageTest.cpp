@@ -562,6 +562,21 @@ TEST(SideDataManageOpen, DamagedFiles)
              cf->WriteStream(QStringLiteral("StandardD"), QByteArray("not a packet"));
              cf->Commit();
          }},
+        {"side-picture scale the editor cannot set",
+         [](const QString &p) {
+             WriteProgram(p, Sample{});
+             TMulFile f(p, false);
+             TdsProgSide sides;
+             sides.SetContainer(&f);
+             sides.SetTableName(QStringLiteral("ProgSide"));
+             sides.LoadFromContainer();
+             sides.Last();
+             sides.Edit();
+             sides.SetSlt(Picture(3));
+             sides.SetSltbl(1e9);
+             sides.Post();
+             sides.SaveToContainer();
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -171,7 +171,8 @@ void TDataSetRW::AddFieldsOlderFilesLack()
         return;
     QString error;
     if (!wider.CreateDataSet(&error))
-        throw StorageError(QStringLiteral("Table %1 cannot take its missing fields: %2").arg(m_tableName, error));
+        throw StorageError(
+            QStringLiteral("Table %1 cannot take its missing fields: %2").arg(m_tableName, error));
     AllRows all(*this);
     const int rows = m_data.RecordCount();
     CopyRowsByFieldName(m_data, wider);

@@ -2,8 +2,8 @@
 
 #include "foundation/store/DM.h"
 #include "foundation/store/MulFile.h"
-#include "foundation/store/dsODF.h"
 #include "foundation/store/TableAccess.h"
+#include "foundation/store/dsODF.h"
 
 #include <QLoggingCategory>
 
@@ -197,7 +197,8 @@ bool TdsODFJtImage::LoadPages(TileFilter *filter)
                 if (!filter->Take(to[0]->AsString(), to[1]->AsInteger(), to[2]->AsInteger()))
                     unlisted.push_back(data.GetBookmark());
         } catch (const EDatabaseError &error) {
-            qCWarning(lcTiles) << "Tile stream" << TableName() << "holds a value of the wrong kind:" << error.Message();
+            qCWarning(lcTiles) << "Tile stream" << TableName()
+                               << "holds a value of the wrong kind:" << error.Message();
             return false;
         }
         for (const TBookmark &row : unlisted)

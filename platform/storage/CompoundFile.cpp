@@ -190,7 +190,8 @@ bool CompoundFile::ReadAt(uint64_t offset, char *data, int64_t size)
         if (got < 0)
             return Fail(QStringLiteral("Cannot read the file: %1").arg(m_device->errorString()));
         if (got == 0)
-            return Fail(QStringLiteral("The file ends %1 bytes before the data it declares.").arg(size - done));
+            return Fail(
+                QStringLiteral("The file ends %1 bytes before the data it declares.").arg(size - done));
         done += got;
     }
     return true;

@@ -193,8 +193,8 @@ TEST(SysConfigureMigration, ChangedFieldTypesAreMigrated)
         ASSERT_EQ(table.RecordCount(), 1);
         int resolvingPower = -1, lightGroup = -1, lightOpenLayers = -1;
         std::array<int, 4> colorLayers{}, ldLayers{};
-        EXPECT_TRUE(table.GetResolutionAndLights(resolvingPower, lightGroup, lightOpenLayers, colorLayers,
-                                                 ldLayers));
+        EXPECT_TRUE(
+            table.GetResolutionAndLights(resolvingPower, lightGroup, lightOpenLayers, colorLayers, ldLayers));
         EXPECT_EQ(resolvingPower, 3);
         EXPECT_EQ(lightGroup, 0);
         double x0 = 0, y0 = 0;
@@ -230,7 +230,10 @@ TEST(DataSetRW, OlderFilesGetFieldsTheirWritersNeed)
         QString stillMissing;
     };
     const Case cases[] = {
-        {"MarkJT0", &TDM::CDSJTData, {QStringLiteral("ManualSet")}, [] { return std::make_unique<TdsJtData>(); },
+        {"MarkJT0",
+         &TDM::CDSJTData,
+         {QStringLiteral("ManualSet")},
+         [] { return std::make_unique<TdsJtData>(); },
          [](TDataSetRW &t) { return static_cast<TdsJtData &>(t).SetManualSet(true); },
          [](TDataSetRW &t) {
              bool manual = true;
@@ -243,12 +246,14 @@ TEST(DataSetRW, OlderFilesGetFieldsTheirWritersNeed)
              EXPECT_TRUE(manual);
          },
          {}},
-        {"MQNG", &TDM::CdsMarkQuoteNG,
+        {"MQNG",
+         &TDM::CdsMarkQuoteNG,
          {QStringLiteral("BigPCBCode"), QStringLiteral("RelateCode"), QStringLiteral("RelateCodeType"),
           QStringLiteral("TestTime")},
          [] { return std::make_unique<TdsMarkQuoteNG>(); },
          [](TDataSetRW &t) {
-             return static_cast<TdsMarkQuoteNG &>(t).SetRelateCode(QStringLiteral("PANEL"), QStringLiteral("REL"), 2);
+             return static_cast<TdsMarkQuoteNG &>(t).SetRelateCode(QStringLiteral("PANEL"),
+                                                                   QStringLiteral("REL"), 2);
          },
          [](TDataSetRW &t) {
              QString big = QStringLiteral("x"), rel = QStringLiteral("x");
@@ -267,7 +272,10 @@ TEST(DataSetRW, OlderFilesGetFieldsTheirWritersNeed)
              EXPECT_EQ(type, 2);
          },
          QStringLiteral("TestTime")},
-        {"YJNG", &TDM::CdsYJNG, {QStringLiteral("FirstNgName")}, [] { return std::make_unique<TdsYJNG>(); },
+        {"YJNG",
+         &TDM::CdsYJNG,
+         {QStringLiteral("FirstNgName")},
+         [] { return std::make_unique<TdsYJNG>(); },
          [](TDataSetRW &t) { return static_cast<TdsYJNG &>(t).SetFirstNGName(QStringLiteral("Shift")); },
          [](TDataSetRW &t) {
              QString name = QStringLiteral("x");
@@ -280,7 +288,8 @@ TEST(DataSetRW, OlderFilesGetFieldsTheirWritersNeed)
              EXPECT_EQ(name, QStringLiteral("Shift"));
          },
          {}},
-        {"FrameNG", &TDM::CdsFrameNG,
+        {"FrameNG",
+         &TDM::CdsFrameNG,
          {QStringLiteral("NA"), QStringLiteral("NB"), QStringLiteral("XA"), QStringLiteral("XB")},
          [] { return std::make_unique<TdsFrameNG>(); },
          [](TDataSetRW &t) { return static_cast<TdsFrameNG &>(t).SetNaNbXaXb(3, 4, 1.5, 2.5); },
@@ -575,7 +584,10 @@ TEST(DataSetRW, FieldLayoutMatches)
          true},
         {"missing", {{"A", ftInteger, 0}}, {{"A", ftInteger, 0}, {"B", ftFloat, 0}}, false},
         {"case differs", {{"a", ftInteger, 0}}, {{"A", ftInteger, 0}}, false},
-        {"type differs", {{"A", ftString, 10}, {"B", ftFloat, 0}}, {{"A", ftInteger, 0}, {"B", ftFloat, 0}}, false},
+        {"type differs",
+         {{"A", ftString, 10}, {"B", ftFloat, 0}},
+         {{"A", ftInteger, 0}, {"B", ftFloat, 0}},
+         false},
         {"shorter text", {{"A", ftString, 5}}, {{"A", ftString, 10}}, false},
         {"longer text", {{"A", ftString, 20}}, {{"A", ftString, 10}}, true},
         {"empty template", {{"A", ftInteger, 0}}, {}, false},

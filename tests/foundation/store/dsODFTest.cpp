@@ -334,8 +334,8 @@ void AddHeaderSide(TdsODF &header, const char *side, int nx, int ny)
 {
     header.Append();
     ASSERT_TRUE(header.SetVideoViewSize(1600, 1200, nx, ny, 700, 500));
-    ASSERT_TRUE(header.SetProgSideInfo(QStringLiteral("T"), QStringLiteral("Board"), QString::fromLatin1(side), 100,
-                                       0, 0, 50, 40));
+    ASSERT_TRUE(header.SetProgSideInfo(QStringLiteral("T"), QStringLiteral("Board"),
+                                       QString::fromLatin1(side), 100, 0, 0, 50, 40));
     ASSERT_TRUE(header.Post());
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "foundation/store/dsProgSide.h"
+#include "foundation/core/Rounding.h"
 #include "foundation/store/dsProgMain.h"
 #include "tests/support/TempFolder.h"
-#include "foundation/core/Rounding.h"
 #include "vision/PictureCodecs.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +106,9 @@ TEST(ProgSide, ScaledSltRefusesScalesTheEditorCannotSet)
     {
         double sltbl;
         bool allowed;
-    } cases[] = {{0.01, true}, {1.0, true}, {0.4, true}, {0, true},          {1e9, false}, {1.01, false},
-                 {0.005, false}, {-0.5, false}, {std::nan(""), false}, {-1e9, false}};
+    } cases[] = {{0.01, true},          {1.0, true},   {0.4, true},    {0, true},
+                 {1e9, false},          {1.01, false}, {0.005, false}, {-0.5, false},
+                 {std::nan(""), false}, {-1e9, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sltbl);
         EXPECT_EQ(TdsProgSide::IsSltblAllowed(c.sltbl), c.allowed);

@@ -283,11 +283,12 @@ TEST(CompoundFileCrossCheck, CutLastSectorIsRefusedOrReadExactly)
     {
         qsizetype cut;
         bool readable;
-    } cases[] = {{0, true},     {1, true},      {kPadding, true}, {kPadding + 1, false},
+    } cases[] = {{0, true},    {1, true},    {kPadding, true}, {kPadding + 1, false},
                  {300, false}, {511, false}, {512, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cut);
-        const QString path = dir.write(QStringLiteral("cut%1.dat").arg(c.cut), bytes.left(bytes.size() - c.cut));
+        const QString path =
+            dir.write(QStringLiteral("cut%1.dat").arg(c.cut), bytes.left(bytes.size() - c.cut));
         QString error;
         {
             auto cf = CompoundFile::Open(path, &error);

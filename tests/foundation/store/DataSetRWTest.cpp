@@ -105,6 +105,13 @@ QString WriteContainer(const TempFolder &dir, const QString &stream, const TClie
     EXPECT_TRUE(container.SaveDataSet(stream, data));
     return file;
 }
+// Loads the table SysConfigure from the container, as the start-up does.
+void LoadSysConfigure(TMulFile &container, TdsSysConfigure &table)
+{
+    table.SetTableName(QStringLiteral("SysConfigure"));
+    table.SetContainer(&container);
+    table.LoadFromContainer();
+}
 } // namespace
 
 // A SysConfigure stream that lacks fields of the current layout loads in the current layout with
@@ -120,9 +127,7 @@ TEST(SysConfigureMigration, MissingFieldsGiveCurrentLayoutAndRewrite)
     {
         TMulFile container(file, false);
         TdsSysConfigure table;
-        table.SetTableName(QStringLiteral("SysConfigure"));
-        table.SetContainer(&container);
-        table.LoadFromContainer();
+        LoadSysConfigure(container, table);
         EXPECT_TRUE(table.DataSet().FieldDefs() == TheDM().CDSSysConfigure.FieldDefs());
         EXPECT_FALSE(TheDM().CDSSysConfigure.Active());
         EXPECT_FALSE(table.DataSet().LogChanges());
@@ -186,9 +191,7 @@ TEST(SysConfigureMigration, ChangedFieldTypesAreMigrated)
     {
         TMulFile container(file, false);
         TdsSysConfigure table;
-        table.SetTableName(QStringLiteral("SysConfigure"));
-        table.SetContainer(&container);
-        table.LoadFromContainer();
+        LoadSysConfigure(container, table);
         EXPECT_TRUE(table.DataSet().FieldDefs() == current);
         ASSERT_EQ(table.RecordCount(), 1);
         int resolvingPower = -1, lightGroup = -1, lightOpenLayers = -1;

@@ -95,45 +95,6 @@ void Put(TDataSetRW &table, const char *field, const QVariant &value)
     table.SetFieldValue(QString::fromLatin1(field), value);
 }
 
-// Sees every row of a table: filter, master link and after-scroll handler are taken off while it
-// lives, and put back with the current row afterwards.
-class AllRows
-{
-public:
-    explicit AllRows(TDataSetRW &table) : m_table(table)
-    {
-        m_filter = table.GetFilter();
-        table.GetMaster(m_master, m_masterFields);
-        m_afterScroll = table.AfterScrollEnabled();
-        m_bookmark = table.GetBookmark();
-        table.EnableAfterScroll(false);
-        if (m_master)
-            table.SetMaster(nullptr, QString());
-        if (!m_filter.isEmpty())
-            table.SetFilter(QString());
-    }
-    ~AllRows()
-    {
-        if (!m_filter.isEmpty())
-            m_table.SetFilter(m_filter);
-        if (m_master)
-            m_table.SetMaster(m_master, m_masterFields);
-        if (!m_table.GotoBookmark(m_bookmark, true))
-            m_table.First();
-        m_table.EnableAfterScroll(m_afterScroll);
-    }
-    AllRows(const AllRows &) = delete;
-    AllRows &operator=(const AllRows &) = delete;
-
-private:
-    TDataSetRW &m_table;
-    QString m_filter;
-    TDataSource *m_master = nullptr;
-    QString m_masterFields;
-    bool m_afterScroll = false;
-    TBookmark m_bookmark;
-};
-
 // Highest (or lowest, optionally above 0) value of an integer field over every row; fallback when
 // no row qualifies. The caller has the table in AllRows.
 int Highest(TDataSetRW &table, const char *field, int fallback)
@@ -203,6 +164,12 @@ QString ThumbnailFile(const QString &progName, const QString &sideName)
 }
 
 // Every side name of the document can be part of a file name.
+// S2463 with the file it is about on a line of its own.
+QString LoadingFailedText(const QString &fileName)
+{
+    return Msg("S2463") + QLatin1Char('\n') + QDir::toNativeSeparators(fileName);
+}
+
 bool SideNamesSafe(TdsProgSide &sides)
 {
     AllRows all(sides);
@@ -349,7 +316,7 @@ void OpenProgram(const QString &fileName, int, bool loadOfflineData)
     }
     if (!usable) {
         FreeDocument();
-        TheDialogs().ShowDialog(Msg("S2463"), kDialogError, true);
+        TheDialogs().ShowDialog(LoadingFailedText(path), kDialogError, true);
         return;
     }
 
@@ -548,8 +515,9 @@ void MergeProgram(const QString &otherProgName, const QString &newProgName)
         TdsProgSide otherSides;
         otherSides.CreateTable();
         LoadTable(file, otherSides, "ProgSide");
-        if (!SideNamesSafe(otherSides)) {
-            TheDialogs().ShowDialog(Msg("S2463"), kDialogError, true);
+        QString badSide;
+        if (!SideNamesSafe(otherSides) || !otherSides.SltblsAllowed(badSide)) {
+            TheDialogs().ShowDialog(LoadingFailedText(otherFile), kDialogError, true);
             return;
         }
         TdsProgSide &sides = *doc.ProgSide;
@@ -606,7 +574,7 @@ void MergeProgram(const QString &otherProgName, const QString &newProgName)
         for (otherMarks.First(); !otherMarks.Eof(); otherMarks.Next()) {
             const int markId = IntOf(otherMarks, "MarkID") + markOffset;
             if (IntOf(otherMarks, "MarkID") < 0 || markId > kMaxMarkID) {
-                TheDialogs().ShowDialog(Msg("S2463"), kDialogError, true);
+                TheDialogs().ShowDialog(LoadingFailedText(otherFile), kDialogError, true);
                 return;
             }
         }
@@ -774,7 +742,7 @@ void MergeProgram(const QString &otherProgName, const QString &newProgName)
     } catch (const std::exception &e) {
         gProgDBver = savedDBver;
         qCWarning(lcOpen) << "merge stopped:" << e.what();
-        TheDialogs().ShowDialog(Msg("S2463"), kDialogError, true);
+        TheDialogs().ShowDialog(LoadingFailedText(otherFile), kDialogError, true);
     }
     if (doc.ProgSide)
         doc.ProgSide->First();

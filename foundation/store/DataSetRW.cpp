@@ -8,6 +8,7 @@
 
 #include <QLoggingCategory>
 
+#include <array>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcTables, "aoi.store")
@@ -124,6 +125,62 @@ void TDataSetRW::LoadFromContainer()
     m_data.SetLogChanges(false);
     if (m_tableName == QLatin1String("SysConfigure"))
         MigrateSysConfigure();
+    else
+        AddFieldsOlderFilesLack();
+}
+
+namespace {
+// Fields that older files lack and that the system's writers set with accessors that need them.
+struct FieldsOlderFilesLack
+{
+    const char *table;
+    TClientDataSet TDM::*layout;
+    std::array<const char *, 4> fields; // unused places are null
+};
+const FieldsOlderFilesLack kFieldsOlderFilesLack[] = {
+    {"MarkJT0", &TDM::CDSJTData, {"ManualSet"}},
+    {"MQNG", &TDM::CdsMarkQuoteNG, {"BigPCBCode", "RelateCode", "RelateCodeType"}},
+    {"YJNG", &TDM::CdsYJNG, {"FirstNgName"}},
+    {"FrameNG", &TDM::CdsFrameNG, {"NA", "NB", "XA", "XB"}},
+};
+} // namespace
+
+// The loaded layout plus the missing fields as the data module defines them; the rows are copied
+// into it by name, so an integer field starts at 0 and the others empty (false, 0.0, ""). Fields
+// other than these stay as the file has them, for the accessors that tolerate their absence.
+void TDataSetRW::AddFieldsOlderFilesLack()
+{
+    const FieldsOlderFilesLack *entry = nullptr;
+    for (const FieldsOlderFilesLack &e : kFieldsOlderFilesLack)
+        if (m_tableName == QLatin1String(e.table))
+            entry = &e;
+    if (!entry)
+        return;
+    const TFieldDefs &layout = (TheDM().*(entry->layout)).FieldDefs();
+    TClientDataSet wider;
+    wider.FieldDefs() = m_data.FieldDefs();
+    for (const char *name : entry->fields) {
+        if (!name)
+            continue;
+        const QString field = QString::fromLatin1(name);
+        const int at = layout.IndexOf(field);
+        if (at >= 0 && wider.FieldDefs().IndexOf(field) < 0)
+            wider.FieldDefs().Add(layout[at].Name, layout[at].DataType, layout[at].Size);
+    }
+    if (wider.FieldDefs().Count() == m_data.FieldDefs().Count())
+        return;
+    QString error;
+    if (!wider.CreateDataSet(&error))
+        throw StorageError(
+            QStringLiteral("Table %1 cannot take its missing fields: %2").arg(m_tableName, error));
+    AllRows all(*this);
+    const int rows = m_data.RecordCount();
+    CopyRowsByFieldName(m_data, wider);
+    if (!wider.Active() || wider.RecordCount() != rows)
+        throw StorageError(QStringLiteral("Table %1 cannot take its missing fields").arg(m_tableName));
+    qCInfo(lcTables) << "Table" << m_tableName << "gets the fields an older file lacks";
+    m_data.CopyDataFrom(wider);
+    m_data.SetLogChanges(false);
 }
 
 void TDataSetRW::MigrateSysConfigure()
@@ -357,7 +414,8 @@ bool TDataSetRW::SetFilter(const QString &expression)
 {
     if (!m_data.Active())
         return false;
-    if (expression.isEmpty()) {
+    // A text of blanks filters nothing in the dataset either: it is no filter.
+    if (expression.trimmed().isEmpty()) {
         m_data.SetFiltered(false);
         m_data.SetFilter(QString());
         return true;
@@ -370,7 +428,7 @@ bool TDataSetRW::SetFilter(const QString &expression)
 
 QString TDataSetRW::GetFilter() const
 {
-    return m_data.Filtered() ? m_data.Filter() : QString();
+    return m_data.Filtered() && !m_data.Filter().trimmed().isEmpty() ? m_data.Filter() : QString();
 }
 
 bool TDataSetRW::SetIndexFieldNames(const QString &fieldNames)
@@ -495,6 +553,30 @@ bool TDataSetRW::CopyRecordFrom(const TDataSetRW &other)
     return true;
 }
 
+AllRows::AllRows(TDataSetRW &table) : m_table(table)
+{
+    m_filter = table.GetFilter();
+    table.GetMaster(m_master, m_masterFields);
+    m_afterScroll = table.AfterScrollEnabled();
+    m_bookmark = table.GetBookmark();
+    table.EnableAfterScroll(false);
+    if (m_master)
+        table.SetMaster(nullptr, QString());
+    if (!m_filter.isEmpty())
+        table.SetFilter(QString());
+}
+
+AllRows::~AllRows()
+{
+    if (!m_filter.isEmpty())
+        m_table.SetFilter(m_filter);
+    if (m_master)
+        m_table.SetMaster(m_master, m_masterFields);
+    if (!m_table.GotoBookmark(m_bookmark, true))
+        m_table.First();
+    m_table.EnableAfterScroll(m_afterScroll);
+}
+
 // Free functions.
 
 bool FieldLayoutMatches(const TClientDataSet &dataSet, const TClientDataSet &templateDataSet)
@@ -506,7 +588,8 @@ bool FieldLayoutMatches(const TClientDataSet &dataSet, const TClientDataSet &tem
     for (int i = 0; i < wanted.Count(); ++i) {
         bool found = false;
         for (int j = 0; j < have.Count() && !found; ++j)
-            found = have[j].Name == wanted[i].Name;
+            found = have[j].Name == wanted[i].Name && have[j].DataType == wanted[i].DataType &&
+                    have[j].Size >= wanted[i].Size;
         if (!found)
             return false;
     }
@@ -531,9 +614,17 @@ void CopyRowsByFieldName(TClientDataSet &source, TClientDataSet &target)
             target.Append();
             for (int i = 0; i < fieldCount; ++i) {
                 TField *to = target.Fields(i);
-                if (from[i])
-                    to->Assign(*from[i]);
-                else if (to->DataType() == ftInteger)
+                bool copied = false;
+                if (from[i]) {
+                    try {
+                        to->Assign(*from[i]);
+                        copied = true;
+                    } catch (const EDatabaseError &error) {
+                        // A value that does not convert to the field's new type counts as missing.
+                        qCWarning(lcTables) << "Value not taken over:" << error.Message();
+                    }
+                }
+                if (!copied && to->DataType() == ftInteger)
                     to->SetAsInteger(0);
             }
             target.Post();

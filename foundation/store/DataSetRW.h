@@ -41,7 +41,10 @@ public:
     bool SaveToFile(const QString &fileName);
     // Loads the stream named like the table; a missing stream leaves the dataset as it was. The
     // "SysConfigure" table is brought to the layout of the data module and written back when a
-    // field of that layout is missing. Raises StorageError, also when no container is set.
+    // field of that layout is missing or stored with another type or a shorter size. Tables whose
+    // writers need fields that older files lack (MarkJT0, MQNG, YJNG, FrameNG) get those fields
+    // with their defaults (0, false, empty), in memory until the next save. Raises StorageError,
+    // also when no container is set.
     void LoadFromContainer();
     void SaveToContainer();
     bool LoadFromClientDataSet(const TClientDataSet &source);
@@ -79,7 +82,13 @@ public:
     bool GotoBookmark(TBookmark &bookmark, bool freeBookmark);
 
     // Filter, order and links.
+    // False on an inactive table or for an expression the dataset rejects (filtering then off). An
+    // empty or blank-only text means no filter: filtering off, text cleared.
+    // A comparison (=, <>, <, >, <=, >=, like) with a null operand is false, and so is any
+    // comparison of an expression that holds one (null + 'x' is null). So "not (X = 'c')" selects
+    // the rows where X is null, "X <> 'c'" does not; "X is null" and "X = null" test for null.
     bool SetFilter(const QString &expression);
+    // The filter text while filtering is on, else empty.
     QString GetFilter() const;
     bool SetIndexFieldNames(const QString &fieldNames);
     void SetMaster(TDataSource *source, const QString &masterFields);
@@ -113,6 +122,7 @@ protected:
 
 private:
     void MigrateSysConfigure();
+    void AddFieldsOlderFilesLack();
 
     TDataSetNotifyEvent m_afterScroll;
     TDataSetScrollQuery m_beforeScroll;
@@ -123,10 +133,31 @@ private:
     TClientDataSet m_data;
 };
 
+// Sees every row of a table: filter, master link and after-scroll handler are taken off while it
+// lives, and put back with the current row (or the first one) afterwards.
+class AllRows
+{
+public:
+    explicit AllRows(TDataSetRW &table);
+    ~AllRows();
+    AllRows(const AllRows &) = delete;
+    AllRows &operator=(const AllRows &) = delete;
+
+private:
+    TDataSetRW &m_table;
+    QString m_filter;
+    TDataSource *m_master = nullptr;
+    QString m_masterFields;
+    bool m_afterScroll = false;
+    TBookmark m_bookmark;
+};
+
 // True when every field definition of the template has a field of the same (case-sensitive) name
-// in the dataset; false for a template without field definitions.
+// and type in the dataset, a text at least as long; false for a template without field definitions.
+// A stored field of another type would make the typed accessors raise, a shorter text cut new values.
 bool FieldLayoutMatches(const TClientDataSet &dataSet, const TClientDataSet &templateDataSet);
 
-// Appends every row of source to target, field by field by name; target integer fields without a
-// source field get 0. Closes both when either is inactive; an error ends the copy.
+// Appends every row of source to target, field by field by name, converting values to the target's
+// types; target integer fields without a source field, or whose value does not convert, get 0.
+// Closes both when either is inactive; any other error ends the copy.
 void CopyRowsByFieldName(TClientDataSet &source, TClientDataSet &target);

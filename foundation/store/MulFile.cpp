@@ -67,3 +67,14 @@ bool TMulFile::StreamExists(const QString &streamName) const
 {
     return Storage().StreamExists(streamName);
 }
+
+bool TMulFile::DeleteStream(const QString &streamName)
+{
+    CompoundFile &storage = Storage();
+    if (!storage.StreamExists(streamName))
+        return false;
+    if (!storage.DeleteStream(streamName) || !storage.Commit())
+        throw StorageError(QStringLiteral("Cannot remove table %1 from %2: %3")
+                               .arg(streamName, m_fileName, storage.LastError()));
+    return true;
+}

@@ -38,6 +38,8 @@ public:
     // returns whether the dataset is active.
     bool LoadDataSet(const QString &streamName, TClientDataSet &data);
     bool StreamExists(const QString &streamName) const;
+    // Removes the stream and commits; false when there is no such stream.
+    bool DeleteStream(const QString &streamName);
 
     const QString &FileName() const { return m_fileName; }
 

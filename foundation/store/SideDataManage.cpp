@@ -238,6 +238,12 @@ void TSideDataManage::LoadTables()
         throw StorageError(QStringLiteral("The program header has no row."));
     gProgDBver = dbVer;
     ProgSide->LoadFromContainer();
+    QString badSide;
+    if (!ProgSide->SltblsAllowed(badSide))
+        throw StorageError(QStringLiteral("Side %1 has a side-picture scale outside %2 to %3.")
+                               .arg(badSide)
+                               .arg(TdsProgSide::kMinSltbl)
+                               .arg(TdsProgSide::kMaxSltbl));
     MarkData->LoadAndFindMaxId();
     const int maxMarkId = MarkData->MaxMarkID();
     if (maxMarkId > kMaxMarkID)

@@ -3,10 +3,17 @@
 #include "foundation/store/DM.h"
 #include "foundation/store/MulFile.h"
 #include "foundation/store/TableAccess.h"
+#include "foundation/store/dsODF.h"
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcTiles, "aoi.store")
 
@@ -74,6 +81,7 @@ void TdsODFJtImage::SavePaged(const QString &cameraName)
         m_pageRows = kPageRowsLargeTiles;
     if (RecordCount() <= m_pageRows) {
         SaveToContainer();
+        RemovePagesFrom(1);
         return;
     }
     TMulFile *container = Container();
@@ -104,11 +112,71 @@ void TdsODFJtImage::SavePaged(const QString &cameraName)
     }
     if (page.RecordCount() > 0)
         writePage();
+    RemovePagesFrom(pageNumber);
     if (!current.IsEmpty() && data.BookmarkValid(current))
         data.GotoBookmark(current);
 }
 
+void TdsODFJtImage::RemovePagesFrom(int firstStale)
+{
+    TMulFile *container = Container();
+    if (!container)
+        return;
+    for (int n = std::max(firstStale, 1); n <= kMaxExtraPages; ++n)
+        container->DeleteStream(TableName() + QString::number(n));
+}
+
 bool TdsODFJtImage::LoadPaged()
+{
+    return LoadPages(nullptr);
+}
+
+bool TdsODFJtImage::LoadPaged(const TdsODF &header)
+{
+    class ListedTiles final : public TileFilter
+    {
+    public:
+        explicit ListedTiles(const TdsODF &header)
+        {
+            const TClientDataSet &rows = header.DataSet();
+            if (!rows.Active())
+                return;
+            const TFieldDefs &defs = rows.FieldDefs();
+            const int side = defs.IndexOf(QStringLiteral("SideName"));
+            const int nx = defs.IndexOf(QStringLiteral("ViewNx"));
+            const int ny = defs.IndexOf(QStringLiteral("ViewNy"));
+            if (side < 0 || nx < 0 || ny < 0)
+                return;
+            for (int row = 0; row < rows.RecordCount(); ++row) {
+                const Grid grid{rows.ValueAt(row, nx).toInt(), rows.ValueAt(row, ny).toInt()};
+                if (grid.columns > 0 && grid.rows > 0 && m_sides.emplace(rows.TextAt(row, side), grid).second)
+                    m_expected += int64_t(grid.columns) * grid.rows;
+            }
+        }
+        bool Take(const QString &sideName, int xCount, int yCount) override
+        {
+            const auto side = m_sides.find(sideName);
+            if (side == m_sides.end() || xCount < 0 || xCount >= side->second.columns || yCount < 0 ||
+                yCount >= side->second.rows)
+                return false;
+            return m_taken.emplace(sideName, xCount, yCount).second;
+        }
+        bool More() const override { return int64_t(m_taken.size()) < m_expected; }
+
+    private:
+        struct Grid
+        {
+            int columns;
+            int rows;
+        };
+        std::map<QString, Grid> m_sides;
+        std::set<std::tuple<QString, int, int>> m_taken;
+        int64_t m_expected = 0;
+    } listed(header);
+    return LoadPages(&listed);
+}
+
+bool TdsODFJtImage::LoadPages(TileFilter *filter)
 {
     LoadFromContainer();
     TMulFile *container = Container();
@@ -116,7 +184,31 @@ bool TdsODFJtImage::LoadPaged()
     if (!data.Active())
         return true;
     std::array<TField *, 4> to{};
+    if (filter) {
+        if (!TileFields(data, to)) {
+            qCWarning(lcTiles) << "Tile stream" << TableName() << "lacks a tile field";
+            return false;
+        }
+        // Rows of the first stream that are not listed tiles go.
+        QuietScroll quiet(data);
+        std::vector<TBookmark> unlisted;
+        try {
+            for (data.First(); !data.Eof(); data.Next())
+                if (!filter->Take(to[0]->AsString(), to[1]->AsInteger(), to[2]->AsInteger()))
+                    unlisted.push_back(data.GetBookmark());
+        } catch (const EDatabaseError &error) {
+            qCWarning(lcTiles) << "Tile stream" << TableName()
+                               << "holds a value of the wrong kind:" << error.Message();
+            return false;
+        }
+        for (const TBookmark &row : unlisted)
+            if (data.GotoBookmark(row))
+                data.Delete();
+        data.First();
+    }
     for (int n = 1; n <= kMaxExtraPages; ++n) {
+        if (filter && !filter->More())
+            break;
         const QString name = TableName() + QString::number(n);
         if (!container->StreamExists(name))
             break;
@@ -132,6 +224,8 @@ bool TdsODFJtImage::LoadPaged()
         QuietScroll quiet(data);
         try {
             for (page.First(); !page.Eof(); page.Next()) {
+                if (filter && !filter->Take(from[0]->AsString(), from[1]->AsInteger(), from[2]->AsInteger()))
+                    continue;
                 data.Append();
                 for (size_t i = 0; i < to.size(); ++i)
                     to[i]->Assign(*from[i]);

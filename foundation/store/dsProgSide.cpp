@@ -103,6 +103,11 @@ bool TdsProgSide::GetScaledSlt(double &scale, Bitmap24 &picture, double &pixelsP
     QByteArray jpeg;
     if (!GetFields(*this, kScaledSlt, sltbl, jpeg, widthMm, heightMm))
         return false;
+    if (!IsSltblAllowed(sltbl)) {
+        qCWarning(lcProgSide) << "Side picture scale refused:" << sltbl;
+        picture = Bitmap24();
+        return false;
+    }
     scale = sltbl;
     if (!HoldsPicture(jpeg)) {
         picture = Bitmap24();
@@ -131,6 +136,28 @@ bool TdsProgSide::GetScaledSlt(double &scale, Bitmap24 &picture, double &pixelsP
 bool TdsProgSide::SetSltbl(double sltbl)
 {
     return SetFields(*this, {"sltbl"}, sltbl);
+}
+
+bool TdsProgSide::IsSltblAllowed(double sltbl)
+{
+    constexpr double kSlack = 1e-9;
+    return sltbl == 0 || (sltbl >= kMinSltbl - kSlack && sltbl <= kMaxSltbl + kSlack);
+}
+
+bool TdsProgSide::SltblsAllowed(QString &sideName)
+{
+    if (!HasRecords())
+        return true;
+    AllRows all(*this);
+    for (First(); !Eof(); Next()) {
+        double sltbl = 0;
+        GetFields(*this, {"sltbl"}, sltbl);
+        if (!IsSltblAllowed(sltbl)) {
+            GetSideName(sideName);
+            return false;
+        }
+    }
+    return true;
 }
 
 int TdsProgSide::GetSltSize() const

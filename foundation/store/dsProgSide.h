@@ -44,10 +44,18 @@ public:
     // Stores the picture unscaled as JPEG of quality 85.
     bool SetSlt(const Bitmap24 &picture);
     // The side picture at its stored scale: scale := sltbl, the picture resized by it, and the
-    // resulting pixels per mm over the board size. False (picture emptied) when there is no picture;
-    // a picture that cannot be made leaves the outputs as far as they got and still gives true.
+    // resulting pixels per mm over the board size. False (picture emptied) when there is no picture
+    // or the stored scale is refused (scale then untouched); a picture that cannot be made leaves the
+    // outputs as far as they got and still gives true.
     bool GetScaledSlt(double &scale, Bitmap24 &picture, double &pixelsPerMm) const;
     bool SetSltbl(double sltbl);
+    // The side-picture scales the program editor sets (its display scale of 1 to 100 %), and 0 for
+    // a scale never set. A stored scale sizes the picture made from it, so others are refused.
+    static constexpr double kMinSltbl = 0.01;
+    static constexpr double kMaxSltbl = 1.0;
+    static bool IsSltblAllowed(double sltbl);
+    // False, with the first such side's name, when a row of the table holds a refused scale.
+    bool SltblsAllowed(QString &sideName);
     // Bytes of the stored side picture; 0 when the table has no rows.
     int GetSltSize() const;
     // Writes the stored JPEG bytes to the file (replaced whole); false without rows or on a write error.

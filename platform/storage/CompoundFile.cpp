@@ -60,6 +60,12 @@ size_t SectorsFor(uint64_t bytes, uint32_t unit)
     return size_t((bytes + unit - 1) / unit);
 }
 
+// Bytes of a stream of that size in the last sector of its chain.
+uint32_t LastSectorBytes(uint32_t size)
+{
+    return size == 0 ? 0 : size - uint32_t(SectorsFor(size, kSectorSize) - 1) * kSectorSize;
+}
+
 void SetError(QString *error, const QString &message)
 {
     if (error)
@@ -172,16 +178,22 @@ uint64_t CompoundFile::DeviceSize() const
     return m_device ? uint64_t(m_device->size()) : 0;
 }
 
+// A read that does not get every byte it asks for is an error: the file ends before the data its
+// structure declares.
 bool CompoundFile::ReadAt(uint64_t offset, char *data, int64_t size)
 {
-    std::fill(data, data + size, '\0');
-    if (offset >= DeviceSize())
-        return true; // past the end of a short last sector: zeros
     if (!m_device->seek(qint64(offset)))
         return Fail(QStringLiteral("Cannot read the file: %1").arg(m_device->errorString()));
-    const qint64 got = m_device->read(data, size);
-    if (got < 0)
-        return Fail(QStringLiteral("Cannot read the file: %1").arg(m_device->errorString()));
+    int64_t done = 0;
+    while (done < size) {
+        const qint64 got = m_device->read(data + done, size - done);
+        if (got < 0)
+            return Fail(QStringLiteral("Cannot read the file: %1").arg(m_device->errorString()));
+        if (got == 0)
+            return Fail(
+                QStringLiteral("The file ends %1 bytes before the data it declares.").arg(size - done));
+        done += got;
+    }
     return true;
 }
 
@@ -267,11 +279,19 @@ bool CompoundFile::Load()
     const uint32_t difatStart = U32(h + 68);
     const uint32_t difatCount = U32(h + 72);
 
-    const uint64_t fileSectors = std::min<uint64_t>((fileSize - kSectorSize + kSectorSize - 1) / kSectorSize,
-                                                    uint64_t(kMaxRegularSector) + 1);
+    // A sector exists when all its bytes are in the file. A short last sector is accepted only where
+    // the bytes it lacks are padding after the end of a stream: as the last sector of a stream's
+    // chain or of the mini stream's, whose data ends within the bytes present (other writers leave
+    // such files, and independent readers take them). The FAT, DIFAT, directory and mini FAT never
+    // use it.
+    const uint64_t body = fileSize - kSectorSize;
+    const uint64_t fileSectors = std::min<uint64_t>(body / kSectorSize, uint64_t(kMaxRegularSector) + 1);
+    const uint32_t shortBytes = fileSectors <= kMaxRegularSector ? uint32_t(body % kSectorSize) : 0;
+    const uint64_t shortSector = shortBytes > 0 ? fileSectors : UINT64_MAX;
+    const uint64_t allSectors = fileSectors + (shortBytes > 0 ? 1 : 0);
     if (fatCount > fileSectors || difatCount > fileSectors)
         return Fail(QStringLiteral("The compound file declares more FAT sectors than it holds."));
-    std::vector<uint8_t> owner(size_t(fileSectors), 0);
+    std::vector<uint8_t> owner(size_t(allSectors), 0);
     auto claim = [&](uint32_t sector) {
         if (sector >= fileSectors || owner[sector])
             return false;
@@ -313,11 +333,14 @@ bool CompoundFile::Load()
         for (uint32_t j = 0; j < kEntriesPerSector; ++j)
             m_fat[i * kEntriesPerSector + j] = U32(sector.constData() + 4 * j);
     }
-    const uint64_t usable = std::min<uint64_t>(m_fat.size(), fileSectors);
-    // expected == SIZE_MAX: a chain without a declared length (the directory).
-    auto walk = [&](uint32_t start, size_t expected, std::vector<uint32_t> &chain) {
+    const uint64_t usable = std::min<uint64_t>(m_fat.size(), allSectors);
+    // expected == SIZE_MAX: a chain without a declared length (the directory). lastBytes: how many
+    // bytes of the chain's content lie in its last sector (a whole sector for the tables).
+    auto walk = [&](uint32_t start, size_t expected, std::vector<uint32_t> &chain, uint32_t lastBytes) {
         for (uint32_t s = start; s != kEndOfChain; s = m_fat[s]) {
             if (s >= usable || owner[s] || chain.size() >= expected)
+                return false;
+            if (s == shortSector && (m_fat[s] != kEndOfChain || lastBytes > shortBytes))
                 return false;
             owner[s] = 1;
             chain.push_back(s);
@@ -325,7 +348,7 @@ bool CompoundFile::Load()
         return expected == SIZE_MAX || chain.size() == expected;
     };
 
-    if (!walk(dirStart, SIZE_MAX, m_dirChain) || m_dirChain.empty())
+    if (!walk(dirStart, SIZE_MAX, m_dirChain, kSectorSize) || m_dirChain.empty())
         return Fail(QStringLiteral("The directory chain is damaged."));
     QByteArray dir;
     if (!ReadChain(m_dirChain, int64_t(m_dirChain.size()) * kSectorSize, dir))
@@ -402,11 +425,12 @@ bool CompoundFile::Load()
     }
 
     Entry &root = m_entries[0];
-    if (root.size > 0 && !walk(root.start, SectorsFor(root.size, kSectorSize), m_miniStreamChain))
+    if (root.size > 0 &&
+        !walk(root.start, SectorsFor(root.size, kSectorSize), m_miniStreamChain, LastSectorBytes(root.size)))
         return Fail(QStringLiteral("The mini stream chain is damaged."));
     if (!ReadChain(m_miniStreamChain, root.size, m_miniStream))
         return false;
-    if (miniFatCount > 0 && !walk(miniFatStart, miniFatCount, m_miniFatChain))
+    if (miniFatCount > 0 && !walk(miniFatStart, miniFatCount, m_miniFatChain, kSectorSize))
         return Fail(QStringLiteral("The mini FAT chain is damaged."));
     QByteArray miniFatBytes;
     if (!ReadChain(m_miniFatChain, int64_t(m_miniFatChain.size()) * kSectorSize, miniFatBytes))
@@ -425,7 +449,7 @@ bool CompoundFile::Load()
             continue; // writers differ in the start sector of an empty stream
         if (entry.size >= kMiniCutoff) {
             std::vector<uint32_t> chain;
-            if (!walk(entry.start, SectorsFor(entry.size, kSectorSize), chain))
+            if (!walk(entry.start, SectorsFor(entry.size, kSectorSize), chain, LastSectorBytes(entry.size)))
                 return Fail(QStringLiteral("The sector chain of stream %1 is damaged.").arg(entry.name));
             continue;
         }

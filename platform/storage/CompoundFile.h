@@ -6,11 +6,15 @@
 // A file is held read-write under an exclusive advisory lock for the life of the object, so a second
 // opener fails meanwhile. Opening checks the whole structure (sector numbers, the FAT, mini FAT, DIFAT
 // and directory chains, their declared sizes, the directory tree) before trusting any of it; a damaged
-// file is refused with an error. Stream data goes to sectors the committed file does not use, and
-// Commit() writes the allocation tables and the directory to such sectors too before it rewrites the
-// header, so a process stopped at any point leaves the file as of the last commit. Changes not
-// committed are dropped when the object is destroyed. After a failed write the object refuses further
-// work; the file keeps its last committed state.
+// file is refused with an error. A sector exists only when all its bytes are in the file, except a
+// short last sector that lacks nothing but the padding after a stream's end; a file cut any further
+// is refused, and a read that comes back short is an error, never zeros.
+//
+// Stream data goes to sectors the committed file does not use, and Commit() writes the allocation
+// tables and the directory to such sectors too before it rewrites the header, so a process stopped at
+// any point leaves the file as of the last commit. Changes not committed are dropped when the object
+// is destroyed. After a failed write the object refuses further work; the file keeps its last
+// committed state.
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,11 @@
 #include "foundation/store/DataSetRW.h"
 #include "foundation/store/DM.h"
 #include "foundation/store/MulFile.h"
+#include "foundation/store/dsFrameNG.h"
+#include "foundation/store/dsJtData.h"
+#include "foundation/store/dsMarkQuoteNG.h"
 #include "foundation/store/dsSysConfigure.h"
+#include "foundation/store/dsYJNG.h"
 #include "platform/dataset/DataSource.h"
 #include "tests/support/TempFolder.h"
 
@@ -9,6 +13,12 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <array>
+#include <tuple>
 
 namespace {
 // A table object over a layout made in the test.
@@ -95,6 +105,13 @@ QString WriteContainer(const TempFolder &dir, const QString &stream, const TClie
     EXPECT_TRUE(container.SaveDataSet(stream, data));
     return file;
 }
+// Loads the table SysConfigure from the container, as the start-up does.
+void LoadSysConfigure(TMulFile &container, TdsSysConfigure &table)
+{
+    table.SetTableName(QStringLiteral("SysConfigure"));
+    table.SetContainer(&container);
+    table.LoadFromContainer();
+}
 } // namespace
 
 // A SysConfigure stream that lacks fields of the current layout loads in the current layout with
@@ -110,9 +127,7 @@ TEST(SysConfigureMigration, MissingFieldsGiveCurrentLayoutAndRewrite)
     {
         TMulFile container(file, false);
         TdsSysConfigure table;
-        table.SetTableName(QStringLiteral("SysConfigure"));
-        table.SetContainer(&container);
-        table.LoadFromContainer();
+        LoadSysConfigure(container, table);
         EXPECT_TRUE(table.DataSet().FieldDefs() == TheDM().CDSSysConfigure.FieldDefs());
         EXPECT_FALSE(TheDM().CDSSysConfigure.Active());
         EXPECT_FALSE(table.DataSet().LogChanges());
@@ -135,6 +150,217 @@ TEST(SysConfigureMigration, MissingFieldsGiveCurrentLayoutAndRewrite)
     ASSERT_TRUE(reopened.LoadDataSet(QStringLiteral("SysConfigure"), stored));
     EXPECT_TRUE(stored.FieldDefs() == TheDM().CDSSysConfigure.FieldDefs());
     EXPECT_EQ(stored.RecordCount(), 2);
+}
+
+// A SysConfigure stream with the current field names but other types, or a shorter text, is
+// migrated too: values that convert are kept, one that does not gives 0, the strict getters read
+// the table, and the stream is written back in the current layout.
+TEST(SysConfigureMigration, ChangedFieldTypesAreMigrated)
+{
+    const struct
+    {
+        const char *name;
+        TFieldType type;
+        int size;
+        QVariant value;
+    } changed[] = {
+        {"ResolvingPower", ftString, 10, QStringLiteral("3")},
+        {"LightGroup", ftString, 10, QStringLiteral("many")},
+        {"SoftX0", ftString, 12, QStringLiteral("-28.5")},
+        {"NgColor", ftFloat, 0, 128.0},
+        {"ProductLine", ftString, 5, QStringLiteral("L1")},
+    };
+    TClientDataSet old;
+    const TFieldDefs &current = TheDM().CDSSysConfigure.FieldDefs();
+    for (int i = 0; i < current.Count(); ++i) {
+        TFieldDef def = current[i];
+        for (const auto &c : changed)
+            if (def.Name == QLatin1String(c.name))
+                def = {def.Name, c.type, c.size};
+        old.FieldDefs().Add(def.Name, def.DataType, def.Size);
+    }
+    ASSERT_TRUE(old.CreateDataSet());
+    old.Append();
+    for (const auto &c : changed)
+        old.FieldByName(QString::fromLatin1(c.name))->SetValue(c.value);
+    old.Post();
+    ASSERT_FALSE(FieldLayoutMatches(old, TheDM().CDSSysConfigure));
+
+    TempFolder dir;
+    const QString file = WriteContainer(dir, QStringLiteral("SysConfigure"), old);
+    {
+        TMulFile container(file, false);
+        TdsSysConfigure table;
+        LoadSysConfigure(container, table);
+        EXPECT_TRUE(table.DataSet().FieldDefs() == current);
+        ASSERT_EQ(table.RecordCount(), 1);
+        int resolvingPower = -1, lightGroup = -1, lightOpenLayers = -1;
+        std::array<int, 4> colorLayers{}, ldLayers{};
+        EXPECT_TRUE(
+            table.GetResolutionAndLights(resolvingPower, lightGroup, lightOpenLayers, colorLayers, ldLayers));
+        EXPECT_EQ(resolvingPower, 3);
+        EXPECT_EQ(lightGroup, 0);
+        double x0 = 0, y0 = 0;
+        EXPECT_TRUE(table.GetSoftOrigin(x0, y0));
+        EXPECT_EQ(x0, -28.5);
+        int a = 0, b = 0, ng = 0, d = 0, e = 0, f = 0, g = 0;
+        EXPECT_TRUE(table.GetColors(a, b, ng, d, e, f, g));
+        EXPECT_EQ(ng, 128);
+        QString line;
+        EXPECT_TRUE(table.GetProductLine(line));
+        EXPECT_EQ(line, QStringLiteral("L1"));
+    }
+    TMulFile reopened(file, false);
+    TClientDataSet stored;
+    ASSERT_TRUE(reopened.LoadDataSet(QStringLiteral("SysConfigure"), stored));
+    EXPECT_TRUE(stored.FieldDefs() == current);
+}
+
+// A table of an older file that lacks fields the system's writers set gets them on loading, with
+// their defaults, so the setter writes and the next save stores the value; other missing fields
+// stay missing for the accessors that tolerate them.
+TEST(DataSetRW, OlderFilesGetFieldsTheirWritersNeed)
+{
+    struct Case
+    {
+        const char *table;
+        TClientDataSet TDM::*layout;
+        QStringList missing;
+        std::function<std::unique_ptr<TDataSetRW>()> make;
+        std::function<bool(TDataSetRW &)> set;
+        std::function<void(TDataSetRW &)> expectDefault;
+        std::function<void(TDataSetRW &)> expectSet;
+        QString stillMissing;
+    };
+    const Case cases[] = {
+        {"MarkJT0",
+         &TDM::CDSJTData,
+         {QStringLiteral("ManualSet")},
+         [] { return std::make_unique<TdsJtData>(); },
+         [](TDataSetRW &t) { return static_cast<TdsJtData &>(t).SetManualSet(true); },
+         [](TDataSetRW &t) {
+             bool manual = true;
+             EXPECT_TRUE(static_cast<TdsJtData &>(t).GetManualSet(manual));
+             EXPECT_FALSE(manual);
+         },
+         [](TDataSetRW &t) {
+             bool manual = false;
+             static_cast<TdsJtData &>(t).GetManualSet(manual);
+             EXPECT_TRUE(manual);
+         },
+         {}},
+        {"MQNG",
+         &TDM::CdsMarkQuoteNG,
+         {QStringLiteral("BigPCBCode"), QStringLiteral("RelateCode"), QStringLiteral("RelateCodeType"),
+          QStringLiteral("TestTime")},
+         [] { return std::make_unique<TdsMarkQuoteNG>(); },
+         [](TDataSetRW &t) {
+             return static_cast<TdsMarkQuoteNG &>(t).SetRelateCode(QStringLiteral("PANEL"),
+                                                                   QStringLiteral("REL"), 2);
+         },
+         [](TDataSetRW &t) {
+             QString big = QStringLiteral("x"), rel = QStringLiteral("x");
+             int type = 9;
+             EXPECT_TRUE(static_cast<TdsMarkQuoteNG &>(t).GetRelateCode(big, rel, type));
+             EXPECT_TRUE(big.isEmpty());
+             EXPECT_TRUE(rel.isEmpty());
+             EXPECT_EQ(type, 0);
+         },
+         [](TDataSetRW &t) {
+             QString big, rel;
+             int type = 0;
+             static_cast<TdsMarkQuoteNG &>(t).GetRelateCode(big, rel, type);
+             EXPECT_EQ(big, QStringLiteral("PANEL"));
+             EXPECT_EQ(rel, QStringLiteral("REL"));
+             EXPECT_EQ(type, 2);
+         },
+         QStringLiteral("TestTime")},
+        {"YJNG",
+         &TDM::CdsYJNG,
+         {QStringLiteral("FirstNgName")},
+         [] { return std::make_unique<TdsYJNG>(); },
+         [](TDataSetRW &t) { return static_cast<TdsYJNG &>(t).SetFirstNGName(QStringLiteral("Shift")); },
+         [](TDataSetRW &t) {
+             QString name = QStringLiteral("x");
+             EXPECT_TRUE(static_cast<TdsYJNG &>(t).GetFirstNGName(name));
+             EXPECT_TRUE(name.isEmpty());
+         },
+         [](TDataSetRW &t) {
+             QString name;
+             static_cast<TdsYJNG &>(t).GetFirstNGName(name);
+             EXPECT_EQ(name, QStringLiteral("Shift"));
+         },
+         {}},
+        {"FrameNG",
+         &TDM::CdsFrameNG,
+         {QStringLiteral("NA"), QStringLiteral("NB"), QStringLiteral("XA"), QStringLiteral("XB")},
+         [] { return std::make_unique<TdsFrameNG>(); },
+         [](TDataSetRW &t) { return static_cast<TdsFrameNG &>(t).SetNaNbXaXb(3, 4, 1.5, 2.5); },
+         [](TDataSetRW &t) {
+             int na = 9, nb = 9;
+             double xa = 9, xb = 9;
+             EXPECT_TRUE(static_cast<TdsFrameNG &>(t).GetNaNbXaXb(na, nb, xa, xb));
+             EXPECT_EQ(na, 0);
+             EXPECT_EQ(nb, 0);
+             EXPECT_EQ(xa, 0.0);
+             EXPECT_EQ(xb, 0.0);
+         },
+         [](TDataSetRW &t) {
+             int na = 0, nb = 0;
+             double xa = 0, xb = 0;
+             static_cast<TdsFrameNG &>(t).GetNaNbXaXb(na, nb, xa, xb);
+             EXPECT_EQ(na, 3);
+             EXPECT_EQ(nb, 4);
+             EXPECT_EQ(xa, 1.5);
+             EXPECT_EQ(xb, 2.5);
+         },
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString name = QString::fromLatin1(c.table);
+        TClientDataSet old;
+        for (const TFieldDef &def : (TheDM().*(c.layout)).FieldDefs().Items())
+            if (!c.missing.contains(def.Name))
+                old.FieldDefs().Add(def.Name, def.DataType, def.Size);
+        ASSERT_TRUE(old.CreateDataSet());
+        for (int row = 0; row < 3; ++row) {
+            old.Append();
+            old.Post();
+        }
+        TempFolder dir;
+        const QString file = dir.file(QStringLiteral("Older.Dat"));
+        {
+            TMulFile container(file, true);
+            ASSERT_TRUE(container.SaveDataSet(name, old));
+        }
+        const QByteArray before = ReadAll(file);
+        {
+            TMulFile container(file, false);
+            std::unique_ptr<TDataSetRW> table = c.make();
+            table->SetTableName(name);
+            table->SetContainer(&container);
+            table->LoadFromContainer();
+            EXPECT_EQ(ReadAll(file), before); // loading writes nothing
+            ASSERT_EQ(table->RecordCount(), 3);
+            for (const QString &field : c.missing)
+                EXPECT_EQ(table->FieldExists(field), field != c.stillMissing) << field.toStdString();
+            EXPECT_EQ(table->DataSet().ChangeCount(), 0);
+            table->First();
+            c.expectDefault(*table);
+            ASSERT_TRUE(table->Edit());
+            EXPECT_TRUE(c.set(*table));
+            ASSERT_TRUE(table->Post());
+            table->SaveToContainer();
+        }
+        TMulFile container(file, false);
+        std::unique_ptr<TDataSetRW> table = c.make();
+        table->SetTableName(name);
+        table->SetContainer(&container);
+        table->LoadFromContainer();
+        table->First();
+        c.expectSet(*table);
+    }
 }
 
 // A stream with every field of the current layout, even with extra ones, is used as stored and not
@@ -343,7 +569,8 @@ TEST(DataSetRW, CopyRowsByFieldName)
     EXPECT_FALSE(target.Active());
 }
 
-// FieldLayoutMatches: every template field by exact name; extra fields do not matter.
+// FieldLayoutMatches: every template field by exact name and type, a text at least as long; extra
+// fields do not matter.
 TEST(DataSetRW, FieldLayoutMatches)
 {
     const struct
@@ -360,6 +587,12 @@ TEST(DataSetRW, FieldLayoutMatches)
          true},
         {"missing", {{"A", ftInteger, 0}}, {{"A", ftInteger, 0}, {"B", ftFloat, 0}}, false},
         {"case differs", {{"a", ftInteger, 0}}, {{"A", ftInteger, 0}}, false},
+        {"type differs",
+         {{"A", ftString, 10}, {"B", ftFloat, 0}},
+         {{"A", ftInteger, 0}, {"B", ftFloat, 0}},
+         false},
+        {"shorter text", {{"A", ftString, 5}}, {{"A", ftString, 10}}, false},
+        {"longer text", {{"A", ftString, 20}}, {{"A", ftString, 10}}, true},
         {"empty template", {{"A", ftInteger, 0}}, {}, false},
     };
     for (const auto &c : cases) {
@@ -390,6 +623,8 @@ TEST(DataSetRW, SetFilterCases)
         {"Id > 1", true, {2, 3}, "Id > 1"},
         {"", true, {1, 2, 3}, ""},
         {"Side='A'", true, {1, 3}, "Side='A'"},
+        {"   ", true, {1, 2, 3}, ""},
+        {"Side='A'", true, {1, 3}, "Side='A'"},
         {"NoSuchField = 1", false, {1, 2, 3}, ""},
     };
     for (const auto &c : cases) {
@@ -397,6 +632,62 @@ TEST(DataSetRW, SetFilterCases)
         EXPECT_EQ(table.SetFilter(QString::fromLatin1(c.expression)), c.ok);
         EXPECT_EQ(Ids(table), c.ids);
         EXPECT_EQ(table.GetFilter(), QString::fromLatin1(c.filter));
+        // The table and its dataset agree whether a filter is on.
+        EXPECT_EQ(table.DataSet().Filtered(), c.filter[0] != '\0');
+    }
+}
+
+// A comparison with a null operand is false, so a negated comparison selects the rows where the
+// field is null while the opposite comparison does not. Row 3 holds nulls only.
+TEST(DataSetRW, FilterComparisonsWithNull)
+{
+    Table table;
+    TClientDataSet layout;
+    MakeLayout(layout, {{"Id", ftInteger, 0}, {"Text", ftString, 10}, {"Num", ftInteger, 0}});
+    ASSERT_TRUE(table.CreateFromLayout(layout));
+    for (const auto &[id, text, num] : {std::tuple{1, "c", 5}, std::tuple{2, "d", 7}}) {
+        table.Append();
+        table.SetFieldValue(QStringLiteral("Id"), id);
+        table.SetFieldValue(QStringLiteral("Text"), QString::fromLatin1(text));
+        table.SetFieldValue(QStringLiteral("Num"), num);
+        ASSERT_TRUE(table.Post());
+    }
+    table.Append();
+    table.SetFieldValue(QStringLiteral("Id"), 3);
+    ASSERT_TRUE(table.Post());
+    const struct
+    {
+        const char *expression;
+        QList<int> ids;
+    } cases[] = {
+        {"Text = 'c'", {1}},
+        {"not (Text = 'c')", {2, 3}},
+        {"Text <> 'c'", {2}},
+        {"not (Text <> 'c')", {1, 3}},
+        {"Num < 6", {1}},
+        {"not (Num < 6)", {2, 3}},
+        {"Num > 6", {2}},
+        {"not (Num > 6)", {1, 3}},
+        {"Text like 'c%'", {1}},
+        {"not (Text like 'c%')", {2, 3}},
+        {"Text + 'x' = 'cx'", {1}},
+        {"not (Text + 'x' = 'cx')", {2, 3}},
+        {"Num + 1 > 0", {1, 2}},
+        {"not (Num + 1 > 0)", {3}},
+        {"Text = 'c' or Num > 6", {1, 2}},
+        {"not (Text = 'c' or Num > 6)", {3}},
+        {"Text <> 'c' and Num > 0", {2}},
+        {"not (Text = 'c') and Num > 0", {2}},
+        {"not (Text = 'c') or Num > 0", {1, 2, 3}},
+        {"not (Text <> 'c' and Num > 0)", {1, 3}},
+        {"Text is null", {3}},
+        {"Text = null", {3}},
+        {"Text <> null", {1, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expression);
+        ASSERT_TRUE(table.SetFilter(QString::fromLatin1(c.expression)));
+        EXPECT_EQ(Ids(table), c.ids);
     }
 }
 

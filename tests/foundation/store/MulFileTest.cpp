@@ -296,6 +296,40 @@ TEST(MulFile, DamagedPacketRaises)
     EXPECT_EQ(Rows(ds), TableRows(1, 1));
 }
 
+// A file cut inside the table stream that ends it raises StorageError on use and leaves the dataset
+// as it was; cut only inside the padding after the stream, it loads the table exactly.
+TEST(MulFile, CutFileRaisesOrLoadsExactly)
+{
+    TempFolder dir;
+    const QString whole = dir.file(QStringLiteral("Whole.Dat"));
+    Save(whole, true, QStringLiteral("StandardImg"), 3, 5, 3000);
+    qsizetype padding = 0;
+    {
+        // A second commit puts the directory and the FAT before the table's sectors.
+        auto cf = CompoundFile::Open(whole);
+        ASSERT_TRUE(cf);
+        ASSERT_TRUE(cf->WriteStream(QStringLiteral("Empty"), QByteArray()) && cf->Commit());
+        const qsizetype size = cf->ReadStream(QStringLiteral("StandardImg")).value().size();
+        ASSERT_GE(size, 4096);
+        padding = (512 - size % 512) % 512;
+    }
+    const QByteArray bytes = ReadAll(whole);
+    for (const qsizetype cut : {padding, padding + 1, qsizetype(512)}) {
+        SCOPED_TRACE(cut);
+        const QString path = dir.write(QStringLiteral("Cut.Dat"), bytes.left(bytes.size() - cut));
+        TMulFile file(path, false);
+        TClientDataSet ds;
+        FillTable(ds, 1, 1);
+        if (cut <= padding) {
+            EXPECT_TRUE(file.LoadDataSet(QStringLiteral("StandardImg"), ds));
+            EXPECT_EQ(Rows(ds), TableRows(3, 5, 3000));
+        } else {
+            EXPECT_THROW(file.LoadDataSet(QStringLiteral("StandardImg"), ds), StorageError);
+            EXPECT_EQ(Rows(ds), TableRows(1, 1));
+        }
+    }
+}
+
 // The stream name compares without regard to case: the reader's spelling finds the writer's stream.
 TEST(MulFile, StreamNamesIgnoreCase)
 {

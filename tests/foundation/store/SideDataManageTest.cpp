@@ -562,6 +562,21 @@ TEST(SideDataManageOpen, DamagedFiles)
              cf->WriteStream(QStringLiteral("StandardD"), QByteArray("not a packet"));
              cf->Commit();
          }},
+        {"side-picture scale the editor cannot set",
+         [](const QString &p) {
+             WriteProgram(p, Sample{});
+             TMulFile f(p, false);
+             TdsProgSide sides;
+             sides.SetContainer(&f);
+             sides.SetTableName(QStringLiteral("ProgSide"));
+             sides.LoadFromContainer();
+             sides.Last();
+             sides.Edit();
+             sides.SetSlt(Picture(3));
+             sides.SetSltbl(1e9);
+             sides.Post();
+             sides.SaveToContainer();
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -573,6 +588,58 @@ TEST(SideDataManageOpen, DamagedFiles)
         EXPECT_FALSE(gProgramOpen);
         EXPECT_FALSE(gProgramModified);
     }
+}
+
+// A program file whose camera positions were written before ManualSet existed opens with the field
+// added (false), unmodified; a position set by hand is then kept and saved.
+TEST(SideDataManageOpen, OlderPositionsGetManualSet)
+{
+    TempFolder dir;
+    const QString path = dir.file(QStringLiteral("Data/P1.Dat"));
+    WriteProgram(path, Sample{});
+    {
+        TClientDataSet old;
+        for (const TFieldDef &def : TheDM().CDSJTData.FieldDefs().Items())
+            if (def.Name != QLatin1String("ManualSet"))
+                old.FieldDefs().Add(def.Name, def.DataType, def.Size);
+        ASSERT_TRUE(old.CreateDataSet());
+        for (int jt = 1; jt <= 2; ++jt) {
+            old.Append();
+            old.FieldByName(QStringLiteral("Jt"))->SetAsInteger(jt);
+            old.FieldByName(QStringLiteral("SideName"))->SetAsString(QStringLiteral("A"));
+            old.Post();
+        }
+        TMulFile file(path, false);
+        ASSERT_TRUE(file.SaveDataSet(QStringLiteral("MarkJT0"), old));
+    }
+    MarkEdited();
+    {
+        OpenDocument doc(path);
+        ASSERT_TRUE(gProgramOpen);
+        EXPECT_FALSE(gProgramModified);
+        TdsJtData &positions = *doc->MarkJT0;
+        ASSERT_EQ(positions.RecordCount(), 2);
+        ASSERT_TRUE(positions.FieldExists(QStringLiteral("ManualSet")));
+        positions.Last();
+        bool manual = true;
+        EXPECT_TRUE(positions.GetManualSet(manual));
+        EXPECT_FALSE(manual);
+        ASSERT_TRUE(positions.Edit());
+        EXPECT_TRUE(positions.SetManualSet(true));
+        ASSERT_TRUE(positions.Post());
+        ScriptedDialogs dialogs;
+        EXPECT_TRUE(doc->SaveToFile(path));
+    }
+    OpenDocument again(path);
+    ASSERT_TRUE(gProgramOpen);
+    TdsJtData &positions = *again->MarkJT0;
+    int manualRows = 0;
+    for (positions.First(); !positions.Eof(); positions.Next()) {
+        bool manual = false;
+        positions.GetManualSet(manual);
+        manualRows += manual ? 1 : 0;
+    }
+    EXPECT_EQ(manualRows, 1);
 }
 
 // Freeing the document frees every table of the program and clears the open state.

@@ -273,3 +273,123 @@ TEST(ODF, FieldsRoundTrip)
     EXPECT_EQ(picture.Width(), 8);
     EXPECT_EQ(expand, 12);
 }
+
+// Saving into a container that holds the pages of an earlier, larger tile table removes the pages
+// the new table does not use, so the file holds exactly the new table's streams.
+TEST(ODFJtImage, SavePagedRemovesStalePages)
+{
+    const struct
+    {
+        int before;
+        int after;
+        std::vector<int> pages;
+    } cases[] = {{401, 150, {150}}, {401, 201, {200, 1}}, {201, 401, {200, 200, 1}}, {601, 0, {0}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.before);
+        SCOPED_TRACE(c.after);
+        TempFolder dir;
+        const QString file = dir.file(QStringLiteral("Board.ODF"));
+        WriteTiles(file, c.before, QString());
+        {
+            TMulFile container(file, false);
+            TdsODFJtImage tiles;
+            tiles.SetTableName(kTiles);
+            tiles.SetContainer(&container);
+            ASSERT_TRUE(tiles.CreateTable());
+            for (int i = 0; i < c.after; ++i) {
+                tiles.Append();
+                ASSERT_TRUE(tiles.SetTile(QStringLiteral("B"), i, 0, Tile(i % 3)));
+                ASSERT_TRUE(tiles.Post());
+            }
+            tiles.SavePaged(QString());
+        }
+        EXPECT_EQ(PageSizes(file), c.pages);
+        TMulFile container(file, false);
+        EXPECT_FALSE(container.StreamExists(kTiles + QString::number(c.pages.size())));
+    }
+}
+
+namespace {
+struct TileRow
+{
+    const char *side;
+    int x;
+    int y;
+    int seed;
+};
+
+void PutPage(TMulFile &container, const QString &name, const std::vector<TileRow> &rows)
+{
+    TdsODFJtImage page;
+    ASSERT_TRUE(page.CreateTable());
+    for (const TileRow &r : rows) {
+        page.Append();
+        ASSERT_TRUE(page.SetTile(QString::fromLatin1(r.side), r.x, r.y, Tile(r.seed)));
+        ASSERT_TRUE(page.Post());
+    }
+    ASSERT_TRUE(container.SaveDataSet(name, page.DataSet()));
+}
+
+void AddHeaderSide(TdsODF &header, const char *side, int nx, int ny)
+{
+    header.Append();
+    ASSERT_TRUE(header.SetVideoViewSize(1600, 1200, nx, ny, 700, 500));
+    ASSERT_TRUE(header.SetProgSideInfo(QStringLiteral("T"), QStringLiteral("Board"),
+                                       QString::fromLatin1(side), 100, 0, 0, 50, 40));
+    ASSERT_TRUE(header.Post());
+}
+} // namespace
+
+// The reader of an offline data file takes only the tiles its header lists: each listed tile once
+// (the first one met), no side the header lacks, no column or row outside the side's grid, and no
+// page after the one that completes the grid, whatever an earlier export left there.
+TEST(ODFJtImage, ReaderTakesOnlyListedTiles)
+{
+    TempFolder dir;
+    const QString file = dir.file(QStringLiteral("Board.ODF"));
+    {
+        TMulFile container(file, true);
+        std::vector<TileRow> first;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                first.push_back({"A", x, y, 1});
+        first.push_back({"C", 0, 0, 9}); // a side the header does not list
+        first.push_back({"A", 7, 0, 9}); // outside side A's grid
+        PutPage(container, kTiles, first);
+        PutPage(container, kTiles + QStringLiteral("1"),
+                {{"B", 0, 0, 2}, {"B", 1, 0, 2}, {"A", 0, 0, 9}, {"B", 0, 1, 2}, {"B", 1, 1, 2}});
+        // Left by an earlier export of a larger board.
+        PutPage(container, kTiles + QStringLiteral("2"), {{"A", 0, 0, 9}, {"A", 1, 0, 9}, {"B", 5, 5, 9}});
+    }
+    TdsODF header;
+    ASSERT_TRUE(header.CreateTable());
+    AddHeaderSide(header, "A", 4, 3);
+    AddHeaderSide(header, "B", 2, 2);
+
+    TMulFile container(file, false);
+    TdsODFJtImage tiles;
+    tiles.SetTableName(QStringLiteral("DsODFJtImage.CDS"));
+    tiles.SetContainer(&container);
+    EXPECT_TRUE(tiles.LoadPaged(header));
+    ASSERT_EQ(tiles.RecordCount(), 16);
+    for (tiles.First(); !tiles.Eof(); tiles.Next()) {
+        const QString side = tiles.GetFieldValue(QStringLiteral("SideName")).toString();
+        SCOPED_TRACE(side.toStdString());
+        EXPECT_TRUE(side == QLatin1String("A") || side == QLatin1String("B"));
+        EXPECT_EQ(tiles.GetFieldValue(QStringLiteral("Img")).toByteArray(),
+                  EncodeJpeg(Tile(side == QLatin1String("A") ? 1 : 2), 90));
+    }
+
+    // Without the header every row of every page comes in, stale ones included.
+    TdsODFJtImage everything;
+    everything.SetTableName(kTiles);
+    everything.SetContainer(&container);
+    EXPECT_TRUE(everything.LoadPaged());
+    EXPECT_EQ(everything.RecordCount(), 22);
+
+    // A header that lists no tile takes none.
+    TdsODF none;
+    ASSERT_TRUE(none.CreateTable());
+    EXPECT_TRUE(tiles.LoadPaged(none));
+    EXPECT_EQ(tiles.RecordCount(), 0);
+}

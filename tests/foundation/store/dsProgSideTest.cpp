@@ -1,9 +1,12 @@
 #include "foundation/store/dsProgSide.h"
+#include "foundation/core/Rounding.h"
 #include "foundation/store/dsProgMain.h"
 #include "tests/support/TempFolder.h"
 #include "vision/PictureCodecs.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 Bitmap24 Gradient(int width, int height)
@@ -91,6 +94,43 @@ TEST(ProgSide, ScaledSltWithoutPictureOrBoardSize)
         EXPECT_TRUE(side.GetScaledSlt(scale, picture, pixelsPerMm));
         EXPECT_EQ(picture.Width(), 40);
         EXPECT_DOUBLE_EQ(pixelsPerMm, 9);
+    }
+}
+
+// Only the scales the program editor sets (1 to 100 %) and 0 (never set) make a picture; any other
+// stored scale is refused before a picture is sized by it: false, an empty picture, the scale and
+// resolution untouched, and the table reports the side.
+TEST(ProgSide, ScaledSltRefusesScalesTheEditorCannotSet)
+{
+    const struct
+    {
+        double sltbl;
+        bool allowed;
+    } cases[] = {{0.01, true},          {1.0, true},   {0.4, true},    {0, true},
+                 {1e9, false},          {1.01, false}, {0.005, false}, {-0.5, false},
+                 {std::nan(""), false}, {-1e9, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sltbl);
+        EXPECT_EQ(TdsProgSide::IsSltblAllowed(c.sltbl), c.allowed);
+        TdsProgSide side;
+        MakeSide(side, 200, 100, EncodeJpeg(Gradient(80, 40), 85), c.sltbl);
+        double scale = 7, pixelsPerMm = 9;
+        Bitmap24 picture(4, 4);
+        const bool made = side.GetScaledSlt(scale, picture, pixelsPerMm);
+        QString sideName;
+        EXPECT_EQ(side.SltblsAllowed(sideName), c.allowed);
+        if (c.allowed) {
+            EXPECT_TRUE(made);
+            if (RoundHalfEven(40 * c.sltbl) > 0) {
+                EXPECT_EQ(picture.Width(), RoundHalfEven(80 * c.sltbl));
+            }
+        } else {
+            EXPECT_FALSE(made);
+            EXPECT_TRUE(picture.IsEmpty());
+            EXPECT_EQ(scale, 7);
+            EXPECT_EQ(pixelsPerMm, 9);
+            EXPECT_EQ(sideName, QStringLiteral("A"));
+        }
     }
 }
 

@@ -258,3 +258,66 @@ TEST(CompoundFileCrossCheck, OursReadsAndExtendsGsfFiles)
         EXPECT_EQ(streams.keys(), expected.keys());
     }
 }
+
+// A file whose last sector holds the end of a stream, cut short by a few bytes: while only the
+// padding after the stream's end is gone it reads exactly; once stream data is gone it is refused
+// on opening. olefile, where installed, gives the same verdict and the same bytes.
+TEST(CompoundFileCrossCheck, CutLastSectorIsRefusedOrReadExactly)
+{
+    constexpr qsizetype kPadding = 144;
+    const QByteArray data = Pattern(9 * 512 - kPadding, 77);
+    TempFolder dir;
+    const QString whole = dir.file(QStringLiteral("whole.dat"));
+    {
+        auto cf = CompoundFile::Create(whole);
+        ASSERT_TRUE(cf->WriteStream(QStringLiteral("Last"), data) && cf->Commit());
+        // A second commit moves the directory and the FAT to the sectors before the stream, so the
+        // stream's chain ends the file.
+        ASSERT_TRUE(cf->WriteStream(QStringLiteral("Empty"), QByteArray()) && cf->Commit());
+    }
+    const QByteArray bytes = ReadAll(whole);
+    ASSERT_EQ(bytes.right(512), data.right(512 - kPadding) + QByteArray(kPadding, '\0'));
+    const bool olefile = HasOlefile();
+
+    const struct
+    {
+        qsizetype cut;
+        bool readable;
+    } cases[] = {{0, true},    {1, true},    {kPadding, true}, {kPadding + 1, false},
+                 {300, false}, {511, false}, {512, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cut);
+        const QString path =
+            dir.write(QStringLiteral("cut%1.dat").arg(c.cut), bytes.left(bytes.size() - c.cut));
+        QString error;
+        {
+            auto cf = CompoundFile::Open(path, &error);
+            EXPECT_EQ(bool(cf), c.readable) << error.toStdString();
+            if (cf) {
+                EXPECT_EQ(cf->ReadStream(QStringLiteral("Last")).value_or(QByteArray()), data);
+                // Written to, the file grows past the short sector and keeps the stream whole.
+                EXPECT_TRUE(cf->WriteStream(QStringLiteral("More"), Pattern(5000, 78)) && cf->Commit());
+            } else {
+                EXPECT_FALSE(error.isEmpty());
+            }
+        }
+        if (c.readable) {
+            auto again = CompoundFile::Open(path, &error);
+            ASSERT_TRUE(again) << error.toStdString();
+            EXPECT_EQ(again->ReadStream(QStringLiteral("Last")).value_or(QByteArray()), data);
+            EXPECT_EQ(again->ReadStream(QStringLiteral("More")).value_or(QByteArray()), Pattern(5000, 78));
+            again.reset();
+            dir.write(QStringLiteral("cut%1.dat").arg(c.cut), bytes.left(bytes.size() - c.cut));
+        }
+        auto inMemory = CompoundFile::FromBytes(ReadAll(path));
+        EXPECT_EQ(bool(inMemory), c.readable);
+        if (olefile) {
+            QString failure;
+            const QMap<QString, QString> streams = OlefileStreams(path, &failure);
+            EXPECT_EQ(failure.isEmpty(), c.readable) << failure.toStdString();
+            if (c.readable) {
+                EXPECT_EQ(streams.value(QStringLiteral("Last")), Hash(data));
+            }
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include "foundation/store/DM.h"
 #include "platform/protect/DataProtection.h"
 #include "tests/support/OdbcTestSetup.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
 
@@ -37,11 +38,6 @@ class OdbcSiteTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_savedAppPath = gAppPath;
-        m_savedCwd = QDir::currentPath();
-        gAppPath = dir.path();
-        QDir::setCurrent(dir.path());
-        DataProtection::SetKeyFile(dir.file(QStringLiteral("keys/machine.key")));
         AddSqliteDataSource(QStringLiteral("SiteHqm"), dir.file(QStringLiteral("site/hqm.db")));
         AddSqliteDataSource(QStringLiteral("SiteSpc"), dir.file(QStringLiteral("site/spc.db")));
         QDir().mkpath(dir.file(QStringLiteral("site")));
@@ -50,9 +46,6 @@ protected:
     {
         SqlConnection::Close(TheDM().ConnHqm);
         SqlConnection::Close(TheDM().AC);
-        DataProtection::SetKeyFile(QString());
-        QDir::setCurrent(m_savedCwd);
-        gAppPath = m_savedAppPath;
     }
     void WriteIni(const QByteArray &text) { dir.write(QStringLiteral("SPCIni.ini"), text); }
     int Version(const QString &connection)
@@ -72,11 +65,8 @@ protected:
     }
 
     TempFolder dir;
+    ProgramFolderScope folder{dir.path()};
     ScriptedDialogs dialogs;
-
-private:
-    QString m_savedAppPath;
-    QString m_savedCwd;
 };
 
 // Values travel through the driver unchanged: CJK text with a quote, 70 KB of bytes of every value,

@@ -256,10 +256,15 @@ void TFrmRemoteSetup::bbnConnectTestClick()
         gPublicFunc.ShowDialog(Text(QStringLiteral("SID_5")), kDialogHint);
         return;
     }
+    // The section's driver, data source and port stay as the settings file has them.
     ConnectionSettings settings;
+    ReadConnectionSettings(IniName, Section, QString(), settings);
     settings.server = eRemoteServer->text().trimmed();
     settings.catalog = eRemoteDB->text().trimmed();
+    settings.catalogGiven = true;
     settings.conFashion = RRTypeIndex() == 1 ? 1 : 0;
+    settings.user.clear();
+    settings.password.clear();
     if (settings.conFashion == 1) {
         settings.user = eUsername->text();
         settings.password = ePassword->text();

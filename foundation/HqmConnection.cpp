@@ -1,8 +1,10 @@
 #include "foundation/HqmConnection.h"
 
 #include "foundation/PublicFunc.h"
+#include "foundation/SchemaUpgrades.h"
 #include "foundation/SqlConnection.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/MessageFormat.h"
 #include "foundation/core/Paths.h"
 #include "foundation/store/DM.h"
 #include "platform/ini/IniFile.h"
@@ -23,19 +25,58 @@ using SqlConnection::Count;
 using SqlConnection::Dialect;
 using SqlConnection::Run;
 
+namespace {
+
+// The port as a number 1..65535; 0 when the text is not one.
+int PortNumber(const QString &port)
+{
+    bool ok = false;
+    const int n = port.trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= 65535 ? n : 0;
+}
+
+} // namespace
+
 QString ConnStringOf(const ConnectionSettings &settings)
 {
     if (settings.conFashion != 0 && settings.conFashion != 1)
         return QString();
-    const QString server = settings.server.isEmpty() ? QStringLiteral(".") : settings.server;
-    QString text = QStringLiteral("DRIVER={FreeTDS};SERVER=") + SqlConnection::QuoteValue(server) +
-                   QStringLiteral(";DATABASE=") + SqlConnection::QuoteValue(settings.catalog);
+    QString text;
+    bool freeTds = false;
+    const QString dataSource = settings.dataSource.trimmed();
+    if (!dataSource.isEmpty()) {
+        text = QStringLiteral("DSN=") + (SqlConnection::IsPlainDataSourceName(dataSource)
+                                             ? dataSource
+                                             : SqlConnection::QuoteValue(dataSource));
+        if (settings.catalogGiven && !settings.catalog.isEmpty())
+            text += QStringLiteral(";DATABASE=") + SqlConnection::QuoteValue(settings.catalog);
+    } else {
+        QString server = settings.server.isEmpty() ? QStringLiteral(".") : settings.server;
+        const int port = PortNumber(settings.port);
+        if (port > 0 && !SqlConnection::IsLocalServer(server))
+            server += QLatin1Char(',') + QString::number(port);
+        const QString driver =
+            settings.driver.trimmed().isEmpty() ? kDefaultOdbcDriver : settings.driver.trimmed();
+        freeTds = driver.compare(kDefaultOdbcDriver, Qt::CaseInsensitive) == 0;
+        text = QStringLiteral("DRIVER=") + SqlConnection::QuoteValue(driver) + QStringLiteral(";SERVER=") +
+               SqlConnection::QuoteValue(server) + QStringLiteral(";DATABASE=") +
+               SqlConnection::QuoteValue(settings.catalog);
+    }
     if (settings.conFashion == 0)
         text += QStringLiteral(";Trusted_Connection=Yes");
     else
         text += QStringLiteral(";UID=") + SqlConnection::QuoteValue(settings.user) + QStringLiteral(";PWD=") +
                 SqlConnection::QuoteValue(settings.password);
-    return text + QStringLiteral(";ClientCharset=UTF-8");
+    if (freeTds)
+        text += QStringLiteral(";ClientCharset=UTF-8");
+    return text;
+}
+
+QString SettingsRefusal(const ConnectionSettings &settings)
+{
+    if (!settings.port.trimmed().isEmpty() && PortNumber(settings.port) == 0)
+        return FormatMessage(SqlConnection::DbText("D0006"), {settings.port});
+    return QString();
 }
 
 bool ReadConnectionSettings(const QString &iniName, const QString &section, const QString &defaultCatalog,
@@ -50,6 +91,9 @@ bool ReadConnectionSettings(const QString &iniName, const QString &section, cons
     read.catalog = ini.ReadString(section, QStringLiteral("DataBaseName"), QString());
     read.user = ini.ReadString(section, QStringLiteral("UserName"), QString());
     read.conFashion = ini.ReadInteger(section, QStringLiteral("ConFashion"), 2);
+    read.dataSource = ini.ReadString(section, QStringLiteral("DataSourceName"), QString()).trimmed();
+    read.driver = ini.ReadString(section, QStringLiteral("DriverName"), QString()).trimmed();
+    read.port = ini.ReadString(section, QStringLiteral("ServerPort"), QString()).trimmed();
     const QString stored = ini.ReadString(section, QStringLiteral("PassWord"), QString());
     if (!DataProtection::Unprotect(stored, read.password)) {
         qCWarning(lcSql).noquote() << "the password of section" << section << "cannot be unprotected here";
@@ -57,8 +101,12 @@ bool ReadConnectionSettings(const QString &iniName, const QString &section, cons
     }
     if (read.server.isEmpty())
         read.server = QStringLiteral(".");
-    if (read.catalog.isEmpty())
+    if (read.catalog.isEmpty()) {
         read.catalog = defaultCatalog;
+        read.catalogGiven = false;
+    }
+    if (read.driver.isEmpty())
+        read.driver = kDefaultOdbcDriver;
     settings = read;
     return true;
 }
@@ -90,31 +138,72 @@ void BuildConnString(const QString &iniName, const QString &section, const QStri
         connString = built;
 }
 
+namespace {
+
+// The connection string of a section and the reason its settings are refused (both empty when the
+// file or a usable ConFashion is missing).
+void SectionString(const QString &section, const QString &defaultCatalog, QString &connString,
+                   QString &refusal)
+{
+    connString.clear();
+    refusal.clear();
+    ConnectionSettings settings;
+    if (!ReadConnectionSettings(kSettingsFile, section, defaultCatalog, settings))
+        return;
+    connString = ConnStringOf(settings);
+    if (!connString.isEmpty())
+        refusal = SettingsRefusal(settings);
+}
+
+// Opens the connection and runs its schema step. Whatever fails closes the connection and is shown
+// as a warning: cannotLink (with the reason when there was a string to try), or schemaFailed with
+// the reason of the step.
+bool OpenWithSchemaStep(const QString &name, const QString &connString, QString refusal,
+                        const std::function<bool(QSqlDatabase &, QString *)> &schemaStep,
+                        const QString &cannotLink, const QString &schemaFailed)
+{
+    const bool open = refusal.isEmpty() && SqlConnection::Open(name, connString, &refusal);
+    if (!open) {
+        qCWarning(lcSql).noquote() << name << "not connected:" << refusal;
+        gPublicFunc.ShowDialog(connString.isEmpty() ? cannotLink : cannotLink + QLatin1Char('\n') + refusal,
+                               kDialogWarning);
+        return false;
+    }
+    if (!schemaStep)
+        return true;
+    QSqlDatabase db = SqlConnection::Database(name);
+    QString why;
+    if (schemaStep(db, &why))
+        return true;
+    db = QSqlDatabase();
+    SqlConnection::Close(name);
+    qCWarning(lcSql).noquote() << name << "schema step failed, connection closed:" << why;
+    gPublicFunc.ShowDialog(schemaFailed + QLatin1Char('\n') + why, kDialogWarning);
+    return false;
+}
+
+} // namespace
+
 bool ConnectHqm()
 {
     const QString name = TheDM().ConnHqm;
     SqlConnection::Close(name);
     QString connString;
-    BuildConnString(kSettingsFile, kHqmSection, kHqmDefaultCatalog, connString);
+    QString refusal;
+    SectionString(kHqmSection, kHqmDefaultCatalog, connString, refusal);
     if (connString.isEmpty()) {
         if (IRemoteSetup *setup = TheRemoteSetup())
             setup->ShowRemoteSetup(gPublicFunc.GetMsgText(QStringLiteral("S3007")), kSettingsFile,
                                    kHqmSection);
         SqlConnection::Close(name);
-        BuildConnString(kSettingsFile, kHqmSection, kHqmDefaultCatalog, connString);
+        SectionString(kHqmSection, kHqmDefaultCatalog, connString, refusal);
     }
-    if (!SqlConnection::Open(name, connString)) {
-        gPublicFunc.ShowDialog(gPublicFunc.GetMsgText(QStringLiteral("S3011")), kDialogWarning);
-        return false;
-    }
-    QSqlDatabase db = SqlConnection::Database(name);
-    QString why;
-    const bool embedded = db.driverName() == QLatin1String("QSQLITE");
-    if (embedded && !HqmSchema::CreateBaseTables(db, &why))
-        qCWarning(lcSql).noquote() << "central database tables:" << why;
-    else if (!HqmSchema::Upgrade(db, &why))
-        qCWarning(lcSql).noquote() << "central database update stopped:" << why;
-    return true;
+    return OpenWithSchemaStep(
+        name, connString, refusal,
+        [](QSqlDatabase &db, QString *why) {
+            return HqmSchema::CreateBaseTables(db, why) && HqmSchema::Upgrade(db, why);
+        },
+        gPublicFunc.GetMsgText(QStringLiteral("S3011")), SqlConnection::DbText("D0007"));
 }
 
 bool HqmConnected()
@@ -123,6 +212,38 @@ bool HqmConnected()
 }
 
 } // namespace HqmConnection
+
+namespace SpcConnection {
+
+bool ConnectSpc(bool runSchemaStep)
+{
+    const QString name = TheDM().AC;
+    SqlConnection::Close(name);
+    QString connString;
+    QString refusal;
+    HqmConnection::SectionString(kSpcSection, kSpcDefaultCatalog, connString, refusal);
+    if (connString.isEmpty()) {
+        ConnectionSettings local;
+        local.server = TheDM().AcDefaultServer;
+        local.catalog = TheDM().AcDefaultCatalog;
+        local.conFashion = 0;
+        connString = ConnStringOf(local);
+    }
+    std::function<bool(QSqlDatabase &, QString *)> schemaStep;
+    if (runSchemaStep)
+        schemaStep = [](QSqlDatabase &db, QString *why) {
+            return SchemaUpgrades::CreateSpcBaseTables(db, why) && SchemaUpgrades::UpgradeSpcDatabase(why);
+        };
+    return HqmConnection::OpenWithSchemaStep(name, connString, refusal, schemaStep,
+                                             SqlConnection::DbText("D0008"), SqlConnection::DbText("D0009"));
+}
+
+bool SpcConnected()
+{
+    return SqlConnection::IsOpen(TheDM().AC);
+}
+
+} // namespace SpcConnection
 
 namespace HqmSchema {
 
@@ -151,47 +272,42 @@ QString DImgColumnList()
     return names.join(QStringLiteral(", "));
 }
 
-// The tables of a fresh embedded central database (SQLite types: blob columns are declared "blob"
-// so the driver hands them back as bytes).
+// The tables of a fresh central database, written for both dialects (SqlConnection::TableDefinition):
+// key texts compare without case, pictures are blobs.
 const char *const kBaseTables[][2] = {
-    {"CustomerInfo", "CREATE TABLE CustomerInfo (CustomerNo varchar(20) NOT NULL COLLATE NOCASE PRIMARY KEY, "
+    {"CustomerInfo", "CREATE TABLE CustomerInfo (CustomerNo varchar(20) COLLATE NOCASE NOT NULL PRIMARY KEY, "
                      "CustomerName varchar(50), CreateDate varchar(10), Comment varchar(100))"},
     {"PubStandardM",
-     "CREATE TABLE PubStandardM (CustomerNo varchar(20) NOT NULL COLLATE NOCASE, PcbKind varchar(12) NOT "
-     "NULL "
-     "COLLATE NOCASE, Item varchar(50) NOT NULL COLLATE NOCASE, mmvsp1 float, StandardId int, CompTypeId "
+     "CREATE TABLE PubStandardM (CustomerNo varchar(20) COLLATE NOCASE NOT NULL, PcbKind varchar(12) COLLATE "
+     "NOCASE NOT NULL, Item varchar(50) COLLATE NOCASE NOT NULL, mmvsp1 float, StandardId int, CompTypeId "
      "varchar(10), BmpId int, CompGP int, CompPS varchar(10), IsPublic varchar(1), CompName varchar(30), "
-     "Width "
-     "int, Height int, DwByBody varchar(1), CompTypeName varchar(20), PublicStandardId int, CompCategory "
-     "int, "
-     "Cost float, CreateTime varchar(10), Img blob, PRIMARY KEY (CustomerNo, PcbKind, Item))"},
+     "Width int, Height int, DwByBody varchar(1), CompTypeName varchar(20), PublicStandardId int, "
+     "CompCategory int, Cost float, CreateTime varchar(10), Img blob, PRIMARY KEY (CustomerNo, PcbKind, "
+     "Item))"},
     {"PubStandardD",
-     "CREATE TABLE PubStandardD (CustomerNo varchar(20) NOT NULL COLLATE NOCASE, PcbKind varchar(12) NOT "
-     "NULL "
-     "COLLATE NOCASE, Item varchar(50) NOT NULL COLLATE NOCASE, StandardIdd int, StandardId int, ImgId int, "
+     "CREATE TABLE PubStandardD (CustomerNo varchar(20) COLLATE NOCASE NOT NULL, PcbKind varchar(12) COLLATE "
+     "NOCASE NOT NULL, Item varchar(50) COLLATE NOCASE NOT NULL, StandardIdd int, StandardId int, ImgId int, "
      "CompDName varchar(20), DLeft int, DTop int, Jd int, StandardOrLink varchar(60), GP int, DeriveFlag "
-     "int, "
-     "CreateTime varchar(10))"},
+     "int, CreateTime varchar(10))"},
     {"PubStandardDImg",
-     "CREATE TABLE PubStandardDImg (CustomerNo varchar(20) NOT NULL COLLATE NOCASE, PcbKind varchar(12) NOT "
-     "NULL COLLATE NOCASE, Item varchar(50) NOT NULL COLLATE NOCASE, StandardIdd int, StandardId int, ImgId "
-     "int, ImgName varchar(20), IsBody varchar(1), InspectKind varchar(10), IcInspectLength int, NeedInspect "
-     "varchar(1), NGType varchar(30), GP int, PS varchar(10), NA int, NB int, Dx float, Dy float, Width1 "
-     "int, "
-     "Height1 int, StudyQty int, Dp float, DDP float, DPXS float, tyfz float, pjhd float, BGjz float, BGfc "
-     "float, GRjz float, GRfc float, RectArea int, OverflowLen int, SnId int, R1 float, R2 float, G1 float, "
-     "G2 "
-     "float, B1 float, B2 float, XA float, XB float, TBN int, JX varchar(1), JDYZ varchar(1), ShortFx int, "
-     "ShortFz int, DwkYn varchar(1), DwkL int, DwkT int, DwkW int, DwkH int, IsPublic varchar(1), JD float, "
-     "EzImg blob, img blob)"},
-    {"CompType", "CREATE TABLE CompType (CompTypeId varchar(10) NOT NULL COLLATE NOCASE PRIMARY KEY, "
+     "CREATE TABLE PubStandardDImg (CustomerNo varchar(20) COLLATE NOCASE NOT NULL, PcbKind varchar(12) "
+     "COLLATE NOCASE NOT NULL, Item varchar(50) COLLATE NOCASE NOT NULL, StandardIdd int, StandardId int, "
+     "ImgId int, ImgName varchar(20), IsBody varchar(1), InspectKind varchar(10), IcInspectLength int, "
+     "NeedInspect varchar(1), NGType varchar(30), GP int, PS varchar(10), NA int, NB int, Dx float, Dy "
+     "float, Width1 int, Height1 int, StudyQty int, Dp float, DDP float, DPXS float, tyfz float, pjhd float, "
+     "BGjz float, BGfc float, GRjz float, GRfc float, RectArea int, OverflowLen int, SnId int, R1 float, R2 "
+     "float, G1 float, G2 float, B1 float, B2 float, XA float, XB float, TBN int, JX varchar(1), JDYZ "
+     "varchar(1), ShortFx int, ShortFz int, DwkYn varchar(1), DwkL int, DwkT int, DwkW int, DwkH int, "
+     "IsPublic varchar(1), JD float, EzImg blob, img blob)"},
+    {"CompType", "CREATE TABLE CompType (CompTypeId varchar(10) COLLATE NOCASE NOT NULL PRIMARY KEY, "
                  "CompTypeName varchar(50), ParentTypeId varchar(10), PreChar varchar(10), SortId float)"},
     {"SPCtotal", "CREATE TABLE SPCtotal (TestDate varchar(10), MachineID varchar(30), ProgName varchar(100), "
                  "SpcName varchar(50), PcbQty int, PassPcbQty int, OkPcbQty int, SmallPcbQty int, "
                  "SmallPassPcbQty int, SmallOkPcbQty int, CompQty int, TestNgCompQty int, OkNgCompQty int)"},
     {"HQMMachineInfo",
-     "CREATE TABLE HQMMachineInfo (MachineNo varchar(30) NOT NULL COLLATE NOCASE PRIMARY KEY, MachineIP "
-     "varchar(40), Ver varchar(30), ResolvingPower varchar(10), AoiName varchar(50), MachineType varchar(30), "
+     "CREATE TABLE HQMMachineInfo (MachineNo varchar(30) COLLATE NOCASE NOT NULL PRIMARY KEY, MachineIP "
+     "varchar(40), Ver varchar(30), ResolvingPower varchar(10), AoiName varchar(50), MachineType "
+     "varchar(30), "
      "Calibrationed varchar(1), Lastadjust varchar(10))"},
 };
 
@@ -219,8 +335,6 @@ bool Fail(QString *error, const QString &why)
         *error = why;
     return false;
 }
-
-
 
 // kind: "U" table, "V" view, "P" procedure, "F" foreign key.
 bool ObjectExists(QSqlDatabase &db, const QString &name, const QString &kind)
@@ -298,13 +412,22 @@ bool ReadVersion(QSqlDatabase &db, int &version)
     return true;
 }
 
+QStringList BaseTableDefinitions(Dialect dialect)
+{
+    QStringList definitions;
+    for (const auto &table : kBaseTables)
+        definitions << SqlConnection::TableDefinition(QString::fromLatin1(table[1]), dialect);
+    return definitions;
+}
+
 bool CreateBaseTables(QSqlDatabase &db, QString *error)
 {
+    const Dialect dialect = SqlConnection::DialectOf(db);
     for (const auto &table : kBaseTables) {
         const QString name = QString::fromLatin1(table[0]);
         if (!Ensure(
                 db, [&] { return ObjectExists(db, name, QStringLiteral("U")); },
-                QString::fromLatin1(table[1]), error))
+                SqlConnection::TableDefinition(QString::fromLatin1(table[1]), dialect), error))
             return false;
     }
     return true;

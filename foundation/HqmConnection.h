@@ -4,13 +4,22 @@
 // start-up with the set-up window when no usable setting exists, and the schema step that brings
 // the central database to version 2 (through version 1 first).
 //
-// Connection strings are in ODBC form for FreeTDS: "DRIVER={FreeTDS};SERVER={..};DATABASE={..}"
-// with Trusted_Connection=Yes (Windows authentication, Kerberos on this platform) or UID/PWD (SQL
-// Server authentication); every value is quoted, so no setting can add a key. A local server
-// ("." or "(local)") opens the embedded database of that catalog (foundation/SqlConnection.h).
+// Connection strings are in ODBC form, in one of two shapes. With a data source name (key
+// DataSourceName): "DSN=name" (unbraced, as the driver manager wants it), DATABASE only when the
+// section names a catalog (the data source carries its own). Otherwise the driver (key DriverName,
+// default FreeTDS) with the server and an optional port (key ServerPort, as "SERVER=host,port"):
+// "DRIVER={..};SERVER={..};DATABASE={..}". Then Trusted_Connection=Yes (Windows authentication,
+// Kerberos on this platform) or UID/PWD (SQL Server authentication), and ClientCharset=UTF-8 for
+// FreeTDS. Every value but the data source name is quoted, so no setting can add a key; a data
+// source name that cannot stand unbraced is passed braced and refused by the database layer. A
+// local server ("." or "(local)") without a data source opens the embedded database of that catalog
+// (foundation/SqlConnection.h).
+
+#include "foundation/SqlConnection.h"
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // Sections and default catalogs of the settings file.
 inline const QString kHqmSection = QStringLiteral("HQMConnect");
@@ -18,6 +27,7 @@ inline const QString kSpcSection = QStringLiteral("SPCConnect");
 inline const QString kHqmDefaultCatalog = QStringLiteral("ZEPHQM");
 inline const QString kSpcDefaultCatalog = QStringLiteral("ZEPSPCV1");
 inline const QString kSettingsFile = QStringLiteral("SPCIni.ini");
+inline const QString kDefaultOdbcDriver = QStringLiteral("FreeTDS");
 
 // The values of a connection section as the set-up window edits them; the password in clear, in
 // memory only.
@@ -28,15 +38,25 @@ struct ConnectionSettings
     int conFashion = 2; // 0 Windows authentication, 1 SQL Server authentication, else unusable
     QString user;
     QString password;
+    // False when DataBaseName was empty and catalog holds the section's default.
+    bool catalogGiven = true;
+    QString dataSource;                  // DataSourceName: an ODBC data source of odbc.ini
+    QString driver = kDefaultOdbcDriver; // DriverName: the ODBC driver when no data source is named
+    QString port;                        // ServerPort: empty for the driver's default
 };
 
 // The connection string of settings; empty when conFashion is neither 0 nor 1. An empty server is
-// ".", an empty catalog stays empty (the caller puts its default in first).
+// ".", an empty catalog stays empty (the caller puts its default in first). A port that is not a
+// port number is left out (SettingsRefusal tells why).
 QString ConnStringOf(const ConnectionSettings &settings);
+// Why settings cannot make a connection, in the user's language; empty when they can. Refused: a
+// server port that is not a whole number from 1 to 65535.
+QString SettingsRefusal(const ConnectionSettings &settings);
 
 // Reads a section of the settings file iniName in the program folder: server "." when empty,
 // catalog defaultCatalog when empty, ConFashion 2 when missing, the password unprotected (a plain
-// value of an older version is taken as it is). False when the file does not exist.
+// value of an older version is taken as it is), DataSourceName, DriverName (FreeTDS when empty) and
+// ServerPort. False when the file does not exist.
 bool ReadConnectionSettings(const QString &iniName, const QString &section, const QString &defaultCatalog,
                             ConnectionSettings &settings);
 
@@ -46,11 +66,24 @@ namespace HqmConnection {
 void BuildConnString(const QString &iniName, const QString &section, const QString &defaultCatalog,
                      QString &connString);
 // TPublicFunc.ConnectHqm: (re)connects the central library connection (TDM::ConnHqm) and runs the
-// schema step. Without usable settings the set-up window comes up first; a failed connection
-// shows S3011 as a warning. True when connected.
+// schema step (base tables of an empty database, then version 2). Without usable settings the
+// set-up window comes up first. A failed connection shows S3011 as a warning, with the reason when
+// there were settings; a failed schema step shows its reason the same way and closes the
+// connection again, since the library cannot be used at a lower version. True when connected.
 bool ConnectHqm();
 bool HqmConnected();
 } // namespace HqmConnection
+
+namespace SpcConnection {
+// The SPC connection TDM::AC as the review window's start-up builds it: from section SPCConnect of
+// the settings file (default catalog ZEPSPCV1) by the central library's rules, else Windows
+// authentication on the local server (the embedded database). With runSchemaStep the SPC schema
+// step follows (base tables of an empty database, then UpgradeSpcDatabase). A failed connection or
+// schema step is told to the user as a warning with its reason and leaves the connection closed.
+// True when connected.
+bool ConnectSpc(bool runSchemaStep);
+bool SpcConnected();
+} // namespace SpcConnection
 
 // The server set-up window as ConnectHqm opens it: caption, settings file (relative to the program
 // folder) and section; the window writes what the user confirms to that file. The forms library
@@ -71,8 +104,10 @@ namespace HqmSchema {
 // DBVer of the first row of Configure; false (version 0) when it cannot be read.
 bool ReadVersion(QSqlDatabase &db, int &version);
 // The tables an installation of the central database starts with (customers, public library,
-// component types, totals), created when missing. Used for the embedded database.
+// component types, totals, machines), each created when missing, in the connection's dialect.
 bool CreateBaseTables(QSqlDatabase &db, QString *error = nullptr);
+// Their definitions in a dialect, in creation order.
+QStringList BaseTableDefinitions(SqlConnection::Dialect dialect);
 // Version 1: Configure with its row, the monthly board table procedure (SQL Server), column ImgD of
 // PubStandardDImg and view VWPubStandardDImg. Each object that already exists counts as done;
 // DBVer becomes 1 only when all of them exist. Nothing at version 1 or higher.

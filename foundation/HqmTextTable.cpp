@@ -15,12 +15,7 @@ constexpr char kRelativeFile[] = "data/messages/HqmTexts.tsv";
 
 QString HqmTextTableFile()
 {
-    if (!gAppPath.isEmpty()) {
-        const QString installed = AppFile(QString::fromLatin1(kRelativeFile));
-        if (QFileInfo::exists(installed))
-            return installed;
-    }
-    return QStringLiteral(AOI_SOURCE_DIR "/") + QString::fromLatin1(kRelativeFile);
+    return ProgramDataFile(QString::fromLatin1(kRelativeFile));
 }
 
 MessageTable &TheHqmTextTable()

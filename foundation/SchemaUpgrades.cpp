@@ -34,8 +34,6 @@ bool Fail(QString *error, const QString &why)
     return false;
 }
 
-
-
 // The schema steps of one database: every object a step makes is checked after its statement, so
 // an error of a statement whose object exists anyway (made earlier, or by another station at the
 // same time) does not stop the step, and a step whose object is missing stops the upgrade before
@@ -389,6 +387,37 @@ int IntOf(const QVariant &value)
 }
 
 } // namespace
+
+bool CreateSpcBaseTables(QSqlDatabase &db, QString *error)
+{
+    static const char *const tables[][2] = {
+        {"PcbInfoM",
+         "CREATE TABLE PcbInfoM (PCBID datetime, ProgName varchar(100) COLLATE NOCASE, MachineID varchar(30) "
+         "COLLATE NOCASE, PcbBarcode varchar(60) COLLATE NOCASE, Ngsum int, WpNgsum int, OkNgSum int, UserID "
+         "varchar(30), ClassID varchar(30), LineID varchar(30), CompQty int, FrameQty int, SpcName "
+         "varchar(50) COLLATE NOCASE, PcbSide varchar(10), MarkQuoteLineID int, AOIName varchar(50) COLLATE "
+         "NOCASE, FDateTime datetime, Inter int, ImgPath varchar(100) COLLATE NOCASE)"},
+        {"PcbinfoD",
+         "CREATE TABLE PcbinfoD (PCBID datetime, YJID int, YJIDD int, BZname varchar(30), NGname "
+         "varchar(30), "
+         "xmm float, ymm float, Angle float, Loc varchar(30) COLLATE NOCASE, Item varchar(50), CompName "
+         "varchar(50), dx float, dy float, Location varchar(10))"},
+        {"LeveLStucrtD", "CREATE TABLE LeveLStucrtD (LeveLID varchar(20), CbName varchar(30))"},
+        {"Operator",
+         "CREATE TABLE Operator (OperID int, OperName varchar(30) COLLATE NOCASE, Psw varchar(30), "
+         "CanEdit bit)"},
+        {"NgName", "CREATE TABLE NgName (NgID int, NGName varchar(30), NGNameEn varchar(30))"},
+    };
+    Schema s(db, error);
+    const Dialect dialect = SqlConnection::DialectOf(db);
+    for (const auto &table : tables) {
+        const QString name = QString::fromLatin1(table[0]);
+        if (!s.Ensure([&] { return s.TableExists(name); },
+                      SqlConnection::TableDefinition(QString::fromLatin1(table[1]), dialect)))
+            return false;
+    }
+    return true;
+}
 
 bool UpgradeHqmDatabase(QString *error)
 {

@@ -15,6 +15,10 @@ namespace SchemaUpgrades {
 // The central database (connection TDM::ConnHqm) to version 1; "OK" as a timed message when this
 // call reached it. False with the reason when a step failed or the connection is not open.
 bool UpgradeHqmDatabase(QString *error = nullptr);
+// The tables an SPC database of version 0 starts with (boards, NG components, shifts, operators, NG
+// names, with the columns the steps do not add), each created when missing, in the connection's
+// dialect; so an empty database reaches version 10 through the steps.
+bool CreateSpcBaseTables(QSqlDatabase &db, QString *error = nullptr);
 // The SPC database (connection TDM::AC) to version 10; S3003 as a timed message when this call
 // reached it, nothing at version 10 or higher.
 bool UpgradeSpcDatabase(QString *error = nullptr);

@@ -1,5 +1,7 @@
 #include "foundation/SqlConnection.h"
 
+#include "foundation/core/MessageFormat.h"
+#include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
 
 #include <QDir>
@@ -8,6 +10,9 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sql.h>
+#include <sqlext.h>
 
 Q_LOGGING_CATEGORY(lcSql, "aoi.foundation.sql")
 
@@ -36,7 +41,7 @@ QString QuoteValue(const QString &value)
     return QLatin1Char('{') + quoted + QLatin1Char('}');
 }
 
-bool Parse(const QString &connString, KeyValues &pairs, QString *error)
+bool Parse(const QString &connString, KeyValues &pairs, QString *error, QStringList *bracedKeys)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -44,6 +49,7 @@ bool Parse(const QString &connString, KeyValues &pairs, QString *error)
         return false;
     };
     KeyValues result;
+    QStringList braced;
     const int n = static_cast<int>(connString.size());
     int i = 0;
     while (i < n) {
@@ -91,6 +97,7 @@ bool Parse(const QString &connString, KeyValues &pairs, QString *error)
             if (j < n && connString[j] != QLatin1Char(';'))
                 return fail(QStringLiteral("connection string: text after a value in braces"));
             i = j + 1;
+            braced.append(key);
         } else {
             const int end = semi < 0 ? n : semi;
             value = connString.mid(j, end - j).trimmed();
@@ -99,6 +106,8 @@ bool Parse(const QString &connString, KeyValues &pairs, QString *error)
         result.append({key, value});
     }
     pairs = result;
+    if (bracedKeys)
+        *bracedKeys = braced;
     return true;
 }
 
@@ -115,6 +124,115 @@ bool IsLocalServer(const QString &server)
 {
     const QString s = server.trimmed();
     return s == QLatin1String(".") || s.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsPlainDataSourceName(const QString &name)
+{
+    // SQL_MAX_DSN_LENGTH of the driver manager is 32.
+    static const QString forbidden = QStringLiteral("[]{}(),;?*=!@\\");
+    if (name.isEmpty() || name.size() > 32 || name.front().isSpace() || name.back().isSpace())
+        return false;
+    for (const QChar c : name) {
+        if (forbidden.contains(c) || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+enum class OdbcList { DataSources, Drivers };
+
+QStringList OdbcNames(OdbcList which)
+{
+    QStringList names;
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return names;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLCHAR name[512];
+    SQLCHAR detail[1024];
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT detailLength = 0;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        const SQLRETURN rc = which == OdbcList::DataSources
+                                 ? SQLDataSources(env, direction, name, sizeof name, &nameLength, detail,
+                                                  sizeof detail, &detailLength)
+                                 : SQLDrivers(env, direction, name, sizeof name, &nameLength, detail,
+                                              sizeof detail, &detailLength);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        names.append(QString::fromUtf8(reinterpret_cast<const char *>(name)));
+        direction = SQL_FETCH_NEXT;
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return names;
+}
+
+bool QtWouldPrefixDsn(const QString &databaseName)
+{
+    return !databaseName.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) &&
+           !databaseName.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QStringList OdbcDataSources()
+{
+    return OdbcNames(OdbcList::DataSources);
+}
+
+QStringList OdbcDrivers()
+{
+    return OdbcNames(OdbcList::Drivers);
+}
+
+QString DbText(const char *id)
+{
+    return OwnText(QStringLiteral("data/messages/DbTexts.tsv"), id);
+}
+
+QString OdbcRefusal(const QString &connString, const QStringList &dataSources, const QStringList &drivers)
+{
+    KeyValues pairs;
+    QStringList braced;
+    QString why;
+    if (!Parse(connString, pairs, &why, &braced))
+        return why;
+    bool hasDsn = false;
+    bool hasDriver = false;
+    for (const auto &pair : pairs) {
+        if (pair.first.compare(QLatin1String("DSN"), Qt::CaseInsensitive) == 0 && !hasDsn) {
+            hasDsn = true;
+            if (braced.contains(pair.first, Qt::CaseInsensitive) || !IsPlainDataSourceName(pair.second))
+                return FormatMessage(DbText("D0002"), {pair.second});
+            if (!dataSources.contains(pair.second, Qt::CaseInsensitive))
+                return FormatMessage(DbText("D0001"), {pair.second});
+        } else if (pair.first.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0 && !hasDriver) {
+            hasDriver = true;
+            if (!drivers.contains(pair.second.trimmed(), Qt::CaseInsensitive))
+                return FormatMessage(DbText("D0003"), {pair.second});
+        }
+    }
+    if (!hasDsn && !hasDriver)
+        return DbText("D0004");
+    if (connString.contains(QLatin1String(".dsn"), Qt::CaseInsensitive))
+        return DbText("D0005");
+    return QString();
+}
+
+QString QtOdbcDatabaseName(const QString &connString)
+{
+    if (!QtWouldPrefixDsn(connString))
+        return connString;
+    KeyValues pairs;
+    if (!Parse(connString, pairs) || pairs.isEmpty())
+        return connString;
+    if (pairs.front().first.compare(QLatin1String("DSN"), Qt::CaseInsensitive) == 0)
+        return connString.mid(connString.indexOf(QLatin1Char('=')) + 1);
+    // Qt's "DSN=" then names the data source first; the pair later in the string says the same.
+    return ValueOf(pairs, QStringLiteral("DSN")) + QLatin1Char(';') + connString;
 }
 
 QString EmbeddedFolder()
@@ -175,10 +293,13 @@ bool Open(const QString &connectionName, const QString &connString, QString *err
             db.setDatabaseName(ResolveCaseInsensitive(EmbeddedFolder(), catalog + QStringLiteral(".sqlite")));
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         } else {
+            why = OdbcRefusal(connString, OdbcDataSources(), OdbcDrivers());
+            if (!why.isEmpty())
+                return fail(why);
             db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName);
             // The whole string goes to the driver manager; user and password are inside it,
             // quoted, so Qt never appends them unquoted.
-            db.setDatabaseName(connString);
+            db.setDatabaseName(QtOdbcDatabaseName(connString));
             db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15"));
         }
         if (!db.isValid())
@@ -237,6 +358,17 @@ bool Run(QSqlDatabase &db, const QString &statement, QString *error, const QVari
     if (!ok && error)
         *error = query.lastError().text() + QStringLiteral(" in: ") + statement;
     return ok;
+}
+
+QString TableDefinition(const QString &definition, Dialect dialect)
+{
+    if (dialect == Dialect::SQLite)
+        return definition;
+    static const QRegularExpression blob(QStringLiteral("\\bblob\\b"));
+    QString text = definition;
+    text.replace(QLatin1String("COLLATE NOCASE"), QLatin1String("COLLATE Chinese_PRC_CI_AS"));
+    text.replace(blob, QStringLiteral("image"));
+    return text;
 }
 
 int Count(QSqlDatabase &db, const QString &statement, const QVariantList &values)

@@ -1,5 +1,6 @@
 #include "results/FrmNgCheck.h"
 
+#include "foundation/HqmConnection.h"
 #include "foundation/core/MessageTable.h"
 
 TFrmNgCheck::TFrmNgCheck(QWidget *parent) : TBaseForm(parent)
@@ -18,4 +19,8 @@ TFrmNgCheck::~TFrmNgCheck()
 void TFrmNgCheck::InitNgCheck()
 {
     ApplyLanguage();
+    // The SPC database, with its schema step inside the machine program; a failure has been told
+    // to the user and leaves the connection closed.
+    if (!SpcConnection::SpcConnected())
+        SpcConnection::ConnectSpc(InMachineProgram);
 }

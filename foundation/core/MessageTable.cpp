@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <map>
+#include <memory>
 #include <mutex>
 
 Q_LOGGING_CATEGORY(lcMessages, "aoi.foundation.messages")
@@ -104,14 +106,39 @@ void MessageTable::SetActiveLanguage(int language)
     m_active.store(language >= 1 && language <= kLanguageCount ? language : 1);
 }
 
-QString MessageTableFile()
+QString ProgramDataFile(const QString &relativeFile)
 {
     if (!gAppPath.isEmpty()) {
-        const QString installed = AppFile(QString::fromLatin1(kRelativeFile));
+        const QString installed = AppFile(relativeFile);
         if (QFileInfo::exists(installed))
             return installed;
     }
-    return QStringLiteral(AOI_SOURCE_DIR "/") + QString::fromLatin1(kRelativeFile);
+    return QStringLiteral(AOI_SOURCE_DIR "/") + relativeFile;
+}
+
+QString MessageTableFile()
+{
+    return ProgramDataFile(QString::fromLatin1(kRelativeFile));
+}
+
+const MessageTable &OwnTextTable(const QString &relativeFile)
+{
+    static std::mutex guard;
+    static std::map<QString, std::unique_ptr<MessageTable>> tables;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto &table = tables[relativeFile];
+    if (!table) {
+        table = std::make_unique<MessageTable>();
+        QString error;
+        if (!table->LoadFromFile(ProgramDataFile(relativeFile), &error))
+            qCWarning(lcMessages).noquote() << error;
+    }
+    return *table;
+}
+
+QString OwnText(const QString &relativeFile, const char *id)
+{
+    return OwnTextTable(relativeFile).Text(QString::fromLatin1(id), TheMessageTable().ActiveLanguage());
 }
 
 namespace {

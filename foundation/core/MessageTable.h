@@ -56,6 +56,17 @@ private:
 // the copy in the source tree (so tests and the build tree find it).
 QString MessageTableFile();
 
+// A data file of the program by its path relative to the program folder: the installed copy under
+// gAppPath when there is one, else the copy in the source tree.
+QString ProgramDataFile(const QString &relativeFile);
+
+// A table of the program's own texts (not the message table) in the same row format, loaded from
+// ProgramDataFile(relativeFile) at first use and kept for the run; a file that cannot be read gives
+// an empty table and is logged. Lookups take the active language of the message table.
+const MessageTable &OwnTextTable(const QString &relativeFile);
+// The text of id in such a table, in the active language of the message table.
+QString OwnText(const QString &relativeFile, const char *id);
+
 // The program's table, loaded from MessageTableFile() at first use. A file that cannot be read
 // leaves the table empty (every lookup gives an empty text) and is logged.
 MessageTable &TheMessageTable();

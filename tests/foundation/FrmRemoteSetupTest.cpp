@@ -8,6 +8,7 @@
 #include "foundation/SqlConnection.h"
 #include "foundation/WidgetTypeTree.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
 #include "foundation/store/DM.h"
@@ -270,4 +271,19 @@ TEST_F(FrmRemoteSetupTest, TypeTreeInTreeView)
     EXPECT_EQ(root->child(0)->data(0, kTypeTreeBookmarkRole).toULongLong(), tree.nodes[1].bookmark.rowId);
     EXPECT_EQ(root->child(0)->data(0, kTypeTreeImageRole).toInt(), 2);
     EXPECT_EQ(view.currentItem(), root);
+}
+
+// Test Link uses the section's driver: one that is not installed is named in the failure.
+TEST_F(FrmRemoteSetupTest, ConnectionTestUsesTheSectionsDriver)
+{
+    dir.write(QStringLiteral("SPCIni.ini"), "[HQMConnect]\nServerName=srv\nDataBaseName=LIB\nConFashion=0\n"
+                                            "DriverName=NoSuchDriver\n");
+    form.eRemoteServer->setText(QStringLiteral("srv"));
+    form.eRemoteDB->setText(QStringLiteral("LIB"));
+    form.SetRRTypeIndex(0);
+    form.bbnConnectTestClick();
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_TRUE(dialogs.Calls()[0].text.endsWith(
+        FormatMessage(SqlConnection::DbText("D0003"), {QStringLiteral("NoSuchDriver")})))
+        << dialogs.Calls()[0].text.toStdString();
 }

@@ -1,6 +1,8 @@
 #include "foundation/SqlConnection.h"
 
+#include "foundation/core/MessageFormat.h"
 #include "foundation/core/Paths.h"
+#include "tests/support/OdbcTestSetup.h"
 #include "tests/support/TempFolder.h"
 
 #include <QFileInfo>
@@ -112,6 +114,92 @@ TEST(SqlConnectionString, QuoteName)
         SCOPED_TRACE(name);
         EXPECT_TRUE(SqlConnection::QuoteName(QString::fromLatin1(name), Dialect::SqlServer).isEmpty());
     }
+}
+
+// A string reaches the driver manager only when it names a known data source, unbraced, or a known
+// driver; names compare without case.
+TEST(SqlConnectionString, OdbcRefusals)
+{
+    const QStringList sources{QStringLiteral("SiteHqm")};
+    const QStringList drivers{QStringLiteral("FreeTDS"), QStringLiteral("SQLite3")};
+    const struct
+    {
+        const char *text;
+        const char *id; // nullptr: accepted
+        const char *value;
+    } cases[] = {
+        {"DSN=SiteHqm", nullptr, ""},
+        {"dsn = sitehqm;DATABASE={LIB};UID={u};PWD={p}", nullptr, ""},
+        {"DRIVER={sqlite3};Database=/tmp/x.db", nullptr, ""},
+        {"DSN={SiteHqm}", "D0002", "SiteHqm"},
+        {"DSN=Site{Hqm", "D0002", "Site{Hqm"},
+        {"DSN=NoSuch;DRIVER={FreeTDS}", "D0001", "NoSuch"},
+        {"DRIVER={NoSuchDriver};SERVER={x};PWD={secret}", "D0003", "NoSuchDriver"},
+        {"SERVER={srv};DATABASE={LIB}", "D0004", ""},
+        {"DSN=SiteHqm;PWD={my.DSN}", "D0005", ""},
+        {"DRIVER={FreeTDS};SERVER={a};DATABASE={b", nullptr, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString refusal = SqlConnection::OdbcRefusal(QString::fromLatin1(c.text), sources, drivers);
+        if (QByteArray(c.text).endsWith("={b")) {
+            EXPECT_FALSE(refusal.isEmpty()); // a broken string says why
+            continue;
+        }
+        if (!c.id) {
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+            continue;
+        }
+        const QString text = SqlConnection::DbText(c.id);
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_EQ(refusal, FormatMessage(text, {QString::fromLatin1(c.value)}));
+    }
+}
+
+// Qt puts "DSN=" before a database name without "DRIVER=" or "SERVER="; the name given to it makes
+// the string the driver manager gets carry the same pairs.
+TEST(SqlConnectionString, QtOdbcDatabaseName)
+{
+    const struct
+    {
+        const char *text;
+        const char *given;
+    } cases[] = {
+        {"DSN=SiteHqm", "SiteHqm"},
+        {"DSN=SiteHqm;DATABASE={LIB};UID={u};PWD={p}", "SiteHqm;DATABASE={LIB};UID={u};PWD={p}"},
+        {"DATABASE={LIB};DSN=SiteHqm", "SiteHqm;DATABASE={LIB};DSN=SiteHqm"},
+        {"DRIVER={FreeTDS};SERVER={s};DATABASE={d}", "DRIVER={FreeTDS};SERVER={s};DATABASE={d}"},
+        {"DSN=SiteHqm;PWD={server=x}", "DSN=SiteHqm;PWD={server=x}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString given = SqlConnection::QtOdbcDatabaseName(QString::fromLatin1(c.text));
+        EXPECT_EQ(given, QString::fromLatin1(c.given));
+        // What Qt makes of it.
+        const bool prefixed = !given.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) &&
+                              !given.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
+        SqlConnection::KeyValues sent;
+        SqlConnection::KeyValues meant;
+        ASSERT_TRUE(SqlConnection::Parse(prefixed ? QStringLiteral("DSN=") + given : given, sent));
+        ASSERT_TRUE(SqlConnection::Parse(QString::fromLatin1(c.text), meant));
+        for (const auto &pair : meant)
+            EXPECT_EQ(SqlConnection::ValueOf(sent, pair.first), pair.second) << pair.first.toStdString();
+    }
+}
+
+// A data source written in braces is refused: the driver would open a throwaway database for it.
+TEST_F(SqlConnectionTest, BracedDataSourceOpensNothing)
+{
+    AddSqliteDataSource(QStringLiteral("Braced"), dir.file(QStringLiteral("braced.db")));
+    QString why;
+    EXPECT_FALSE(SqlConnection::Open(QStringLiteral("T"), QStringLiteral("DSN={Braced}"), &why));
+    EXPECT_FALSE(SqlConnection::IsOpen(QStringLiteral("T")));
+    EXPECT_EQ(why, FormatMessage(SqlConnection::DbText("D0002"), {QStringLiteral("Braced")}));
+    ASSERT_TRUE(SqlConnection::Open(QStringLiteral("T"), QStringLiteral("DSN=Braced"), &why))
+        << why.toStdString();
+    QSqlQuery query(SqlConnection::Database(QStringLiteral("T")));
+    EXPECT_TRUE(query.exec(QStringLiteral("CREATE TABLE x (a int)")));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("braced.db"))));
 }
 
 // The local server opens an embedded database file named after the catalog under the program folder.

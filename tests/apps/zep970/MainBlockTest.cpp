@@ -277,11 +277,14 @@ TEST_F(MainBlockTest, EveryStopGoesThroughTheExitPath)
 TEST_F(MainBlockTest, NormalStartReachesTheLoopAndShutsDownInOrder)
 {
     EXPECT_EQ(RunMainBlock(Steps(Machine())), StartupEnd::MessageLoopEnded);
-    // The one question is the exit question of the main window.
+    // The one question is the exit question of the main window; the one other message says that the
+    // review window brought the new SPC database to its version.
     QStringList asked;
+    QStringList told;
     for (const ScriptedDialogs::Call &call : dialogs.Calls())
-        asked << call.text;
+        (call.what == ScriptedDialogs::What::TimedMessage ? told : asked) << call.text;
     EXPECT_EQ(asked, QStringList{gPublicFunc.GetMsgText(QStringLiteral("S2301"))});
+    EXPECT_EQ(told, QStringList{gPublicFunc.GetMsgText(QStringLiteral("S3003"))});
 
     const Trace expected = {
         "Title",

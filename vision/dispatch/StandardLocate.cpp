@@ -6,6 +6,7 @@
 #include "vision/BitmapStatistics.h"
 #include "vision/ColorModes.h"
 #include "vision/TemplateSearch.h"
+#include "vision/WindowCutting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,28 +44,35 @@ struct BothMatches
 {
     Match best;
     bool rotated = false;
+    const Bitmap24 *matched = nullptr; // the picture of the standard that matched
 };
 
+// rotatedStandard keeps the turned standard when it is made here, so that matched stays valid.
 BothMatches SearchBothWays(const Bitmap24 &image, const Bitmap24 &standard, const PreparedTemplate *prepared,
-                           bool tryTurned, bool useCorrelation, int levels)
+                           bool tryTurned, bool useCorrelation, int levels, Bitmap24 &rotatedStandard)
 {
     BothMatches result;
     result.best = Search(image, standard, prepared, 0, useCorrelation, levels);
+    result.matched = prepared ? &prepared->Picture() : &standard;
     if (!tryTurned)
         return result;
     Match turned;
+    const Bitmap24 *turnedPicture = nullptr;
     if (prepared) {
-        turned = Search(image, prepared->Turned().Picture(), &prepared->Turned(),
-                        BoundAbove(result.best.score), useCorrelation, levels);
+        turnedPicture = &prepared->Turned().Picture();
+        turned = Search(image, *turnedPicture, &prepared->Turned(), BoundAbove(result.best.score),
+                        useCorrelation, levels);
     } else {
-        Bitmap24 rotatedStandard = standard;
+        rotatedStandard = standard;
         Rotate180(rotatedStandard);
+        turnedPicture = &rotatedStandard;
         turned =
             Search(image, rotatedStandard, nullptr, BoundAbove(result.best.score), useCorrelation, levels);
     }
     if (turned.score < result.best.score) {
         result.best = turned;
         result.rotated = true;
+        result.matched = turnedPicture;
     }
     return result;
 }
@@ -99,12 +107,17 @@ LocateResult Locate(Bitmap24 &window, Bitmap24 *marginCrop, const Bitmap24 &stan
         useCorrelation = smallFlag;
     }
     r.angle = baseAngle;
-    const BothMatches found = SearchBothWays(window, standard, prepared, !jx || jdyz, useCorrelation, levels);
+    Bitmap24 turnedStandard;
+    const BothMatches found =
+        SearchBothWays(window, standard, prepared, !jx || jdyz, useCorrelation, levels, turnedStandard);
     r.score = found.best.score;
-    r.offX = found.best.dx;
-    r.offY = found.best.dy;
     r.x = found.best.x;
     r.y = found.best.y;
+    // The whole-pixel match refined to a fraction of a pixel; the window is cut there.
+    double fx = 0, fy = 0;
+    RefineMatchPosition(window, *found.matched, r.x, r.y, fx, fy);
+    r.offX = found.best.dx + fx;
+    r.offY = found.best.dy + fy;
     if (found.rotated) {
         r.rotated = true;
         r.angle = baseAngle + 180;
@@ -113,6 +126,8 @@ LocateResult Locate(Bitmap24 &window, Bitmap24 *marginCrop, const Bitmap24 &stan
     }
     const int left = std::clamp(r.x, 0, std::max(0, window.Width() - cropW));
     const int top = std::clamp(r.y, 0, std::max(0, window.Height() - cropH));
+    const double subLeft = std::clamp(left + fx, 0.0, double(std::max(0, window.Width() - cropW)));
+    const double subTop = std::clamp(top + fy, 0.0, double(std::max(0, window.Height() - cropH)));
     const bool turn = r.rotated && r.polarity;
     if (marginCrop) {
         // Rows above and below the window stay black instead of being read from outside it.
@@ -121,7 +136,7 @@ LocateResult Locate(Bitmap24 &window, Bitmap24 *marginCrop, const Bitmap24 &stan
             Rotate180(*marginCrop);
     }
     if (cropW > 0 && cropH > 0) {
-        Bitmap24 crop = CutArea(window, left, top, cropW, cropH);
+        Bitmap24 crop = CutAreaAt(window, subLeft, subTop, cropW, cropH);
         if (turn)
             Rotate180(crop);
         window = std::move(crop);
@@ -207,7 +222,9 @@ AlignResult AlignAndNormalise(const Bitmap24 &window, tStdImgData &rec, TInspect
                                                  : standard.Width() > 50;
     const int levels = wide ? 2 : 1;
     const bool tryTurned = kind == TInspectKind::Silk ? !rec.JX : (!rec.JX || jdyz);
-    const BothMatches found = SearchBothWays(a.q, standard, prepared, tryTurned, false, levels);
+    Bitmap24 turnedStandard;
+    const BothMatches found =
+        SearchBothWays(a.q, standard, prepared, tryTurned, false, levels, turnedStandard);
     a.x = found.best.x;
     a.y = found.best.y;
     a.offX = found.best.dx;

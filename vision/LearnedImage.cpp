@@ -5,6 +5,7 @@
 #include "vision/TemplateSearch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -38,14 +39,24 @@ void UnpackPair(const Bitmap24 &packed, Bitmap24 &picture, int offset)
     picture = std::move(out);
 }
 
-bool AllBlack(const Bitmap24 &picture)
+std::atomic<double> gFloorNoise{DeviationFloor().noise};
+std::atomic<double> gFloorShare{DeviationFloor().brightnessShare};
+
+// 1 / (the floor's divisor) squared for each learned mean byte.
+struct FloorWeights
 {
-    for (int y = 0; y < picture.Height(); ++y) {
-        const uint8_t *row = picture.Row(y);
-        if (std::any_of(row, row + 3 * picture.Width(), [](uint8_t b) { return b != 0; }))
-            return false;
+    float byMean[256];
+};
+
+FloorWeights CurrentFloorWeights()
+{
+    FloorWeights w;
+    const DeviationFloor floor = CurrentDeviationFloor();
+    for (int j = 0; j < 256; ++j) {
+        const double least = std::max(1.0, floor.noise + floor.brightnessShare * j);
+        w.byMean[j] = static_cast<float>(1 / (least * least));
     }
-    return true;
+    return w;
 }
 
 } // namespace
@@ -142,19 +153,32 @@ double DeviationScore(const Bitmap24 &mean, const Bitmap24 &deviation, const Bit
     Bitmap24 resizedDeviation;
     Bitmap24 resizedTest;
     const Bitmap24 &d = AtSize(deviation, width, height, resizedDeviation);
-    if (AllBlack(d))
-        return 0.1;
     const Bitmap24 &t = AtSize(test, width, height, resizedTest);
     const auto &z = ZTable();
+    const FloorWeights floor = CurrentFloorWeights();
     double sum = 0;
     for (int y = 0; y < height; ++y) {
         const uint8_t *m = mean.Row(y);
         const uint8_t *dv = d.Row(y);
         const uint8_t *tv = t.Row(y);
-        for (int i = 0; i < 3 * width; ++i)
-            sum += z[tv[i] - m[i] + 255][dv[i]];
+        for (int i = 0; i < 3 * width; ++i) {
+            // A byte whose learned spread is below the floor is divided by the floor instead.
+            const float diff = float(tv[i] - m[i]);
+            sum += std::min(z[tv[i] - m[i] + 255][dv[i]], diff * diff * floor.byMean[m[i]]);
+        }
     }
     return std::sqrt(sum / (double(width) * height * 3)) / 10;
+}
+
+void SetDeviationFloor(const DeviationFloor &floor)
+{
+    gFloorNoise = std::max(0.0, floor.noise);
+    gFloorShare = std::max(0.0, floor.brightnessShare);
+}
+
+DeviationFloor CurrentDeviationFloor()
+{
+    return {gFloorNoise.load(), gFloorShare.load()};
 }
 
 void AddLearnSample(Bitmap24 &packed, const Bitmap24 &sample, int &count, double &x, double &y, double &score)

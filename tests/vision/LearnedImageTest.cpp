@@ -154,16 +154,29 @@ TEST(LearnedImage, SmoothDeviation3x3)
     EXPECT_TRUE(out.IsEmpty());
 }
 
-// 0 against the own mean; 0.1 with an empty mean or an all-black deviation picture; otherwise the
-// RMS of the difference over half the deviation (at least 1), divided by 10.
+// Sets the deviation floor for one test and puts the former one back.
+class FloorSetting
+{
+public:
+    explicit FloorSetting(DeviationFloor floor) : m_old(CurrentDeviationFloor()) { SetDeviationFloor(floor); }
+    ~FloorSetting() { SetDeviationFloor(m_old); }
+
+private:
+    DeviationFloor m_old;
+};
+
+// Without a floor: 0 against the own mean; 0.1 with an empty mean; otherwise the RMS of the
+// difference over half the deviation (at least 1), divided by 10, an all-black deviation included.
 TEST(LearnedImage, DeviationScore)
 {
+    const FloorSetting noFloor({0, 0});
     std::mt19937 rng(2);
     const Bitmap24 mean = RandomPicture(rng, 9, 8);
     const Bitmap24 deviation = Filled(9, 8, 10, 10, 10);
     EXPECT_DOUBLE_EQ(DeviationScore(mean, deviation, mean), 0.0);
-    EXPECT_DOUBLE_EQ(DeviationScore(mean, Bitmap24(9, 8), RandomPicture(rng, 9, 8)), 0.1);
-    EXPECT_DOUBLE_EQ(DeviationScore(mean, Bitmap24(), mean), 0.1);
+    EXPECT_NEAR(DeviationScore(Filled(4, 4, 100, 100, 100), Bitmap24(4, 4), Filled(4, 4, 130, 130, 130)), 3.0,
+                1e-6);
+    EXPECT_DOUBLE_EQ(DeviationScore(mean, Bitmap24(), mean), 0.0); // an empty deviation is all black
     EXPECT_DOUBLE_EQ(DeviationScore(Bitmap24(), deviation, mean), 0.1);
 
     const struct
@@ -191,6 +204,31 @@ TEST(LearnedImage, DeviationScore)
     EXPECT_EQ(small, smallCopy);
 }
 
+// A learned spread below the floor (noise plus a share of the mean) is judged by the floor, a larger
+// one as before: a standard taught from identical pictures (all-black deviation) fails an empty
+// place and still passes its part under the camera's noise.
+TEST(LearnedImage, DeviationFloor)
+{
+    const FloorSetting floor({2.0, 0.02});
+    const struct
+    {
+        int mean, deviation, test;
+        double expected;
+    } cases[] = {
+        {100, 0, 100, 0.0},           {100, 0, 104, 0.1}, // floor 2 + 2 = 4
+        {100, 2, 104, 0.1},           {200, 4, 212, 0.2}, // floor 2 + 4 = 6 above half the figure
+        {100, 20, 110, 0.1},          {0, 0, 3, 0.15},    // half the figure 10 stays; floor 2 at black
+        {200, 0, 60, 140 / 6.0 / 10},                     // the body is gone
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mean << " " << c.deviation << " " << c.test);
+        EXPECT_NEAR(DeviationScore(Filled(4, 4, c.mean, c.mean, c.mean),
+                                   Filled(4, 4, c.deviation, c.deviation, c.deviation),
+                                   Filled(4, 4, c.test, c.test, c.test)),
+                    c.expected, 1e-6);
+    }
+}
+
 // Learning counts up to 125 samples and no further; the figures stay within 0..1 and the first
 // sample gives x = 1, y = 0.
 TEST(LearnedImage, AddLearnSampleCountsTo125)
@@ -205,7 +243,7 @@ TEST(LearnedImage, AddLearnSampleCountsTo125)
     EXPECT_EQ(count, 1);
     EXPECT_DOUBLE_EQ(x, 1.0);
     EXPECT_DOUBLE_EQ(y, 0.0);
-    EXPECT_DOUBLE_EQ(score, 0.1); // one sample: no deviation yet
+    EXPECT_DOUBLE_EQ(score, 0.0); // one sample: it is its own mean
 
     std::normal_distribution<double> noise(0, 6);
     for (int i = 1; i < 200; ++i) {

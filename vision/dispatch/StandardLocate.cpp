@@ -8,6 +8,8 @@
 #include "vision/TemplateSearch.h"
 #include "vision/WindowCutting.h"
 
+#include <opencv2/core.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -203,6 +205,63 @@ void PrepareStandardAndLocate(bool smooth, Bitmap24 &window, tStdImgData &rec,
     rec.OffY = r.offY;
     MatchColorStatistics(p, rec.R1, rec.R2, rec.G1, rec.G2, rec.B1, rec.B2, 0.3, 0.25);
     window = std::move(p);
+}
+
+double CorrectWindowGain(const Bitmap24 &mean, Bitmap24 &window, double maxChange, int gradientSide)
+{
+    const int w = window.Width(), h = window.Height();
+    if (window.IsEmpty() || mean.Width() != w || mean.Height() != h)
+        return 1;
+    const double low = 1 - std::abs(maxChange), high = 1 + std::abs(maxChange);
+    const bool gradient = w >= gradientSide && h >= gradientSide;
+    // Normal equations of mean ~ window x (a + b u + c v), u and v running -1..1 across the window;
+    // without the gradient only a.
+    double ata[3][3] = {}, atb[3] = {};
+    uint64_t sumMean = 0, sumWindow = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *m = mean.Row(y);
+        const uint8_t *t = window.Row(y);
+        const double v = h > 1 ? 2.0 * y / (h - 1) - 1 : 0;
+        for (int x = 0; x < w; ++x) {
+            const int tm = m[3 * x] + m[3 * x + 1] + m[3 * x + 2];
+            const int tt = t[3 * x] + t[3 * x + 1] + t[3 * x + 2];
+            sumMean += tm;
+            sumWindow += tt;
+            if (!gradient)
+                continue;
+            const double u = w > 1 ? 2.0 * x / (w - 1) - 1 : 0;
+            const double basis[3] = {1, u, v};
+            for (int i = 0; i < 3; ++i) {
+                atb[i] += basis[i] * tt * tm;
+                for (int j = 0; j < 3; ++j)
+                    ata[i][j] += basis[i] * basis[j] * double(tt) * tt;
+            }
+        }
+    }
+    if (sumWindow == 0 || sumMean == sumWindow)
+        return 1;
+    double a = std::clamp(double(sumMean) / double(sumWindow), low, high), b = 0, c = 0;
+    if (gradient) {
+        cv::Matx33d m(ata[0][0], ata[0][1], ata[0][2], ata[1][0], ata[1][1], ata[1][2], ata[2][0], ata[2][1],
+                      ata[2][2]);
+        cv::Vec3d solution;
+        if (cv::solve(m, cv::Vec3d(atb[0], atb[1], atb[2]), solution, cv::DECOMP_CHOLESKY)) {
+            a = std::clamp(solution[0], low, high);
+            b = solution[1];
+            c = solution[2];
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        uint8_t *t = window.Row(y);
+        const double v = h > 1 ? 2.0 * y / (h - 1) - 1 : 0;
+        for (int x = 0; x < w; ++x) {
+            const double u = w > 1 ? 2.0 * x / (w - 1) - 1 : 0;
+            const double g = std::clamp(a + b * u + c * v, low, high);
+            for (int k = 0; k < 3; ++k)
+                t[3 * x + k] = static_cast<uint8_t>(std::clamp(RoundHalfEven(t[3 * x + k] * g), 0, 255));
+        }
+    }
+    return a;
 }
 
 AlignResult AlignAndNormalise(const Bitmap24 &window, tStdImgData &rec, TInspectKind kind,

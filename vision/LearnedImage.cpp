@@ -39,6 +39,16 @@ void UnpackPair(const Bitmap24 &packed, Bitmap24 &picture, int offset)
     picture = std::move(out);
 }
 
+bool AllBlack(const Bitmap24 &picture)
+{
+    for (int y = 0; y < picture.Height(); ++y) {
+        const uint8_t *row = picture.Row(y);
+        if (std::any_of(row, row + 3 * picture.Width(), [](uint8_t b) { return b != 0; }))
+            return false;
+    }
+    return true;
+}
+
 std::atomic<double> gFloorNoise{DeviationFloor().noise};
 std::atomic<double> gFloorShare{DeviationFloor().brightnessShare};
 
@@ -179,6 +189,13 @@ void SetDeviationFloor(const DeviationFloor &floor)
 DeviationFloor CurrentDeviationFloor()
 {
     return {gFloorNoise.load(), gFloorShare.load()};
+}
+
+int LearnedPictureCount(int sampleCount, const Bitmap24 &deviation)
+{
+    if (sampleCount > 1 && AllBlack(deviation))
+        return 1;
+    return std::max(0, sampleCount);
 }
 
 void AddLearnSample(Bitmap24 &packed, const Bitmap24 &sample, int &count, double &x, double &y, double &score)

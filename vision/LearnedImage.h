@@ -49,6 +49,11 @@ struct DeviationFloor
 void SetDeviationFloor(const DeviationFloor &floor);
 DeviationFloor CurrentDeviationFloor();
 
+// How many different pictures a standard taught with sampleCount samples has seen: 1 when its
+// deviation picture is all black although it has samples (every sample was the same picture, as
+// when a registered picture is learned once more), else the count.
+int LearnedPictureCount(int sampleCount, const Bitmap24 &deviation);
+
 // Teaches sample into packed. count: samples so far, grows by one up to kMaxLearnSamples. x, y:
 // the learning figures (y is read and written), stored with the standard as DP and DDP. score:
 // the sample's deviation score against the updated standard with its smoothed deviation.

@@ -295,6 +295,19 @@ TEST(LearnedImage, AddLearnSampleFigures)
     EXPECT_DOUBLE_EQ(score, 0.0);
 }
 
+// A standard whose samples were all one picture has seen one picture, whatever its count says.
+TEST(LearnedImage, LearnedPictureCount)
+{
+    const Bitmap24 black(4, 4);
+    const Bitmap24 spread = Filled(4, 4, 0, 3, 0);
+    EXPECT_EQ(LearnedPictureCount(0, black), 0);
+    EXPECT_EQ(LearnedPictureCount(1, black), 1);
+    EXPECT_EQ(LearnedPictureCount(2, black), 1);
+    EXPECT_EQ(LearnedPictureCount(7, Bitmap24()), 1);
+    EXPECT_EQ(LearnedPictureCount(2, spread), 2);
+    EXPECT_EQ(LearnedPictureCount(10, spread), 10);
+}
+
 // 0 unless more than one sample; ((x2 x 3.2 + x1) / 10) x 1.1 x factor, a negative factor as 1.
 TEST(LearnedImage, CalcAllowedError)
 {

@@ -238,7 +238,7 @@ double CorrectWindowGain(const Bitmap24 &mean, Bitmap24 &window, double maxChang
             }
         }
     }
-    if (sumWindow == 0 || sumMean == sumWindow)
+    if (sumWindow == 0 || (!gradient && sumMean == sumWindow))
         return 1;
     double a = std::clamp(double(sumMean) / double(sumWindow), low, high), b = 0, c = 0;
     if (gradient) {

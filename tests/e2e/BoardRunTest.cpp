@@ -546,41 +546,9 @@ TEST_P(BoardRun, PowerLossStopsInOrder)
     EXPECT_EQ(session.ResultFiles().size(), 1) << "the board inspected so far is saved";
 }
 
-// Loop test: boards follow each other until the box is unchecked; each has its own result file
-// and board time.
-TEST_P(BoardRun, LoopTestThreeBoards)
-{
-    const DemoSetup setup = DefaultDemoSetup();
-    RunOn(setup, setup.board, [&] {
-        QCheckBox *loop = LoopTestBox();
-        ASSERT_TRUE(loop) << "no loop-test box";
-        loop->setChecked(true);
-        ASSERT_TRUE(session.PressTest()) << MachineSession::ResultText();
-        // Every run has its own start tick: the box goes off once the third board is under way.
-        std::set<uint32_t> runs;
-        const bool three = session.WaitFor(
-            [&] {
-                if (gThreadManage->IsRunning())
-                    runs.insert(gThreadManage->StartTick());
-                return runs.size() >= 3;
-            },
-            60000);
-        loop->setChecked(false);
-        EXPECT_TRUE(three);
-        ASSERT_TRUE(session.WaitRunEnd(30000));
-    });
-    const QStringList files = session.ResultFiles();
-    EXPECT_EQ(files.size(), 3) << files.join(QStringLiteral(", ")).toStdString();
-    std::set<double> times;
-    for (const QString &f : files) {
-        const BoardResultFile file(f);
-        ASSERT_FALSE(file.mqng.empty()) << f.toStdString();
-        times.insert(file.mqng[0].value(QStringLiteral("PCBID")).toDouble());
-    }
-    EXPECT_EQ(times.size(), static_cast<size_t>(files.size()));
-}
-
-// Boards in a loop test until count result files are written; the result files, oldest first.
+// Boards in a loop test: Test pressed with the loop-test box on, the box cleared once the count-th
+// board is under way (every run has its own start tick), then the run's end awaited. The result
+// files, sorted.
 QStringList LoopBoards(MachineSession &session, int count)
 {
     QStringList files;
@@ -590,7 +558,6 @@ QStringList LoopBoards(MachineSession &session, int count)
         return files;
     loop->setChecked(true);
     EXPECT_TRUE(session.PressTest()) << MachineSession::ResultText();
-    // The box goes off once the last board is under way.
     std::set<uint32_t> runs;
     const bool all = session.WaitFor(
         [&] {
@@ -598,13 +565,30 @@ QStringList LoopBoards(MachineSession &session, int count)
                 runs.insert(gThreadManage->StartTick());
             return static_cast<int>(runs.size()) >= count;
         },
-        240000);
+        20000 * count);
     loop->setChecked(false);
     EXPECT_TRUE(all);
     EXPECT_TRUE(session.WaitRunEnd(30000));
     files = session.ResultFiles();
     files.sort();
     return files;
+}
+
+// Loop test: boards follow each other until the box is unchecked; each has its own result file
+// and board time.
+TEST_P(BoardRun, LoopTestThreeBoards)
+{
+    const DemoSetup setup = DefaultDemoSetup();
+    RunOn(setup, setup.board, [&] { LoopBoards(session, 3); });
+    const QStringList files = session.ResultFiles();
+    EXPECT_EQ(files.size(), 3) << files.join(QStringLiteral(", ")).toStdString();
+    std::set<double> times;
+    for (const QString &f : files) {
+        const BoardResultFile file(f);
+        ASSERT_FALSE(file.mqng.empty()) << f.toStdString();
+        times.insert(file.mqng[0].value(QStringLiteral("PCBID")).toDouble());
+    }
+    EXPECT_EQ(times.size(), static_cast<size_t>(files.size()));
 }
 
 // With the camera's noise, a drifting light and the stage off the pixel grid (the simulated

@@ -154,6 +154,15 @@ TEST(LearnedImage, SmoothDeviation3x3)
     EXPECT_TRUE(out.IsEmpty());
 }
 
+namespace {
+
+// The deviation score of flat 4 x 4 pictures of one grey level each.
+double FlatScore(int mean, int deviation, int test)
+{
+    return DeviationScore(Filled(4, 4, mean, mean, mean), Filled(4, 4, deviation, deviation, deviation),
+                          Filled(4, 4, test, test, test));
+}
+
 // Sets the deviation floor for one test and puts the former one back.
 class FloorSetting
 {
@@ -164,6 +173,8 @@ public:
 private:
     DeviationFloor m_old;
 };
+
+} // namespace
 
 // Without a floor: 0 against the own mean; 0.1 with an empty mean; otherwise the RMS of the
 // difference over half the deviation (at least 1), divided by 10, an all-black deviation included.
@@ -191,10 +202,7 @@ TEST(LearnedImage, DeviationScore)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.mean << " " << c.deviation << " " << c.test);
-        EXPECT_NEAR(DeviationScore(Filled(4, 4, c.mean, c.mean, c.mean),
-                                   Filled(4, 4, c.deviation, c.deviation, c.deviation),
-                                   Filled(4, 4, c.test, c.test, c.test)),
-                    c.expected, 1e-6);
+        EXPECT_NEAR(FlatScore(c.mean, c.deviation, c.test), c.expected, 1e-6);
     }
     // A test picture of another size counts black beyond its overlap and stays unchanged.
     const Bitmap24 small = Filled(2, 4, 100, 100, 100);
@@ -222,10 +230,7 @@ TEST(LearnedImage, DeviationFloor)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.mean << " " << c.deviation << " " << c.test);
-        EXPECT_NEAR(DeviationScore(Filled(4, 4, c.mean, c.mean, c.mean),
-                                   Filled(4, 4, c.deviation, c.deviation, c.deviation),
-                                   Filled(4, 4, c.test, c.test, c.test)),
-                    c.expected, 1e-6);
+        EXPECT_NEAR(FlatScore(c.mean, c.deviation, c.test), c.expected, 1e-6);
     }
 }
 

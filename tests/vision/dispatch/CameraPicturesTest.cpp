@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace {
 
@@ -193,6 +194,29 @@ Verdict Inspect(const Scene &scene, const Taught &t, const Placement &p, int see
     return v;
 }
 
+struct Case
+{
+    const char *name;
+    Placement placement;
+    bool pass;
+};
+
+// Each case under each noise draw, with standards taught from one, two and ten pictures.
+void ExpectVerdicts(const Scene &scene, std::span<const Case> cases, int firstSeed, int seeds)
+{
+    for (const int pictures : {1, 2, 10}) {
+        const Taught taught = Teach(scene, pictures);
+        for (const Case &c : cases) {
+            for (int seed = firstSeed; seed < firstSeed + seeds; ++seed) {
+                SCOPED_TRACE(testing::Message() << pictures << " pictures, " << c.name << ", noise " << seed);
+                const Verdict v = Inspect(scene, taught, c.placement, seed);
+                EXPECT_EQ(v.pass, c.pass)
+                    << v.text.toStdString() << " score " << v.score << " limit " << v.limit;
+            }
+        }
+    }
+}
+
 } // namespace
 
 // Every taught standard passes its part under noise, off the pixel grid and under a few percent of
@@ -200,12 +224,7 @@ Verdict Inspect(const Scene &scene, const Taught &t, const Placement &p, int see
 // part, each for several noise draws.
 TEST(CameraPictures, GoodPartsPassDefectsFail)
 {
-    const struct
-    {
-        const char *name;
-        Placement placement;
-        bool pass;
-    } cases[] = {
+    const Case cases[] = {
         {"present", {}, true},
         {"absent", {0, 0, 0, false}, false},
         {"shifted 0.3 mm", {0.3 * kPpm, 0}, false},
@@ -216,29 +235,14 @@ TEST(CameraPictures, GoodPartsPassDefectsFail)
         {"+3 % light", {0, 0, 0, true, 1.03}, true},
         {"-3 % light", {0, 0, 0, true, 0.97}, true},
     };
-    for (const int pictures : {1, 2, 10}) {
-        const Taught taught = Teach(kChip, pictures);
-        for (const auto &c : cases) {
-            for (int seed = 100; seed < 104; ++seed) {
-                SCOPED_TRACE(testing::Message() << pictures << " pictures, " << c.name << ", noise " << seed);
-                const Verdict v = Inspect(kChip, taught, c.placement, seed);
-                EXPECT_EQ(v.pass, c.pass)
-                    << v.text.toStdString() << " score " << v.score << " limit " << v.limit;
-            }
-        }
-    }
+    ExpectVerdicts(kChip, cases, 100, 4);
 }
 
 // A large bright part keeps passing when the lighting is a few percent brighter or darker, or
 // changes across the part, and still fails when it is missing or turned.
 TEST(CameraPictures, LargeBrightPartUnderChangedLighting)
 {
-    const struct
-    {
-        const char *name;
-        Placement placement;
-        bool pass;
-    } cases[] = {
+    const Case cases[] = {
         {"present", {}, true},
         {"+4 % light", {0, 0, 0, true, 1.04}, true},
         {"-4 % light", {0, 0, 0, true, 0.96}, true},
@@ -247,15 +251,5 @@ TEST(CameraPictures, LargeBrightPartUnderChangedLighting)
         {"absent", {0, 0, 0, false}, false},
         {"turned 10 degrees", {0, 0, 10}, false},
     };
-    for (const int pictures : {1, 2, 10}) {
-        const Taught taught = Teach(kCan, pictures);
-        for (const auto &c : cases) {
-            for (int seed = 200; seed < 202; ++seed) {
-                SCOPED_TRACE(testing::Message() << pictures << " pictures, " << c.name << ", noise " << seed);
-                const Verdict v = Inspect(kCan, taught, c.placement, seed);
-                EXPECT_EQ(v.pass, c.pass)
-                    << v.text.toStdString() << " score " << v.score << " limit " << v.limit;
-            }
-        }
-    }
+    ExpectVerdicts(kCan, cases, 200, 2);
 }

@@ -436,6 +436,14 @@ TEST_F(MainBlockTest, SecondInstanceEndsAtOnce)
     EXPECT_TRUE(first.Holding());
 }
 
+// The program folder becomes dir, holding SPCIni.Ini with the text ini (none for nullptr).
+void UseSettingsFile(TempFolder &dir, const char *ini)
+{
+    if (ini)
+        dir.write(QStringLiteral("SPCIni.Ini"), QByteArray(ini));
+    gAppPath = dir.path();
+}
+
 // The simulated machine is on unless the settings file switches it off.
 TEST(SimulatedMachine, SettingDefaultsToOn)
 {
@@ -454,9 +462,7 @@ TEST(SimulatedMachine, SettingDefaultsToOn)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ini ? c.ini : "no file");
         TempFolder dir;
-        if (c.ini)
-            dir.write(QStringLiteral("SPCIni.Ini"), QByteArray(c.ini));
-        gAppPath = dir.path();
+        UseSettingsFile(dir, c.ini);
         EXPECT_EQ(SimulatedMachineSetting(), c.on);
         EXPECT_EQ(SimulatedDefectsSetting(), QString::fromLatin1(c.defects));
     }
@@ -481,9 +487,7 @@ TEST(SimulatedMachine, CameraEffectsDefaultToOn)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ini ? c.ini : "no file");
         TempFolder dir;
-        if (c.ini)
-            dir.write(QStringLiteral("SPCIni.Ini"), QByteArray(c.ini));
-        gAppPath = dir.path();
+        UseSettingsFile(dir, c.ini);
         SimMachineSettings settings;
         ReadSimulatedCameraSettings(settings);
         EXPECT_EQ(settings.cameraNoiseSigma, c.noise);

@@ -33,6 +33,7 @@
 #include "vision/ColorBands.h"
 #include "vision/ColorModes.h"
 #include "vision/GreyLevels.h"
+#include "vision/LearnedImage.h"
 #include "vision/PictureCodecs.h"
 #include "vision/WindowCutting.h"
 #include "vision/dispatch/StandardLocate.h"
@@ -675,6 +676,7 @@ void tDoVision::FinishWindow(const Component &c, const Window &w, const tJtEntry
         o.kind = w.kind;
         o.resultText = rec.NGType;
         o.passed = passed;
+        o.learnedPictures = LearnedPictureCount(rec.StudyQty, rec.EzImage);
         o.rec = rec;
         o.window = window;
         o.best = best;

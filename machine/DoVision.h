@@ -60,6 +60,7 @@ struct tLearnOffer
     QString kind;
     QString resultText;
     bool passed = false;
+    int learnedPictures = 0; // different pictures the window's standard has learned from
     tStdImgData rec;
     Bitmap24 window;
     Bitmap24 best;

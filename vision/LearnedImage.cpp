@@ -5,6 +5,7 @@
 #include "vision/TemplateSearch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -51,6 +52,26 @@ bool AllBlack(const Bitmap24 &picture)
             return false;
     }
     return true;
+}
+
+std::atomic<double> gFloorNoise{DeviationFloor().noise};
+std::atomic<double> gFloorShare{DeviationFloor().brightnessShare};
+
+// 1 / (the floor's divisor) squared for each learned mean byte.
+struct FloorWeights
+{
+    float byMean[256];
+};
+
+FloorWeights CurrentFloorWeights()
+{
+    FloorWeights w;
+    const DeviationFloor floor = CurrentDeviationFloor();
+    for (int j = 0; j < 256; ++j) {
+        const double least = std::max(1.0, floor.noise + floor.brightnessShare * j);
+        w.byMean[j] = static_cast<float>(1 / (least * least));
+    }
+    return w;
 }
 
 } // namespace
@@ -142,22 +163,41 @@ double DeviationScore(const Bitmap24 &mean, const Bitmap24 &deviation, const Bit
     const int height = mean.Height();
     Bitmap24 resizedDeviation;
     Bitmap24 resizedTest;
+    // The deviation picture is cut to the mean picture's size first: bytes beyond it never count.
     const Bitmap24 &d = AtSize(deviation, width, height, resizedDeviation);
-    // The all-black test looks at the deviation picture after it is cut to the mean picture's size,
-    // that is at the bytes the score would divide by: bytes beyond the mean picture do not count.
-    if (AllBlack(d))
-        return 0.1;
     const Bitmap24 &t = AtSize(test, width, height, resizedTest);
     const auto &z = ZTable();
+    const FloorWeights floor = CurrentFloorWeights();
     double sum = 0;
     for (int y = 0; y < height; ++y) {
         const uint8_t *m = mean.Row(y);
         const uint8_t *dv = d.Row(y);
         const uint8_t *tv = t.Row(y);
-        for (int i = 0; i < 3 * width; ++i)
-            sum += z[tv[i] - m[i] + 255][dv[i]];
+        for (int i = 0; i < 3 * width; ++i) {
+            // A byte whose learned spread is below the floor is divided by the floor instead.
+            const float diff = float(tv[i] - m[i]);
+            sum += std::min(z[tv[i] - m[i] + 255][dv[i]], diff * diff * floor.byMean[m[i]]);
+        }
     }
     return std::sqrt(sum / (double(width) * height * 3)) / 10;
+}
+
+void SetDeviationFloor(const DeviationFloor &floor)
+{
+    gFloorNoise = std::max(0.0, floor.noise);
+    gFloorShare = std::max(0.0, floor.brightnessShare);
+}
+
+DeviationFloor CurrentDeviationFloor()
+{
+    return {gFloorNoise.load(), gFloorShare.load()};
+}
+
+int LearnedPictureCount(int sampleCount, const Bitmap24 &deviation)
+{
+    if (sampleCount > 1 && AllBlack(deviation))
+        return 1;
+    return std::max(0, sampleCount);
 }
 
 void AddLearnSample(Bitmap24 &packed, const Bitmap24 &sample, int &count, double &x, double &y, double &score)

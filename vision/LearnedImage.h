@@ -32,10 +32,27 @@ void GetSmoothedDeviation(const Bitmap24 &packed, Bitmap24 &picture);
 // 1 2 1 / 2 4 2 / 1 2 1, border rows and columns repeated. output may be deviation.
 void SmoothDeviation3x3(const Bitmap24 &deviation, Bitmap24 &output);
 
-// RMS over all bytes of (test - mean) / max(deviation / 2, 1), divided by 10; test and deviation
-// are taken at the mean picture's size. 0.1 when the mean picture is empty or the deviation
-// picture is all black.
+// RMS over all bytes of (test - mean) / max(deviation / 2, 1, floor), divided by 10; test and
+// deviation are taken at the mean picture's size. 0.1 when the mean picture is empty. The floor
+// (DeviationFloor) keeps a standard learned from near-identical samples, whose deviation is below
+// the camera's noise or all black, from passing anything.
 double DeviationScore(const Bitmap24 &mean, const Bitmap24 &deviation, const Bitmap24 &test);
+
+// The smallest spread a learned byte is judged with: the camera's noise in grey levels plus a share
+// of the byte's learned mean (lighting that changes from board to board). Process-wide; set at
+// start-up, read by every score.
+struct DeviationFloor
+{
+    double noise = 2.0;
+    double brightnessShare = 0.02;
+};
+void SetDeviationFloor(const DeviationFloor &floor);
+DeviationFloor CurrentDeviationFloor();
+
+// How many different pictures a standard taught with sampleCount samples has seen: 1 when its
+// deviation picture is all black although it has samples (every sample was the same picture, as
+// when a registered picture is learned once more), else the count.
+int LearnedPictureCount(int sampleCount, const Bitmap24 &deviation);
 
 // Teaches sample into packed. count: samples so far, grows by one up to kMaxLearnSamples. x, y:
 // the learning figures (y is read and written), stored with the standard as DP and DDP. score:

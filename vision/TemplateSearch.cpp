@@ -148,6 +148,61 @@ inline void DotAndSquares(const uint8_t *t, const uint8_t *w, int n, uint64_t &d
     }
 }
 
+// Sum of (a[i] - b[i]) squared over n bytes.
+inline uint64_t SumSquaredDiff(const uint8_t *a, const uint8_t *b, int n)
+{
+    uint64_t sum = 0;
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    __m128i acc = zero;
+    // 32-bit lanes gain at most 4 x 65025 per step; flushed long before they could overflow.
+    int steps = 0;
+    const auto flush = [&] {
+        alignas(16) uint32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
+        sum += uint64_t(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+        acc = zero;
+        steps = 0;
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        const __m128i lo = _mm_sub_epi16(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero));
+        const __m128i hi = _mm_sub_epi16(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero));
+        acc = _mm_add_epi32(acc, _mm_add_epi32(_mm_madd_epi16(lo, lo), _mm_madd_epi16(hi, hi)));
+        if (++steps == 4096)
+            flush();
+    }
+    flush();
+#endif
+    for (; i < n; ++i) {
+        const int d = int(a[i]) - int(b[i]);
+        sum += unsigned(d * d);
+    }
+    return sum;
+}
+
+// Sum of squared differences of templ placed with its top-left at (x, y) of image (inside it).
+uint64_t PlacedSquaredDiff(const Bitmap24 &image, const Bitmap24 &templ, int x, int y)
+{
+    uint64_t sum = 0;
+    const int rowBytes = 3 * templ.Width();
+    for (int row = 0; row < templ.Height(); ++row)
+        sum += SumSquaredDiff(templ.Row(row), image.Row(y + row) + 3 * x, rowBytes);
+    return sum;
+}
+
+// Vertex of the parabola through (-1, before), (0, at), (1, after), kept within half a pixel; 0 when
+// the sums do not rise on both sides.
+double ParabolaVertex(double before, double at, double after)
+{
+    const double curvature = before - 2 * at + after;
+    if (!(curvature > 0) || before < at || after < at)
+        return 0;
+    return std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+}
+
 uint64_t SumOfSquares(const Bitmap24 &picture)
 {
     uint64_t dot = 0;
@@ -558,4 +613,23 @@ void MatchTemplate(const Bitmap24 &image, const PreparedTemplate &prepared, uint
     y = bestY;
     dx = x - (imageW - templW) / 2.0;
     dy = y - (imageH - templH) / 2.0;
+}
+
+void RefineMatchPosition(const Bitmap24 &image, const Bitmap24 &templ, int x, int y, double &fx, double &fy)
+{
+    fx = 0;
+    fy = 0;
+    const int maxX = image.Width() - templ.Width();
+    const int maxY = image.Height() - templ.Height();
+    if (templ.IsEmpty() || x < 0 || y < 0 || x > maxX || y > maxY)
+        return;
+    const uint64_t at = PlacedSquaredDiff(image, templ, x, y);
+    if (at == 0)
+        return;
+    if (x > 0 && x < maxX)
+        fx = ParabolaVertex(double(PlacedSquaredDiff(image, templ, x - 1, y)), double(at),
+                            double(PlacedSquaredDiff(image, templ, x + 1, y)));
+    if (y > 0 && y < maxY)
+        fy = ParabolaVertex(double(PlacedSquaredDiff(image, templ, x, y - 1)), double(at),
+                            double(PlacedSquaredDiff(image, templ, x, y + 1)));
 }

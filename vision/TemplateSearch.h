@@ -90,3 +90,9 @@ void MatchTemplate(const Bitmap24 &image, const Bitmap24 &templ, uint32_t &score
                    double &dy, bool useCorrelation, int levels);
 void MatchTemplate(const Bitmap24 &image, const PreparedTemplate &templ, uint32_t &score, int &x, int &y,
                    double &dx, double &dy, bool useCorrelation, int levels);
+
+// The whole-pixel match of templ at top-left (x, y) of image refined to a fraction of a pixel: in
+// each axis a parabola through the sums of squared byte differences at the position and at its two
+// neighbours. fx and fy (-0.5 .. 0.5) are added to x and y; each is 0 where the match is exact, where
+// a neighbour lies outside the image or where the sums do not rise on both sides.
+void RefineMatchPosition(const Bitmap24 &image, const Bitmap24 &templ, int x, int y, double &fx, double &fy);

@@ -2,6 +2,7 @@
 
 #include "foundation/core/Rounding.h"
 #include "vision/BitmapFilters.h"
+#include "vision/BitmapPrimitives.h"
 #include "vision/ColorModes.h"
 #include "vision/FixedPointWalk.h"
 
@@ -159,4 +160,17 @@ void RescaleBitmap(Bitmap24 &bitmap, double newPixelsPerMm, double oldPixelsPerM
     }
     ResampleBitmap(bitmap, resized);
     bitmap = std::move(resized);
+}
+
+Bitmap24 CutAreaAt(const Bitmap24 &picture, double left, double top, int w, int h)
+{
+    if (w < 1 || h < 1)
+        return Bitmap24();
+    Bitmap24 area(w, h);
+    if (left == std::floor(left) && top == std::floor(top)) {
+        CopyPicture24(picture, area, -static_cast<int>(left), -static_cast<int>(top));
+        return area;
+    }
+    CutRotatedWindow(picture, area, w, left + w / 2.0, top + h / 2.0, 0, 1, 1, h);
+    return area;
 }

@@ -37,3 +37,8 @@ void ResampleBitmap(const Bitmap24 &source, Bitmap24 &destination);
 // Resampled from oldPixelsPerMm to newPixelsPerMm (sizes rounded half to even) when old is above 0
 // and they differ; a size that rounds to nothing leaves an empty picture.
 void RescaleBitmap(Bitmap24 &bitmap, double newPixelsPerMm, double oldPixelsPerMm);
+
+// The w × h area of picture with its top-left corner at (left, top). At whole pixels the area is
+// copied, black where it lies outside the picture; at a fraction of a pixel it is read bilinearly
+// (CutRotatedWindow, border pixels repeated). Empty when w or h is below 1.
+Bitmap24 CutAreaAt(const Bitmap24 &picture, double left, double top, int w, int h);

@@ -39,6 +39,7 @@
 #include "results/FrmParamViews.h"
 #include "standards/FrmBatchStudy.h"
 #include "standards/FrmLearn.h"
+#include "vision/LearnedImage.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -408,6 +409,25 @@ QString SimulatedDefectsSetting()
     return ini.ReadString(QStringLiteral("Set"), QStringLiteral("SimulatedDefects"), QString());
 }
 
+void ReadSimulatedCameraSettings(SimMachineSettings &settings)
+{
+    const TIniFile ini(AppFile(QStringLiteral("SPCIni.Ini")));
+    const QString set = QStringLiteral("Set");
+    settings.cameraNoiseSigma = std::max(0.0, ini.ReadFloat(set, QStringLiteral("SimulatedNoise"), 2.0));
+    settings.lightDriftPercent =
+        std::max(0.0, ini.ReadFloat(set, QStringLiteral("SimulatedLightDrift"), 2.0));
+    settings.subPixelStage = ini.ReadBool(set, QStringLiteral("SimulatedSubPixel"), true);
+}
+
+void ApplyCameraNoiseSetting()
+{
+    const TIniFile ini(AppFile(QStringLiteral("SPCIni.Ini")));
+    DeviationFloor floor = CurrentDeviationFloor();
+    floor.noise = std::max(0.0, ini.ReadFloat(QStringLiteral("Set"), QStringLiteral("CameraNoiseLevel"),
+                                              DeviationFloor().noise));
+    SetDeviationFloor(floor);
+}
+
 MainBlockSteps DefaultMainBlockSteps()
 {
     MainBlockSteps steps;
@@ -418,6 +438,8 @@ MainBlockSteps DefaultMainBlockSteps()
     steps.motionCards = [] {
         gSimMachine.enabled = SimulatedMachineSetting();
         gSimMachine.boardDefects = SimulatedDefectsSetting();
+        ReadSimulatedCameraSettings(gSimMachine);
+        ApplyCameraNoiseSetting();
         return KnownMotionCards();
     };
     steps.cameras = [] { return KnownCameras(); };

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+struct SimMachineSettings;
+
 #include <functional>
 #include <vector>
 
@@ -68,3 +70,11 @@ bool SimulatedMachineSetting();
 // The defects of the simulated machine's generated board: key "SimulatedDefects" of section "Set"
 // ("R2:Missing,C1:Shifted"), empty when missing.
 QString SimulatedDefectsSetting();
+// What the simulated camera adds, keys of section "Set": "SimulatedNoise" (sensor noise, standard
+// deviation in grey levels, default 2), "SimulatedLightDrift" (lighting drift in percent either way,
+// default 2) and "SimulatedSubPixel" (the stage settles off the pixel grid, default on), into
+// settings.
+void ReadSimulatedCameraSettings(SimMachineSettings &settings);
+// The camera's noise that the deviation score never judges a learned byte below: key
+// "CameraNoiseLevel" of section "Set" in grey levels (default 2), applied to the score's floor.
+void ApplyCameraNoiseSetting();

@@ -290,14 +290,18 @@ bool FindMarkInImage(TMarkPoint &record, const Bitmap24 &templ, double fieldX, d
             MatchTemplate(work, templ, score, x, y, dx, dy, false, 2);
         }
         record.Difference = score / (static_cast<double>(tw) * th * 384.0) * 100.0;
-        cx = x + tw / 2.0;
-        cy = y + th / 2.0;
+        // The whole-pixel match refined to a fraction of a pixel.
+        double fx = 0, fy = 0;
+        RefineMatchPosition(work, templ, x, y, fx, fy);
+        cx = x + fx + tw / 2.0;
+        cy = y + fy + th / 2.0;
     }
     record.MatchX = cx;
     record.MatchY = cy;
     const double offsetX = cx - work.Width() / 2.0;
     const double offsetY = cy - work.Height() / 2.0;
-    record.WorkImg = CutRegion(work, cx, cy, tw, th);
+    record.WorkImg =
+        record.Mask ? CutRegion(work, cx, cy, tw, th) : CutAreaAt(work, cx - tw / 2.0, cy - th / 2.0, tw, th);
     const double templatePpm = record.mmvsp1 > 0 ? record.mmvsp1 : gPixelsPerMm.load();
     const double ppm = std::min(templatePpm, gPixelsPerMm.load());
     if (ppm > 0) {

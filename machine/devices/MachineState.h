@@ -51,6 +51,11 @@ struct SimMachineSettings
     int cameraHeight = 1236;
     double cameraPixelsPerMm[4] = {50, 200.0 / 3.0, 100, 40};
     double cameraAngleDeg = 0;
+    // What a real camera adds (off here; the program's settings switch them on): sensor noise in
+    // grey levels (standard deviation), lighting drift in percent either way, sub-pixel settling.
+    double cameraNoiseSigma = 0;
+    double lightDriftPercent = 0;
+    bool subPixelStage = false;
     // Board picture file (PNG or JPEG) in place of the generated board; empty: the generated board.
     QString boardPictureFile;
     double boardPixelsPerMm = 50;

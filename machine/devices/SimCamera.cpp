@@ -32,6 +32,9 @@ void tSimCamera::ApplyOptics()
     optics.height = std::max(1, gSimMachine.cameraHeight);
     optics.pixelsPerMm = gSimMachine.cameraPixelsPerMm[std::clamp(m_shutterPreset, 0, 3)];
     optics.angleDeg = gSimMachine.cameraAngleDeg;
+    optics.noiseSigma = std::max(0.0, gSimMachine.cameraNoiseSigma);
+    optics.lightDriftPercent = std::max(0.0, gSimMachine.lightDriftPercent);
+    optics.subPixelStage = gSimMachine.subPixelStage;
     m_world.SetOptics(optics);
 }
 

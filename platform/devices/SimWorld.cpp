@@ -60,6 +60,29 @@ cv::Mat RenderBoardField(const BoardPicture &board, const SimCameraOptics &optic
     return field;
 }
 
+double LightDriftGain(uint64_t number, double driftPercent)
+{
+    const double phase = 2 * std::numbers::pi * double(number % kLightDriftFrames) / kLightDriftFrames;
+    return 1 + std::max(0.0, driftPercent) / 100 * std::sin(phase);
+}
+
+void ApplySensorEffects(cv::Mat &field, const SimCameraOptics &optics, uint64_t number)
+{
+    const double gain = LightDriftGain(number, optics.lightDriftPercent);
+    if (!(optics.noiseSigma > 0)) {
+        if (gain != 1)
+            field.convertTo(field, -1, gain);
+        return;
+    }
+    cv::Mat noisy;
+    field.convertTo(noisy, CV_16SC3, gain);
+    cv::Mat noise(field.size(), CV_16SC3);
+    cv::RNG rng(uint64_t(optics.noiseSeed) * 0x9E3779B97F4A7C15ull + number);
+    rng.fill(noise, cv::RNG::NORMAL, cv::Scalar::all(0), cv::Scalar::all(optics.noiseSigma));
+    noisy += noise;
+    noisy.convertTo(field, CV_8UC3);
+}
+
 SimWorld::SimWorld() : m_time(SteadyTimeSource()), m_stage(m_time), m_frames(m_time)
 {
     Reset();
@@ -166,6 +189,20 @@ cv::Mat SimWorld::RenderField(double fieldX, double fieldY) const
     return RenderBoardField(*board, optics, ox, oy, fieldX, fieldY);
 }
 
+cv::Mat SimWorld::RenderFrame(uint64_t number, double fieldX, double fieldY) const
+{
+    const SimCameraOptics optics = Optics();
+    if (optics.subPixelStage && optics.pixelsPerMm > 0) {
+        // Settling within half a pixel of the target, drawn from the frame number.
+        cv::RNG rng(uint64_t(optics.noiseSeed) * 0xD1B54A32D192ED03ull + number);
+        fieldX += rng.uniform(-0.5, 0.5) / optics.pixelsPerMm;
+        fieldY += rng.uniform(-0.5, 0.5) / optics.pixelsPerMm;
+    }
+    cv::Mat field = RenderField(fieldX, fieldY);
+    ApplySensorEffects(field, optics, number);
+    return field;
+}
+
 uint64_t SimWorld::TriggerCamera()
 {
     const double now = NowMs();
@@ -190,7 +227,7 @@ uint64_t SimWorld::TriggerCamera()
     }
     m_io.LogTrigger(number, now);
     m_frames.Submit(
-        number, due, [this, fx, fy] { return RenderField(fx, fy); }, drop);
+        number, due, [this, number, fx, fy] { return RenderFrame(number, fx, fy); }, drop);
     return number;
 }
 

@@ -25,7 +25,20 @@ struct SimCameraOptics
     double angleDeg = 0;         // camera turned against the stage axes, counter-clockwise
     double minFrameDelayMs = 20; // a frame arrives this long after its trigger, at random in between
     double maxFrameDelayMs = 60;
+    // What a real camera adds, all off by default: Gaussian sensor noise of this standard deviation
+    // in grey levels, a slow drift of the lighting gain of at most this many percent either way, and
+    // a stage that settles up to half a pixel off its target in each axis. Every frame draws its own
+    // noise, gain and settling from its trigger number and the seed, so a run repeats exactly.
+    double noiseSigma = 0;
+    double lightDriftPercent = 0;
+    bool subPixelStage = false;
+    uint32_t noiseSeed = 970;
 };
+
+// The lighting gain of frame number under a drift of at most driftPercent either way: one slow
+// swing over kLightDriftFrames frames.
+inline constexpr int kLightDriftFrames = 60;
+double LightDriftGain(uint64_t number, double driftPercent);
 
 // Resolution the demonstration board is drawn at for the simulated camera.
 inline constexpr double kDemoBoardPixelsPerMm = 50;
@@ -55,6 +68,8 @@ public:
     // The picture the camera sees with its field centre at machine (fieldX, fieldY). Outside the
     // board picture the table shows dark grey.
     cv::Mat RenderField(double fieldX, double fieldY) const;
+    // The same as frame number of the camera: settled off the target, with its gain and noise.
+    cv::Mat RenderFrame(uint64_t number, double fieldX, double fieldY) const;
 
     // One camera trigger at the current stage position: numbered (1, 2, ...), logged with the
     // outputs, rendered and delivered on the frame thread after the frame delay.
@@ -90,6 +105,9 @@ private:
 SimWorld &TheSimWorld();
 
 // The field picture of a board picture seen by a camera of the given optics at machine (fieldX,
-// fieldY), the board's (0, 0) at (offsetX, offsetY).
+// fieldY), the board's (0, 0) at (offsetX, offsetY). Free of noise and drift.
 cv::Mat RenderBoardField(const BoardPicture &board, const SimCameraOptics &optics, double offsetX,
                          double offsetY, double fieldX, double fieldY);
+
+// field with the lighting gain and the sensor noise of frame number under optics applied in place.
+void ApplySensorEffects(cv::Mat &field, const SimCameraOptics &optics, uint64_t number);

@@ -11,6 +11,7 @@
 #include "foundation/store/dsProgSide.h"
 #include "machine/BoardCodes.h"
 #include "machine/DoMotion.h"
+#include "machine/devices/MachineState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -545,29 +546,40 @@ TEST_P(BoardRun, PowerLossStopsInOrder)
     EXPECT_EQ(session.ResultFiles().size(), 1) << "the board inspected so far is saved";
 }
 
+// Boards in a loop test: Test pressed with the loop-test box on, the box cleared once the count-th
+// board is under way (every run has its own start tick), then the run's end awaited. The result
+// files, sorted.
+QStringList LoopBoards(MachineSession &session, int count)
+{
+    QStringList files;
+    QCheckBox *loop = LoopTestBox();
+    EXPECT_TRUE(loop) << "no loop-test box";
+    if (!loop)
+        return files;
+    loop->setChecked(true);
+    EXPECT_TRUE(session.PressTest()) << MachineSession::ResultText();
+    std::set<uint32_t> runs;
+    const bool all = session.WaitFor(
+        [&] {
+            if (gThreadManage->IsRunning())
+                runs.insert(gThreadManage->StartTick());
+            return static_cast<int>(runs.size()) >= count;
+        },
+        20000 * count);
+    loop->setChecked(false);
+    EXPECT_TRUE(all);
+    EXPECT_TRUE(session.WaitRunEnd(30000));
+    files = session.ResultFiles();
+    files.sort();
+    return files;
+}
+
 // Loop test: boards follow each other until the box is unchecked; each has its own result file
 // and board time.
 TEST_P(BoardRun, LoopTestThreeBoards)
 {
     const DemoSetup setup = DefaultDemoSetup();
-    RunOn(setup, setup.board, [&] {
-        QCheckBox *loop = LoopTestBox();
-        ASSERT_TRUE(loop) << "no loop-test box";
-        loop->setChecked(true);
-        ASSERT_TRUE(session.PressTest()) << MachineSession::ResultText();
-        // Every run has its own start tick: the box goes off once the third board is under way.
-        std::set<uint32_t> runs;
-        const bool three = session.WaitFor(
-            [&] {
-                if (gThreadManage->IsRunning())
-                    runs.insert(gThreadManage->StartTick());
-                return runs.size() >= 3;
-            },
-            60000);
-        loop->setChecked(false);
-        EXPECT_TRUE(three);
-        ASSERT_TRUE(session.WaitRunEnd(30000));
-    });
+    RunOn(setup, setup.board, [&] { LoopBoards(session, 3); });
     const QStringList files = session.ResultFiles();
     EXPECT_EQ(files.size(), 3) << files.join(QStringLiteral(", ")).toStdString();
     std::set<double> times;
@@ -577,6 +589,50 @@ TEST_P(BoardRun, LoopTestThreeBoards)
         times.insert(file.mqng[0].value(QStringLiteral("PCBID")).toDouble());
     }
     EXPECT_EQ(times.size(), static_cast<size_t>(files.size()));
+}
+
+// With the camera's noise, a drifting light and the stage off the pixel grid (the simulated
+// machine's defaults), ten good boards in a loop test give no false call.
+TEST_P(BoardRun, TenGoodBoardsWithoutFalseCall)
+{
+    const DemoSetup setup = DefaultDemoSetup();
+    QStringList files;
+    RunOn(setup, setup.board, [&] {
+        EXPECT_EQ(gSimMachine.cameraNoiseSigma, 2);
+        EXPECT_EQ(gSimMachine.lightDriftPercent, 2);
+        EXPECT_TRUE(gSimMachine.subPixelStage);
+        files = LoopBoards(session, 10);
+    });
+    EXPECT_EQ(files.size(), 10) << files.join(QStringLiteral(", ")).toStdString();
+    for (const QString &f : files) {
+        const BoardResultFile file(f);
+        ASSERT_FALSE(file.mqng.empty()) << f.toStdString();
+        EXPECT_TRUE(NgComponents(file).empty())
+            << f.toStdString() << ": "
+            << QStringList(Locations(NgComponents(file)).values()).join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+// Every kind of defect on the board is found on every board of a loop test under the same camera,
+// and nothing else is called.
+TEST_P(BoardRun, EveryKindOfDefectFound)
+{
+    const DemoSetup setup = DefaultDemoSetup();
+    VirtualBoard board = setup.board;
+    ASSERT_TRUE(WithDefects(board, {{"R1", BoardDefect::Missing},
+                                    {"R3", BoardDefect::Shifted},
+                                    {"C2", BoardDefect::Turned},
+                                    {"U1", BoardDefect::SolderBridge},
+                                    {"D1", BoardDefect::ReversedPolarity}}));
+    QStringList files;
+    RunOn(setup, board, [&] { files = LoopBoards(session, 3); });
+    EXPECT_EQ(files.size(), 3) << files.join(QStringLiteral(", ")).toStdString();
+    const QSet<QString> defects = {QStringLiteral("R1"), QStringLiteral("R3"), QStringLiteral("C2"),
+                                   QStringLiteral("U1"), QStringLiteral("D1")};
+    for (const QString &f : files) {
+        const BoardResultFile file(f);
+        EXPECT_EQ(Locations(NgComponents(file)), defects) << f.toStdString();
+    }
 }
 
 // A board code in the code window of the side's mark entry: read into the board record and the

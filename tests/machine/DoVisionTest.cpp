@@ -1003,8 +1003,8 @@ TEST_F(DoVisionTest, PassedWindowsLearnedByStudyMode)
     }
 }
 
-// A window that needs the operator is offered until the learning side takes it; with no taker
-// registered it is taken at once.
+// A window that needs the operator is offered until the learning side takes it, with the number
+// of pictures its standard has seen; with no taker registered it is taken at once.
 TEST_F(DoVisionTest, OperatorWindowsOfferedUntilTaken)
 {
     gPauseMode = 0;
@@ -1015,6 +1015,9 @@ TEST_F(DoVisionTest, OperatorWindowsOfferedUntilTaken)
     hooks.OfferLearnRecord = [&](const tLearnOffer &o) {
         EXPECT_NE(o.field, nullptr);
         EXPECT_FALSE(o.window.IsEmpty());
+        // The program's standards learned from several different pictures each.
+        EXPECT_GT(o.learnedPictures, 1);
+        EXPECT_EQ(o.learnedPictures, o.rec.StudyQty);
         if (refusals++ % 2 == 0)
             return false; // the slot is still occupied
         offered.push_back(o.yjidd);

@@ -163,16 +163,40 @@ TEST(LearnedImage, SmoothDeviation3x3)
     EXPECT_TRUE(out.IsEmpty());
 }
 
-// 0 against the own mean; 0.1 with an empty mean or an all-black deviation picture; otherwise the
-// RMS of the difference over half the deviation (at least 1), divided by 10.
+namespace {
+
+// The deviation score of flat 4 x 4 pictures of one grey level each.
+double FlatScore(int mean, int deviation, int test)
+{
+    return DeviationScore(Filled(4, 4, mean, mean, mean), Filled(4, 4, deviation, deviation, deviation),
+                          Filled(4, 4, test, test, test));
+}
+
+// Sets the deviation floor for one test and puts the former one back.
+class FloorSetting
+{
+public:
+    explicit FloorSetting(DeviationFloor floor) : m_old(CurrentDeviationFloor()) { SetDeviationFloor(floor); }
+    ~FloorSetting() { SetDeviationFloor(m_old); }
+
+private:
+    DeviationFloor m_old;
+};
+
+} // namespace
+
+// Without a floor: 0 against the own mean; 0.1 with an empty mean; otherwise the RMS of the
+// difference over half the deviation (at least 1), divided by 10, an all-black deviation included.
 TEST(LearnedImage, DeviationScore)
 {
+    const FloorSetting noFloor({0, 0});
     std::mt19937 rng(2);
     const Bitmap24 mean = RandomPicture(rng, 9, 8);
     const Bitmap24 deviation = Filled(9, 8, 10, 10, 10);
     EXPECT_DOUBLE_EQ(DeviationScore(mean, deviation, mean), 0.0);
-    EXPECT_DOUBLE_EQ(DeviationScore(mean, Bitmap24(9, 8), RandomPicture(rng, 9, 8)), 0.1);
-    EXPECT_DOUBLE_EQ(DeviationScore(mean, Bitmap24(), mean), 0.1);
+    EXPECT_NEAR(DeviationScore(Filled(4, 4, 100, 100, 100), Bitmap24(4, 4), Filled(4, 4, 130, 130, 130)), 3.0,
+                1e-6);
+    EXPECT_DOUBLE_EQ(DeviationScore(mean, Bitmap24(), mean), 0.0); // an empty deviation is all black
     EXPECT_DOUBLE_EQ(DeviationScore(Bitmap24(), deviation, mean), 0.1);
 
     const struct
@@ -187,10 +211,7 @@ TEST(LearnedImage, DeviationScore)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.mean << " " << c.deviation << " " << c.test);
-        EXPECT_NEAR(DeviationScore(Filled(4, 4, c.mean, c.mean, c.mean),
-                                   Filled(4, 4, c.deviation, c.deviation, c.deviation),
-                                   Filled(4, 4, c.test, c.test, c.test)),
-                    c.expected, 1e-6);
+        EXPECT_NEAR(FlatScore(c.mean, c.deviation, c.test), c.expected, 1e-6);
     }
     // A test picture of another size counts black beyond its overlap and stays unchanged.
     const Bitmap24 small = Filled(2, 4, 100, 100, 100);
@@ -200,25 +221,48 @@ TEST(LearnedImage, DeviationScore)
     EXPECT_EQ(small, smallCopy);
 }
 
-// The all-black test of the deviation picture looks at it after it is cut to the mean picture's
-// size: deviation beyond the mean picture does not count, deviation inside it does even when the
-// picture is smaller (black beyond its overlap).
-TEST(LearnedImage, DeviationScoreBlackTestAfterCut)
+// The deviation picture is cut to the mean picture's size before it is scored: deviation beyond the
+// mean picture does not count, deviation inside it does even when the picture is smaller (black
+// beyond its overlap).
+TEST(LearnedImage, DeviationScoreAfterCut)
 {
     const Bitmap24 mean = Filled(4, 4, 100, 100, 100);
     const Bitmap24 test = Filled(4, 4, 110, 110, 110);
+    const double plain = DeviationScore(mean, Bitmap24(4, 4), test);
     Bitmap24 wider(6, 4);
     wider.View().colRange(4, 6).setTo(cv::Scalar(10, 10, 10));
-    EXPECT_DOUBLE_EQ(DeviationScore(mean, wider, test), 0.1);
+    EXPECT_DOUBLE_EQ(DeviationScore(mean, wider, test), plain);
     Bitmap24 taller(4, 6);
     taller.View().rowRange(4, 6).setTo(cv::Scalar(10, 10, 10));
-    EXPECT_DOUBLE_EQ(DeviationScore(mean, taller, test), 0.1);
+    EXPECT_DOUBLE_EQ(DeviationScore(mean, taller, test), plain);
 
     // A 2 x 4 deviation of 10 counts over its overlap: z = 10 / 5 there; beyond it the test picture
     // equals the mean.
     Bitmap24 halfOff = mean;
     halfOff.View().colRange(0, 2).setTo(cv::Scalar(110, 110, 110));
     EXPECT_NEAR(DeviationScore(mean, Filled(2, 4, 10, 10, 10), halfOff), std::sqrt(0.5 * 4) / 10, 1e-6);
+}
+
+// A learned spread below the floor (noise plus a share of the mean) is judged by the floor, a larger
+// one as before: a standard taught from identical pictures (all-black deviation) fails an empty
+// place and still passes its part under the camera's noise.
+TEST(LearnedImage, DeviationFloor)
+{
+    const FloorSetting floor({2.0, 0.02});
+    const struct
+    {
+        int mean, deviation, test;
+        double expected;
+    } cases[] = {
+        {100, 0, 100, 0.0},           {100, 0, 104, 0.1}, // floor 2 + 2 = 4
+        {100, 2, 104, 0.1},           {200, 4, 212, 0.2}, // floor 2 + 4 = 6 above half the figure
+        {100, 20, 110, 0.1},          {0, 0, 3, 0.15},    // half the figure 10 stays; floor 2 at black
+        {200, 0, 60, 140 / 6.0 / 10},                     // the body is gone
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mean << " " << c.deviation << " " << c.test);
+        EXPECT_NEAR(FlatScore(c.mean, c.deviation, c.test), c.expected, 1e-6);
+    }
 }
 
 // Learning counts up to 125 samples and no further; the figures stay within 0..1 and the first
@@ -235,7 +279,7 @@ TEST(LearnedImage, AddLearnSampleCountsTo125)
     EXPECT_EQ(count, 1);
     EXPECT_DOUBLE_EQ(x, 1.0);
     EXPECT_DOUBLE_EQ(y, 0.0);
-    EXPECT_DOUBLE_EQ(score, 0.1); // one sample: no deviation yet
+    EXPECT_DOUBLE_EQ(score, 0.0); // one sample: it is its own mean
 
     std::normal_distribution<double> noise(0, 6);
     for (int i = 1; i < 200; ++i) {
@@ -285,6 +329,19 @@ TEST(LearnedImage, AddLearnSampleFigures)
     EXPECT_NEAR(x, 3 * std::sqrt(h) / 4, 1e-12);
     EXPECT_NEAR(y, std::sqrt(1 - x * x), 1e-12);
     EXPECT_DOUBLE_EQ(score, 0.0);
+}
+
+// A standard whose samples were all one picture has seen one picture, whatever its count says.
+TEST(LearnedImage, LearnedPictureCount)
+{
+    const Bitmap24 black(4, 4);
+    const Bitmap24 spread = Filled(4, 4, 0, 3, 0);
+    EXPECT_EQ(LearnedPictureCount(0, black), 0);
+    EXPECT_EQ(LearnedPictureCount(1, black), 1);
+    EXPECT_EQ(LearnedPictureCount(2, black), 1);
+    EXPECT_EQ(LearnedPictureCount(7, Bitmap24()), 1);
+    EXPECT_EQ(LearnedPictureCount(2, spread), 2);
+    EXPECT_EQ(LearnedPictureCount(10, spread), 10);
 }
 
 // 0 unless more than one sample; ((x2 x 3.2 + x1) / 10) x 1.1 x factor, a negative factor as 1.

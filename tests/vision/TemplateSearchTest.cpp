@@ -474,3 +474,70 @@ TEST(TemplateSearch, PreparedTemplateKeepsEachFactorSequence)
         }
     }
 }
+
+namespace {
+
+// A smooth board-like picture: soft bright blocks on a dark ground.
+cv::Mat SoftBlocks(int width, int height)
+{
+    cv::Mat picture(height, width, CV_8UC3, cv::Scalar(40, 50, 60));
+    cv::rectangle(picture, cv::Rect(30, 25, 40, 22), cv::Scalar(200, 190, 180), cv::FILLED);
+    cv::rectangle(picture, cv::Rect(80, 60, 18, 30), cv::Scalar(120, 160, 220), cv::FILLED);
+    cv::circle(picture, cv::Point(50, 80), 9, cv::Scalar(230, 230, 230), cv::FILLED);
+    cv::GaussianBlur(picture, picture, cv::Size(0, 0), 1.2);
+    return picture;
+}
+
+// The picture moved right by sx and down by sy pixels, read bilinearly.
+cv::Mat Moved(const cv::Mat &picture, double sx, double sy)
+{
+    cv::Mat out;
+    const cv::Matx23d map(1, 0, sx, 0, 1, sy);
+    cv::warpAffine(picture, out, map, picture.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    return out;
+}
+
+} // namespace
+
+// The refined position follows a picture moved by a fraction of a pixel to within a tenth of a
+// pixel; on the pixel grid the refinement is exactly zero.
+TEST(TemplateSearch, RefinedPositionFollowsSubPixelMoves)
+{
+    const cv::Mat base = SoftBlocks(140, 120);
+    const Bitmap24 templ(base(cv::Rect(20, 15, 90, 85)).clone());
+    const struct
+    {
+        double sx, sy;
+    } cases[] = {{0, 0}, {0.25, 0}, {0.5, 0.5}, {0.75, -0.25}, {-0.4, 0.3}, {2, -3}, {3.25, 1.75}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sx << ", " << c.sy);
+        const Bitmap24 image(Moved(base, c.sx, c.sy));
+        const Found f = Search(image, templ, false, 2);
+        double fx = 9, fy = 9;
+        RefineMatchPosition(image, templ, f.x, f.y, fx, fy);
+        EXPECT_NEAR(f.x + fx, 20 + c.sx, 0.1);
+        EXPECT_NEAR(f.y + fy, 15 + c.sy, 0.1);
+        if (c.sx == std::floor(c.sx) && c.sy == std::floor(c.sy)) {
+            EXPECT_EQ(fx, 0);
+            EXPECT_EQ(fy, 0);
+        }
+    }
+}
+
+// Without both neighbours inside the image an axis is not refined; positions outside give zero.
+TEST(TemplateSearch, RefinementNeedsBothNeighbours)
+{
+    const cv::Mat base = SoftBlocks(140, 120);
+    const Bitmap24 image(Moved(base, 0.5, 0.5));
+    const Bitmap24 templ(base(cv::Rect(0, 15, 90, 85)).clone());
+    double fx = 9, fy = 9;
+    RefineMatchPosition(image, templ, 0, 15, fx, fy);
+    EXPECT_EQ(fx, 0);
+    EXPECT_NE(fy, 0);
+    RefineMatchPosition(image, templ, 60, 15, fx, fy);
+    EXPECT_EQ(fx, 0);
+    EXPECT_EQ(fy, 0);
+    RefineMatchPosition(image, Bitmap24(), 3, 3, fx, fy);
+    EXPECT_EQ(fx, 0);
+    EXPECT_EQ(fy, 0);
+}

@@ -12,11 +12,16 @@
 #include "vision/WindowCutting.h"
 #include "vision/InspectLimit.h"
 
+#include <QLoggingCategory>
 #include <QVariantList>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <numbers>
+
+Q_LOGGING_CATEGORY(lcDispatch, "aoi.vision.dispatch")
 
 namespace {
 
@@ -32,6 +37,40 @@ double Round3(double value)
 bool IsYes(const QString &text)
 {
     return text == QLatin1String("Y");
+}
+
+// Standards already judged as learned from one picture or more, by standard and image id with the
+// sample count judged: a warning goes out once for each, and a standard is looked at again only after
+// it learned more.
+std::mutex gOnePictureMutex;
+std::map<std::pair<int, int>, int> gOnePictureJudged;
+
+// Warns once in the log when a learned standard has seen only one picture: its limit then rests on
+// no spread at all, and more good boards should be learned.
+void WarnOfOnePictureStandard(const tStdImgData &rec)
+{
+    if (!IsLearnedKind(rec.InspectKind) || rec.StudyQty < 1 || rec.StudyQty > 2)
+        return;
+    const std::pair<int, int> key(rec.StandardId, rec.ImgId);
+    {
+        std::lock_guard lock(gOnePictureMutex);
+        const auto it = gOnePictureJudged.find(key);
+        if (it != gOnePictureJudged.end() && (it->second == rec.StudyQty || it->second < 0))
+            return;
+    }
+    const bool one = LearnedPictureCount(rec.StudyQty, rec.EzImage) == 1;
+    std::lock_guard lock(gOnePictureMutex);
+    int &judged = gOnePictureJudged[key];
+    if (judged < 0)
+        return;
+    judged = one ? -1 : rec.StudyQty;
+    if (one)
+        qCWarning(lcDispatch).noquote()
+            << QStringLiteral("Standard %1 (image %2, window %3) has learned from one picture only; "
+                              "learn more good boards to set its limit")
+                   .arg(rec.StandardId)
+                   .arg(rec.ImgId)
+                   .arg(rec.ImgName);
 }
 
 // Removes the table's filter when it goes out of scope, also when a read raises.
@@ -146,6 +185,7 @@ void TDctTest::ReadRow(TdsStandardImg &table, const TdsStandardImg &cache, tStdI
     rec.Limit = GetInspectLimit(rec.InspectKind, rec.StudyQty, rec.SHORTFZ, rec.DPXS, rec.DDP, rec.Dp,
                                 m_context.side.redArea);
     rec.PixelsPerMm = pixelsPerMm;
+    WarnOfOnePictureStandard(rec);
 }
 
 bool TDctTest::LoadStandardImages(TdsStandardImg &table, int imgId, double pixelsPerMm)

@@ -6,6 +6,9 @@
 #include "vision/BitmapStatistics.h"
 #include "vision/ColorModes.h"
 #include "vision/TemplateSearch.h"
+#include "vision/WindowCutting.h"
+
+#include <opencv2/core.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -43,28 +46,35 @@ struct BothMatches
 {
     Match best;
     bool rotated = false;
+    const Bitmap24 *matched = nullptr; // the picture of the standard that matched
 };
 
+// rotatedStandard keeps the turned standard when it is made here, so that matched stays valid.
 BothMatches SearchBothWays(const Bitmap24 &image, const Bitmap24 &standard, const PreparedTemplate *prepared,
-                           bool tryTurned, bool useCorrelation, int levels)
+                           bool tryTurned, bool useCorrelation, int levels, Bitmap24 &rotatedStandard)
 {
     BothMatches result;
     result.best = Search(image, standard, prepared, 0, useCorrelation, levels);
+    result.matched = prepared ? &prepared->Picture() : &standard;
     if (!tryTurned)
         return result;
     Match turned;
+    const Bitmap24 *turnedPicture = nullptr;
     if (prepared) {
-        turned = Search(image, prepared->Turned().Picture(), &prepared->Turned(),
-                        BoundAbove(result.best.score), useCorrelation, levels);
+        turnedPicture = &prepared->Turned().Picture();
+        turned = Search(image, *turnedPicture, &prepared->Turned(), BoundAbove(result.best.score),
+                        useCorrelation, levels);
     } else {
-        Bitmap24 rotatedStandard = standard;
+        rotatedStandard = standard;
         Rotate180(rotatedStandard);
+        turnedPicture = &rotatedStandard;
         turned =
             Search(image, rotatedStandard, nullptr, BoundAbove(result.best.score), useCorrelation, levels);
     }
     if (turned.score < result.best.score) {
         result.best = turned;
         result.rotated = true;
+        result.matched = turnedPicture;
     }
     return result;
 }
@@ -99,12 +109,17 @@ LocateResult Locate(Bitmap24 &window, Bitmap24 *marginCrop, const Bitmap24 &stan
         useCorrelation = smallFlag;
     }
     r.angle = baseAngle;
-    const BothMatches found = SearchBothWays(window, standard, prepared, !jx || jdyz, useCorrelation, levels);
+    Bitmap24 turnedStandard;
+    const BothMatches found =
+        SearchBothWays(window, standard, prepared, !jx || jdyz, useCorrelation, levels, turnedStandard);
     r.score = found.best.score;
-    r.offX = found.best.dx;
-    r.offY = found.best.dy;
     r.x = found.best.x;
     r.y = found.best.y;
+    // The whole-pixel match refined to a fraction of a pixel; the window is cut there.
+    double fx = 0, fy = 0;
+    RefineMatchPosition(window, *found.matched, r.x, r.y, fx, fy);
+    r.offX = found.best.dx + fx;
+    r.offY = found.best.dy + fy;
     if (found.rotated) {
         r.rotated = true;
         r.angle = baseAngle + 180;
@@ -113,6 +128,8 @@ LocateResult Locate(Bitmap24 &window, Bitmap24 *marginCrop, const Bitmap24 &stan
     }
     const int left = std::clamp(r.x, 0, std::max(0, window.Width() - cropW));
     const int top = std::clamp(r.y, 0, std::max(0, window.Height() - cropH));
+    const double subLeft = std::clamp(left + fx, 0.0, double(std::max(0, window.Width() - cropW)));
+    const double subTop = std::clamp(top + fy, 0.0, double(std::max(0, window.Height() - cropH)));
     const bool turn = r.rotated && r.polarity;
     if (marginCrop) {
         // Rows above and below the window stay black instead of being read from outside it.
@@ -121,7 +138,7 @@ LocateResult Locate(Bitmap24 &window, Bitmap24 *marginCrop, const Bitmap24 &stan
             Rotate180(*marginCrop);
     }
     if (cropW > 0 && cropH > 0) {
-        Bitmap24 crop = CutArea(window, left, top, cropW, cropH);
+        Bitmap24 crop = CutAreaAt(window, subLeft, subTop, cropW, cropH);
         if (turn)
             Rotate180(crop);
         window = std::move(crop);
@@ -190,6 +207,63 @@ void PrepareStandardAndLocate(bool smooth, Bitmap24 &window, tStdImgData &rec,
     window = std::move(p);
 }
 
+double CorrectWindowGain(const Bitmap24 &mean, Bitmap24 &window, double maxChange, int gradientSide)
+{
+    const int w = window.Width(), h = window.Height();
+    if (window.IsEmpty() || mean.Width() != w || mean.Height() != h)
+        return 1;
+    const double low = 1 - std::abs(maxChange), high = 1 + std::abs(maxChange);
+    const bool gradient = w >= gradientSide && h >= gradientSide;
+    // Normal equations of mean ~ window x (a + b u + c v), u and v running -1..1 across the window;
+    // without the gradient only a.
+    double ata[3][3] = {}, atb[3] = {};
+    uint64_t sumMean = 0, sumWindow = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *m = mean.Row(y);
+        const uint8_t *t = window.Row(y);
+        const double v = h > 1 ? 2.0 * y / (h - 1) - 1 : 0;
+        for (int x = 0; x < w; ++x) {
+            const int tm = m[3 * x] + m[3 * x + 1] + m[3 * x + 2];
+            const int tt = t[3 * x] + t[3 * x + 1] + t[3 * x + 2];
+            sumMean += tm;
+            sumWindow += tt;
+            if (!gradient)
+                continue;
+            const double u = w > 1 ? 2.0 * x / (w - 1) - 1 : 0;
+            const double basis[3] = {1, u, v};
+            for (int i = 0; i < 3; ++i) {
+                atb[i] += basis[i] * tt * tm;
+                for (int j = 0; j < 3; ++j)
+                    ata[i][j] += basis[i] * basis[j] * double(tt) * tt;
+            }
+        }
+    }
+    if (sumWindow == 0 || (!gradient && sumMean == sumWindow))
+        return 1;
+    double a = std::clamp(double(sumMean) / double(sumWindow), low, high), b = 0, c = 0;
+    if (gradient) {
+        cv::Matx33d m(ata[0][0], ata[0][1], ata[0][2], ata[1][0], ata[1][1], ata[1][2], ata[2][0], ata[2][1],
+                      ata[2][2]);
+        cv::Vec3d solution;
+        if (cv::solve(m, cv::Vec3d(atb[0], atb[1], atb[2]), solution, cv::DECOMP_CHOLESKY)) {
+            a = std::clamp(solution[0], low, high);
+            b = solution[1];
+            c = solution[2];
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        uint8_t *t = window.Row(y);
+        const double v = h > 1 ? 2.0 * y / (h - 1) - 1 : 0;
+        for (int x = 0; x < w; ++x) {
+            const double u = w > 1 ? 2.0 * x / (w - 1) - 1 : 0;
+            const double g = std::clamp(a + b * u + c * v, low, high);
+            for (int k = 0; k < 3; ++k)
+                t[3 * x + k] = static_cast<uint8_t>(std::clamp(RoundHalfEven(t[3 * x + k] * g), 0, 255));
+        }
+    }
+    return a;
+}
+
 AlignResult AlignAndNormalise(const Bitmap24 &window, tStdImgData &rec, TInspectKind kind,
                               const PreparedTemplate *prepared)
 {
@@ -207,7 +281,9 @@ AlignResult AlignAndNormalise(const Bitmap24 &window, tStdImgData &rec, TInspect
                                                  : standard.Width() > 50;
     const int levels = wide ? 2 : 1;
     const bool tryTurned = kind == TInspectKind::Silk ? !rec.JX : (!rec.JX || jdyz);
-    const BothMatches found = SearchBothWays(a.q, standard, prepared, tryTurned, false, levels);
+    Bitmap24 turnedStandard;
+    const BothMatches found =
+        SearchBothWays(a.q, standard, prepared, tryTurned, false, levels, turnedStandard);
     a.x = found.best.x;
     a.y = found.best.y;
     a.offX = found.best.dx;

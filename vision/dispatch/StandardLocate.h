@@ -49,6 +49,16 @@ void ApplyColorPreparation(Bitmap24 &picture, const tStdImgData &rec, bool withC
 void PrepareStandardAndLocate(bool smooth, Bitmap24 &window, tStdImgData &rec,
                               const PreparedTemplate *prepared = nullptr);
 
+// The lighting of a window brought to its standard's before they are compared: window is scaled by
+// the ratio of the mean picture's brightness to its own, kept within 1 +- maxChange, and for a window
+// of at least gradientSide pixels both ways by a gain that runs linearly across it (least squares,
+// each pixel's gain kept within the same bounds). Pictures of other sizes, and a window as bright as
+// the mean picture, stay as they are. Returns the overall gain applied.
+inline constexpr double kMaxGainChange = 0.1;
+inline constexpr int kGainGradientSide = 160;
+double CorrectWindowGain(const Bitmap24 &mean, Bitmap24 &window, double maxChange = kMaxGainChange,
+                         int gradientSide = kGainGradientSide);
+
 struct AlignResult
 {
     Bitmap24 p; // the window normalised toward the standard's brightness

@@ -170,7 +170,9 @@ bool TWindowChecks::CheckBody(CheckCall &call) const
     tStdImgData &rec = call.rec;
     Bitmap24 located = call.window;
     PrepareStandardAndLocate(true, located, rec, call.prepared);
-    const BodyAreas areas = CompareAreas(rec, located);
+    BodyAreas areas = CompareAreas(rec, located);
+    // Lighting that changed since learning is not a defect.
+    CorrectWindowGain(areas.standard, areas.window);
     rec.CheckScore = 100 * DeviationScore(areas.standard, areas.deviation, areas.window);
     call.result = std::move(located);
     return rec.Polarity && rec.CheckScore <= rec.Limit;

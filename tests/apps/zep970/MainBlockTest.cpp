@@ -18,6 +18,7 @@
 #include "platform/devices/SimWorld.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
+#include "vision/LearnedImage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -438,6 +439,14 @@ TEST_F(MainBlockTest, SecondInstanceEndsAtOnce)
     EXPECT_TRUE(first.Holding());
 }
 
+// The program folder becomes dir, holding SPCIni.Ini with the text ini (none for nullptr).
+void UseSettingsFile(TempFolder &dir, const char *ini)
+{
+    if (ini)
+        dir.write(QStringLiteral("SPCIni.Ini"), QByteArray(ini));
+    gAppPath = dir.path();
+}
+
 // The simulated machine is on unless the settings file switches it off.
 TEST(SimulatedMachine, SettingDefaultsToOn)
 {
@@ -456,12 +465,41 @@ TEST(SimulatedMachine, SettingDefaultsToOn)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ini ? c.ini : "no file");
         TempFolder dir;
-        if (c.ini)
-            dir.write(QStringLiteral("SPCIni.Ini"), QByteArray(c.ini));
-        gAppPath = dir.path();
+        UseSettingsFile(dir, c.ini);
         EXPECT_EQ(SimulatedMachineSetting(), c.on);
         EXPECT_EQ(SimulatedDefectsSetting(), QString::fromLatin1(c.defects));
     }
+}
+
+// The simulated camera behaves like a real one (noise 2, drift 2 %, settling off the grid) unless
+// the settings file says otherwise; the camera noise level sets the body score's floor.
+TEST(SimulatedMachine, CameraEffectsDefaultToOn)
+{
+    const struct
+    {
+        const char *ini; // nullptr: no settings file
+        double noise, drift;
+        bool subPixel;
+        double noiseLevel;
+    } cases[] = {
+        {nullptr, 2, 2, true, 2},
+        {"[Set]\r\nSimulatedNoise=0\r\nSimulatedLightDrift=0\r\nSimulatedSubPixel=0\r\n", 0, 0, false, 2},
+        {"[set]\r\nsimulatednoise=3.5\r\nSimulatedLightDrift=-1\r\nCameraNoiseLevel=4\r\n", 3.5, 0, true, 4},
+    };
+    const DeviationFloor before = CurrentDeviationFloor();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ini ? c.ini : "no file");
+        TempFolder dir;
+        UseSettingsFile(dir, c.ini);
+        SimMachineSettings settings;
+        ReadSimulatedCameraSettings(settings);
+        EXPECT_EQ(settings.cameraNoiseSigma, c.noise);
+        EXPECT_EQ(settings.lightDriftPercent, c.drift);
+        EXPECT_EQ(settings.subPixelStage, c.subPixel);
+        ApplyCameraNoiseSetting();
+        EXPECT_EQ(CurrentDeviationFloor().noise, c.noiseLevel);
+    }
+    SetDeviationFloor(before);
 }
 
 } // namespace

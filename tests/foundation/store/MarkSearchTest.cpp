@@ -359,6 +359,40 @@ TEST(MarkMatch, FindInImageAtCentre)
     EXPECT_DOUBLE_EQ(point.Difference, 100);
 }
 
+// A mark lying a fraction of a pixel off the grid is found there to within a tenth of a pixel, and
+// the matched picture is cut there.
+TEST(MarkMatch, FindInImageBetweenPixels)
+{
+    gPixelsPerMm = kPpm;
+    TMarkPoint point = Fiducial(0, 0);
+    Bitmap24 templ;
+    PrepareMarkImage(point, templ);
+    cv::Mat soft;
+    cv::GaussianBlur(templ.View(), soft, cv::Size(0, 0), 1.0);
+    templ = Bitmap24(soft);
+    const struct
+    {
+        double sx, sy;
+    } cases[] = {{0.25, 0}, {0.5, -0.5}, {-0.75, 0.25}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sx << ", " << c.sy);
+        cv::Mat window(200, 240, CV_8UC3, cv::Scalar(40, 40, 40));
+        templ.View().copyTo(window(cv::Rect(70, 50, kTemplateSize, kTemplateSize)));
+        cv::Mat moved;
+        cv::warpAffine(window, moved, cv::Matx23d(1, 0, c.sx, 0, 1, c.sy), window.size(), cv::INTER_LINEAR,
+                       cv::BORDER_REPLICATE);
+        point.WorkImg = Bitmap24(moved);
+        EXPECT_TRUE(FindMarkInImage(point, templ, 0, 0));
+        EXPECT_NEAR(point.FoundX, c.sx / kPpm, 0.1 / kPpm);
+        EXPECT_NEAR(point.FoundY, -c.sy / kPpm, 0.1 / kPpm);
+        // Closer to the template than the nearest whole-pixel cut.
+        const cv::Rect nearest(70 + static_cast<int>(std::nearbyint(c.sx)),
+                               50 + static_cast<int>(std::nearbyint(c.sy)), kTemplateSize, kTemplateSize);
+        EXPECT_LT(cv::norm(point.WorkImg.View(), templ.View(), cv::NORM_L2),
+                  0.7 * cv::norm(moved(nearest), templ.View(), cv::NORM_L2));
+    }
+}
+
 // A template taught at a finer resolution is brought to the current one; a coarser one stays.
 TEST(MarkMatch, PrepareRescalesFinerTemplates)
 {

@@ -233,3 +233,63 @@ TEST(SimWorldRender, FineBoardPictureIsResampled)
         EXPECT_NEAR(c.y, 79.5, 0.3);
     }
 }
+
+// A frame of the camera carries Gaussian noise of the set deviation, the lighting gain of its number
+// and a settling within half a pixel; the same frame number renders the same bytes again, so a run
+// repeats. With everything off a frame is the plain field picture.
+TEST(SimWorldRender, FramesCarryNoiseDriftAndSettling)
+{
+    SimWorld world;
+    SimCameraOptics optics;
+    optics.width = 200;
+    optics.height = 160;
+    optics.pixelsPerMm = 20;
+    world.SetOptics(optics);
+    world.SetBoardPicture(VirtualBoard::Demo().Render(20));
+    const BoardMark &mark = VirtualBoard::Demo().marks[0];
+    double ox = 0, oy = 0;
+    world.BoardOffset(ox, oy);
+    const double fx = ox + mark.x, fy = oy + mark.y;
+    const cv::Mat plain = world.RenderField(fx, fy);
+    EXPECT_EQ(cv::norm(world.RenderFrame(7, fx, fy), plain, cv::NORM_INF), 0);
+
+    optics.noiseSigma = 2;
+    world.SetOptics(optics);
+    const cv::Mat a = world.RenderFrame(7, fx, fy);
+    EXPECT_EQ(cv::norm(world.RenderFrame(7, fx, fy), a, cv::NORM_INF), 0);
+    cv::Mat diff;
+    cv::subtract(a, plain, diff, cv::noArray(), CV_32F);
+    cv::Scalar mean, sd;
+    cv::meanStdDev(diff.reshape(1), mean, sd);
+    EXPECT_NEAR(sd[0], 2, 0.3);
+    EXPECT_GT(cv::norm(world.RenderFrame(8, fx, fy), a, cv::NORM_L1), 0);
+
+    optics.noiseSigma = 0;
+    optics.lightDriftPercent = 2;
+    world.SetOptics(optics);
+    double lowest = 2, highest = 0;
+    for (uint64_t n = 1; n <= kLightDriftFrames; ++n) {
+        const double g = LightDriftGain(n, 2);
+        lowest = std::min(lowest, g);
+        highest = std::max(highest, g);
+    }
+    EXPECT_NEAR(lowest, 0.98, 1e-3);
+    EXPECT_NEAR(highest, 1.02, 1e-3);
+    const uint64_t brightest = kLightDriftFrames / 4;
+    EXPECT_NEAR(cv::sum(world.RenderFrame(brightest, fx, fy))[0] / cv::sum(plain)[0],
+                LightDriftGain(brightest, 2), 0.002);
+
+    optics.lightDriftPercent = 0;
+    optics.subPixelStage = true;
+    world.SetOptics(optics);
+    bool moved = false;
+    for (uint64_t n = 1; n <= 8; ++n) {
+        const cv::Mat settled = world.RenderFrame(n, fx, fy);
+        const cv::Point2d c = BrightCentre(settled, 99.5, 79.5, 20);
+        const cv::Point2d c0 = BrightCentre(plain, 99.5, 79.5, 20);
+        EXPECT_LE(std::abs(c.x - c0.x), 0.55);
+        EXPECT_LE(std::abs(c.y - c0.y), 0.55);
+        moved = moved || std::abs(c.x - c0.x) > 0.05 || std::abs(c.y - c0.y) > 0.05;
+    }
+    EXPECT_TRUE(moved);
+}

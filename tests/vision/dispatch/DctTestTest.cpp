@@ -512,6 +512,71 @@ TEST(DctTest, LearningStoresSampleUpToLimit)
     }
 }
 
+namespace {
+
+// The warnings of the dispatcher's log while it lives.
+class DispatchWarnings
+{
+public:
+    DispatchWarnings() { m_previous = qInstallMessageHandler(&DispatchWarnings::Handle); }
+    ~DispatchWarnings() { qInstallMessageHandler(m_previous); }
+    static QStringList &Texts()
+    {
+        static QStringList texts;
+        return texts;
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg && QLatin1String(context.category) == QLatin1String("aoi.vision.dispatch"))
+            Texts() << text;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace
+
+// A standard that learned from one picture only (registered and learned from the same picture, or
+// one sample) is named once in the log however often it is loaded; one that saw two pictures is not.
+TEST(DctTest, OnePictureStandardWarnedOnce)
+{
+    const struct
+    {
+        int standardId;
+        int studyQty;
+        bool samePicture;
+        bool warned;
+    } cases[] = {{901, 2, true, true}, {902, 1, true, true}, {903, 2, false, false}, {904, 10, true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.standardId);
+        DispatchWarnings warnings;
+        DispatchWarnings::Texts().clear();
+        TdsStandardImg table;
+        OpenTable(table);
+        StdRow row;
+        row.standardId = c.standardId;
+        row.picture = Textured(c.standardId, 20, 16);
+        ExpandBitmap4x(row.picture, row.packed);
+        int count = 0;
+        double x = 0, y = 0, score = 0;
+        AddLearnSample(row.packed, row.picture, count, x, y, score);
+        AddLearnSample(row.packed, c.samePicture ? row.picture : Noisy(row.picture, 3, 4), count, x, y,
+                       score);
+        row.studyQty = c.studyQty;
+        const int id = AddRow(table, row);
+        for (int load = 0; load < 3; ++load) {
+            TDctTest dct(load);
+            ASSERT_TRUE(dct.LoadStandardImages(table, id, 20));
+        }
+        EXPECT_EQ(DispatchWarnings::Texts().size(), c.warned ? 1 : 0)
+            << DispatchWarnings::Texts().join(QStringLiteral(" | ")).toStdString();
+        if (c.warned) {
+            EXPECT_TRUE(DispatchWarnings::Texts().value(0).contains(QString::number(c.standardId)));
+        }
+    }
+}
+
 // Limits by kind, with the threshold, the sample count and the learned figures.
 TEST(InspectLimit, ByKind)
 {

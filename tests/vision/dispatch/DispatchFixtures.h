@@ -69,6 +69,7 @@ struct StdRow
     int snid = 0;
     QString ngType = QStringLiteral("Missing");
     int learnSamples = 3; // noisy copies taught into a learned picture after the first
+    Bitmap24 packed;      // a learned picture taught elsewhere, in place of the noisy copies
 };
 
 // The picture with every byte moved by up to +-amplitude.
@@ -116,7 +117,9 @@ inline int AddRow(TdsStandardImg &table, const StdRow &row)
     table.SetRectArea(row.rectArea);
     table.SetSNID(row.snid);
     if (!row.picture.IsEmpty()) {
-        if (IsLearnedKind(row.kind)) {
+        if (IsLearnedKind(row.kind) && !row.packed.IsEmpty()) {
+            table.SetCachedImage(row.packed, row.kind);
+        } else if (IsLearnedKind(row.kind)) {
             Bitmap24 packed;
             ExpandBitmap4x(row.picture, packed);
             int count = 1;

@@ -70,7 +70,8 @@ bool IsYes(const QString &text)
 
 int NormAngle(int a)
 {
-    return (a + 3600) % 360;
+    const int r = a % 360;
+    return r < 0 ? r + 360 : r;
 }
 
 double AngleDiff(bool full, double a, double b)

@@ -28,7 +28,8 @@ inline void SwapInt(int &a, int &b)
     a = b;
     b = t;
 }
-// (a + 3600) mod 360: an integer angle brought to 0..359 for a from -3600 upwards.
+// An integer angle in degrees brought to 0..359: (a + 3600) mod 360 from -3600 upwards, and the
+// same residue for every other int (no overflow near either end of the range).
 int NormAngle(int a);
 // a - b reduced by the nearest multiple of 360 (full) or 180 (not full), halves to even.
 double AngleDiff(bool full, double a, double b);

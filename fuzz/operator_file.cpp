@@ -1,4 +1,5 @@
 // The operator file as read from disk, then the login and password-change checks on what it gave.
+#include "PacketRepair.h"
 #include "foundation/LoginRules.h"
 #include "foundation/OperatorList.h"
 #include "foundation/store/dsUserInfo.h"
@@ -9,15 +10,16 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+void Check(const QByteArray &bytes)
 {
     static QTemporaryDir dir;
     const QString fileName = dir.path() + QStringLiteral("/Operator.cds");
     {
         QFile file(fileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
+            return;
+        file.write(bytes);
     }
     TdsOperator operators;
     operators.LoadOperators(fileName);
@@ -29,5 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         LoginRules::CheckPasswordChange({entries.at(i), QString(), QStringLiteral("a"), QStringLiteral("a")},
                                         users, operators, LoginRules::kOperator, QString());
     }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    CheckAsIsAndRepaired(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)), Check);
     return 0;
 }

@@ -1,7 +1,9 @@
 // Feeds bytes as one stream of an otherwise sound program file and opens it as the program
 // document: the first byte picks the stream, the second the format version, the rest is the
-// stream's content (a dataset packet, or anything; nothing leaves the stream out). A document that opens is
-// saved, and the saved file opened again. Refusals are fine; crashes are not.
+// stream's content (a dataset packet, or anything; nothing leaves the stream out), as it is and
+// with a packet's length and checksum repaired. A document that opens is saved, and the saved file
+// opened again. Refusals are fine; crashes are not.
+#include "PacketRepair.h"
 #include "foundation/store/DM.h"
 #include "foundation/store/MulFile.h"
 #include "foundation/store/SideDataManage.h"
@@ -115,16 +117,11 @@ void WriteBase(const QString &path, int dbVer)
     windows.Post();
     Put(file, windows, dbVer > 6 ? "NcCompD" : "Mark0NcCompD");
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// Writes the sound program with content as the stream, opens it, saves it and opens the copy.
+void Check(const char *stream, int dbVer, const QByteArray &content)
 {
     static QTemporaryDir dir;
-    if (size < 2)
-        return 0;
-    const char *stream = kStreams[data[0] % std::size(kStreams)];
-    const int dbVer = kVersions[data[1] % std::size(kVersions)];
-    const QByteArray content(reinterpret_cast<const char *>(data) + 2, static_cast<qsizetype>(size - 2));
     const QString path = dir.filePath(QStringLiteral("Data/P1.Dat"));
     QDir().mkpath(dir.filePath(QStringLiteral("Data")));
     WriteBase(path, dbVer);
@@ -153,5 +150,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     delete gSideDataManage;
     gSideDataManage = nullptr;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const char *stream = kStreams[data[0] % std::size(kStreams)];
+    const int dbVer = kVersions[data[1] % std::size(kVersions)];
+    const QByteArray content(reinterpret_cast<const char *>(data) + 2, static_cast<qsizetype>(size - 2));
+    CheckAsIsAndRepaired(content, [&](const QByteArray &c) { Check(stream, dbVer, c); });
     return 0;
 }

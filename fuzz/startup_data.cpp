@@ -2,7 +2,9 @@
 // configuration and the release of the tables. The first byte picks the file: a stream of
 // SysConfigure.dat (its other streams are the defaults), the whole SysConfigure.dat, the program
 // list, the older program list, the quick-load list, a whole program file or one of its two streams
-// read by the list rebuild. A failed load is fine; crashes are not.
+// read by the list rebuild. Packets go in as they are and with their length and checksum repaired.
+// A failed load is fine; crashes are not.
+#include "PacketRepair.h"
 #include "foundation/ProgramList.h"
 #include "foundation/StartupData.h"
 #include "foundation/core/Clock.h"
@@ -55,19 +57,10 @@ struct Templates
     }
 };
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// Writes the files of one start-up with bytes as the picked file, then loads, saves and releases.
+void Check(int mode, const QByteArray &bytes)
 {
-    SetDialogs(nullptr);
-    static ManualClock clock;
-    SetClock(&clock);
     static const Templates templates;
-    if (size < 1)
-        return 0;
-    const int mode = data[0] % 13;
-    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
-
     QTemporaryDir dir;
     gAppPath = dir.path();
     const QString config = dir.filePath(QStringLiteral("SysConfigure.dat"));
@@ -110,5 +103,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         RebuildProgramList();
     }
     FreeTableObjects();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    SetDialogs(nullptr);
+    static ManualClock clock;
+    SetClock(&clock);
+    if (size < 1)
+        return 0;
+    const int mode = data[0] % 13;
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
+    // The whole SysConfigure.dat and the whole program file are compound files, the rest packets.
+    if (mode == 6 || mode == 10)
+        Check(mode, bytes);
+    else
+        CheckAsIsAndRepaired(bytes, [mode](const QByteArray &b) { Check(mode, b); });
     return 0;
 }

@@ -2,6 +2,7 @@
 // accepts is written as a container stream and loaded by the table objects (the SysConfigure one
 // migrates an outdated layout and writes it back), then read through every accessor and converted
 // to the current layouts. Refusals and raised dataset errors are fine; crashes are not.
+#include "PacketRepair.h"
 #include "foundation/store/DM.h"
 #include "foundation/store/MulFile.h"
 #include "foundation/store/dsCompType.h"
@@ -57,21 +58,19 @@ template <typename Fn> void Guarded(Fn &&fn)
     } catch (const StorageError &) {
     }
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+void Check(const QByteArray &packet)
 {
     static QTemporaryDir dir;
-    const QByteArray packet(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     TClientDataSet stored;
     if (!stored.LoadFromBytes(packet))
-        return 0;
+        return;
     const QString file = dir.filePath(QStringLiteral("SysConfigure.dat"));
     {
         TMulFile container(file, true);
         for (const char *stream : {"SysConfigure", "Machine", "CompType"})
             if (!container.SaveDataSet(QString::fromLatin1(stream), stored))
-                return 0;
+                return;
     }
     TMulFile container(file, false);
     TdsSysConfigure sysConfigure;
@@ -100,5 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     progType.Append();
     Guarded([&] { progType.CopyRecordFrom(machine); });
     progType.DataSet().Cancel();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray packet(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    CheckAsIsAndRepaired(packet, Check);
     return 0;
 }

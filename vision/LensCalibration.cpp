@@ -54,6 +54,10 @@ bool CalibrateFromPointPairs(const std::array<TCalibSample, 4> &samples, LensCal
     const double a = (a1 + a2) / 2 / kDegPerRad;
     const double c = std::cos(a), s = std::sin(a);
     result = LensCalibrationResult{};
+    // Without pixel movement in both pairs the scale is 0 and the pixel → machine rows would divide
+    // by it: every row stays 0, the scales and angle too, and the result is refused.
+    if (!(r > 0) || !std::isfinite(r) || !std::isfinite(1 / r) || !std::isfinite(a))
+        return false;
     result.C1 = {0, 0, 0, c / r, s / r};
     result.C2 = {0, 0, 0, s / r, -c / r};
     result.C3 = {0, 0, 0, r * c, r * s};

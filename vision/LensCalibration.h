@@ -37,7 +37,8 @@ struct LensCalibrationResult
 extern std::array<double, 2> gMachineToPixelConst;
 
 // Samples 0-1 and 2-3 form the two pairs. Returns whether the angle and scales could be computed
-// (false: Angle 0, an uncomputable scale 0).
+// (false: Angle 0, an uncomputable scale 0). Samples without any pixel movement (or with values too
+// large to scale) give false with every row, scale and angle 0.
 bool CalibrateFromPointPairs(const std::array<TCalibSample, 4> &samples, LensCalibrationResult &result);
 
 // Least-squares fit over all samples, then the worst ExclusionCount(count) samples are excluded and

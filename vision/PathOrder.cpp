@@ -8,6 +8,12 @@ namespace {
 // Larger than any insertion cost on a board; the first candidate below it starts the comparison.
 constexpr double kNoCost = 999999999999.0;
 
+// A move must gain more than this share of the coordinates' magnitude. Distances of coordinates of
+// magnitude M are rounded to within a few ulps of M, so two inverse moves can each seem to gain a
+// rounding error (fractional start, integer field centres) and would alternate for ever; any real
+// gain is many orders of magnitude above this.
+constexpr double kGainTolerance = 1e-12;
+
 } // namespace
 
 void TPathOrder::Clear()
@@ -15,12 +21,24 @@ void TPathOrder::Clear()
     m_points.assign(1, TPathPoint{});
     m_edges.clear();
     m_startPt = m_endPt = m_start = m_end = 0;
+    m_magnitude = 1.0;
 }
 
 int TPathOrder::AddPoint(double x, double y)
 {
     m_points.push_back(TPathPoint{x, y, false, 0});
+    m_magnitude = std::max({m_magnitude, std::fabs(x), std::fabs(y)});
     return PathCount();
+}
+
+int TPathOrder::MoveLimit() const
+{
+    return PathCount() + 20;
+}
+
+double TPathOrder::MinGain() const
+{
+    return kGainTolerance * m_magnitude;
 }
 
 double TPathOrder::PathDist(int i, int j) const
@@ -247,7 +265,7 @@ bool TPathOrder::RelocatePoints()
             out[k] = PathDist(k, lb);
             bridge[k] = PathDist(h, lb);
         }
-        double best = 0.0;
+        double best = MinGain();
         int bestEdge = -1;
         int bestPoint = 0;
         for (int j = 0; j < m; ++j) {
@@ -280,7 +298,7 @@ bool TPathOrder::RelocatePoints()
         m_edges[bestEdge] = TPathEdge{j.From, k};
         m_edges[outEdge] = TPathEdge{k, j.To};
         changed = true;
-        if (++moves > n + 20)
+        if (++moves > MoveLimit())
             return false;
     }
 }
@@ -289,10 +307,11 @@ bool TPathOrder::TwoOptPass()
 {
     const int n = PathCount();
     bool changed = false;
+    int moves = 0;
     for (;;) {
         OrientPath(m_start);
         LinkEdges();
-        double best = 0.0;
+        double best = MinGain();
         int bestI = 0;
         int bestK = 0;
         for (int i = 1; i <= n; ++i) {
@@ -323,13 +342,15 @@ bool TPathOrder::TwoOptPass()
         m_edges[outEdge] = TPathEdge{bestI, f};
         m_edges[inEdge] = TPathEdge{pl, bestK};
         changed = true;
+        if (++moves > MoveLimit())
+            return false;
     }
 }
 
 bool TPathOrder::MoveEnd(int v, int other, int &newEnd)
 {
     OrientPath(v);
-    double best = 0.0;
+    double best = MinGain();
     int bestEdge = -1;
     for (int e = 0; e < static_cast<int>(m_edges.size()); ++e) {
         const int c = m_edges[e].From;
@@ -353,15 +374,20 @@ bool TPathOrder::MoveFreeEnds()
 {
     bool changed = false;
     int moved = 0;
+    int moves = 0;
     if (m_startPt == 0)
         while (MoveEnd(m_start, m_end, moved)) {
             m_start = moved;
             changed = true;
+            if (++moves > MoveLimit())
+                return false;
         }
     if (m_endPt == 0)
         while (MoveEnd(m_end, m_start, moved)) {
             m_end = moved;
             changed = true;
+            if (++moves > MoveLimit())
+                return false;
         }
     return changed;
 }

@@ -59,7 +59,9 @@ public:
     void CheapestInsertion();
     // Returns the number of rounds of the three passes that ran.
     int ImprovePath();
-    // Each returns whether it changed the path.
+    // Each returns whether it changed the path. A move is taken only when it gains more than a
+    // rounding error of the coordinates, and more than n + 20 moves in one call end the pass, which
+    // then reports no change: every pass and every round of ImprovePath ends.
     bool RelocatePoints();
     bool TwoOptPass();
     bool MoveFreeEnds();
@@ -73,6 +75,10 @@ private:
     void LinkEdges();
     // The best move of the end v (oriented from v); false when none gains.
     bool MoveEnd(int v, int other, int &newEnd);
+    // Moves one call of a pass may make.
+    int MoveLimit() const;
+    // The gain a move must exceed.
+    double MinGain() const;
 
     std::vector<TPathPoint> m_points{TPathPoint{}}; // element 0 unused: points count from 1
     std::vector<TPathEdge> m_edges;
@@ -80,6 +86,7 @@ private:
     int m_endPt = 0;   // the fixed end, 0 when free
     int m_start = 0;   // the current ends
     int m_end = 0;
+    double m_magnitude = 1.0; // the largest |coordinate|, at least 1
     std::vector<int> m_in;
     std::vector<int> m_out;
 };

@@ -24,9 +24,11 @@ using TjHandle = std::unique_ptr<void, TjHandleDeleter>;
 constexpr int kBmpFileHeader = 14;
 constexpr int kBmpInfoHeader = 40;
 
-int BmpStride(int width)
+// Bytes per stored row: three per pixel, padded to a multiple of four. In 64 bits, because the
+// padded row of the widest picture an int can count overflows an int.
+qint64 BmpStride(qint64 width)
 {
-    return (3 * width + 3) & ~3;
+    return (3 * width + 3) & ~qint64{3};
 }
 
 uint32_t ReadU32(const uchar *p)
@@ -106,8 +108,8 @@ QByteArray EncodeBmp(const Bitmap24 &bitmap)
         return QByteArray();
     const int w = bitmap.Width();
     const int h = bitmap.Height();
-    const int stride = BmpStride(w);
-    const qint64 imageSize = static_cast<qint64>(stride) * h;
+    const qint64 stride = BmpStride(w);
+    const qint64 imageSize = stride * h;
     const qint64 fileSize = kBmpFileHeader + kBmpInfoHeader + imageSize;
     if (fileSize > std::numeric_limits<quint32>::max())
         return QByteArray();
@@ -160,7 +162,7 @@ bool DecodeBmp(const QByteArray &bmp, Bitmap24 &bitmap)
         qCWarning(lcCodecs) << "BMP with a bad size:" << width << "x" << rawHeight;
         return false;
     }
-    const qint64 stride = BmpStride(static_cast<int>(width));
+    const qint64 stride = BmpStride(width);
     if (offset < kBmpFileHeader + infoSize || offset > size || (size - offset) / stride < height) {
         qCWarning(lcCodecs) << "BMP pixel data truncated or misplaced";
         return false;

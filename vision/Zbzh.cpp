@@ -183,8 +183,14 @@ bool Tzbzh::SetFromMarks(const double *designX, const double *designY, const dou
     if (count >= 2) {
         const bool designSame = designX[0] == designX[1] && designY[0] == designY[1];
         const bool measuredSame = measuredX[0] == measuredX[1] && measuredY[0] == measuredY[1];
-        if (designSame != measuredSame)
+        // Two measured positions of one place for two design points would shrink the whole board
+        // onto that place.
+        if (measuredSame && !designSame)
             return false;
+        // Two equal design points are one pair, in both directions: the inverse is then the exact
+        // inverse of the forward transform, not a fit onto a single design point.
+        if (designSame)
+            count = 1;
     }
     Fwd = FromPairs(designX, designY, measuredX, measuredY, count, dx, dy, rot);
     if (count >= 1) {

@@ -67,9 +67,10 @@ public:
 
     // Fits the transform from count (0, 1 or 2) pairs of design points (board mm) and their measured
     // machine positions; dx, dy, rot (radians) give the transform when count is 0, rot the rotation
-    // when count is 1. Returns false and leaves the transform unchanged when two pairs cannot give a
-    // transform: one set's two points coincide while the other's do not, which would collapse the
-    // whole board (or the whole machine area) onto one point.
+    // when count is 1. Two pairs with equal design points count as one pair (the first). Returns
+    // false and leaves the transform unchanged when two pairs cannot give a transform: the measured
+    // points coincide while the design points do not, which would collapse the whole board onto one
+    // point.
     bool SetFromMarks(const double *designX, const double *designY, const double *measuredX,
                       const double *measuredY, int count, double dx, double dy, double rot);
 };

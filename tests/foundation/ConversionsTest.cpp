@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace Conversions;
 
 // Rounding to decimals goes through the decimal text of the value.
@@ -18,10 +20,13 @@ TEST(ConversionsTest, RoundDecimals)
     }
 }
 
-// Angles: normalising from -3600 upward, differences to the nearest turn or half turn.
+// Angles: normalising every int to 0..359, differences to the nearest turn or half turn.
 TEST(ConversionsTest, Angles)
 {
-    const struct { int in; int out; } norms[] = {{-90, 270}, {725, 5}, {-3600, 0}, {0, 0}, {359, 359}, {360, 0}};
+    const struct { int in; int out; } norms[] = {
+        {-90, 270},         {725, 5},        {-3600, 0},      {0, 0},
+        {359, 359},         {360, 0},        {-3601, 359},    {-7205, 355},
+        {INT_MIN + 1, 233}, {INT_MIN, 232}, {INT_MAX, 127}, {INT_MAX - 127, 0}};
     for (const auto &c : norms)
         EXPECT_EQ(NormAngle(c.in), c.out) << c.in;
     const struct { bool full; double a, b, out; } diffs[] = {

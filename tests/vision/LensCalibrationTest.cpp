@@ -91,6 +91,38 @@ TEST(LensCalibrationTest, PointPairsOfTurnedCamera)
     EXPECT_NEAR(r.C2[3] * r.C3[4] + r.C2[4] * r.C4[4], 1, 1e-12);
 }
 
+// Samples from which no scale can be divided out give false with finite rows, all 0, that nobody
+// could take for a calibration; the first row is a stage that moved while the picture did not.
+TEST(LensCalibrationTest, PointPairsWithoutPixelMovementAreRefused)
+{
+    const struct
+    {
+        const char *name;
+        std::array<TCalibSample, 4> samples;
+    } cases[] = {
+        {"no pixel movement",
+         {Sample(0, 0, 12, 7), Sample(1, 0, 12, 7), Sample(0, 0, 12, 7), Sample(0, -1, 12, 7)}},
+        {"no pixel movement, turned stage moves",
+         {Sample(3, 4, -5, 9), Sample(4.5, 2, -5, 9), Sample(-1, 0, 0, 0), Sample(-1, 2.5, 0, 0)}},
+        {"scale too small to divide by",
+         {Sample(0, 0, 0, 0), Sample(1, 0, 1e-310, 0), Sample(0, 0, 0, 0), Sample(0, -1, 0, 0)}},
+        {"scale too large to average",
+         {Sample(0, 0, 0, 0), Sample(1, 0, 1.5e308, 0), Sample(0, 0, 0, 0), Sample(0, -1, 0, 1.5e308)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LensCalibrationResult r;
+        r.C1[3] = 99; // whatever was there before goes
+        EXPECT_FALSE(CalibrateFromPointPairs(c.samples, r));
+        for (const auto *row : {&r.C1, &r.C2, &r.C3, &r.C4})
+            EXPECT_EQ(*row, (std::array<double, 5>{}));
+        for (const double v : {r.P, r.Q, r.Angle, r.MachineToPixelConst[0], r.MachineToPixelConst[1]}) {
+            EXPECT_TRUE(std::isfinite(v));
+            EXPECT_EQ(v, 0);
+        }
+    }
+}
+
 // A pair without machine or pixel distance gives ratio 1 or angle 0 instead of failing.
 TEST(LensCalibrationTest, PairScaleAngleTable)
 {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <future>
 #include <random>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -669,5 +673,76 @@ TEST(PathOrderTest, FarApartPointsStillGiveFullPath)
     const Points points{{0, 0}, {1e13, 0}, {-1e13, 0}, {0, 3e13}};
     const Ordered r = OrderPoints(points, 1, 0);
     ExpectConsistentPath(points, r);
+    EXPECT_EQ(r.orders[0], 1);
+}
+
+// A side as the field planning passes it: the start is a mark position in mm times the pixels per
+// mm (fractional), the field centres are whole pixels. Distances to the start then carry rounding
+// errors, and two inverse reversals each seemed to gain about 1e-12, so planning alternated for
+// ever. Every plan must settle within a few rounds into a path that no pass changes any more; a
+// plan that does not come back at all stops the test with a message instead of hanging it.
+TEST(PathOrderTest, PlanningWithFractionalStartAlwaysEnds)
+{
+    struct Side
+    {
+        std::string name;
+        Points points;
+    };
+    std::vector<Side> sides{{"alternating reversals",
+                             {{14213.379586338791, 3824.8928430879814},
+                              {11552, 2975},
+                              {7902, 9329},
+                              {21245, 27750},
+                              {23593, 17616},
+                              {25431, 11401}}}};
+    std::mt19937 random(2718);
+    auto side = [&](int lo, int hi) {
+        const int n = Uniform(random, lo, hi);
+        const double pixelsPerMm = 40 + Uniform(random, 0, 2000) / 100.0;
+        Points points{{Uniform(random, 0, 300000) / 1000.0 * pixelsPerMm,
+                       Uniform(random, 0, 250000) / 1000.0 * pixelsPerMm}};
+        const Points fields = RandomPoints(random, n - 1, static_cast<int>(300 * pixelsPerMm),
+                                           static_cast<int>(250 * pixelsPerMm));
+        points.insert(points.end(), fields.begin(), fields.end());
+        return points;
+    };
+    for (int i = 0; i < 60; ++i)
+        sides.push_back({"side " + std::to_string(i), side(150, 350)});
+    // Small sides alternated far more often (about 1 in 125); they cost little.
+    for (int i = 0; i < 3000; ++i)
+        sides.push_back({"small side " + std::to_string(i), side(3, 12)});
+
+    auto plan = [&sides] {
+        std::vector<int> rounds;
+        for (const Side &s : sides) {
+            TPathOrder order;
+            Load(order, s.points);
+            int startPt = 1, endPt = 0, outStart = 0, outEnd = 0;
+            if (!order.ChooseEnds(startPt, endPt, outStart, outEnd))
+                return std::vector<int>{};
+            order.CheapestInsertion();
+            rounds.push_back(order.ImprovePath());
+            // Settled: none of the passes finds a move any more.
+            if (order.RelocatePoints() || order.TwoOptPass() || order.MoveFreeEnds())
+                rounds.back() = -1;
+        }
+        return rounds;
+    };
+    auto planned = std::async(std::launch::async, plan);
+    if (planned.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+        ADD_FAILURE() << "planning did not end";
+        std::fflush(nullptr);
+        std::_Exit(1); // the planner thread cannot be stopped
+    }
+    const std::vector<int> rounds = planned.get();
+    ASSERT_EQ(rounds.size(), sides.size());
+    for (size_t i = 0; i < sides.size(); ++i) {
+        SCOPED_TRACE(sides[i].name);
+        EXPECT_GE(rounds[i], 1);
+        EXPECT_LE(rounds[i], 10);
+    }
+    // The looping side now gives a full path from the start.
+    const Ordered r = OrderPoints(sides[0].points, 1, 0);
+    ExpectConsistentPath(sides[0].points, r);
     EXPECT_EQ(r.orders[0], 1);
 }

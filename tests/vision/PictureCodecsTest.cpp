@@ -123,6 +123,8 @@ TEST(PictureCodecsTest, BmpDamageIsRefused)
         {"zero height", patched(22, 0)},
         {"huge height", patched(22, 0x7fffffff)},
         {"huge width", patched(18, 0x7fffffff)},
+        {"widest width, padded row past an int", patched(18, 715827882)},
+        {"widest width, header only", patched(18, 715827882).left(54)},
         {"offset past end", patched(10, 100000)},
         {"offset inside header", patched(10, 20)},
         {"info header too short", patched(14, 12)},

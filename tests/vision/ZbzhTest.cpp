@@ -125,6 +125,7 @@ TEST(ZbzhTest, InverseComposedWithForwardIsIdentity)
         {"one pair with rotation", {12, 7, 0, 0}, {40, 33, 0, 0}, 1, 0, 0, 0.3},
         {"no pair: offset and rotation", {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 12.5, -3.25, -0.7},
         {"equal points on both sides", {4, 4, 4, 4}, {9, 1, 9, 1}, 2, 0, 0, 0.2},
+        {"equal design points, measured apart", {4, 4, 4, 4}, {9, 1, 19, 6}, 2, 0, 0, 0.2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,43 +169,51 @@ TEST(ZbzhTest, MarksSetScaleRotationAndShift)
     EXPECT_EQ(one.Angle, 0);
 }
 
-// Two equal design points count as one: a rotation by Rot about the first design point, moved onto
-// the first measured point.
-TEST(ZbzhTest, EqualDesignPointsCountAsOne)
-{
-    const double dx[2] = {10, 10}, dy[2] = {5, 5}, mx[2] = {30, 30}, my[2] = {40, 40};
-    Tzbzh t;
-    ASSERT_TRUE(t.SetFromMarks(dx, dy, mx, my, 2, 0, 0, kPi / 2));
-    double x = 0, y = 0;
-    t.BoardToMachine(10, 5, x, y);
-    EXPECT_NEAR(x, 30, 1e-12);
-    EXPECT_NEAR(y, 40, 1e-12);
-    t.BoardToMachine(12, 5, x, y); // 2 mm along x turns into 2 mm along Y
-    EXPECT_NEAR(x, 30, 1e-12);
-    EXPECT_NEAR(y, 42, 1e-12);
-    EXPECT_NEAR(t.Angle, 90, 1e-9);
-}
-
-// A pair whose measured points coincide while the design points do not (or the other way round)
-// would map the whole board onto one point: it is refused and the transform is left as it was.
-TEST(ZbzhTest, CollapsingPairIsRefused)
+// Two pairs by which of their points coincide. Equal design points make one pair, a rotation by
+// Rot about the first design point moved onto the first measured point (whatever the second
+// measured point); equal measured points for two design points would map the whole board onto one
+// point, so they are refused and the transform is left as it was.
+TEST(ZbzhTest, TwoPairsByWhichPointsCoincide)
 {
     const struct
     {
         const char *name;
-        double dx[2], dy[2], mx[2], my[2];
+        double dx[2], dy[2], mx[2], my[2], rot;
+        bool accepted;
+        double angle;
+        std::array<double, 4> probes[2]; // board x, y -> machine X, Y
     } cases[] = {
-        {"measured points equal", {0, 10}, {0, 0}, {5, 5}, {5, 5}},
-        {"design points equal", {3, 3}, {3, 3}, {5, 5}, {5, 15}},
+        {"both pairs apart", {0, 10}, {0, 0}, {5, 5}, {5, 15}, 0.3, true, 90, {{10, 0, 5, 15}, {0, 0, 5, 5}}},
+        {"equal design and equal measured points", {10, 10}, {5, 5}, {30, 30}, {40, 40}, kPi / 2, true, 90,
+         {{10, 5, 30, 40}, {12, 5, 30, 42}}},
+        {"equal design points, measured apart, turned", {3, 3}, {3, 3}, {5, 5}, {5, 15}, kPi / 2, true, 90,
+         {{3, 3, 5, 5}, {5, 3, 5, 7}}},
+        {"equal design points, measured apart, not turned", {3, 3}, {3, 3}, {5, 5}, {5, 15}, 0, true, 0,
+         {{3, 3, 5, 5}, {4, 2, 6, 4}}},
+        {"equal measured points", {0, 10}, {0, 0}, {5, 5}, {5, 5}, 0, false, 0, {}},
+        {"equal measured points, turned", {0, 10}, {0, 3}, {7, 7}, {1, 1}, kPi / 2, false, 0, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Tzbzh t;
         t.SetIdentity();
-        EXPECT_FALSE(t.SetFromMarks(c.dx, c.dy, c.mx, c.my, 2, 0, 0, 0));
-        EXPECT_EQ(t.Fwd, (std::array<double, 6>{1, 0, 0, 0, 1, 0}));
-        EXPECT_EQ(t.Inv, (std::array<double, 6>{1, 0, 0, 0, 1, 0}));
-        EXPECT_EQ(t.Angle, 0);
+        ASSERT_EQ(t.SetFromMarks(c.dx, c.dy, c.mx, c.my, 2, 0, 0, c.rot), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(t.Fwd, (std::array<double, 6>{1, 0, 0, 0, 1, 0}));
+            EXPECT_EQ(t.Inv, (std::array<double, 6>{1, 0, 0, 0, 1, 0}));
+            EXPECT_EQ(t.Angle, 0);
+            continue;
+        }
+        EXPECT_NEAR(t.Angle, c.angle, 1e-9);
+        for (const auto &p : c.probes) {
+            double x = 0, y = 0, bx = 0, by = 0;
+            t.BoardToMachine(p[0], p[1], x, y);
+            EXPECT_NEAR(x, p[2], 1e-12);
+            EXPECT_NEAR(y, p[3], 1e-12);
+            t.MachineToBoard(p[2], p[3], bx, by);
+            EXPECT_NEAR(bx, p[0], 1e-12);
+            EXPECT_NEAR(by, p[1], 1e-12);
+        }
     }
 }
 

@@ -1431,14 +1431,19 @@ void TFrmMain::ActOtherChangeEditModeExecute()
     gPublicFunc.ResetRunMode();
 }
 
-void TFrmMain::ActOtherGenRightItemExecute()
+void TFrmMain::BuildRightsRows()
 {
-    if (gTestRunning.load() || !gdsActionInfo)
-        return;
     const bool chinese = ActOtherLangChn->isChecked();
     for (const ActionList &list : m_actionLists)
         GenerateRightItems(*gdsActionInfo, list, chinese);
     SaveSysConfigure();
+}
+
+void TFrmMain::ActOtherGenRightItemExecute()
+{
+    if (gTestRunning.load() || !gdsActionInfo)
+        return;
+    BuildRightsRows();
     gPublicFunc.ShowTimedMessage(QStringLiteral("Ok!"));
 }
 
@@ -1572,6 +1577,10 @@ void TFrmMain::FormShow()
     ApplyLanguageTexts(gLanguage.load() > 0 ? gLanguage.load() : 1);
 
     gPublicFunc.ResetRunMode();
+    // A new installation has no rights rows: they are built once with their defaults, as the
+    // command that builds them would, so the types other than the Administrator are not locked out.
+    if (RightsTableEmpty(gdsActionInfo))
+        BuildRightsRows();
     ApplyUserRights();
 
     if (gMotion) {

@@ -206,6 +206,8 @@ private:
     void BlockStageActions();
     void DisableStageActions();
     void CheckMachineAndHome();
+    // Brings the rights rows of every action list up to date and saves the configuration file.
+    void BuildRightsRows();
     void OpenLocalCopy();
     void FreeFieldViewFrames();
 

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QSqlQuery>
@@ -206,6 +207,111 @@ TEST_F(MainWindowStart, AfterFailedHoming)
         else
             EXPECT_FALSE(Asked().contains(Msg("S1980")));
     }
+}
+
+namespace {
+
+std::string Joined(const QStringList &names)
+{
+    return names.join(QLatin1Char(' ')).toStdString();
+}
+
+// Names of the tagged actions of the main window's lists that are enabled.
+QStringList EnabledTaggedActions()
+{
+    QStringList enabled;
+    for (const MainActions::ActionList &list : FrmMain->ActionLists()) {
+        for (QAction *action : list.actions) {
+            if (MainActions::ActionTag(action) != 0 && action->isEnabled())
+                enabled << action->objectName();
+        }
+    }
+    enabled.sort();
+    return enabled;
+}
+
+// The same of every tagged action shown (a hidden action is never enabled).
+QStringList AllTaggedActions()
+{
+    QStringList all;
+    for (const MainActions::ActionList &list : FrmMain->ActionLists()) {
+        for (QAction *action : list.actions) {
+            if (MainActions::ActionTag(action) != 0 && action->isVisible())
+                all << action->objectName();
+        }
+    }
+    all.sort();
+    return all;
+}
+
+} // namespace
+
+// On a new installation the main window builds the rights rows once with their defaults and saves
+// them: a Programmer gets every command, an Operator only logging in again and leaving, the
+// Administrator everything. Built again by the command, the new rows give the same; rows changed
+// since then stay as they are at the next start.
+TEST_F(MainWindowStart, RightsOfANewInstallation)
+{
+    const QStringList always = {QStringLiteral("ActFileClose"), QStringLiteral("ActOtherChangeEditMode")};
+    const struct
+    {
+        QString type;
+        bool everything;
+    } types[] = {{LoginRules::kProgrammer, true}, {LoginRules::kOperator, false}, {LoginRules::kAdministrator, true}};
+    for (const auto &t : types) {
+        SCOPED_TRACE(t.type.toStdString());
+        // A new installation: no configuration file yet.
+        for (const char *file : {"SysConfigure.dat", "ConfigureBak.tmp"})
+            QFile::remove(dir.file(QString::fromLatin1(file)));
+        Fresh();
+        QStringList enabled, all;
+        int rows = 0, expectedRows = 0;
+        Run({t.type, {}}, [&] {
+            enabled = EnabledTaggedActions();
+            all = AllTaggedActions();
+            rows = gdsActionInfo ? gdsActionInfo->RecordCount() : 0;
+            for (const MainActions::ActionList &list : FrmMain->ActionLists()) {
+                ++expectedRows;
+                for (QAction *action : list.actions)
+                    expectedRows += MainActions::ActionTag(action) != 0 ? 1 : 0;
+            }
+        });
+        EXPECT_TRUE(reachedWindow);
+        EXPECT_EQ(rows, expectedRows); // one row per list and per tagged action
+        EXPECT_EQ(Joined(enabled), Joined(t.everything ? all : always));
+    }
+
+    // Built again by the command: the Operator still has only the two, the Programmer everything.
+    Fresh();
+    QStringList asOperator, asProgrammer, all;
+    Run({LoginRules::kAdministrator, {}}, [&] {
+        all = AllTaggedActions();
+        FrmMain->ActOtherGenRightItem->trigger();
+        gUserType = LoginRules::kOperator;
+        FrmMain->ApplyUserRights();
+        asOperator = EnabledTaggedActions();
+        gUserType = LoginRules::kProgrammer;
+        FrmMain->ApplyUserRights();
+        asProgrammer = EnabledTaggedActions();
+        // A right taken away here is kept: the rows are built only into an empty table.
+        ASSERT_TRUE(gdsActionInfo->Locate(QStringLiteral("ActionName"), QStringLiteral("ActTest")));
+        gdsActionInfo->Edit();
+        gdsActionInfo->SetRights(QStringLiteral("N"), QStringLiteral("N"));
+        gdsActionInfo->Post();
+        SaveSysConfigure();
+    });
+    EXPECT_EQ(Joined(asOperator), Joined(always));
+    EXPECT_EQ(Joined(asProgrammer), Joined(all));
+    EXPECT_TRUE(Asked().contains(QStringLiteral("Ok!")));
+
+    Fresh();
+    bool testEnabled = true, exitEnabled = false;
+    Run({LoginRules::kProgrammer, {}}, [&] {
+        testEnabled = FrmMain->ActTest->isEnabled();
+        exitEnabled = FrmMain->ActFileClose->isEnabled() && FrmMain->ActOtherChangeEditMode->isEnabled();
+    });
+    EXPECT_FALSE(testEnabled);
+    EXPECT_TRUE(exitEnabled);
 }
 
 // An Administrator who went on with the light curtain tripped gets the stage back from a machine

@@ -28,11 +28,13 @@
 #include "foundation/core/UiPump.h"
 #include "foundation/store/DM.h"
 #include "foundation/store/DSFileLoad.h"
+#include "foundation/store/MulFile.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsActionInfo.h"
 #include "foundation/store/dsMachine.h"
 #include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsProgMain.h"
 #include "machine/Avt.h"
 #include "machine/DoVision.h"
 #include "machine/RunMessages.h"
@@ -41,6 +43,7 @@
 #include "machine/devices/Camera.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
+#include "platform/storage/SafeFileReplace.h"
 #include "vision/PictureCodecs.h"
 #include "vision/TemplateSearch.h"
 
@@ -1196,6 +1199,10 @@ void TFrmMain::WmStartTest()
 
 void TFrmMain::ActTestExecute()
 {
+    if (!gProgramOpen.load() || !gSideDataManage) {
+        gPublicFunc.ShowTimedMessage(Msg("S1488"));
+        return;
+    }
     if (gThreadManage)
         gThreadManage->PauseOrResume(false);
     if (gFormPublicFunc)
@@ -1461,17 +1468,59 @@ void TFrmMain::ActFileCloseExecute()
 
 void TFrmMain::ActFileSaveExecute()
 {
-    if (gTestRunning.load() || !gProgramOpen.load() || !gSideDataManage || gProgName.isEmpty())
+    if (gTestRunning.load() || (gThreadManage && gThreadManage->IsRunning()))
         return;
+    // Every way into the save (the action, closing, quick load) follows the user's rights.
+    if (!gEditMode.load() || !gSaveEnabled.load()) {
+        gPublicFunc.ShowTimedMessage(Msg("S4008"));
+        return;
+    }
+    if (!gProgramOpen.load() || !gSideDataManage || !gdsProgMain || !gdsProgMain->HasRecords() ||
+        gProgName.isEmpty()) {
+        gPublicFunc.ShowTimedMessage(Msg("S1488"));
+        return;
+    }
+    struct Busy
+    {
+        TFrmMain *window;
+        explicit Busy(TFrmMain *w) : window(w)
+        {
+            window->setEnabled(false);
+            gPublicFunc.ShowWaitWindow(Msg("S1609"), true);
+        }
+        ~Busy()
+        {
+            gPublicFunc.ShowWaitWindow(QString(), false);
+            window->setEnabled(true);
+        }
+    } busy(this);
+
+    const QString fileName = AppFile(QStringLiteral("Data/") + gProgName + QStringLiteral(".Dat"));
+    if (!gSideDataManage->SaveToFile(fileName))
+        return; // the document has told why
+    // The local copy is what the next start opens: it takes the program just saved.
     if (gFormPublicFunc)
         gFormPublicFunc->SetResultText(Msg("S1609"), Qt::black);
-    const QString fileName = AppFile(QStringLiteral("Data/") + gProgName + QStringLiteral(".Dat"));
-    if (gSideDataManage->SaveToFile(fileName)) {
-        gProgramModified = false;
-        gPublicFunc.ShowTimedMessage(Msg("S1438"));
-    }
+    if (SaveLocalCopyOf(fileName))
+        gLocalSaveModified = false;
+    else
+        gPublicFunc.ShowTimedMessage(Msg("S2476"));
     if (gFormPublicFunc)
         gFormPublicFunc->SetResultText(QString(), Qt::black);
+    gPublicFunc.ShowTimedMessage(Msg("S1438"));
+}
+
+bool TFrmMain::SaveLocalCopyOf(const QString &savedFile)
+{
+    const QString localFile = ResolveCaseInsensitive(gAppPath, QStringLiteral("LocalDB.Dat"));
+    QFile saved(savedFile);
+    QString error;
+    ClearReadOnlyAttr(localFile);
+    if (!saved.open(QIODevice::ReadOnly) || !ReplaceFileContents(localFile, saved.readAll(), &error)) {
+        qCWarning(lcMain) << "local copy not written:" << localFile << saved.errorString() << error;
+        return false;
+    }
+    return true;
 }
 
 void TFrmMain::OpenLocalCopy()

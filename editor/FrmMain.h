@@ -209,6 +209,8 @@ private:
     // Brings the rights rows of every action list up to date and saves the configuration file.
     void BuildRightsRows();
     void OpenLocalCopy();
+    // Copies a saved program file over the local copy LocalDB.Dat (whole or not at all).
+    bool SaveLocalCopyOf(const QString &savedFile);
     void FreeFieldViewFrames();
 
     std::vector<MainActions::ActionList> m_actionLists;

@@ -22,6 +22,7 @@
 #include "foundation/core/Clock.h"
 #include "foundation/core/DateTime.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
 #include "foundation/core/Rounding.h"
@@ -53,6 +54,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QGroupBox>
@@ -235,6 +237,12 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     m_idleTimer = new QTimer(this);
     m_idleTimer->setInterval(0);
     connect(m_idleTimer, &QTimer::timeout, this, &TFrmMain::AppEventsIdle);
+    // The date and time of status panel 8 run with the clock.
+    TmClock = new QTimer(this);
+    TmClock->setObjectName(QStringLiteral("TmClock"));
+    TmClock->setInterval(1000);
+    connect(TmClock, &QTimer::timeout, this, [this] { SetStatusPanel(8, DateTimeNowText()); });
+    TmClock->start();
 
     ConnectActions();
     ApplyLanguageTexts(gLanguage.load() > 0 ? gLanguage.load() : 1);
@@ -1396,11 +1404,12 @@ void TFrmMain::ActOtherLoadPicExecute()
     if (fileName.isEmpty())
         return;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
     Bitmap24 loaded;
-    if (!DecodeBmp(file.readAll(), loaded) || loaded.IsEmpty()) {
-        gPublicFunc.ShowTimedMessage(Msg("S1484"));
+    if (!file.open(QIODevice::ReadOnly) || !DecodeBmp(file.readAll(), loaded) || loaded.IsEmpty()) {
+        // The field view keeps its picture.
+        qCWarning(lcMain) << "picture not loaded:" << fileName << file.errorString();
+        gPublicFunc.ShowDialog(FormatMessage(Msg("S4009"), {QDir::toNativeSeparators(fileName)}), kDialogError,
+                               true);
         return;
     }
     const int width = gCameraWidth.load();

@@ -79,6 +79,8 @@ public:
     // a wider panel never widens the window.
     Q_INVOKABLE void SetStatusPanel(int index, const QString &text, int width = -1);
     QString StatusPanelText(int index) const;
+    // Shows the date and time in panel 8 once a second.
+    class QTimer *TmClock;
 
     // Item index of AutoTestGroup (0 automatic, 1 manual).
     int AutoTestItemIndex() const;

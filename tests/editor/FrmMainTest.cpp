@@ -11,6 +11,7 @@
 #include "foundation/RunMode.h"
 #include "foundation/SqlConnection.h"
 #include "foundation/StartupData.h"
+#include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/UiPump.h"
 #include "foundation/store/DM.h"
@@ -23,9 +24,14 @@
 #include "platform/devices/SimWorld.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
+#include "vision/Bitmap24.h"
+#include "vision/PictureCodecs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QRegularExpression>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
@@ -541,6 +547,75 @@ TEST_F(MainWindowActions, ActionStatesPerUserType)
         }
     }
     gMotion = nullptr;
+}
+
+// Load Picture with a file that is no bitmap, a damaged one or a missing one says which file could
+// not be read and leaves the field view's picture alone; a sound bitmap is shown.
+TEST_F(MainWindowActions, LoadPictureRefusesDamagedFiles)
+{
+    TempFolder folder;
+    QWidget fieldView;
+    auto *image = new QLabel(&fieldView);
+    image->setObjectName(QStringLiteral("ImgMain"));
+    facade.SetForm(FacadeForm::FieldView, &fieldView);
+    const int savedWidth = gCameraWidth.load(), savedHeight = gCameraHeight.load();
+    gCameraWidth = 64;
+    gCameraHeight = 48;
+    QByteArray good = EncodeBmp(Bitmap24(32, 24));
+    QByteArray cut = good.left(good.size() / 2);
+    const struct
+    {
+        const char *name;
+        QString file;
+        bool shown;
+    } cases[] = {
+        {"not a bitmap", folder.write(QStringLiteral("text.bmp"), "just some text"), false},
+        {"cut short", folder.write(QStringLiteral("cut.bmp"), cut), false},
+        {"missing", folder.file(QStringLiteral("gone.bmp")), false},
+        {"sound", folder.write(QStringLiteral("good.bmp"), good), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        image->setPixmap(QPixmap());
+        const size_t before = dialogs.Calls().size();
+        dialogs.Answer(true, c.file);
+        window->ActOtherLoadPicExecute();
+        ASSERT_GE(dialogs.Calls().size(), before + 1);
+        EXPECT_EQ(dialogs.Calls()[before].what, ScriptedDialogs::What::OpenFile);
+        if (c.shown) {
+            EXPECT_EQ(dialogs.Calls().size(), before + 1);
+            EXPECT_FALSE(image->pixmap().isNull());
+        } else {
+            ASSERT_EQ(dialogs.Calls().size(), before + 2);
+            EXPECT_EQ(dialogs.Calls()[before + 1].kind, kDialogError);
+            EXPECT_EQ(dialogs.Calls()[before + 1].text,
+                      FormatMessage(Msg("S4009"), {QDir::toNativeSeparators(c.file)}));
+            EXPECT_TRUE(image->pixmap().isNull());
+        }
+    }
+    facade.SetForm(FacadeForm::FieldView, nullptr);
+    gCameraWidth = savedWidth;
+    gCameraHeight = savedHeight;
+}
+
+// The date and time in the status bar run with the clock: panel 8 shows the time of day and moves
+// on second by second.
+TEST_F(MainWindowActions, StatusBarClockTicks)
+{
+    ASSERT_TRUE(window->TmClock->isActive());
+    window->SetStatusPanel(8, QString());
+    QElapsedTimer timer;
+    timer.start();
+    QStringList seen;
+    while (timer.elapsed() < 2600) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QString shown = window->StatusPanelText(8);
+        if (!shown.isEmpty() && (seen.isEmpty() || seen.back() != shown))
+            seen << shown;
+    }
+    ASSERT_GE(seen.size(), 2) << seen.join(QLatin1Char('|')).toStdString();
+    const QRegularExpression dateTime(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    EXPECT_TRUE(dateTime.match(seen.back()).hasMatch()) << seen.back().toStdString();
 }
 
 // Choosing an NG review source switches to it, the other source unchecked; choosing the active

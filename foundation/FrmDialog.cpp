@@ -68,6 +68,8 @@ QString TFrmDialog::GetMsgText(const QString &id) const
 
 void TFrmDialog::Prepare(const QString &text, int kind, bool okDefault)
 {
+    // The captions below speak the interface language of this moment, as the message does.
+    ApplyLanguage();
     const DialogSetup setup = SetupOfDialog(kind, okDefault, siLang1->ActiveLanguage());
     OkBtn->setText(setup.okCaption);
     CancelBtn->setText(setup.cancelCaption);

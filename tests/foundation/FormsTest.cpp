@@ -350,13 +350,17 @@ TEST_F(FormsTest, EnterInAMessageBoxPressesTheDefaultButton)
     }
 }
 
-// The buttons of a message box speak the interface language in each of the four languages.
+// The buttons of a message box speak the interface language in each of the four languages, also
+// when the dialog was made while another language was in force (the start-up dialog is made before
+// any language is known).
 TEST_F(FormsTest, DialogButtonsInTheInterfaceLanguage)
 {
-    for (int language = 1; language <= 4; ++language) {
+    gLanguage.store(0);
+    TFrmDialog dialog;
+    for (int language : {2, 1, 3, 4, 2}) {
         SCOPED_TRACE(language);
         gLanguage.store(language);
-        TFrmDialog dialog;
+        TheMessageTable().SetActiveLanguage(language);
         dialog.Prepare(QStringLiteral("x"), kDialogYesNo, true);
         EXPECT_EQ(dialog.OkBtn->text(), TheMessageTable().Cell(QStringLiteral("S4001"), language));
         EXPECT_EQ(dialog.CancelBtn->text(), TheMessageTable().Cell(QStringLiteral("S4002"), language));

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -168,7 +169,8 @@ TEST_F(UserFormsTest, CancelReLoginAndFirstMachineRow)
     }
 }
 
-// In every language the login buttons are as wide as their texts, in a row inside the form.
+// In every language the login buttons are as wide as their texts, in a row inside the form, and
+// the labels and buttons speak that language.
 TEST_F(UserFormsTest, LoginButtonsFitTheirTexts)
 {
     for (int language = 1; language <= 4; ++language) {
@@ -187,6 +189,11 @@ TEST_F(UserFormsTest, LoginButtonsFitTheirTexts)
             right = button->geometry().right() + 1;
         }
         EXPECT_LE(right, form.width());
+        const MessageTable &texts = TheMessageTable();
+        EXPECT_EQ(form.BtnOk->text(), texts.Text(QStringLiteral("S4003"), language));
+        EXPECT_EQ(form.BtnCancel->text(), texts.Text(QStringLiteral("S4004"), language));
+        EXPECT_EQ(form.findChild<QLabel *>(QStringLiteral("LbUser"))->text(),
+                  texts.Text(QStringLiteral("S1524"), language));
     }
 }
 

@@ -22,17 +22,20 @@
 #include "foundation/core/Clock.h"
 #include "foundation/core/DateTime.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
 #include "foundation/core/Rounding.h"
 #include "foundation/core/UiPump.h"
 #include "foundation/store/DM.h"
 #include "foundation/store/DSFileLoad.h"
+#include "foundation/store/MulFile.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsActionInfo.h"
 #include "foundation/store/dsMachine.h"
 #include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsProgMain.h"
 #include "machine/Avt.h"
 #include "machine/DoVision.h"
 #include "machine/RunMessages.h"
@@ -41,6 +44,7 @@
 #include "machine/devices/Camera.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
+#include "platform/storage/SafeFileReplace.h"
 #include "vision/PictureCodecs.h"
 #include "vision/TemplateSearch.h"
 
@@ -50,6 +54,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QGroupBox>
@@ -233,6 +238,12 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     m_idleTimer = new QTimer(this);
     m_idleTimer->setInterval(0);
     connect(m_idleTimer, &QTimer::timeout, this, &TFrmMain::AppEventsIdle);
+    // The date and time of status panel 8 run with the clock.
+    TmClock = new QTimer(this);
+    TmClock->setObjectName(QStringLiteral("TmClock"));
+    TmClock->setInterval(1000);
+    connect(TmClock, &QTimer::timeout, this, [this] { SetStatusPanel(8, DateTimeNowText()); });
+    TmClock->start();
 
     ConnectActions();
     ApplyLanguageTexts(gLanguage.load() > 0 ? gLanguage.load() : 1);
@@ -1219,6 +1230,10 @@ void TFrmMain::WmStartTest()
 
 void TFrmMain::ActTestExecute()
 {
+    if (!gProgramOpen.load() || !gSideDataManage) {
+        gPublicFunc.ShowTimedMessage(Msg("S1488"));
+        return;
+    }
     if (gThreadManage)
         gThreadManage->PauseOrResume(false);
     if (gFormPublicFunc)
@@ -1412,11 +1427,12 @@ void TFrmMain::ActOtherLoadPicExecute()
     if (fileName.isEmpty())
         return;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
     Bitmap24 loaded;
-    if (!DecodeBmp(file.readAll(), loaded) || loaded.IsEmpty()) {
-        gPublicFunc.ShowTimedMessage(Msg("S1484"));
+    if (!file.open(QIODevice::ReadOnly) || !DecodeBmp(file.readAll(), loaded) || loaded.IsEmpty()) {
+        // The field view keeps its picture.
+        qCWarning(lcMain) << "picture not loaded:" << fileName << file.errorString();
+        gPublicFunc.ShowDialog(FormatMessage(Msg("S4009"), {QDir::toNativeSeparators(fileName)}), kDialogError,
+                               true);
         return;
     }
     const int width = gCameraWidth.load();
@@ -1454,14 +1470,19 @@ void TFrmMain::ActOtherChangeEditModeExecute()
     gPublicFunc.ResetRunMode();
 }
 
-void TFrmMain::ActOtherGenRightItemExecute()
+void TFrmMain::BuildRightsRows()
 {
-    if (gTestRunning.load() || !gdsActionInfo)
-        return;
     const bool chinese = ActOtherLangChn->isChecked();
     for (const ActionList &list : m_actionLists)
         GenerateRightItems(*gdsActionInfo, list, chinese);
     SaveSysConfigure();
+}
+
+void TFrmMain::ActOtherGenRightItemExecute()
+{
+    if (gTestRunning.load() || !gdsActionInfo)
+        return;
+    BuildRightsRows();
     gPublicFunc.ShowTimedMessage(QStringLiteral("Ok!"));
 }
 
@@ -1479,17 +1500,59 @@ void TFrmMain::ActFileCloseExecute()
 
 void TFrmMain::ActFileSaveExecute()
 {
-    if (gTestRunning.load() || !gProgramOpen.load() || !gSideDataManage || gProgName.isEmpty())
+    if (gTestRunning.load() || (gThreadManage && gThreadManage->IsRunning()))
         return;
+    // Every way into the save (the action, closing, quick load) follows the user's rights.
+    if (!gEditMode.load() || !gSaveEnabled.load()) {
+        gPublicFunc.ShowTimedMessage(Msg("S4008"));
+        return;
+    }
+    if (!gProgramOpen.load() || !gSideDataManage || !gdsProgMain || !gdsProgMain->HasRecords() ||
+        gProgName.isEmpty()) {
+        gPublicFunc.ShowTimedMessage(Msg("S1488"));
+        return;
+    }
+    struct Busy
+    {
+        TFrmMain *window;
+        explicit Busy(TFrmMain *w) : window(w)
+        {
+            window->setEnabled(false);
+            gPublicFunc.ShowWaitWindow(Msg("S1609"), true);
+        }
+        ~Busy()
+        {
+            gPublicFunc.ShowWaitWindow(QString(), false);
+            window->setEnabled(true);
+        }
+    } busy(this);
+
+    const QString fileName = AppFile(QStringLiteral("Data/") + gProgName + QStringLiteral(".Dat"));
+    if (!gSideDataManage->SaveToFile(fileName))
+        return; // the document has told why
+    // The local copy is what the next start opens: it takes the program just saved.
     if (gFormPublicFunc)
         gFormPublicFunc->SetResultText(Msg("S1609"), Qt::black);
-    const QString fileName = AppFile(QStringLiteral("Data/") + gProgName + QStringLiteral(".Dat"));
-    if (gSideDataManage->SaveToFile(fileName)) {
-        gProgramModified = false;
-        gPublicFunc.ShowTimedMessage(Msg("S1438"));
-    }
+    if (SaveLocalCopyOf(fileName))
+        gLocalSaveModified = false;
+    else
+        gPublicFunc.ShowTimedMessage(Msg("S2476"));
     if (gFormPublicFunc)
         gFormPublicFunc->SetResultText(QString(), Qt::black);
+    gPublicFunc.ShowTimedMessage(Msg("S1438"));
+}
+
+bool TFrmMain::SaveLocalCopyOf(const QString &savedFile)
+{
+    const QString localFile = ResolveCaseInsensitive(gAppPath, QStringLiteral("LocalDB.Dat"));
+    QFile saved(savedFile);
+    QString error;
+    ClearReadOnlyAttr(localFile);
+    if (!saved.open(QIODevice::ReadOnly) || !ReplaceFileContents(localFile, saved.readAll(), &error)) {
+        qCWarning(lcMain) << "local copy not written:" << localFile << saved.errorString() << error;
+        return false;
+    }
+    return true;
 }
 
 void TFrmMain::OpenLocalCopy()
@@ -1595,6 +1658,10 @@ void TFrmMain::FormShow()
     ApplyLanguageTexts(gLanguage.load() > 0 ? gLanguage.load() : 1);
 
     gPublicFunc.ResetRunMode();
+    // A new installation has no rights rows: they are built once with their defaults, as the
+    // command that builds them would, so the types other than the Administrator are not locked out.
+    if (RightsTableEmpty(gdsActionInfo))
+        BuildRightsRows();
     ApplyUserRights();
 
     if (gMotion) {

@@ -79,6 +79,8 @@ public:
     // a wider panel never widens the window.
     Q_INVOKABLE void SetStatusPanel(int index, const QString &text, int width = -1);
     QString StatusPanelText(int index) const;
+    // Shows the date and time in panel 8 once a second.
+    class QTimer *TmClock;
 
     // Item index of AutoTestGroup (0 automatic, 1 manual).
     int AutoTestItemIndex() const;
@@ -209,7 +211,11 @@ private:
     void BlockStageActions();
     void DisableStageActions();
     void CheckMachineAndHome();
+    // Brings the rights rows of every action list up to date and saves the configuration file.
+    void BuildRightsRows();
     void OpenLocalCopy();
+    // Copies a saved program file over the local copy LocalDB.Dat (whole or not at all).
+    bool SaveLocalCopyOf(const QString &savedFile);
     void FreeFieldViewFrames();
 
     std::vector<MainActions::ActionList> m_actionLists;

@@ -89,9 +89,14 @@ template <class Body> bool WithRightsFilter(TdsActionInfo &table, const QString 
 
 } // namespace
 
+QStringList AlwaysAllowedActionNames()
+{
+    return {QStringLiteral("ActOtherChangeEditMode"), QStringLiteral("ActFileClose")};
+}
+
 bool MayRun(TdsActionInfo *table, const QString &userType, const QString &actionName)
 {
-    if (userType == QLatin1String("Administrator"))
+    if (userType == QLatin1String("Administrator") || AlwaysAllowedActionNames().contains(actionName))
         return true;
     bool allowed = false;
     if (table)
@@ -104,13 +109,18 @@ bool ApplyUserRights(const std::vector<ActionList> &lists, const std::vector<QAc
                      TdsActionInfo *table, const QString &userType)
 {
     const bool administrator = userType == QLatin1String("Administrator");
+    const QStringList alwaysAllowed = AlwaysAllowedActionNames();
     std::vector<QAction *> actions;
     for (const ActionList &list : lists)
         actions.insert(actions.end(), list.actions.begin(), list.actions.end());
     actions.insert(actions.end(), extra.begin(), extra.end());
+    for (QAction *action : actions) {
+        if (action && alwaysAllowed.contains(action->objectName()))
+            action->setEnabled(true);
+    }
     auto apply = [&] {
         for (QAction *action : actions) {
-            if (!action || ActionTag(action) == 0)
+            if (!action || ActionTag(action) == 0 || alwaysAllowed.contains(action->objectName()))
                 continue;
             action->setEnabled(administrator ||
                                table->Locate(QStringLiteral("ActionName"), action->objectName()));
@@ -192,6 +202,20 @@ void GenerateRightItems(TdsActionInfo &table, const ActionList &list, bool chine
         }
         table.Post();
     }
+}
+
+bool RightsTableEmpty(TdsActionInfo *table)
+{
+    if (!table || !table->Active())
+        return false;
+    // A filter left on would hide rows that exist.
+    const QString filter = table->GetFilter();
+    if (!filter.isEmpty())
+        table->SetFilter(QString());
+    const bool empty = table->RecordCount() == 0;
+    if (!filter.isEmpty())
+        table->SetFilter(filter);
+    return empty;
 }
 
 int NgReviewModeAfterCheck(int currentMode, bool &localChecked, bool &spcChecked)

@@ -38,15 +38,19 @@ QString WorkFormName(WorkForm form);
 // User types and the text of status panel 0 (S1481, S1482 or S1483; empty for another type).
 QString UserTypeText(const QString &userType);
 
+// The actions every user may run whatever the rights table says: logging in again and leaving the
+// program, so nobody is ever locked in.
+QStringList AlwaysAllowedActionNames();
+
 // Whether a user type may run an action named actionName: the Administrator runs everything; any
-// other type only what a row of the table with that ActionName has "Y" in the column named like
-// the type. A missing table or column allows nothing.
+// other type the always-allowed actions and what a row of the table with that ActionName has "Y"
+// in the column named like the type. A missing table or column allows nothing else.
 bool MayRun(TdsActionInfo *table, const QString &userType, const QString &actionName);
 
 // Enables or disables every action with a tag other than 0 of the lists (and the extra actions,
-// the field view's popup list) by MayRun. Returns false, leaving the actions as they were, when
-// the table cannot be read. Afterwards the save rights mirror ActFileSave and ActFileSaveToLocal.
-// The table's own filter is put back afterwards.
+// the field view's popup list) by MayRun. Returns false, leaving the actions as they were (the
+// always-allowed ones enabled), when the table cannot be read. Afterwards the save rights mirror
+// ActFileSave and ActFileSaveToLocal. The table's own filter is put back afterwards.
 bool ApplyUserRights(const std::vector<ActionList> &lists, const std::vector<QAction *> &extra,
                      TdsActionInfo *table, const QString &userType);
 
@@ -54,6 +58,9 @@ bool ApplyUserRights(const std::vector<ActionList> &lists, const std::vector<QAc
 // list row is written (new: Y/Y), each tagged action's row is written (new: Programmer Y,
 // Operator N; existing: only the caption of the shown language changes).
 void GenerateRightItems(TdsActionInfo &table, const ActionList &list, bool chineseShown);
+// True when the rights table is open and holds no row at all (a new installation): the main window
+// then builds its rows once before applying them.
+bool RightsTableEmpty(TdsActionInfo *table);
 
 // The NG review source after one of its two auto-check actions was toggled: choosing the active
 // source again switches review off. Unchecks the action of the previous mode when it is still

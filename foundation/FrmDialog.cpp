@@ -4,6 +4,7 @@
 #include "foundation/core/MessageTable.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -67,7 +68,9 @@ QString TFrmDialog::GetMsgText(const QString &id) const
 
 void TFrmDialog::Prepare(const QString &text, int kind, bool okDefault)
 {
-    const DialogSetup setup = SetupOfDialog(kind, okDefault);
+    // The captions below speak the interface language of this moment, as the message does.
+    ApplyLanguage();
+    const DialogSetup setup = SetupOfDialog(kind, okDefault, siLang1->ActiveLanguage());
     OkBtn->setText(setup.okCaption);
     CancelBtn->setText(setup.cancelCaption);
     CancelBtn->setVisible(setup.cancelVisible);
@@ -98,6 +101,21 @@ void TFrmDialog::FormShow()
     CentreOnScreen();
     if (m_focusTarget)
         m_focusTarget->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFrmDialog::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    // A message box answers on Enter: the button with the focus, which is the default one until
+    // the user moves the focus; Enter never just walks to the other button.
+    QPushButton *button = qobject_cast<QPushButton *>(m_focusTarget);
+    if (CancelBtn->isVisible() && CancelBtn->hasFocus())
+        button = CancelBtn;
+    else if (OkBtn->hasFocus() || !button)
+        button = OkBtn;
+    button->click();
+    return true;
 }
 
 void TFrmDialog::OkBtnClick()

@@ -30,6 +30,8 @@ public:
 
 protected:
     void FormShow() override;
+    // Enter presses the focused button (the default one at first) instead of moving the focus.
+    bool FormKeyDown(QKeyEvent *event) override;
     void OkBtnClick();
     void CancelBtnClick();
 

@@ -35,6 +35,7 @@ TFrmLogin::TFrmLogin(const LoginTables &tables, QWidget *parent)
     PanMain->setGeometry(0, 60, 360, 130);
 
     auto *userLabel = new QLabel(QStringLiteral("User"), PanMain);
+    userLabel->setObjectName(QStringLiteral("LbUser"));
     userLabel->setGeometry(16, 12, 90, 22);
     CbUser = new QComboBox(PanMain);
     CbUser->setObjectName(QStringLiteral("CbUser"));
@@ -122,6 +123,10 @@ void TFrmLogin::FormShow()
     findChild<QLabel *>(QStringLiteral("LbPassword"))
         ->setText(gPublicFunc.GetMsgText(QStringLiteral("S1525")));
     BtnChangePassword->setText(gPublicFunc.GetMsgText(QStringLiteral("S1526")));
+    // The whole form speaks the interface language, its labels and buttons alike.
+    findChild<QLabel *>(QStringLiteral("LbUser"))->setText(gPublicFunc.GetMsgText(QStringLiteral("S1524")));
+    BtnOk->setText(gPublicFunc.GetMsgText(QStringLiteral("S4003")));
+    BtnCancel->setText(gPublicFunc.GetMsgText(QStringLiteral("S4004")));
     BtnSpc->setVisible(!ReLoginMode);
     LayOutButtons();
 

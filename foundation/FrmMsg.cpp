@@ -10,11 +10,14 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 TFrmMsg *gFrmMsg = nullptr;
 
 namespace {
 
 constexpr int kPollMs = 10;
+constexpr int kCloseGap = 4; // between the text's shadow and the close mark
 
 } // namespace
 
@@ -74,8 +77,12 @@ void TFrmMsg::FormShow()
     lbl_msg->setStyleSheet(QStringLiteral("color: black"));
     lbl_msg0->adjustSize();
     lbl_msg->adjustSize();
-    setFixedHeight(lbl_msg->y() + lbl_msg->height() + 8);
-    BtnClose->move(width() - BtnClose->sizeHint().width(), 0);
+    // The close mark sits right of the text and its shadow, never over them.
+    const QSize close = BtnClose->sizeHint();
+    const int textRight = lbl_msg->x() + lbl_msg->width();
+    setFixedSize(std::max(width(), textRight + kCloseGap + close.width()),
+                 std::max(lbl_msg->y() + lbl_msg->height() + 8, close.height()));
+    BtnClose->setGeometry(width() - close.width(), 0, close.width(), close.height());
     m_startMs = TheClock().TickMs();
     m_running = true;
     m_poll->start();

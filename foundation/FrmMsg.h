@@ -1,6 +1,6 @@
 #pragma once
 // The timed message: a borderless window that shows only its text, yellow with a black shadow,
-// and closes itself after 50 ms per stored byte of the text (at least 900 ms). Holding a mouse
+// and closes itself after 1.5 s plus 50 ms per stored byte of the text. Holding a mouse
 // button on it keeps it open; "X" closes it at once. Time is read from TheClock(), so tests step it.
 
 #include <QDialog>

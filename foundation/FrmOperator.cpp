@@ -25,6 +25,20 @@ public:
             return value;
         return GroupName(value.toInt(), gLanguage.load());
     }
+    // An entry that may not be stored is refused with its reason; the row keeps its value.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role == Qt::EditRole) {
+            const TClientDataSet *data = m_source->DataSet();
+            const TField *field = data && index.column() < data->FieldCount() ? data->Fields(index.column()) : nullptr;
+            const QString error = field ? OperatorValueError(field->FieldName(), value) : QString();
+            if (!error.isEmpty()) {
+                gPublicFunc.ShowDialog(gPublicFunc.GetMsgText(error), kDialogWarning);
+                return false;
+            }
+        }
+        return QIdentityProxyModel::setData(index, value, role);
+    }
 
 private:
     int GroupColumn() const
@@ -140,6 +154,12 @@ void TFrmOperator::BtnCancelClick()
 
 void TFrmOperator::BtnSaveClick()
 {
+    // A row without a name or with a group that is none is not written; it stays for correcting.
+    const QString refusal = PendingOperatorError(*m_operators);
+    if (!refusal.isEmpty()) {
+        gPublicFunc.ShowDialog(gPublicFunc.GetMsgText(refusal), kDialogWarning);
+        return;
+    }
     QString error;
     try {
         if (!m_operators->SaveOperators(m_file, &error))

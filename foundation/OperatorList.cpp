@@ -129,3 +129,31 @@ QString OperatorFileName()
 {
     return AppFile(QStringLiteral("Operator.cds"));
 }
+
+QString OperatorValueError(const QString &fieldName, const QVariant &value)
+{
+    const QString text = value.isNull() ? QString() : value.toString().trimmed();
+    if (fieldName.compare(QLatin1String("OperID"), Qt::CaseInsensitive) == 0)
+        return text.isEmpty() ? QStringLiteral("S4010") : QString();
+    if (fieldName.compare(QLatin1String("GroupID"), Qt::CaseInsensitive) == 0) {
+        if (text.isEmpty())
+            return QString();
+        bool number = false;
+        const int group = text.toInt(&number);
+        return number && group >= 0 && group <= 2 ? QString() : QStringLiteral("S4011");
+    }
+    return QString();
+}
+
+QString PendingOperatorError(const TdsOperator &operators)
+{
+    if (!operators.IsEditing())
+        return QString();
+    for (const char *field : {"OperID", "GroupID"}) {
+        const QString name = QString::fromLatin1(field);
+        const QString error = OperatorValueError(name, operators.GetFieldValue(name));
+        if (!error.isEmpty())
+            return error;
+    }
+    return QString();
+}

@@ -47,5 +47,11 @@ OperatorCommands OperatorCommandState(const TdsOperator &operators);
 // the number itself for other values.
 QString GroupName(int groupId, int language);
 
+// The message id that refuses a value entered in the operator editor, empty when it may be stored:
+// an operator needs a name (OperID not blank), and GroupID is empty or one of 0, 1 and 2.
+QString OperatorValueError(const QString &fieldName, const QVariant &value);
+// The same for the row being added or edited, empty when there is none or it may be stored.
+QString PendingOperatorError(const TdsOperator &operators);
+
 // The program's operator file: <gAppPath>/Operator.cds, found whatever its letter case.
 QString OperatorFileName();

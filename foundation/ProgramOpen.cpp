@@ -224,7 +224,8 @@ struct OpeningGuard
     ~OpeningGuard() { gOpening = false; }
 };
 
-// The closing step of a wait window shown by the open, on every way out.
+// The closing step of a wait window shown by the open, on every way out; closed early before a
+// message, which the wait window would otherwise cover.
 struct WaitWindow
 {
     explicit WaitWindow(const QString &text)
@@ -232,10 +233,26 @@ struct WaitWindow
         TheDialogs().ShowWaitWindow(text, true);
         UiPump::ProcessPendingMessages();
     }
-    ~WaitWindow() { TheDialogs().ShowWaitWindow(QString(), false); }
+    ~WaitWindow() { Close(); }
+    void Close()
+    {
+        if (m_shown)
+            TheDialogs().ShowWaitWindow(QString(), false);
+        m_shown = false;
+    }
     WaitWindow(const WaitWindow &) = delete;
     WaitWindow &operator=(const WaitWindow &) = delete;
+
+private:
+    bool m_shown = true;
 };
+
+// "Program loading failed." with the file and the reason, one to a line.
+QString LoadFailedText(const QString &path, const QString &reason)
+{
+    return Msg("S2463") + QLatin1Char('\n') + FormatMessage(Msg("S4005"), {QDir::toNativeSeparators(path)}) +
+           QLatin1Char('\n') + FormatMessage(Msg("S4006"), {reason});
+}
 
 } // namespace
 
@@ -303,6 +320,7 @@ void OpenProgram(const QString &fileName, int, bool loadOfflineData)
     WaitWindow wait(Msg("S1487"));
     gSideDataManage = new TSideDataManage(path);
     bool usable = gProgramOpen.load();
+    QString reason = gSideDataManage->LoadError();
     QString progName, progTypeId;
     int dbVer = kCurrentProgDBver;
     const bool hasHeader = usable && gdsProgMain && gdsProgMain->HasRecords();
@@ -311,12 +329,19 @@ void OpenProgram(const QString &fileName, int, bool loadOfflineData)
         gdsProgMain->GetDBver(dbVer);
         // Names read from the file become parts of file names (thumbnails, results).
         usable = IsSafeFileNamePart(progName) && SideNamesSafe(*gSideDataManage->ProgSide);
-        if (!usable)
+        if (!usable) {
             qCWarning(lcOpen) << "program file refused for its names:" << path;
+            reason = Msg("S4007");
+        }
     }
     if (!usable) {
+        // The machine stays usable with no program open; the user learns which file failed and why.
         FreeDocument();
-        TheDialogs().ShowDialog(LoadingFailedText(path), kDialogError, true);
+        gProgName.clear();
+        host.SetMainCaption(QString());
+        host.ClearOverview();
+        wait.Close();
+        TheDialogs().ShowDialog(LoadFailedText(path, reason), kDialogError, true);
         return;
     }
 

@@ -380,8 +380,24 @@ bool ReadProgramSummary(const QString &fileName, TdsProgMain &progM, TdsProgSide
 
 } // namespace
 
+int SettingsFileLanguage()
+{
+    const QString languageIni = AppFile(kLanguageIniFile);
+    if (!QFileInfo(languageIni).isFile())
+        return 2;
+    const int language =
+        TIniFile(languageIni).ReadInteger(QStringLiteral("Language"), QStringLiteral("LanguageID"), 2);
+    return language >= 1 && language <= MessageTable::kLanguageCount ? language : 2;
+}
+
 bool LoadStartupData()
 {
+    // Until the machine's own language is read, the messages of the load speak the language of the
+    // settings file, the one a new configuration file gets.
+    const int startLanguage = SettingsFileLanguage();
+    gLanguage.store(startLanguage);
+    TheMessageTable().SetActiveLanguage(startLanguage);
+
     if (!QFileInfo(AppFile(kSysConfigureFile)).isFile()) {
         gPublicFunc.ShowDialog(gPublicFunc.GetMsgText(QStringLiteral("S1586")), kDialogError);
         CreateDefaultSysConfigure();
@@ -542,11 +558,7 @@ void SaveSysConfigure()
 
 void CreateDefaultSysConfigure()
 {
-    int language = 2;
-    const QString languageIni = AppFile(kLanguageIniFile);
-    if (QFileInfo(languageIni).isFile())
-        language =
-            TIniFile(languageIni).ReadInteger(QStringLiteral("Language"), QStringLiteral("LanguageID"), 2);
+    const int language = SettingsFileLanguage();
 
     ConfigTables tables;
     tables.OpenMissing();

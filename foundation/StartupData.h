@@ -85,7 +85,9 @@ extern std::atomic<int> gBarCodeImgHeight;    // lines of the external camera's 
 // Loads all of the above; false when SysConfigure.dat could not be read in three tries 500 ms apart
 // (S2477 shown; the unreadable file is moved aside as "SysConfigure.dat.unreadable-<time>" and the
 // backup takes its place, so the next start reads the backup). A missing SysConfigure.dat is made
-// anew with defaults (S1586 shown). Called once by the main block after the data module exists.
+// anew with defaults (S1586 shown). The messages shown before the configuration is read are in
+// SettingsFileLanguage(); afterwards gLanguage is the machine's. Called once by the main block after
+// the data module exists.
 bool LoadStartupData();
 // Writes the six configuration tables to SysConfigure.dat and refreshes ConfigureBak.tmp from it.
 // On failure the previous file stays and S3012 is shown as a timed message.
@@ -93,8 +95,10 @@ void SaveSysConfigure();
 // The login's tables of this machine: the configuration tables above, Operator.cds of the program
 // folder, saved with SaveSysConfigure (which reports its own failure and keeps the previous file).
 LoginTables MachineLoginTables();
-// Writes a new SysConfigure.dat with default rows; the language comes from LanguageID of section
-// "Language" of SPCIni.ini (2 without it).
+// The language of the settings file: LanguageID of section "Language" of SPCIni.ini, 2 (English)
+// without the file or the key, or for a value that is no language.
+int SettingsFileLanguage();
+// Writes a new SysConfigure.dat with default rows; the language is SettingsFileLanguage().
 void CreateDefaultSysConfigure();
 // Fills gdsProgList from Data/*.Dat (when that folder exists) and saves MyProgList.cds. Files that
 // cannot be read are skipped.

@@ -31,6 +31,7 @@
 #include "machine/FrmInputCode.h"
 #include "machine/FrmInputCode2.h"
 #include "machine/FrmRunPause.h"
+#include "machine/RunState.h"
 #include "machine/Scm.h"
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
@@ -255,6 +256,7 @@ StartupEnd MainBlock::Run()
     gUI.editAllowed = true;
     if (gUserType == LoginRules::kOperator)
         gUI.editAllowed = false;
+    gEditMode = gUI.editAllowed.load();
 
     // 25-27: progress texts, barcode form.
     if (gFrmWelcome)

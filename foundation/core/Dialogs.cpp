@@ -1,5 +1,6 @@
 #include "foundation/core/Dialogs.h"
 
+#include "foundation/core/MessageTable.h"
 #include "foundation/core/Rounding.h"
 
 #include <QLoggingCategory>
@@ -46,13 +47,21 @@ void SetDialogs(IDialogs *dialogs)
     gDialogs.store(dialogs);
 }
 
-DialogSetup SetupOfDialog(int kind, bool okDefault)
+DialogSetup SetupOfDialog(int kind, bool okDefault, int language)
 {
     if (kind < kDialogError || kind > kDialogOkCancel)
         kind = kDialogHint;
+    const MessageTable &texts = TheMessageTable();
+    if (language <= 0)
+        language = texts.ActiveLanguage();
+    auto caption = [&](const char *id, const char *english) {
+        const QString text = texts.Text(QString::fromLatin1(id), language);
+        return text.isEmpty() ? QString::fromLatin1(english) : text;
+    };
     DialogSetup s;
-    s.okCaption = QStringLiteral("Yes");
-    s.cancelCaption = QStringLiteral("No");
+    // Yes, No, OK and Cancel speak the interface's language like the message itself.
+    s.okCaption = caption("S4001", "Yes");
+    s.cancelCaption = caption("S4002", "No");
     switch (kind) {
     case kDialogError:
         s.captionId = QStringLiteral("S2379");
@@ -68,8 +77,8 @@ DialogSetup SetupOfDialog(int kind, bool okDefault)
         break;
     case kDialogOkCancel:
         s.captionId = QStringLiteral("S2378");
-        s.okCaption = QStringLiteral("OK");
-        s.cancelCaption = QStringLiteral("Cancel");
+        s.okCaption = caption("S4003", "OK");
+        s.cancelCaption = caption("S4004", "Cancel");
         break;
     }
     s.cancelVisible = kind >= kDialogYesNo;
@@ -99,7 +108,7 @@ int StoredLength(const QString &text)
 
 int TimedMessageIntervalMs(const QString &text)
 {
-    return std::max(900, 50 * StoredLength(text));
+    return 1500 + 50 * StoredLength(text);
 }
 
 int TimedMessageWidth(const QString &text)

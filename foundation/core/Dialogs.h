@@ -48,14 +48,15 @@ void SetDialogs(IDialogs *dialogs);
 struct DialogSetup
 {
     QString captionId; // message id of the window caption
-    QString okCaption; // fixed English words in every language
+    QString okCaption; // "Yes" / "No", or "OK" / "Cancel", in the language of the dialog
     QString cancelCaption;
     bool cancelVisible = false;
     int okLeft = 0;        // left of the OK button inside the button panel
     int icon = -1;         // Img<icon>, -1 none
     bool focusOnOk = true; // otherwise the Cancel button has the focus
 };
-DialogSetup SetupOfDialog(int kind, bool okDefault);
+// The button captions are the message table's texts in language (0: the table's active one).
+DialogSetup SetupOfDialog(int kind, bool okDefault, int language = 0);
 
 constexpr int kDialogIconPanelWidth = 61;
 constexpr int kDialogMinWidth = 177;
@@ -67,7 +68,9 @@ int CentredLeft(int windowWidth, int panelWidth);
 // Length of a text as the system stores it: one byte for an ASCII character, two for any other
 // (the double-byte code pages of the three Asian languages).
 int StoredLength(const QString &text);
-// A timed message stays 50 ms per stored byte of its text, at least 900 ms.
+// A timed message stays 1.5 s plus a reading time of 50 ms per stored byte of its text, so even a
+// short one can be read before it goes.
 int TimedMessageIntervalMs(const QString &text);
-// Its window is 14 pixels per stored byte + 48 wide.
+// Its window is at least 14 pixels per stored byte + 48 wide (wider when its text needs more room
+// beside the close mark).
 int TimedMessageWidth(const QString &text);

@@ -163,6 +163,7 @@ TSideDataManage::TSideDataManage(const QString &fileName)
         gProgramOpen = true;
     } catch (const std::exception &e) {
         qCWarning(lcTables) << "Cannot open program" << fileName << ":" << e.what();
+        m_loadError = QString::fromUtf8(e.what());
         gProgramOpen = false;
     }
     SetContainers(nullptr);

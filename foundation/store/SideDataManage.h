@@ -116,6 +116,8 @@ public:
     // ProgBak.tmp is gone, the flags stay set and S2475 is shown.
     bool SaveToFile(const QString &fileName);
     bool Saving() const { return m_saving; }
+    // Why the file could not be loaded (empty after a successful load).
+    const QString &LoadError() const { return m_loadError; }
 
     // Highest window number (YJIDD) of NcCompD found when the program was opened.
     int MaxYJIDD() const { return m_maxYJIDD; }
@@ -224,6 +226,8 @@ private:
     QString NewCompName(const QString &compTypeId);
 
     bool m_saving = false;
+    QString m_loadError;
+
     int m_maxYJIDD = 0;
     int m_pendingMaxMarkId = -1; // highest MarkID of the file being opened
     // Used where no shared data source is bound.

@@ -7,9 +7,13 @@
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/DSFileLoad.h"
 #include "foundation/store/StoreState.h"
+#include "foundation/store/dsActionInfo.h"
+#include "foundation/store/dsProgMain.h"
 #include "tests/e2e/MachineSession.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 
@@ -102,4 +106,149 @@ TEST_F(MainWindowRun, QuickLoadKeys)
         EXPECT_TRUE(gProgramOpen.load());
         EXPECT_EQ(gProgName, QString::fromLatin1(kDemoProgramName));
     });
+}
+
+namespace {
+
+bool Said(const ScriptedDialogs &dialogs, const QString &text, size_t from = 0)
+{
+    for (size_t i = from; i < dialogs.Calls().size(); ++i)
+        if (dialogs.Calls()[i].text == text)
+            return true;
+    return false;
+}
+
+QString Memo()
+{
+    QString memo;
+    if (gdsProgMain)
+        gdsProgMain->GetMemo(memo);
+    return memo;
+}
+
+} // namespace
+
+// A change saved with File > Save is there after the next start: the program file and the local
+// copy that the start reopens both hold it.
+TEST_F(MainWindowRun, SavedChangeSurvivesARestart)
+{
+    const DemoSetup setup = DefaultDemoSetup();
+    ASSERT_TRUE(session.Prepare(setup, setup.board)) << session.Error().toStdString();
+    // The local copy a session before this one left behind.
+    const QString localCopy = session.Folder().file(QStringLiteral("LocalDB.Dat"));
+    ASSERT_TRUE(QFile::copy(session.ProgramFile(), localCopy));
+    const QString changed = QStringLiteral("changed before the restart");
+
+    session.Run([&] {
+        ASSERT_TRUE(gProgramOpen.load());
+        ASSERT_NE(Memo(), changed);
+        gdsProgMain->Edit();
+        gdsProgMain->SetMemo(changed);
+        gdsProgMain->Post();
+        ASSERT_TRUE(FrmMain->ActFileSave->isEnabled());
+        FrmMain->ActFileSave->trigger();
+        EXPECT_TRUE(Said(session.Dialogs(), Msg("S1438")));
+        EXPECT_FALSE(session.Dialogs().WaitWindowShown());
+        EXPECT_TRUE(FrmMain->isEnabled());
+    });
+    EXPECT_EQ(ReadAll(localCopy), ReadAll(session.ProgramFile()));
+
+    QString memoAfterRestart, nameAfterRestart;
+    end = session.Run([&] {
+        ASSERT_TRUE(gProgramOpen.load());
+        memoAfterRestart = Memo();
+        nameAfterRestart = gProgName;
+    });
+    EXPECT_EQ(memoAfterRestart, changed);
+    EXPECT_EQ(nameAfterRestart, QString::fromLatin1(kDemoProgramName));
+}
+
+// Save follows the rights of the user: an Operator, and a Programmer whose row says "N", get a
+// message and neither file is written.
+TEST_F(MainWindowRun, SaveFollowsTheRights)
+{
+    RunOn([&] {
+        ASSERT_TRUE(session.OpenProgram());
+        const QString localCopy = session.Folder().file(QStringLiteral("LocalDB.Dat"));
+        const QByteArray program = ReadAll(session.ProgramFile());
+        ASSERT_TRUE(gdsActionInfo->Locate(QStringLiteral("ActionName"), QStringLiteral("ActFileSave")));
+        gdsActionInfo->Edit();
+        gdsActionInfo->SetRights(QStringLiteral("N"), QStringLiteral("N"));
+        gdsActionInfo->Post();
+        for (const QString &type : {LoginRules::kProgrammer, LoginRules::kOperator}) {
+            SCOPED_TRACE(type.toStdString());
+            gUserType = type;
+            gEditMode = type != LoginRules::kOperator;
+            FrmMain->ApplyUserRights();
+            EXPECT_FALSE(FrmMain->ActFileSave->isEnabled());
+            const size_t before = session.Dialogs().Calls().size();
+            // As closing the window or a quick load would save.
+            FrmMain->ActFileSaveExecute();
+            EXPECT_TRUE(Said(session.Dialogs(), Msg("S4008"), before));
+            EXPECT_EQ(ReadAll(session.ProgramFile()), program);
+            EXPECT_FALSE(QFile::exists(localCopy));
+        }
+        gUserType = LoginRules::kAdministrator;
+        gEditMode = true;
+        FrmMain->ApplyUserRights();
+    });
+}
+
+// A damaged program, reopened at start-up as the local copy and opened from the quick-load list,
+// names the file and leaves the main window usable with no program open: Test and Save say so,
+// and a sound program then opens and tests a board.
+TEST_F(MainWindowRun, DamagedProgramLeavesAUsableWindow)
+{
+    const DemoSetup setup = DefaultDemoSetup();
+    ASSERT_TRUE(session.Prepare(setup, setup.board)) << session.Error().toStdString();
+    const QString localCopy = session.Folder().write(QStringLiteral("LocalDB.Dat"), QByteArray(3000, 'x'));
+    QByteArray cut = ReadAll(session.ProgramFile());
+    cut.truncate(cut.size() / 3);
+    const QString broken = session.Folder().write(QStringLiteral("Data/Broken.Dat"), cut);
+
+    end = session.Run([&] {
+        ASSERT_TRUE(FrmMain && FrmMain->Started());
+        ScriptedDialogs &dialogs = session.Dialogs();
+        auto namesFile = [&](const QString &file, size_t from) {
+            for (size_t i = from; i < dialogs.Calls().size(); ++i) {
+                const QString &text = dialogs.Calls()[i].text;
+                if (text.startsWith(Msg("S2463")) && text.contains(QDir::toNativeSeparators(file)))
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(namesFile(localCopy, 0));
+        EXPECT_FALSE(gProgramOpen.load());
+        EXPECT_FALSE(dialogs.WaitWindowShown());
+
+        gdsFileLoad->Append();
+        ASSERT_TRUE(gdsFileLoad->SetRow(QStringLiteral("Broken"), QStringLiteral("F5")));
+        gdsFileLoad->Post();
+        gdsFileLoad->Append();
+        ASSERT_TRUE(gdsFileLoad->SetRow(QString::fromLatin1(kDemoProgramName), QStringLiteral("F6")));
+        gdsFileLoad->Post();
+        size_t before = dialogs.Calls().size();
+        FrmMain->Act_F5->trigger();
+        EXPECT_TRUE(namesFile(broken, before));
+        EXPECT_FALSE(gProgramOpen.load());
+        EXPECT_FALSE(dialogs.WaitWindowShown());
+        EXPECT_TRUE(FrmMain->isEnabled());
+
+        for (QAction *action : {FrmMain->ActTest, FrmMain->ActFileSave}) {
+            SCOPED_TRACE(action->objectName().toStdString());
+            before = dialogs.Calls().size();
+            ASSERT_TRUE(action->isEnabled());
+            action->trigger();
+            ASSERT_GT(dialogs.Calls().size(), before);
+            EXPECT_EQ(dialogs.Calls().back().what, ScriptedDialogs::What::TimedMessage);
+            EXPECT_EQ(dialogs.Calls().back().text, Msg("S1488"));
+        }
+
+        FrmMain->Act_F6->trigger();
+        ASSERT_TRUE(gProgramOpen.load());
+        FrmMain->ActTest->trigger();
+        ASSERT_TRUE(MachineSession::WaitRunEnd(30000)) << MachineSession::ResultText();
+        EXPECT_EQ(FrmMain->ResultPanel->text(), Msg("S1452"));
+    });
+    ASSERT_TRUE(session.Started());
 }

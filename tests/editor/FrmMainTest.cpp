@@ -11,6 +11,7 @@
 #include "foundation/RunMode.h"
 #include "foundation/SqlConnection.h"
 #include "foundation/StartupData.h"
+#include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/UiPump.h"
 #include "foundation/store/DM.h"
@@ -23,11 +24,17 @@
 #include "platform/devices/SimWorld.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
+#include "vision/Bitmap24.h"
+#include "vision/PictureCodecs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QRegularExpression>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QSqlQuery>
@@ -206,6 +213,111 @@ TEST_F(MainWindowStart, AfterFailedHoming)
         else
             EXPECT_FALSE(Asked().contains(Msg("S1980")));
     }
+}
+
+namespace {
+
+std::string Joined(const QStringList &names)
+{
+    return names.join(QLatin1Char(' ')).toStdString();
+}
+
+// Names of the tagged actions of the main window's lists that are enabled.
+QStringList EnabledTaggedActions()
+{
+    QStringList enabled;
+    for (const MainActions::ActionList &list : FrmMain->ActionLists()) {
+        for (QAction *action : list.actions) {
+            if (MainActions::ActionTag(action) != 0 && action->isEnabled())
+                enabled << action->objectName();
+        }
+    }
+    enabled.sort();
+    return enabled;
+}
+
+// The same of every tagged action shown (a hidden action is never enabled).
+QStringList AllTaggedActions()
+{
+    QStringList all;
+    for (const MainActions::ActionList &list : FrmMain->ActionLists()) {
+        for (QAction *action : list.actions) {
+            if (MainActions::ActionTag(action) != 0 && action->isVisible())
+                all << action->objectName();
+        }
+    }
+    all.sort();
+    return all;
+}
+
+} // namespace
+
+// On a new installation the main window builds the rights rows once with their defaults and saves
+// them: a Programmer gets every command, an Operator only logging in again and leaving, the
+// Administrator everything. Built again by the command, the new rows give the same; rows changed
+// since then stay as they are at the next start.
+TEST_F(MainWindowStart, RightsOfANewInstallation)
+{
+    const QStringList always = {QStringLiteral("ActFileClose"), QStringLiteral("ActOtherChangeEditMode")};
+    const struct
+    {
+        QString type;
+        bool everything;
+    } types[] = {{LoginRules::kProgrammer, true}, {LoginRules::kOperator, false}, {LoginRules::kAdministrator, true}};
+    for (const auto &t : types) {
+        SCOPED_TRACE(t.type.toStdString());
+        // A new installation: no configuration file yet.
+        for (const char *file : {"SysConfigure.dat", "ConfigureBak.tmp"})
+            QFile::remove(dir.file(QString::fromLatin1(file)));
+        Fresh();
+        QStringList enabled, all;
+        int rows = 0, expectedRows = 0;
+        Run({t.type, {}}, [&] {
+            enabled = EnabledTaggedActions();
+            all = AllTaggedActions();
+            rows = gdsActionInfo ? gdsActionInfo->RecordCount() : 0;
+            for (const MainActions::ActionList &list : FrmMain->ActionLists()) {
+                ++expectedRows;
+                for (QAction *action : list.actions)
+                    expectedRows += MainActions::ActionTag(action) != 0 ? 1 : 0;
+            }
+        });
+        EXPECT_TRUE(reachedWindow);
+        EXPECT_EQ(rows, expectedRows); // one row per list and per tagged action
+        EXPECT_EQ(Joined(enabled), Joined(t.everything ? all : always));
+    }
+
+    // Built again by the command: the Operator still has only the two, the Programmer everything.
+    Fresh();
+    QStringList asOperator, asProgrammer, all;
+    Run({LoginRules::kAdministrator, {}}, [&] {
+        all = AllTaggedActions();
+        FrmMain->ActOtherGenRightItem->trigger();
+        gUserType = LoginRules::kOperator;
+        FrmMain->ApplyUserRights();
+        asOperator = EnabledTaggedActions();
+        gUserType = LoginRules::kProgrammer;
+        FrmMain->ApplyUserRights();
+        asProgrammer = EnabledTaggedActions();
+        // A right taken away here is kept: the rows are built only into an empty table.
+        ASSERT_TRUE(gdsActionInfo->Locate(QStringLiteral("ActionName"), QStringLiteral("ActTest")));
+        gdsActionInfo->Edit();
+        gdsActionInfo->SetRights(QStringLiteral("N"), QStringLiteral("N"));
+        gdsActionInfo->Post();
+        SaveSysConfigure();
+    });
+    EXPECT_EQ(Joined(asOperator), Joined(always));
+    EXPECT_EQ(Joined(asProgrammer), Joined(all));
+    EXPECT_TRUE(Asked().contains(QStringLiteral("Ok!")));
+
+    Fresh();
+    bool testEnabled = true, exitEnabled = false;
+    Run({LoginRules::kProgrammer, {}}, [&] {
+        testEnabled = FrmMain->ActTest->isEnabled();
+        exitEnabled = FrmMain->ActFileClose->isEnabled() && FrmMain->ActOtherChangeEditMode->isEnabled();
+    });
+    EXPECT_FALSE(testEnabled);
+    EXPECT_TRUE(exitEnabled);
 }
 
 // An Administrator who went on with the light curtain tripped gets the stage back from a machine
@@ -435,6 +547,75 @@ TEST_F(MainWindowActions, ActionStatesPerUserType)
         }
     }
     gMotion = nullptr;
+}
+
+// Load Picture with a file that is no bitmap, a damaged one or a missing one says which file could
+// not be read and leaves the field view's picture alone; a sound bitmap is shown.
+TEST_F(MainWindowActions, LoadPictureRefusesDamagedFiles)
+{
+    TempFolder folder;
+    QWidget fieldView;
+    auto *image = new QLabel(&fieldView);
+    image->setObjectName(QStringLiteral("ImgMain"));
+    facade.SetForm(FacadeForm::FieldView, &fieldView);
+    const int savedWidth = gCameraWidth.load(), savedHeight = gCameraHeight.load();
+    gCameraWidth = 64;
+    gCameraHeight = 48;
+    QByteArray good = EncodeBmp(Bitmap24(32, 24));
+    QByteArray cut = good.left(good.size() / 2);
+    const struct
+    {
+        const char *name;
+        QString file;
+        bool shown;
+    } cases[] = {
+        {"not a bitmap", folder.write(QStringLiteral("text.bmp"), "just some text"), false},
+        {"cut short", folder.write(QStringLiteral("cut.bmp"), cut), false},
+        {"missing", folder.file(QStringLiteral("gone.bmp")), false},
+        {"sound", folder.write(QStringLiteral("good.bmp"), good), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        image->setPixmap(QPixmap());
+        const size_t before = dialogs.Calls().size();
+        dialogs.Answer(true, c.file);
+        window->ActOtherLoadPicExecute();
+        ASSERT_GE(dialogs.Calls().size(), before + 1);
+        EXPECT_EQ(dialogs.Calls()[before].what, ScriptedDialogs::What::OpenFile);
+        if (c.shown) {
+            EXPECT_EQ(dialogs.Calls().size(), before + 1);
+            EXPECT_FALSE(image->pixmap().isNull());
+        } else {
+            ASSERT_EQ(dialogs.Calls().size(), before + 2);
+            EXPECT_EQ(dialogs.Calls()[before + 1].kind, kDialogError);
+            EXPECT_EQ(dialogs.Calls()[before + 1].text,
+                      FormatMessage(Msg("S4009"), {QDir::toNativeSeparators(c.file)}));
+            EXPECT_TRUE(image->pixmap().isNull());
+        }
+    }
+    facade.SetForm(FacadeForm::FieldView, nullptr);
+    gCameraWidth = savedWidth;
+    gCameraHeight = savedHeight;
+}
+
+// The date and time in the status bar run with the clock: panel 8 shows the time of day and moves
+// on second by second.
+TEST_F(MainWindowActions, StatusBarClockTicks)
+{
+    ASSERT_TRUE(window->TmClock->isActive());
+    window->SetStatusPanel(8, QString());
+    QElapsedTimer timer;
+    timer.start();
+    QStringList seen;
+    while (timer.elapsed() < 2600) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QString shown = window->StatusPanelText(8);
+        if (!shown.isEmpty() && (seen.isEmpty() || seen.back() != shown))
+            seen << shown;
+    }
+    ASSERT_GE(seen.size(), 2) << seen.join(QLatin1Char('|')).toStdString();
+    const QRegularExpression dateTime(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    EXPECT_TRUE(dateTime.match(seen.back()).hasMatch()) << seen.back().toStdString();
 }
 
 // Choosing an NG review source switches to it, the other source unchecked; choosing the active

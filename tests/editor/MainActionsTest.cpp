@@ -135,6 +135,75 @@ TEST(MainRights, MissingRowsAndUnknownTypes)
     }
 }
 
+// Logging in again and leaving are never taken away: with an empty table, with rows that say "N"
+// and with a table that cannot be read, for every user type; the other actions follow the rows.
+TEST(MainRights, LogInAgainAndExitAlwaysAllowed)
+{
+    auto listsWithLogin = [](Lists &lists) {
+        auto *login = new QAction(QStringLiteral("ActOtherChangeEditMode"), &lists.owner);
+        login->setObjectName(QStringLiteral("ActOtherChangeEditMode"));
+        SetActionTag(login, 6009);
+        lists.lists.push_back({QStringLiteral("AlOther"), 60, QStringLiteral("其他"), QStringLiteral("Other"),
+                               {login}});
+    };
+    const struct
+    {
+        const char *name;
+        std::vector<RightsRow> rows; // empty: an empty table
+        bool open;
+    } tables[] = {
+        {"empty table", {}, true},
+        {"rows say N",
+         {{"1010", "10", "ActFileClose", "N", "N"},
+          {"6009", "60", "ActOtherChangeEditMode", "N", "N"},
+          {"3001", "30", "ActTest", "N", "N"}},
+         true},
+        {"unreadable table", {}, false},
+    };
+    for (const auto &t : tables) {
+        for (const char *type : {"Operator", "Programmer", "Administrator"}) {
+            SCOPED_TRACE(std::string(t.name) + ", " + type);
+            Lists lists;
+            listsWithLogin(lists);
+            for (const char *name : {"ActFileClose", "ActOtherChangeEditMode", "ActTest"})
+                lists.Find(name)->setEnabled(false);
+            TdsActionInfo table;
+            if (t.open) {
+                table.CreateTable();
+                for (const RightsRow &r : t.rows) {
+                    table.Append();
+                    table.SetAction(QString::fromLatin1(r.id), QString::fromLatin1(r.parent),
+                                    QString::fromLatin1(r.name), QString(), QString());
+                    table.SetRights(QString::fromLatin1(r.programmer), QString::fromLatin1(r.oper));
+                    table.Post();
+                }
+            }
+            ApplyUserRights(lists.lists, {}, &table, QString::fromLatin1(type));
+            const bool administrator = QLatin1String(type) == QLatin1String("Administrator");
+            EXPECT_TRUE(lists.Find("ActFileClose")->isEnabled());
+            EXPECT_TRUE(lists.Find("ActOtherChangeEditMode")->isEnabled());
+            EXPECT_EQ(lists.Find("ActTest")->isEnabled(), administrator);
+            for (const char *name : {"ActFileClose", "ActOtherChangeEditMode"})
+                EXPECT_TRUE(MayRun(t.open ? &table : nullptr, QString::fromLatin1(type), QString::fromLatin1(name)));
+        }
+    }
+}
+
+// Only an open table without a single row counts as empty, whatever filter was left on it.
+TEST(MainRights, EmptyRightsTable)
+{
+    TdsActionInfo closed;
+    EXPECT_FALSE(RightsTableEmpty(&closed));
+    EXPECT_FALSE(RightsTableEmpty(nullptr));
+    TdsActionInfo table;
+    table.CreateTable();
+    EXPECT_TRUE(RightsTableEmpty(&table));
+    Fill(table, {{"1002", "10", "ActFileSave", "Y", "N"}});
+    ASSERT_TRUE(table.SetFilter(QStringLiteral("Operator = 'Y'")));
+    EXPECT_FALSE(RightsTableEmpty(&table));
+    EXPECT_EQ(table.GetFilter(), QStringLiteral("Operator = 'Y'"));
+}
+
 // A table that cannot be read leaves every action as it was for a restricted type.
 TEST(MainRights, UnreadableTableKeepsStates)
 {

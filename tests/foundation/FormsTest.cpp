@@ -9,6 +9,7 @@
 #include "foundation/PublicFunc.h"
 #include "foundation/WidgetDialogs.h"
 #include "foundation/core/Clock.h"
+#include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,22 +188,35 @@ TEST_F(FormsTest, NestedDialogWaitsForItsOwnAnswer)
     EXPECT_EQ(outerTextMeanwhile, QStringLiteral("Delete all components?"));
 }
 
-// A timed message stays 900 ms for 10 characters and 2000 ms for 40, on the clock in force.
+// A timed message stays 2000 ms for 10 characters and 3500 ms for 40, on the clock in force; its
+// window is at least 14 pixels per character + 48 wide and the close mark covers no text.
 TEST_F(FormsTest, TimedMessageDurations)
 {
     const struct
     {
-        int characters, staysMs;
-    } cases[] = {{10, 900}, {40, 2000}};
+        QString text;
+        int staysMs;
+    } cases[] = {{QString(10, QLatin1Char('m')), 2000},
+                 {QString(40, QLatin1Char('m')), 3500},
+                 {QStringLiteral("Password Disagree"), 2350},
+                 {QStringLiteral("WWWWWWWWWW"), 2000},
+                 {QStringLiteral("密码不一致"), 2000}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.characters);
+        SCOPED_TRACE(c.text.toStdString());
         ManualClock clock(1000);
         ScopedClock scoped(clock);
-        TFrmMsg message(QString(c.characters, QLatin1Char('m')));
+        TFrmMsg message(c.text);
         message.show();
         EXPECT_EQ(message.IntervalMs(), c.staysMs);
-        EXPECT_EQ(message.width(), 14 * c.characters + 48);
+        EXPECT_GE(message.width(), TimedMessageWidth(c.text));
         EXPECT_EQ(message.lbl_msg0->font().pointSize(), 20);
+        const QRect close = message.BtnClose->geometry();
+        EXPECT_TRUE(message.rect().contains(close));
+        for (const QLabel *label : {message.lbl_msg0, message.lbl_msg}) {
+            const QRect text(label->pos(), QFontMetrics(label->font()).size(0, c.text));
+            EXPECT_FALSE(text.intersects(close)) << label->objectName().toStdString();
+            EXPECT_TRUE(message.rect().contains(text)) << label->objectName().toStdString();
+        }
         clock.Advance(c.staysMs - 1);
         message.TimerTimer();
         EXPECT_TRUE(message.isVisible());
@@ -228,7 +243,7 @@ TEST_F(FormsTest, TimedMessageHeldOpen)
     message.TimerTimer();
     EXPECT_TRUE(message.isVisible());
     QTest::mouseRelease(message.lbl_msg0, Qt::LeftButton);
-    clock.Advance(899);
+    clock.Advance(message.IntervalMs() - 1);
     message.TimerTimer();
     EXPECT_TRUE(message.isVisible());
     clock.Advance(1);
@@ -289,6 +304,73 @@ TEST_F(FormsTest, EnterMovesFocusExceptInGridsAndMemos)
     QTest::keyClick(first, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), first);
     gEnterMovesFocus.store(true);
+}
+
+// Enter in a message box presses its default button (Enter then Space answers as Enter did, the
+// Space finding no box left); with the focus moved to the other button Enter presses that one; a
+// hint's single button answers Enter too. Data-entry forms keep Enter for moving on (above).
+TEST_F(FormsTest, EnterInAMessageBoxPressesTheDefaultButton)
+{
+    const struct
+    {
+        const char *name;
+        int kind;
+        bool okDefault;
+        bool tabFirst; // move the focus to the other button before Enter
+        bool answer;
+    } cases[] = {
+        {"yes default", kDialogYesNo, true, false, true},
+        {"no default", kDialogYesNo, false, false, false},
+        {"ok default", kDialogOkCancel, true, false, true},
+        {"cancel default", kDialogOkCancel, false, false, false},
+        {"yes default, focus on no", kDialogYesNo, true, true, false},
+        {"hint", kDialogHint, false, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GuardAgainstHanging();
+        bool sawBox = false;
+        QTimer::singleShot(0, [&] {
+            const auto open = OpenDialogs();
+            ASSERT_EQ(open.size(), 1u);
+            TFrmDialog *d = open.back();
+            QApplication::setActiveWindow(d);
+            sawBox = true;
+            if (c.tabFirst) {
+                (d->focusWidget() == d->OkBtn ? d->CancelBtn : d->OkBtn)->setFocus(Qt::TabFocusReason);
+            }
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(d->isVisible());
+            if (QWidget *after = QApplication::focusWidget())
+                QTest::keyClick(after, Qt::Key_Space);
+        });
+        EXPECT_EQ(gPublicFunc.ShowDialog(QStringLiteral("Save the program?"), c.kind, c.okDefault), c.answer);
+        EXPECT_TRUE(sawBox);
+        EXPECT_TRUE(OpenDialogs().empty());
+    }
+}
+
+// The buttons of a message box speak the interface language in each of the four languages, also
+// when the dialog was made while another language was in force (the start-up dialog is made before
+// any language is known).
+TEST_F(FormsTest, DialogButtonsInTheInterfaceLanguage)
+{
+    gLanguage.store(0);
+    TFrmDialog dialog;
+    for (int language : {2, 1, 3, 4, 2}) {
+        SCOPED_TRACE(language);
+        gLanguage.store(language);
+        TheMessageTable().SetActiveLanguage(language);
+        dialog.Prepare(QStringLiteral("x"), kDialogYesNo, true);
+        EXPECT_EQ(dialog.OkBtn->text(), TheMessageTable().Cell(QStringLiteral("S4001"), language));
+        EXPECT_EQ(dialog.CancelBtn->text(), TheMessageTable().Cell(QStringLiteral("S4002"), language));
+        dialog.Prepare(QStringLiteral("x"), kDialogOkCancel, true);
+        EXPECT_EQ(dialog.OkBtn->text(), TheMessageTable().Cell(QStringLiteral("S4003"), language));
+        EXPECT_EQ(dialog.CancelBtn->text(), TheMessageTable().Cell(QStringLiteral("S4004"), language));
+        EXPECT_EQ(dialog.windowTitle(), TheMessageTable().Cell(QStringLiteral("S2378"), language));
+    }
+    gLanguage.store(2);
+    TheMessageTable().SetActiveLanguage(2);
 }
 
 // A base form takes the language font; a language component follows gLanguage (1 when out of its

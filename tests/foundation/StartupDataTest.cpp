@@ -192,6 +192,7 @@ TEST_F(StartupDataTest, FirstStartWritesDefaultConfiguration)
         {"LanguageID given", "SPCIni.ini", "[Language]\nLanguageID=3\n", 3},
         {"other spelling of the file", "spcini.INI", "[language]\nlanguageid=4\n", 4},
         {"file without the key", "SPCIni.Ini", "[Set]\nRightInto=1\n", 2},
+        {"no such language", "SPCIni.Ini", "[Language]\nLanguageID=7\n", 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +208,11 @@ TEST_F(StartupDataTest, FirstStartWritesDefaultConfiguration)
         ASSERT_EQ(dialogs.Calls().size(), 1u);
         EXPECT_EQ(dialogs.Calls()[0].what, ScriptedDialogs::What::Dialog);
         EXPECT_EQ(dialogs.Calls()[0].kind, kDialogError);
-        EXPECT_EQ(dialogs.Calls()[0].text, kS1586);
+        // Before the configuration exists the message speaks the settings file's language.
+        EXPECT_EQ(dialogs.Calls()[0].text, TheMessageTable().Text(QStringLiteral("S1586"), c.language));
+        if (c.language == 2) {
+            EXPECT_EQ(dialogs.Calls()[0].text, kS1586);
+        }
 
         const QString file = dir.file(QStringLiteral("SysConfigure.dat"));
         TClientDataSet sys, compType, machine, progType, actionInfo, userInfo;
@@ -452,6 +457,50 @@ TEST_F(StartupDataTest, UnreadableConfigurationTriedThriceThenBackupRestored)
         }
         FreeTableObjects();
     }
+}
+
+// The messages of the start-up load (a missing and a damaged configuration file) come in the
+// language of the settings file in each of the four languages, English without one, whatever
+// language the message table had before; the machine's own language takes over once it is read.
+TEST_F(StartupDataTest, StartupMessagesInTheSettingsFileLanguage)
+{
+    for (int language = 0; language <= 4; ++language) {
+        SCOPED_TRACE(language);
+        const int expected = language == 0 ? 2 : language;
+        for (const bool damaged : {false, true}) {
+            SCOPED_TRACE(damaged ? "damaged" : "missing");
+            TempFolder dir;
+            gAppPath = dir.path();
+            if (language > 0)
+                dir.write(QStringLiteral("SPCIni.Ini"),
+                          QStringLiteral("[Language]\r\nLanguageID=%1\r\n").arg(language).toUtf8());
+            if (damaged)
+                dir.write(QStringLiteral("SysConfigure.dat"), QByteArray(4096, 'x'));
+            // The message dialog made at start-up leaves the table on the first language.
+            TheMessageTable().SetActiveLanguage(1);
+            gLanguage = 0;
+            WaitRecordingClock clock;
+            ScopedClock scoped(clock);
+            ScriptedDialogs dialogs;
+            dialogs.Answer(true);
+            EXPECT_EQ(LoadStartupData(), !damaged);
+            const QString id = damaged ? QStringLiteral("S2477") : QStringLiteral("S1586");
+            ASSERT_EQ(dialogs.Calls().size(), 1u);
+            EXPECT_EQ(dialogs.Calls()[0].text, TheMessageTable().Text(id, expected));
+            EXPECT_FALSE(dialogs.Calls()[0].text.isEmpty());
+            if (expected != 1) {
+                EXPECT_NE(dialogs.Calls()[0].text, TheMessageTable().Text(id, 1));
+            }
+            if (!damaged) {
+                // The new configuration file has the same language, and it is the interface's now.
+                EXPECT_EQ(gLanguage.load(), expected);
+                EXPECT_EQ(TheMessageTable().ActiveLanguage(), expected);
+            }
+            FreeTableObjects();
+        }
+    }
+    gLanguage = 2;
+    TheMessageTable().SetActiveLanguage(2);
 }
 
 // A lock that goes away between the tries costs one wait and nothing else.

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -168,7 +169,8 @@ TEST_F(UserFormsTest, CancelReLoginAndFirstMachineRow)
     }
 }
 
-// In every language the login buttons are as wide as their texts, in a row inside the form.
+// In every language the login buttons are as wide as their texts, in a row inside the form, and
+// the labels and buttons speak that language.
 TEST_F(UserFormsTest, LoginButtonsFitTheirTexts)
 {
     for (int language = 1; language <= 4; ++language) {
@@ -187,6 +189,11 @@ TEST_F(UserFormsTest, LoginButtonsFitTheirTexts)
             right = button->geometry().right() + 1;
         }
         EXPECT_LE(right, form.width());
+        const MessageTable &texts = TheMessageTable();
+        EXPECT_EQ(form.BtnOk->text(), texts.Text(QStringLiteral("S4003"), language));
+        EXPECT_EQ(form.BtnCancel->text(), texts.Text(QStringLiteral("S4004"), language));
+        EXPECT_EQ(form.findChild<QLabel *>(QStringLiteral("LbUser"))->text(),
+                  texts.Text(QStringLiteral("S1524"), language));
     }
 }
 
@@ -291,6 +298,61 @@ TEST_F(UserFormsTest, OperatorForm)
     QTest::mouseClick(form.BtnSave, Qt::LeftButton);
     back.LoadOperators(tables.operatorFile);
     EXPECT_EQ(back.RecordCount(), 1);
+}
+
+// The operator editor refuses a row without a name and a GroupID that is no group, through the grid
+// and through Save, with its reason; nothing of it reaches the file, and a correct row then does.
+TEST_F(UserFormsTest, OperatorFormRefusesIncompleteRows)
+{
+    WriteOperator(QStringLiteral("Zhao"), 1, QStringLiteral("z"));
+    const QByteArray before = ReadAll(tables.operatorFile);
+    ScriptedDialogs dialogs;
+    TFrmOperator form(tables.operatorFile);
+    form.show();
+    QAbstractItemModel *grid = form.DBGrid1->model();
+    const int nameColumn = form.Operators().DataSet().FindField(QStringLiteral("OperID"))->Index();
+    const int groupColumn = form.Operators().DataSet().FindField(QStringLiteral("GroupID"))->Index();
+    const QString noName = TheMessageTable().Text(QStringLiteral("S4010"));
+    const QString noGroup = TheMessageTable().Text(QStringLiteral("S4011"));
+
+    // In the grid: the stored values stay.
+    const struct
+    {
+        int column;
+        QVariant value;
+        const QString &message;
+    } entries[] = {{nameColumn, QStringLiteral("   "), noName},
+                   {groupColumn, QStringLiteral("abc"), noGroup},
+                   {groupColumn, QStringLiteral("7"), noGroup},
+                   {groupColumn, QStringLiteral("1x"), noGroup}};
+    for (const auto &e : entries) {
+        SCOPED_TRACE(e.value.toString().toStdString());
+        const size_t asked = dialogs.Calls().size();
+        EXPECT_FALSE(grid->setData(grid->index(0, e.column), e.value, Qt::EditRole));
+        ASSERT_EQ(dialogs.Calls().size(), asked + 1);
+        EXPECT_EQ(dialogs.Calls().back().text, e.message);
+    }
+    EXPECT_EQ(grid->index(0, nameColumn).data(Qt::EditRole).toString(), QStringLiteral("Zhao"));
+    EXPECT_EQ(grid->index(0, groupColumn).data(Qt::EditRole).toInt(), 1);
+    EXPECT_TRUE(grid->setData(grid->index(0, groupColumn), QStringLiteral("2"), Qt::EditRole));
+
+    // Through Save: a new row without a name is not written.
+    QTest::mouseClick(form.BtnAdd, Qt::LeftButton);
+    const size_t asked = dialogs.Calls().size();
+    QTest::mouseClick(form.BtnSave, Qt::LeftButton);
+    ASSERT_EQ(dialogs.Calls().size(), asked + 1);
+    EXPECT_EQ(dialogs.Calls().back().text, noName);
+    EXPECT_EQ(ReadAll(tables.operatorFile), before);
+    EXPECT_TRUE(form.Operators().IsEditing());
+
+    form.Operators().SetFieldValue(QStringLiteral("OperID"), QStringLiteral("Qian"));
+    QTest::mouseClick(form.BtnSave, Qt::LeftButton);
+    EXPECT_EQ(dialogs.Calls().size(), asked + 1);
+    TdsOperator back;
+    back.LoadOperators(tables.operatorFile);
+    EXPECT_EQ(back.RecordCount(), 2);
+    ASSERT_TRUE(back.Locate(QStringLiteral("OperID"), QStringLiteral("Zhao")));
+    EXPECT_EQ(back.GetFieldValue(QStringLiteral("GroupID")).toInt(), 2);
 }
 
 // The rights form: Edit makes the grid writable, Cancel puts the rows back and nothing is saved at

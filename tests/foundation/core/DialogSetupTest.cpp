@@ -1,5 +1,6 @@
 // Decisions of the dialog windows that need no display: set-up by kind, widths and durations.
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/MessageTable.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(DialogSetup, ByKind)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + (c.okDefault ? " ok" : " cancel"));
-        const DialogSetup s = SetupOfDialog(c.kind, c.okDefault);
+        const DialogSetup s = SetupOfDialog(c.kind, c.okDefault, 2);
         EXPECT_EQ(s.captionId, QString::fromLatin1(c.caption));
         EXPECT_EQ(s.okCaption, QString::fromLatin1(c.ok));
         EXPECT_EQ(s.cancelCaption, QString::fromLatin1(c.cancel));
@@ -37,6 +38,33 @@ TEST(DialogSetup, ByKind)
         EXPECT_EQ(s.icon, c.icon);
         EXPECT_EQ(s.focusOnOk, c.focusOnOk);
     }
+}
+
+// The buttons speak the dialog's language: each of the four captions is its own text in every
+// language, the English words only in English; language 0 takes the table's active language.
+TEST(DialogSetup, ButtonCaptionsInTheLanguage)
+{
+    const struct
+    {
+        const char *yes, *no, *ok, *cancel;
+    } captions[] = {{"是", "否", "确定", "取消"},
+                    {"Yes", "No", "OK", "Cancel"},
+                    {"是", "否", "確定", "取消"},
+                    {"はい", "いいえ", "OK", "キャンセル"}};
+    for (int language = 1; language <= 4; ++language) {
+        SCOPED_TRACE(language);
+        const auto &c = captions[language - 1];
+        const DialogSetup yesNo = SetupOfDialog(kDialogYesNo, true, language);
+        EXPECT_EQ(yesNo.okCaption, QString::fromUtf8(c.yes));
+        EXPECT_EQ(yesNo.cancelCaption, QString::fromUtf8(c.no));
+        const DialogSetup okCancel = SetupOfDialog(kDialogOkCancel, true, language);
+        EXPECT_EQ(okCancel.okCaption, QString::fromUtf8(c.ok));
+        EXPECT_EQ(okCancel.cancelCaption, QString::fromUtf8(c.cancel));
+        EXPECT_EQ(SetupOfDialog(kDialogHint, true, language).okCaption, QString::fromUtf8(c.yes));
+        TheMessageTable().SetActiveLanguage(language);
+        EXPECT_EQ(SetupOfDialog(kDialogYesNo, true).okCaption, QString::fromUtf8(c.yes));
+    }
+    TheMessageTable().SetActiveLanguage(1);
 }
 
 // Width is text + 61 + 30, never below 177 and never capped; centring rounds halves to even.
@@ -56,8 +84,8 @@ TEST(DialogSetup, WidthAndCentring)
         EXPECT_EQ(CentredLeft(c.window, c.panel), c.left) << c.window << "/" << c.panel;
 }
 
-// A timed message stays 50 ms per stored byte, at least 900 ms; a Chinese or Japanese character
-// counts two bytes, as in the double-byte code pages.
+// A timed message stays 1.5 s plus 50 ms per stored byte, so none goes in under 1.5 s; a Chinese
+// or Japanese character counts two bytes, as in the double-byte code pages.
 TEST(TimedMessage, Duration)
 {
     const struct
@@ -65,14 +93,14 @@ TEST(TimedMessage, Duration)
         QString text;
         int bytes, ms, width;
     } cases[] = {
-        {QString(), 0, 900, 48},
-        {QString(10, QLatin1Char('a')), 10, 900, 188},
-        {QString(18, QLatin1Char('a')), 18, 900, 300},
-        {QString(19, QLatin1Char('a')), 19, 950, 314},
-        {QString(40, QLatin1Char('a')), 40, 2000, 608},
-        {QStringLiteral("保存成功"), 8, 900, 160},
-        {QString(20, QChar(0x4fdd)), 40, 2000, 608},
-        {QStringLiteral("PCB:保存"), 8, 900, 160},
+        {QString(), 0, 1500, 48},
+        {QString(10, QLatin1Char('a')), 10, 2000, 188},
+        {QStringLiteral("Password Disagree"), 17, 2350, 286},
+        {QString(19, QLatin1Char('a')), 19, 2450, 314},
+        {QString(40, QLatin1Char('a')), 40, 3500, 608},
+        {QStringLiteral("保存成功"), 8, 1900, 160},
+        {QString(20, QChar(0x4fdd)), 40, 3500, 608},
+        {QStringLiteral("PCB:保存"), 8, 1900, 160},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -126,18 +126,28 @@ TEST(MessageLookup, LineEnds)
     EXPECT_EQ(table.RowCount(), 0);
 }
 
-// The delivered table: 585 rows with the program's ids, Simplified Chinese and English in every row
-// but S2568 (which has only "PCB:"), 46 further rows without Japanese, and the same placeholders
-// in every language of a row.
+// The delivered table: the 585 rows of the system's ids plus the program's own from S4001 on (every
+// one in all four languages), Simplified Chinese and English in every row but S2568 (which has only
+// "PCB:"), 46 further rows without Japanese, and the same placeholders in every language of a row.
 TEST(MessageDataFile, Invariants)
 {
     const auto owner = ProgramTable();
     const MessageTable &table = *owner;
-    EXPECT_EQ(table.RowCount(), 585);
     const QStringList ids = table.Ids();
-    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 585);
+    const QRegularExpression ownForm(QStringLiteral("^S4\\d{3}$"));
+    int own = 0;
+    for (const QString &id : ids) {
+        if (ownForm.match(id).hasMatch()) {
+            ++own;
+            for (int language = 1; language <= 4; ++language)
+                EXPECT_FALSE(table.Cell(id, language).isEmpty()) << id.toStdString() << " " << language;
+        }
+    }
+    EXPECT_GT(own, 0);
+    EXPECT_EQ(table.RowCount(), 585 + own);
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 585 + own);
     const QRegularExpression idForm(QStringLiteral("^S\\d{4}$"));
-    int formS = 0, withoutJapanese = 0;
+    int formS = -own, withoutJapanese = 0;
     const QRegularExpression placeholder(QStringLiteral("%[-+ 0#]*\\d*(?:\\.\\d+)?[sSdfxXuc]"));
     auto placeholders = [&](const QString &text) {
         QStringList found;

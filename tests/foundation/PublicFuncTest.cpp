@@ -4,6 +4,8 @@
 #include "foundation/core/MessageTable.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -29,7 +31,13 @@ protected:
 // Texts come in the language last switched to; unknown ids give an empty text.
 TEST_F(PublicFuncTest, GetMsgTextFollowsSetLanguage)
 {
-    ASSERT_EQ(TheMessageTable().RowCount(), 585);
+    // Every row of the file is in the table.
+    QFile file(MessageTableFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    int rows = 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        rows += !line.trimmed().isEmpty() && !line.startsWith('#') && !line.startsWith("id\t");
+    ASSERT_EQ(TheMessageTable().RowCount(), rows);
     TPublicFunc f;
     EXPECT_EQ(f.GetMsgText(QStringLiteral("S2379")), TheMessageTable().Cell(QStringLiteral("S2379"), 1));
     f.SetLanguage(2);

@@ -1062,9 +1062,8 @@ void TFrmMain::ConnectActions()
             Placeholder(machineWindow);
         });
     }
-    m_placeholderActions << ActEditSetMark->objectName()
-                         << ActEditProgFlag->objectName() << ActSetCameraDemarcate->objectName()
-                         << ActSetLightSourceTest->objectName();
+    m_placeholderActions << ActEditSetMark->objectName() << ActEditProgFlag->objectName()
+                         << ActSetCameraDemarcate->objectName() << ActSetLightSourceTest->objectName();
 }
 
 void TFrmMain::Placeholder(QAction *action)
@@ -1431,8 +1430,8 @@ void TFrmMain::ActOtherLoadPicExecute()
     if (!file.open(QIODevice::ReadOnly) || !DecodeBmp(file.readAll(), loaded) || loaded.IsEmpty()) {
         // The field view keeps its picture.
         qCWarning(lcMain) << "picture not loaded:" << fileName << file.errorString();
-        gPublicFunc.ShowDialog(FormatMessage(Msg("S4009"), {QDir::toNativeSeparators(fileName)}), kDialogError,
-                               true);
+        gPublicFunc.ShowDialog(FormatMessage(Msg("S4009"), {QDir::toNativeSeparators(fileName)}),
+                               kDialogError, true);
         return;
     }
     const int width = gCameraWidth.load();

@@ -30,7 +30,8 @@ public:
     {
         if (role == Qt::EditRole) {
             const TClientDataSet *data = m_source->DataSet();
-            const TField *field = data && index.column() < data->FieldCount() ? data->Fields(index.column()) : nullptr;
+            const TField *field =
+                data && index.column() < data->FieldCount() ? data->Fields(index.column()) : nullptr;
             const QString error = field ? OperatorValueError(field->FieldName(), value) : QString();
             if (!error.isEmpty()) {
                 gPublicFunc.ShowDialog(gPublicFunc.GetMsgText(error), kDialogWarning);

@@ -30,13 +30,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QPixmap>
-#include <QRegularExpression>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QPixmap>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimer>
@@ -222,32 +222,20 @@ std::string Joined(const QStringList &names)
     return names.join(QLatin1Char(' ')).toStdString();
 }
 
-// Names of the tagged actions of the main window's lists that are enabled.
-QStringList EnabledTaggedActions()
+// Names of the tagged actions of the main window's lists that are shown (a hidden action is never
+// enabled), or only those of them that are enabled.
+QStringList TaggedActions(bool enabledOnly)
 {
-    QStringList enabled;
+    QStringList names;
     for (const MainActions::ActionList &list : FrmMain->ActionLists()) {
         for (QAction *action : list.actions) {
-            if (MainActions::ActionTag(action) != 0 && action->isEnabled())
-                enabled << action->objectName();
+            if (MainActions::ActionTag(action) != 0 && action->isVisible() &&
+                (!enabledOnly || action->isEnabled()))
+                names << action->objectName();
         }
     }
-    enabled.sort();
-    return enabled;
-}
-
-// The same of every tagged action shown (a hidden action is never enabled).
-QStringList AllTaggedActions()
-{
-    QStringList all;
-    for (const MainActions::ActionList &list : FrmMain->ActionLists()) {
-        for (QAction *action : list.actions) {
-            if (MainActions::ActionTag(action) != 0 && action->isVisible())
-                all << action->objectName();
-        }
-    }
-    all.sort();
-    return all;
+    names.sort();
+    return names;
 }
 
 } // namespace
@@ -263,7 +251,8 @@ TEST_F(MainWindowStart, RightsOfANewInstallation)
     {
         QString type;
         bool everything;
-    } types[] = {{LoginRules::kProgrammer, true}, {LoginRules::kOperator, false}, {LoginRules::kAdministrator, true}};
+    } types[] = {
+        {LoginRules::kProgrammer, true}, {LoginRules::kOperator, false}, {LoginRules::kAdministrator, true}};
     for (const auto &t : types) {
         SCOPED_TRACE(t.type.toStdString());
         // A new installation: no configuration file yet.
@@ -273,8 +262,8 @@ TEST_F(MainWindowStart, RightsOfANewInstallation)
         QStringList enabled, all;
         int rows = 0, expectedRows = 0;
         Run({t.type, {}}, [&] {
-            enabled = EnabledTaggedActions();
-            all = AllTaggedActions();
+            enabled = TaggedActions(true);
+            all = TaggedActions(false);
             rows = gdsActionInfo ? gdsActionInfo->RecordCount() : 0;
             for (const MainActions::ActionList &list : FrmMain->ActionLists()) {
                 ++expectedRows;
@@ -291,14 +280,14 @@ TEST_F(MainWindowStart, RightsOfANewInstallation)
     Fresh();
     QStringList asOperator, asProgrammer, all;
     Run({LoginRules::kAdministrator, {}}, [&] {
-        all = AllTaggedActions();
+        all = TaggedActions(false);
         FrmMain->ActOtherGenRightItem->trigger();
         gUserType = LoginRules::kOperator;
         FrmMain->ApplyUserRights();
-        asOperator = EnabledTaggedActions();
+        asOperator = TaggedActions(true);
         gUserType = LoginRules::kProgrammer;
         FrmMain->ApplyUserRights();
-        asProgrammer = EnabledTaggedActions();
+        asProgrammer = TaggedActions(true);
         // A right taken away here is kept: the rows are built only into an empty table.
         ASSERT_TRUE(gdsActionInfo->Locate(QStringLiteral("ActionName"), QStringLiteral("ActTest")));
         gdsActionInfo->Edit();

@@ -143,8 +143,8 @@ TEST(MainRights, LogInAgainAndExitAlwaysAllowed)
         auto *login = new QAction(QStringLiteral("ActOtherChangeEditMode"), &lists.owner);
         login->setObjectName(QStringLiteral("ActOtherChangeEditMode"));
         SetActionTag(login, 6009);
-        lists.lists.push_back({QStringLiteral("AlOther"), 60, QStringLiteral("其他"), QStringLiteral("Other"),
-                               {login}});
+        lists.lists.push_back(
+            {QStringLiteral("AlOther"), 60, QStringLiteral("其他"), QStringLiteral("Other"), {login}});
     };
     const struct
     {
@@ -184,7 +184,8 @@ TEST(MainRights, LogInAgainAndExitAlwaysAllowed)
             EXPECT_TRUE(lists.Find("ActOtherChangeEditMode")->isEnabled());
             EXPECT_EQ(lists.Find("ActTest")->isEnabled(), administrator);
             for (const char *name : {"ActFileClose", "ActOtherChangeEditMode"})
-                EXPECT_TRUE(MayRun(t.open ? &table : nullptr, QString::fromLatin1(type), QString::fromLatin1(name)));
+                EXPECT_TRUE(
+                    MayRun(t.open ? &table : nullptr, QString::fromLatin1(type), QString::fromLatin1(name)));
         }
     }
 }

@@ -272,7 +272,9 @@ TEST_F(PasswordChange, StoresTheNewPassword)
     EXPECT_TRUE(PasswordStore::PasswordMatches(QStringLiteral("new"), StoredOf(tables.users, kProgrammer)));
     EXPECT_FALSE(PasswordStore::PasswordMatches(QStringLiteral("old"), StoredOf(tables.users, kProgrammer)));
 
-    request = {QStringLiteral("Op2"), QStringLiteral("old"), QStringLiteral("op"), QStringLiteral("op")};
+    // A password long enough that a salt or hash never holds it by chance.
+    request = {QStringLiteral("Op2"), QStringLiteral("old"), QStringLiteral("opsecret4711"),
+               QStringLiteral("opsecret4711")};
     check = CheckPasswordChange(request, tables.users, tables.operators, kOperator, QString());
     ASSERT_TRUE(check.messageId.isEmpty());
     EXPECT_FALSE(check.isUserType);
@@ -282,8 +284,10 @@ TEST_F(PasswordChange, StoresTheNewPassword)
     TdsOperator back;
     ASSERT_TRUE(back.LoadOperators(operatorFile));
     EXPECT_TRUE(
-        CheckLogin({5, QStringLiteral("Op2"), QStringLiteral("op")}, tables.users, back, QString()).accepted);
-    EXPECT_FALSE(ReadAll(operatorFile).contains("op\0"));
+        CheckLogin({5, QStringLiteral("Op2"), QStringLiteral("opsecret4711")}, tables.users, back, QString())
+            .accepted);
+    EXPECT_FALSE(ReadAll(operatorFile).contains("opsecret4711"));
+    EXPECT_FALSE(ReadAll(operatorFile).contains(QStringLiteral("opsecret4711").toUtf8().toBase64()));
 
     // An empty new password removes the password.
     request = {kOperator, QStringLiteral("old"), QString(), QString()};

@@ -61,6 +61,22 @@ QVariant HowUmOf(const QVariant &mmvsp1)
     return RoundHalfEven(um);
 }
 
+void AppendRows(TClientDataSet &source, TClientDataSet &target,
+                const std::function<void(TClientDataSet &source, TClientDataSet &target)> &fill)
+{
+    const bool logging = target.LogChanges();
+    target.SetLogChanges(false);
+    for (source.First(); !source.Eof(); source.Next()) {
+        target.Append();
+        for (int i = 0; i < source.FieldCount(); ++i)
+            target.Fields(i)->SetValue(source.Fields(i)->Value());
+        if (fill)
+            fill(source, target);
+        target.Post();
+    }
+    target.SetLogChanges(logging);
+}
+
 bool LoadStandardList(const QByteArray &packet, TClientDataSet &cdsM, QString *error)
 {
     TClientDataSet rows;
@@ -75,18 +91,11 @@ bool LoadStandardList(const QByteArray &packet, TClientDataSet &cdsM, QString *e
         cdsM.FieldDefs().Add(QStringLiteral("HowUm"), ftInteger);
     if (!cdsM.CreateDataSet(error))
         return false;
-    const bool logging = cdsM.LogChanges();
-    cdsM.SetLogChanges(false);
     TField *howUm = cdsM.FieldByName(QStringLiteral("HowUm"));
     TField *source = rows.FindField(QStringLiteral("mmvsp1"));
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        cdsM.Append();
-        for (int i = 0; i < rows.FieldCount(); ++i)
-            cdsM.Fields(i)->SetValue(rows.Fields(i)->Value());
+    AppendRows(rows, cdsM, [&](TClientDataSet &, TClientDataSet &) {
         howUm->SetValue(HowUmOf(source ? source->Value() : QVariant()));
-        cdsM.Post();
-    }
-    cdsM.SetLogChanges(logging);
+    });
     cdsM.SetIndexFieldNames(QStringLiteral("CompTypeId;Item"));
     cdsM.First();
     return true;

@@ -11,9 +11,17 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class TClientDataSet;
 
 namespace PublicLibraryStore {
+
+// Appends a copy of each visible row of source to target, field by field in source's order
+// (target has at least those fields first); fill, when given, sets target's further fields of
+// each new row before it is posted. The change log of target is left as it was.
+void AppendRows(TClientDataSet &source, TClientDataSet &target,
+                const std::function<void(TClientDataSet &source, TClientDataSet &target)> &fill = {});
 
 // Search text of a LIKE ... ESCAPE '\' pattern that matches text literally anywhere:
 // "%" + text with "\", "%" and "_" escaped + "%".

@@ -14,8 +14,10 @@
 namespace {
 
 // The grid's columns: field and title.
-const char *const kColumns[][2] = {
-    {"CustomerNo", "客户简称"}, {"CustomerName", "客户名称"}, {"CreateDate", "建立日期"}, {"Comment", "备注"}};
+const char *const kColumns[][2] = {{"CustomerNo", "客户简称"},
+                                   {"CustomerName", "客户名称"},
+                                   {"CreateDate", "建立日期"},
+                                   {"Comment", "备注"}};
 
 // Shows the dataset's columns under the window's titles, the creation date as "yyyy.MM.dd".
 class CustomerGridModel : public QIdentityProxyModel
@@ -26,8 +28,9 @@ public:
     {
         QVariant value = QIdentityProxyModel::data(index, role);
         if (role == Qt::DisplayRole && FieldName(index.column()) == QLatin1String("CreateDate"))
-            return value.toString().replace(QLatin1Char('/'), QLatin1Char('.')).replace(QLatin1Char('-'),
-                                                                                        QLatin1Char('.'));
+            return value.toString()
+                .replace(QLatin1Char('/'), QLatin1Char('.'))
+                .replace(QLatin1Char('-'), QLatin1Char('.'));
         return value;
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override

@@ -42,8 +42,8 @@ const char *const kPcbKindCaptions[] = {"PCBA", "红胶板", "色环电阻", "�
 
 // Grid columns: field and title.
 const char *const kTitles[][2] = {
-    {"Item", "料号"},         {"CompName", "标准名称"},     {"HowUm", "分辨率"},
-    {"CreateTime", "创建日期"}, {"CompDName", "子件名称"},   {"StandardOrLink", "类别"},
+    {"Item", "料号"},           {"CompName", "标准名称"},  {"HowUm", "分辨率"},
+    {"CreateTime", "创建日期"}, {"CompDName", "子件名称"}, {"StandardOrLink", "类别"},
     {"NewItem", "料号列表"},
 };
 
@@ -245,7 +245,8 @@ void TFrmPubStandardQuery::FormShow()
 
 void TFrmPubStandardQuery::FormResize()
 {
-    PanTool->setFixedWidth(width() - layout()->contentsMargins().left() - layout()->contentsMargins().right());
+    PanTool->setFixedWidth(width() - layout()->contentsMargins().left() -
+                           layout()->contentsMargins().right());
 }
 
 void TFrmPubStandardQuery::resizeEvent(QResizeEvent *event)
@@ -289,7 +290,8 @@ void TFrmPubStandardQuery::AttachHandlers(bool attach)
 void TFrmPubStandardQuery::ShowColumns(QTableView *grid, TClientDataSet &data, const QStringList &fields)
 {
     for (int column = 0; data.Active() && column < data.FieldCount(); ++column)
-        grid->setColumnHidden(column, !fields.contains(data.Fields(column)->FieldName(), Qt::CaseInsensitive));
+        grid->setColumnHidden(column,
+                              !fields.contains(data.Fields(column)->FieldName(), Qt::CaseInsensitive));
 }
 
 void TFrmPubStandardQuery::LoadWindows(const QByteArray &packet)
@@ -299,7 +301,9 @@ void TFrmPubStandardQuery::LoadWindows(const QByteArray &packet)
         return;
     }
     CdsD.SetIndexFieldNames(QStringLiteral("Item;StandardIdd"));
-    ShowColumns(GrdD, CdsD, {QStringLiteral("CompDName"), QStringLiteral("StandardOrLink"), QStringLiteral("CreateTime")});
+    ShowColumns(
+        GrdD, CdsD,
+        {QStringLiteral("CompDName"), QStringLiteral("StandardOrLink"), QStringLiteral("CreateTime")});
 }
 
 void TFrmPubStandardQuery::LoadPartNumbers()
@@ -326,7 +330,8 @@ void TFrmPubStandardQuery::BtnRefreshClick()
     if (packet.isEmpty() || !PublicLibraryStore::LoadStandardList(packet, CdsM))
         CdsM.Close();
     ShowColumns(GrdM, CdsM,
-                {QStringLiteral("Item"), QStringLiteral("CompName"), QStringLiteral("HowUm"), QStringLiteral("CreateTime")});
+                {QStringLiteral("Item"), QStringLiteral("CompName"), QStringLiteral("HowUm"),
+                 QStringLiteral("CreateTime")});
     store.Windows(c, k, packet);
     LoadWindows(packet);
     LoadPartNumbers();
@@ -362,8 +367,8 @@ void TFrmPubStandardQuery::TvMChange()
     const bool valid = !root && !bookmark.IsEmpty() && CdsH.BookmarkValid(bookmark);
     if (valid)
         CdsH.GotoBookmark(bookmark);
-    const QString hint = PubStandardQuery::TypeHintOf(root, valid, valid ? FieldText(CdsH, "CompTypeId") : QString(),
-                                                      TvM->toolTip());
+    const QString hint = PubStandardQuery::TypeHintOf(
+        root, valid, valid ? FieldText(CdsH, "CompTypeId") : QString(), TvM->toolTip());
     TvM->setToolTip(hint);
     if (hint == PubStandardQuery::kRootType) {
         CdsM.SetMasterSource(nullptr);
@@ -382,8 +387,8 @@ void TFrmPubStandardQuery::CdsMAfterScroll()
     if (HasRows(CdsM)) {
         QByteArray jpeg;
         Bitmap24 picture;
-        if (Store().Picture(FieldText(CdsM, "CustomerNo"), FieldText(CdsM, "PcbKind"), FieldText(CdsM, "Item"),
-                            jpeg) &&
+        if (Store().Picture(FieldText(CdsM, "CustomerNo"), FieldText(CdsM, "PcbKind"),
+                            FieldText(CdsM, "Item"), jpeg) &&
             !jpeg.isEmpty() && DecodeJpeg(jpeg, picture))
             m_picture = picture;
     }
@@ -445,7 +450,8 @@ void TFrmPubStandardQuery::N1Click()
     if (!HasRows(CdsM))
         return;
     QString partNumber;
-    if (!TheDialogs().InputBox(PubStandardQuery::Text(QStringLiteral("IDS2")), partNumber) || partNumber.isEmpty())
+    if (!TheDialogs().InputBox(PubStandardQuery::Text(QStringLiteral("IDS2")), partNumber) ||
+        partNumber.isEmpty())
         return;
     switch (Store().AddPartNumber(EdCustomerNo->text(), PcbKindText(), FieldText(CdsM, "Item"), partNumber)) {
     case Store::AddResult::Added:
@@ -480,7 +486,8 @@ void TFrmPubStandardQuery::SBImportToProgClick()
 {
     if (!HasRows(CdsM))
         return;
-    gPublicFunc.ImportPublicStandardItem(CdsM, CdsD, FieldText(CdsM, "Item"), PcbKindText(), EdCustomerNo->text());
+    gPublicFunc.ImportPublicStandardItem(CdsM, CdsD, FieldText(CdsM, "Item"), PcbKindText(),
+                                         EdCustomerNo->text());
 }
 
 void TFrmPubStandardQuery::BtnLinkClick()

@@ -101,7 +101,9 @@ bool LoadStandardList(const QByteArray &packet, TClientDataSet &cdsM, QString *e
     return true;
 }
 
-Store::Store(const QString &connectionName) : m_connection(connectionName) {}
+Store::Store(const QString &connectionName) : m_connection(connectionName)
+{
+}
 
 bool Store::Standards(const QString &c, const QString &k, QByteArray &packet, const QString &item,
                       const QString &name)
@@ -134,7 +136,8 @@ bool Store::Windows(const QString &c, const QString &k, QByteArray &packet, cons
 bool Store::PartNumbers(const QString &c, const QString &k, QByteArray &packet)
 {
     return TPublicHqm(m_connection)
-        .GetRecodsetBase(QStringLiteral("select * from PubStandardItem") + kOfCustomerAndKind, packet, {Text(c), Text(k)});
+        .GetRecodsetBase(QStringLiteral("select * from PubStandardItem") + kOfCustomerAndKind, packet,
+                         {Text(c), Text(k)});
 }
 
 bool Store::Picture(const QString &c, const QString &k, const QString &item, QByteArray &jpeg)
@@ -169,7 +172,8 @@ Store::AddResult Store::AddPartNumber(const QString &c, const QString &k, const 
     if (!rows.IsEmpty())
         return AddResult::Exists;
     return hqm.ExecuteBase(
-               QStringLiteral("insert into PubStandardItem (CustomerNo, PcbKind, Item, NewItem) values (?, ?, ?, ?)"),
+               QStringLiteral(
+                   "insert into PubStandardItem (CustomerNo, PcbKind, Item, NewItem) values (?, ?, ?, ?)"),
                {Text(c), Text(k), Text(item), Text(newItem)})
                ? AddResult::Added
                : AddResult::Failed;
@@ -237,10 +241,11 @@ bool Store::Customers(QByteArray &packet, bool *seeded)
     if (!rows.IsEmpty())
         return true;
     // Only into a table that is still empty: another station may have added a customer since.
-    if (!hqm.ExecuteBase(QStringLiteral("INSERT INTO CustomerInfo (CustomerNo, CustomerName, CreateDate, Comment) "
-                                        "SELECT ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM CustomerInfo)"),
-                         {QStringLiteral("NEW"), Text(QString()),
-                          QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")), Text(QString())}))
+    if (!hqm.ExecuteBase(
+            QStringLiteral("INSERT INTO CustomerInfo (CustomerNo, CustomerName, CreateDate, Comment) "
+                           "SELECT ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM CustomerInfo)"),
+            {QStringLiteral("NEW"), Text(QString()),
+             QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")), Text(QString())}))
         return false;
     if (seeded)
         *seeded = true;

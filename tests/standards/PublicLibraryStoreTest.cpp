@@ -53,7 +53,10 @@ protected:
         gAppPath = m_savedAppPath;
     }
     // The connection the store works on.
-    QSqlDatabase Db() const { return SqlConnection::Database(m_connection.isEmpty() ? TheDM().ConnHqm : m_connection); }
+    QSqlDatabase Db() const
+    {
+        return SqlConnection::Database(m_connection.isEmpty() ? TheDM().ConnHqm : m_connection);
+    }
     Store TheStore() const { return Store(m_connection); }
     void Exec(const QString &statement, const QVariantList &values = {})
     {
@@ -65,23 +68,27 @@ protected:
     {
         QSqlDatabase db = Db();
         return item.isNull() ? SqlConnection::Count(db, QStringLiteral("SELECT COUNT(*) FROM ") + table, {})
-                             : SqlConnection::Count(db, QStringLiteral("SELECT COUNT(*) FROM ") + table +
-                                                            QStringLiteral(" WHERE Item = ?"),
+                             : SqlConnection::Count(db,
+                                                    QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                                                        QStringLiteral(" WHERE Item = ?"),
                                                     {item});
     }
     // A standard with its own part number, windows windows and one picture record.
     void AddStandard(const QString &customer, const QString &item, const QString &name, const QString &type,
                      int windows = 1, double mmvsp1 = 40)
     {
-        Exec(QStringLiteral("INSERT INTO PubStandardM (CustomerNo, PcbKind, Item, CompName, CompTypeId, mmvsp1) "
-                            "VALUES (?, ?, ?, ?, ?, ?)"),
+        Exec(QStringLiteral(
+                 "INSERT INTO PubStandardM (CustomerNo, PcbKind, Item, CompName, CompTypeId, mmvsp1) "
+                 "VALUES (?, ?, ?, ?, ?, ?)"),
              {customer, kKind, item, name, type, mmvsp1});
-        Exec(QStringLiteral("INSERT INTO PubStandardItem (CustomerNo, PcbKind, Item, NewItem) VALUES (?, ?, ?, ?)"),
+        Exec(QStringLiteral(
+                 "INSERT INTO PubStandardItem (CustomerNo, PcbKind, Item, NewItem) VALUES (?, ?, ?, ?)"),
              {customer, kKind, item, item});
         for (int w = 1; w <= windows; ++w)
-            Exec(QStringLiteral("INSERT INTO PubStandardD (CustomerNo, PcbKind, Item, StandardIdd, CompDName) "
-                                "VALUES (?, ?, ?, ?, ?)"),
-                 {customer, kKind, item, w, QStringLiteral("D%1").arg(w)});
+            Exec(
+                QStringLiteral("INSERT INTO PubStandardD (CustomerNo, PcbKind, Item, StandardIdd, CompDName) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {customer, kKind, item, w, QStringLiteral("D%1").arg(w)});
         Exec(QStringLiteral("INSERT INTO PubStandardDImg (CustomerNo, PcbKind, Item, StandardIdd, ImgName) "
                             "VALUES (?, ?, ?, 1, 'W1')"),
              {customer, kKind, item});
@@ -124,9 +131,12 @@ TEST_P(PublicLibraryStoreTest, SearchMatchesTextLiterally)
 {
     const QString odd = QStringLiteral("50%_A'");
     AddStandard(QStringLiteral("C1"), odd, odd, QStringLiteral("ChipR"));
-    AddStandard(QStringLiteral("C1"), QStringLiteral("500XA'"), QStringLiteral("500XA'"), QStringLiteral("ChipR"));
-    AddStandard(QStringLiteral("C1"), QStringLiteral("50%ZA"), QStringLiteral("50%ZA"), QStringLiteral("ChipR"));
-    AddStandard(QStringLiteral("C1"), QStringLiteral("Q\\50%_A'"), QStringLiteral("other"), QStringLiteral("ChipR"));
+    AddStandard(QStringLiteral("C1"), QStringLiteral("500XA'"), QStringLiteral("500XA'"),
+                QStringLiteral("ChipR"));
+    AddStandard(QStringLiteral("C1"), QStringLiteral("50%ZA"), QStringLiteral("50%ZA"),
+                QStringLiteral("ChipR"));
+    AddStandard(QStringLiteral("C1"), QStringLiteral("Q\\50%_A'"), QStringLiteral("other"),
+                QStringLiteral("ChipR"));
     const struct
     {
         QString item, name;
@@ -145,7 +155,8 @@ TEST_P(PublicLibraryStoreTest, SearchMatchesTextLiterally)
     }
     QByteArray windows;
     ASSERT_TRUE(TheStore().Windows(QStringLiteral("C1"), kKind, windows, odd));
-    EXPECT_EQ(Column(windows, QStringLiteral("Item")), (QStringList{QStringLiteral("50%_A'"), QStringLiteral("Q\\50%_A'")}));
+    EXPECT_EQ(Column(windows, QStringLiteral("Item")),
+              (QStringList{QStringLiteral("50%_A'"), QStringLiteral("Q\\50%_A'")}));
     EXPECT_EQ(Count(QStringLiteral("PubStandardM")), 4);
 }
 
@@ -162,7 +173,8 @@ TEST_P(PublicLibraryStoreTest, EmptySearchEqualsRefresh)
     ASSERT_TRUE(TheStore().Windows(QStringLiteral("C1"), kKind, searchD, QString()));
     EXPECT_EQ(refresh, search);
     EXPECT_EQ(refreshD, searchD);
-    EXPECT_EQ(Column(refresh, QStringLiteral("Item")), (QStringList{QStringLiteral("A1"), QStringLiteral("A2")}));
+    EXPECT_EQ(Column(refresh, QStringLiteral("Item")),
+              (QStringList{QStringLiteral("A1"), QStringLiteral("A2")}));
     EXPECT_EQ(Column(refreshD, QStringLiteral("CompDName")),
               (QStringList{QStringLiteral("D1"), QStringLiteral("D1"), QStringLiteral("D2")}));
 }
@@ -174,12 +186,15 @@ TEST_P(PublicLibraryStoreTest, AddPartNumberOnlyWhenNew)
     AddStandard(QStringLiteral("C1"), QStringLiteral("A1"), QStringLiteral("N1"), QStringLiteral("ChipR"));
     AddStandard(QStringLiteral("C1"), QStringLiteral("A2"), QStringLiteral("N2"), QStringLiteral("ChipR"));
     AddStandard(QStringLiteral("C2"), QStringLiteral("B1"), QStringLiteral("N3"), QStringLiteral("ChipR"));
-    EXPECT_EQ(TheStore().AddPartNumber(QStringLiteral("C1"), kKind, QStringLiteral("A1"), QStringLiteral("A2")),
-              Store::AddResult::Exists);
-    EXPECT_EQ(TheStore().AddPartNumber(QStringLiteral("C1"), kKind, QStringLiteral("A1"), QStringLiteral("B1")),
-              Store::AddResult::Added);
-    EXPECT_EQ(TheStore().AddPartNumber(QStringLiteral("C1"), kKind, QStringLiteral("A2"), QStringLiteral("B1")),
-              Store::AddResult::Exists);
+    EXPECT_EQ(
+        TheStore().AddPartNumber(QStringLiteral("C1"), kKind, QStringLiteral("A1"), QStringLiteral("A2")),
+        Store::AddResult::Exists);
+    EXPECT_EQ(
+        TheStore().AddPartNumber(QStringLiteral("C1"), kKind, QStringLiteral("A1"), QStringLiteral("B1")),
+        Store::AddResult::Added);
+    EXPECT_EQ(
+        TheStore().AddPartNumber(QStringLiteral("C1"), kKind, QStringLiteral("A2"), QStringLiteral("B1")),
+        Store::AddResult::Exists);
     EXPECT_EQ(Count(QStringLiteral("PubStandardItem")), 4);
     EXPECT_EQ(Count(QStringLiteral("PubStandardItem"), QStringLiteral("A1")), 2);
 }
@@ -188,13 +203,16 @@ TEST_P(PublicLibraryStoreTest, AddPartNumberOnlyWhenNew)
 TEST_P(PublicLibraryStoreTest, OwnPartNumberIsNeverRemoved)
 {
     AddStandard(QStringLiteral("C1"), QStringLiteral("A1"), QStringLiteral("N1"), QStringLiteral("ChipR"));
-    ASSERT_EQ(TheStore().AddPartNumber(QStringLiteral("C1"), kKind, QStringLiteral("A1"), QStringLiteral("A9")),
-              Store::AddResult::Added);
-    EXPECT_EQ(TheStore().RemovePartNumber(QStringLiteral("C1"), kKind, QStringLiteral("A1"), QStringLiteral("A1")),
-              Store::RemoveResult::OwnPartNumber);
+    ASSERT_EQ(
+        TheStore().AddPartNumber(QStringLiteral("C1"), kKind, QStringLiteral("A1"), QStringLiteral("A9")),
+        Store::AddResult::Added);
+    EXPECT_EQ(
+        TheStore().RemovePartNumber(QStringLiteral("C1"), kKind, QStringLiteral("A1"), QStringLiteral("A1")),
+        Store::RemoveResult::OwnPartNumber);
     EXPECT_EQ(Count(QStringLiteral("PubStandardItem")), 2);
-    EXPECT_EQ(TheStore().RemovePartNumber(QStringLiteral("C1"), kKind, QStringLiteral("A1"), QStringLiteral("A9")),
-              Store::RemoveResult::Removed);
+    EXPECT_EQ(
+        TheStore().RemovePartNumber(QStringLiteral("C1"), kKind, QStringLiteral("A1"), QStringLiteral("A9")),
+        Store::RemoveResult::Removed);
     QByteArray packet;
     ASSERT_TRUE(TheStore().PartNumbers(QStringLiteral("C1"), kKind, packet));
     EXPECT_EQ(Column(packet, QStringLiteral("NewItem")), QStringList{QStringLiteral("A1")});
@@ -206,8 +224,9 @@ TEST_P(PublicLibraryStoreTest, DeleteIsAllOrNothing)
 {
     AddStandard(QStringLiteral("C1"), QStringLiteral("A1"), QStringLiteral("N1"), QStringLiteral("ChipR"), 3);
     AddStandard(QStringLiteral("C1"), QStringLiteral("A2"), QStringLiteral("N2"), QStringLiteral("ChipR"), 2);
-    ASSERT_EQ(TheStore().AddPartNumber(QStringLiteral("C1"), kKind, QStringLiteral("A1"), QStringLiteral("A7")),
-              Store::AddResult::Added);
+    ASSERT_EQ(
+        TheStore().AddPartNumber(QStringLiteral("C1"), kKind, QStringLiteral("A1"), QStringLiteral("A7")),
+        Store::AddResult::Added);
     const QStringList tables{QStringLiteral("PubStandardM"), QStringLiteral("PubStandardD"),
                              QStringLiteral("PubStandardDImg"), QStringLiteral("PubStandardItem")};
 
@@ -268,8 +287,8 @@ TEST_P(PublicLibraryStoreTest, FailingCustomerQueryLeavesTable)
     EXPECT_EQ(Column(packet, QStringLiteral("CustomerNo")), QStringList{QStringLiteral("<no packet>")});
     QSqlDatabase db = Db();
     EXPECT_EQ(SqlConnection::Count(db, QStringLiteral("SELECT COUNT(*) FROM CustomerRows"), {}), 2);
-    EXPECT_EQ(SqlConnection::Count(db, QStringLiteral("SELECT COUNT(*) FROM CustomerRows WHERE CustomerNo = 'NEW'"),
-                                   {}),
+    EXPECT_EQ(SqlConnection::Count(
+                  db, QStringLiteral("SELECT COUNT(*) FROM CustomerRows WHERE CustomerNo = 'NEW'"), {}),
               0);
 }
 
@@ -277,9 +296,12 @@ TEST_P(PublicLibraryStoreTest, FailingCustomerQueryLeavesTable)
 // per pixel, halves to even and none for 0.
 TEST_P(PublicLibraryStoreTest, PictureAndResolution)
 {
-    AddStandard(QStringLiteral("C1"), QStringLiteral("A1"), QStringLiteral("N1"), QStringLiteral("ChipR"), 1, 80);
-    AddStandard(QStringLiteral("C1"), QStringLiteral("A2"), QStringLiteral("N2"), QStringLiteral("ChipR"), 1, 0);
-    Exec(QStringLiteral("UPDATE PubStandardM SET Img = ? WHERE Item = 'A1'"), {QByteArray("\xff\xd8jpeg", 6)});
+    AddStandard(QStringLiteral("C1"), QStringLiteral("A1"), QStringLiteral("N1"), QStringLiteral("ChipR"), 1,
+                80);
+    AddStandard(QStringLiteral("C1"), QStringLiteral("A2"), QStringLiteral("N2"), QStringLiteral("ChipR"), 1,
+                0);
+    Exec(QStringLiteral("UPDATE PubStandardM SET Img = ? WHERE Item = 'A1'"),
+         {QByteArray("\xff\xd8jpeg", 6)});
     QByteArray jpeg;
     ASSERT_TRUE(TheStore().Picture(QStringLiteral("C1"), kKind, QStringLiteral("A1"), jpeg));
     EXPECT_EQ(jpeg, QByteArray("\xff\xd8jpeg", 6));
@@ -309,12 +331,14 @@ TEST(PublicLibraryResolution, HowUm)
     {
         QVariant mmvsp1;
         QVariant expected;
-    } cases[] = {{80, 12}, {400, 2}, {2000, 0}, {3, 333}, {0, QVariant()}, {QVariant(), QVariant()}, {-80, -12}};
+    } cases[] = {{80, 12},  {400, 2}, {2000, 0}, {3, 333}, {0, QVariant()}, {QVariant(), QVariant()},
+                 {-80, -12}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mmvsp1.toString().toStdString());
         EXPECT_EQ(PublicLibraryStore::HowUmOf(c.mmvsp1), c.expected);
     }
-    EXPECT_EQ(PublicLibraryStore::ContainsPattern(QStringLiteral("a%b_c\\d")), QStringLiteral("%a\\%b\\_c\\\\d%"));
+    EXPECT_EQ(PublicLibraryStore::ContainsPattern(QStringLiteral("a%b_c\\d")),
+              QStringLiteral("%a\\%b\\_c\\\\d%"));
 }
 
 } // namespace

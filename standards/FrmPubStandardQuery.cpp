@@ -245,8 +245,10 @@ void TFrmPubStandardQuery::FormShow()
 
 void TFrmPubStandardQuery::FormResize()
 {
-    PanTool->setFixedWidth(width() - layout()->contentsMargins().left() -
-                           layout()->contentsMargins().right());
+    // The window's layout already spans the panel over the window's width; a fixed width here would
+    // keep the window from getting narrower again.
+    const QMargins margins = layout()->contentsMargins();
+    PanTool->resize(width() - margins.left() - margins.right(), PanTool->height());
 }
 
 void TFrmPubStandardQuery::resizeEvent(QResizeEvent *event)

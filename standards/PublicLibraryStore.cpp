@@ -42,7 +42,9 @@ QString ContainsPattern(const QString &text)
     QString escaped;
     escaped.reserve(text.size() + 2);
     for (const QChar ch : text) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+        // "[" opens a character class in SQL Server's LIKE; escaped it is itself on both servers.
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_') ||
+            ch == QLatin1Char('['))
             escaped += QLatin1Char('\\');
         escaped += ch;
     }

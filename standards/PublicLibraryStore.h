@@ -2,8 +2,8 @@
 // The statements of the public standard library windows on the central database, one operation
 // each: the standard, window and part-number lists of a customer and board kind, the search, the
 // picture of a standard, adding and deleting a further part number, deleting a standard and the
-// customer list. Every value is a bound parameter; search texts match literally (their "%", "_"
-// and "\" are escaped). Errors go to HQMSqlError.log and come back as false or Failed, so a caller
+// customer list. Every value is a bound parameter; search texts match literally (their "%", "_",
+// "[" and "\" are escaped). Errors go to HQMSqlError.log and come back as false or Failed, so a caller
 // can tell a failed query from an empty result. Works on the central library connection unless
 // told another. User-interface thread only.
 
@@ -24,7 +24,7 @@ void AppendRows(TClientDataSet &source, TClientDataSet &target,
                 const std::function<void(TClientDataSet &source, TClientDataSet &target)> &fill = {});
 
 // Search text of a LIKE ... ESCAPE '\' pattern that matches text literally anywhere:
-// "%" + text with "\", "%" and "_" escaped + "%".
+// "%" + text with "\", "%", "_" and "[" escaped + "%".
 QString ContainsPattern(const QString &text);
 
 // Micrometres per pixel of a standard picture of mmvsp1 pixels per mm: 1000 / mmvsp1 rounded to

@@ -126,11 +126,14 @@ TEST_P(PublicLibraryStoreTest, EmptyCustomerListsItsOwnStandards)
     EXPECT_EQ(Column(packet, QStringLiteral("NewItem")), QStringList{QStringLiteral("E1")});
 }
 
-// Search texts match literally: "%", "_" and the quote are characters, not patterns or SQL.
+// Search texts match literally: "%", "_", "[", the backslash and the quote are characters, not
+// patterns or SQL.
 TEST_P(PublicLibraryStoreTest, SearchMatchesTextLiterally)
 {
     const QString odd = QStringLiteral("50%_A'");
     AddStandard(QStringLiteral("C1"), odd, odd, QStringLiteral("ChipR"));
+    AddStandard(QStringLiteral("C1"), QStringLiteral("[5]0"), QStringLiteral("bracket"),
+                QStringLiteral("ChipR"));
     AddStandard(QStringLiteral("C1"), QStringLiteral("500XA'"), QStringLiteral("500XA'"),
                 QStringLiteral("ChipR"));
     AddStandard(QStringLiteral("C1"), QStringLiteral("50%ZA"), QStringLiteral("50%ZA"),
@@ -146,6 +149,7 @@ TEST_P(PublicLibraryStoreTest, SearchMatchesTextLiterally)
         {QString(), odd, {odd}},
         {odd, odd, {odd}},
         {QStringLiteral("\\50"), QString(), {QStringLiteral("Q\\50%_A'")}},
+        {QStringLiteral("[5]"), QString(), {QStringLiteral("[5]0")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((c.item + QLatin1Char('|') + c.name).toStdString());
@@ -157,7 +161,7 @@ TEST_P(PublicLibraryStoreTest, SearchMatchesTextLiterally)
     ASSERT_TRUE(TheStore().Windows(QStringLiteral("C1"), kKind, windows, odd));
     EXPECT_EQ(Column(windows, QStringLiteral("Item")),
               (QStringList{QStringLiteral("50%_A'"), QStringLiteral("Q\\50%_A'")}));
-    EXPECT_EQ(Count(QStringLiteral("PubStandardM")), 4);
+    EXPECT_EQ(Count(QStringLiteral("PubStandardM")), 5);
 }
 
 // A search with both boxes empty gives the refresh's lists.
@@ -337,8 +341,8 @@ TEST(PublicLibraryResolution, HowUm)
         SCOPED_TRACE(c.mmvsp1.toString().toStdString());
         EXPECT_EQ(PublicLibraryStore::HowUmOf(c.mmvsp1), c.expected);
     }
-    EXPECT_EQ(PublicLibraryStore::ContainsPattern(QStringLiteral("a%b_c\\d")),
-              QStringLiteral("%a\\%b\\_c\\\\d%"));
+    EXPECT_EQ(PublicLibraryStore::ContainsPattern(QStringLiteral("a%b_c\\d[e]")),
+              QStringLiteral("%a\\%b\\_c\\\\d\\[e]%"));
 }
 
 } // namespace

@@ -1000,7 +1000,6 @@ void TFrmMain::ConnectActions()
                                      ActFileExport,
                                      ActFileImport,
                                      ActFileImportCad,
-                                     ActFileExportPublicStandard,
                                      ActFileModiProgName,
                                      ActFileProgType,
                                      ActFileSaveToLocal,

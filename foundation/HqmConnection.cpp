@@ -430,7 +430,14 @@ bool CreateBaseTables(QSqlDatabase &db, QString *error)
                 SqlConnection::TableDefinition(QString::fromLatin1(table[1]), dialect), error))
             return false;
     }
-    return true;
+    // The standard list of the public library windows; SelectFlag is the windows' own mark.
+    return Ensure(
+        db, [&] { return ObjectExists(db, QStringLiteral("vwPubStandardM"), QStringLiteral("V")); },
+        QStringLiteral("CREATE VIEW vwPubStandardM AS SELECT CustomerNo, PcbKind, Item, mmvsp1, StandardId, "
+                       "CompTypeId, BmpId, CompGP, CompPS, IsPublic, CompName, Width, Height, DwByBody, "
+                       "CompTypeName, PublicStandardId, CAST(0 AS int) AS SelectFlag, CompCategory, Cost, "
+                       "CreateTime, Img FROM PubStandardM"),
+        error);
 }
 
 bool UpgradeToVersion1(QSqlDatabase &db, QString *error)

@@ -104,7 +104,8 @@ namespace HqmSchema {
 // DBVer of the first row of Configure; false (version 0) when it cannot be read.
 bool ReadVersion(QSqlDatabase &db, int &version);
 // The tables an installation of the central database starts with (customers, public library,
-// component types, totals, machines), each created when missing, in the connection's dialect.
+// component types, totals, machines) and the view vwPubStandardM of the standard list, each created
+// when missing, in the connection's dialect.
 bool CreateBaseTables(QSqlDatabase &db, QString *error = nullptr);
 // Their definitions in a dialect, in creation order.
 QStringList BaseTableDefinitions(SqlConnection::Dialect dialect);

@@ -40,6 +40,7 @@
 #include "results/FrmParamViews.h"
 #include "standards/FrmBatchStudy.h"
 #include "standards/FrmLearn.h"
+#include "standards/FrmPubStandardQuery.h"
 #include "vision/LearnedImage.h"
 
 #include <QApplication>
@@ -274,6 +275,8 @@ StartupEnd MainBlock::Run()
     FrmMain = Keep(new TFrmMain());
     FrmMain->PanConveyor->hide();
     FrmMain->ActEditModifyAxisZ->setVisible(false);
+    QObject::connect(FrmMain->ActFileExportPublicStandard, &QAction::triggered, FrmMain,
+                     [] { OpenPublicStandardManager(FrmMain); });
     // A start-up that fails closes the main window before the loop runs; the loop is then skipped.
     bool mainClosed = false;
     QObject::connect(FrmMain, &TFrmMain::Closed, qApp, [&mainClosed] {

@@ -1,6 +1,10 @@
 #include "machine/SerialLine.h"
 
+#include "platform/ini/IniFile.h"
+
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtGlobal>
@@ -139,6 +143,32 @@ bool ParseSerialDefinition(const QString &definition, SerialDefinition &result)
     return true;
 }
 
+namespace {
+
+std::mutex gDeviceNamesLock;
+QHash<int, QString> gDeviceNames; // COM number -> device path
+
+} // namespace
+
+void ReadSerialDeviceNames(const QString &iniFile)
+{
+    QHash<int, QString> names;
+    if (QFileInfo(iniFile).isFile()) {
+        const TIniFile ini(iniFile);
+        const QString section = QStringLiteral("SerialPorts");
+        static const QRegularExpression key(QStringLiteral("^COM([1-9][0-9]*)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        for (const QString &name : ini.ReadSection(section)) {
+            const QRegularExpressionMatch m = key.match(name.trimmed());
+            const QString device = ini.ReadString(section, name, QString()).trimmed();
+            if (m.hasMatch() && !device.isEmpty())
+                names.insert(m.captured(1).toInt(), device);
+        }
+    }
+    std::lock_guard lock(gDeviceNamesLock);
+    gDeviceNames = names;
+}
+
 QString SerialDevicePath(const QString &deviceName)
 {
     QString name = deviceName.trimmed();
@@ -147,9 +177,16 @@ QString SerialDevicePath(const QString &deviceName)
     static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]*)$"),
                                         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = com.match(name);
-    if (m.hasMatch())
-        return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
-    return name;
+    if (!m.hasMatch())
+        return name;
+    const int number = m.captured(1).toInt();
+    {
+        std::lock_guard lock(gDeviceNamesLock);
+        const auto named = gDeviceNames.constFind(number);
+        if (named != gDeviceNames.constEnd())
+            return *named;
+    }
+    return QStringLiteral("/dev/ttyS%1").arg(number - 1);
 }
 
 bool TSerialLine::Open(const QString &deviceName)

@@ -25,9 +25,13 @@ struct SerialDefinition
 // False for an empty text, an unknown key or a value out of range; result is then untouched.
 bool ParseSerialDefinition(const QString &definition, SerialDefinition &result);
 
-// The device path of a port name: "COM3" or "COM3:" is /dev/ttyS2, other names stand as given
-// (without a trailing ":").
+// The device path of a port name: "COMn" or "COMn:" is the device named for it in the port table
+// (ReadSerialDeviceNames), by default /dev/ttyS<n-1>; other names stand as given (without a
+// trailing ":").
 QString SerialDevicePath(const QString &deviceName);
+// Reads the port table: section [SerialPorts] of an ini file, keys "COM1", "COM2", ... with a
+// device path each ("COM1=/dev/ttyUSB0"). Replaces the table; a missing file or section empties it.
+void ReadSerialDeviceNames(const QString &iniFile);
 
 class TSerialLine
 {

@@ -10,6 +10,7 @@
 #include "platform/devices/SimLightController.h"
 #include "platform/devices/SimWorld.h"
 #include "tests/machine/PtyPair.h"
+#include "tests/support/TempFolder.h"
 #include "vision/Bitmap24.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +266,29 @@ TEST(Scm, SetupPortTable)
         EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStop);
         EXPECT_EQ(t.c_lflag & ICANON, 0u);
     }
+}
+
+// "COMn" opens the device the port table names for it, else /dev/ttyS<n-1>; a missing file empties
+// the table.
+TEST(Scm, PortTable)
+{
+    PtyPair pty;
+    ASSERT_FALSE(pty.slaveName.isEmpty());
+    TempFolder dir;
+    const QString ini = dir.write(QStringLiteral("SPCIni.Ini"),
+                                  "[Set]\nNewLight=1\n[SerialPorts]\nCOM1=" + pty.slaveName.toUtf8() +
+                                      "\ncom7 = /dev/ttyUSB0\nCOMX=/dev/null\nCOM2=\n");
+    ReadSerialDeviceNames(ini);
+    EXPECT_EQ(SerialDevicePath(QStringLiteral("COM1:")), pty.slaveName);
+    EXPECT_EQ(SerialDevicePath(QStringLiteral("COM7")), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(SerialDevicePath(QStringLiteral("COM2")), QStringLiteral("/dev/ttyS1"));
+    EXPECT_EQ(SerialDevicePath(QStringLiteral("/dev/ttyS4:")), QStringLiteral("/dev/ttyS4"));
+    TScm scm;
+    ASSERT_TRUE(scm.OpenPort(1, QStringLiteral("COM1")));
+    scm.LightOff();
+    EXPECT_EQ(pty.Received(1), QByteArray("E"));
+    ReadSerialDeviceNames(dir.path() + QStringLiteral("/missing.ini"));
+    EXPECT_EQ(SerialDevicePath(QStringLiteral("COM1")), QStringLiteral("/dev/ttyS0"));
 }
 
 TEST(Scm, ChannelBit)

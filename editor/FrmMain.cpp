@@ -1,6 +1,7 @@
 #include "editor/FrmMain.h"
 
 #include "editor/FormPublicFunc.h"
+#include "editor/FrmCheck.h"
 #include "editor/FrmMiniature.h"
 #include "editor/FrmPlaceholder.h"
 #include "editor/MachineInfo.h"
@@ -838,6 +839,8 @@ void TFrmMain::ApplyLanguageTexts(int language)
     PanelSecurity->setText(text(QStringLiteral("PanelSecurity")));
     if (gFrmMiniature)
         gFrmMiniature->ApplyLanguageTexts(language);
+    if (gFrmCheck)
+        gFrmCheck->ApplyLanguageTexts(language);
     BtbStopDebug->setText(text(QStringLiteral("BtbStopDebug")));
     BtbCancelDebug->setText(text(QStringLiteral("BtbCancelDebug")));
     AutoTestGroup->setTitle(text(QStringLiteral("AutoTestGroup")));
@@ -1109,6 +1112,8 @@ void TFrmMain::DockWorkForms()
             content = factory(dock);
         else if (form == WorkForm::Miniature)
             content = new TFrmMiniature(dock);
+        else if (form == WorkForm::Check)
+            content = new TFrmCheck(this, dock);
         if (!content)
             content = new TFrmPlaceholder(dock->windowTitle(),
                                           MainActions::Text(QString::fromLatin1(holds[i]), language), dock);
@@ -1123,6 +1128,20 @@ void TFrmMain::DockWorkForms()
                 DockBack(form);
         });
         m_docks[i] = dock;
+    }
+    // The status window refreshes while its page is the active one, or while it floats.
+    if (QDockWidget *check = m_docks[static_cast<int>(WorkForm::Check)]) {
+        const auto follow = [this, check] {
+            if (!gFrmCheck)
+                return;
+            const bool shown = check->isFloating() || PcMain->currentWidget() == TsCheck;
+            if (shown && !gFrmCheck->MotionCardStatus->isActive())
+                gFrmCheck->MotionCardStatus->start();
+            else if (!shown)
+                gFrmCheck->MotionCardStatus->stop();
+        };
+        connect(PcMain, &QTabWidget::currentChanged, this, follow);
+        connect(check, &QDockWidget::topLevelChanged, this, follow);
     }
 }
 
@@ -1779,7 +1798,10 @@ void TFrmMain::closeEvent(QCloseEvent *event)
     steps.WaitForFrame = [] { UiPump::WaitUntil([] { return gCamera && gCamera->FrameReady(); }, 400, 10); };
     steps.UncheckViewComp = [this] { ActEditViewComp->setChecked(false); };
     steps.WaitXYDone = [] { return UiPump::WaitUntil([] { return gMotion->XYDone(); }, 1000, 10); };
-    steps.StopStatusTimer = [] {};
+    steps.StopStatusTimer = [] {
+        if (gFrmCheck)
+            gFrmCheck->MotionCardStatus->stop();
+    };
     steps.DefaultCursor = [] {
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();

@@ -26,6 +26,7 @@
 #include "foundation/store/dsProgType.h"
 #include "foundation/store/dsSysConfigure.h"
 #include "foundation/store/dsUserInfo.h"
+#include "machine/devices/MachineState.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/ini/IniFile.h"
 #include "platform/storage/SafeFileReplace.h"
@@ -508,6 +509,7 @@ void ReadSetSwitches(const QString &fileName)
         gAutoOutputSignals = false;
         gDebugNotSaveToDB = false;
         gNewLight = false;
+        gSerialLight = false;
         gNewBoardEntry = false;
         gBodyDefaultInspect = false;
         gShortNeedStudy = false;
@@ -530,6 +532,7 @@ void ReadSetSwitches(const QString &fileName)
     gAutoOutputSignals = flag("AutoOutputInfo");
     gDebugNotSaveToDB = flag("DebugNotSaveToDB");
     gNewLight = flag("NewLight");
+    gSerialLight = gNewLight.load(); // the motion card switches the lights through the serial controller
     gNewBoardEntry = flag("NewBoardEntry");
     gBodyDefaultInspect = flag("BodyDefaultInspect");
     gShortNeedStudy = flag("ShortNeedStudy");

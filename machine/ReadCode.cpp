@@ -5,109 +5,12 @@
 #include "machine/Avt.h"
 #include "machine/BoardCodes.h"
 #include "machine/ScannerSettings.h"
-#include "machine/Scm.h"
-
-#include <QFile>
-#include <QRegularExpression>
-
-#include <chrono>
-#include <mutex>
-
-#include <asm/termbits.h>
-#include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 TReadCode *gReadCode = nullptr;
 
-namespace {
-
-using SteadyClock = std::chrono::steady_clock;
-
-int RemainingMs(SteadyClock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-    return static_cast<int>(std::max<int64_t>(0, left.count()));
-}
-
-// Raw mode: no line editing, echo, signals or translation of carriage returns.
-void MakeRaw(termios2 &t)
-{
-    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | INPCK);
-    t.c_oflag &= ~OPOST;
-    t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    t.c_cflag |= CREAD | CLOCAL;
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
-}
-
-// The line settings into t; false for a combination a serial line cannot carry (1.5 stop bits go
-// only with 5 data bits, where the line sends them for the two-stop setting).
-bool ApplyDefinition(const SerialDefinition &d, termios2 &t)
-{
-    if (d.baud > 0) {
-        // A standard rate by its code, any other (14400) as a rate of its own.
-        static const struct
-        {
-            int baud;
-            tcflag_t code;
-        } rates[] = {{50, B50},         {75, B75},         {110, B110},       {134, B134},
-                     {150, B150},       {200, B200},       {300, B300},       {600, B600},
-                     {1200, B1200},     {1800, B1800},     {2400, B2400},     {4800, B4800},
-                     {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},
-                     {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600}};
-        tcflag_t code = BOTHER;
-        for (const auto &r : rates) {
-            if (r.baud == d.baud)
-                code = r.code;
-        }
-        t.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));
-        t.c_cflag |= code;
-        t.c_ispeed = static_cast<speed_t>(d.baud);
-        t.c_ospeed = static_cast<speed_t>(d.baud);
-    }
-    if (d.dataBits > 0) {
-        static const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
-        t.c_cflag = (t.c_cflag & ~CSIZE) | sizes[d.dataBits - 5];
-    }
-    if (d.parity != 0) {
-        t.c_cflag &= ~(PARENB | PARODD | CMSPAR);
-        if (d.parity == 'e')
-            t.c_cflag |= PARENB;
-        else if (d.parity == 'o')
-            t.c_cflag |= PARENB | PARODD;
-        else if (d.parity == 'm')
-            t.c_cflag |= PARENB | PARODD | CMSPAR;
-        else if (d.parity == 's')
-            t.c_cflag |= PARENB | CMSPAR;
-    }
-    if (d.stopBits > 0) {
-        if (d.stopBits == 15 && (t.c_cflag & CSIZE) != CS5)
-            return false;
-        if (d.stopBits == 10)
-            t.c_cflag &= ~CSTOPB;
-        else
-            t.c_cflag |= CSTOPB;
-    }
-    return true;
-}
-
-} // namespace
-
 QString ScannerDevicePath(const QString &deviceName)
 {
-    QString name = deviceName.trimmed();
-    while (name.endsWith(QLatin1Char(':')))
-        name.chop(1);
-    static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]*)$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = com.match(name);
-    if (m.hasMatch())
-        return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
-    return name;
+    return SerialDevicePath(deviceName);
 }
 
 TReadCode::TReadCode()
@@ -145,43 +48,12 @@ TReadCode::~TReadCode()
 
 bool TReadCode::OpenPort(const QString &deviceName)
 {
-    std::unique_lock lock(m_portLock);
-    CloseLocked();
-    const QString path = ScannerDevicePath(deviceName);
-    if (path.isEmpty())
-        return false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // Only a terminal device, and only one user of it at a time.
-    if (!::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
-        ::close(fd);
-        return false;
-    }
-    m_fd = fd;
-    m_portOpen = true;
-    return true;
+    return m_line.Open(deviceName);
 }
 
 bool TReadCode::SetupPort(const QString &lineSettings)
 {
-    std::unique_lock lock(m_portLock);
-    if (m_fd < 0)
-        return false;
-    SerialDefinition wanted;
-    if (!ParseSerialDefinition(lineSettings, wanted))
-        return false;
-    termios2 t{};
-    if (::ioctl(m_fd, TCGETS2, &t) != 0)
-        return false;
-    MakeRaw(t);
-    if (!ApplyDefinition(wanted, t))
-        return false;
-    // The kernel's queues are fixed in size; the 50 ms time-outs are kept by Receive and WriteText.
-    if (::ioctl(m_fd, TCSETS2, &t) != 0)
-        return false;
-    ::ioctl(m_fd, TCFLSH, TCIOFLUSH);
-    return true;
+    return m_line.Setup(lineSettings);
 }
 
 bool TReadCode::Reopen(const QString &deviceName, const QString &lineSettings)
@@ -197,48 +69,18 @@ bool TReadCode::Reopen(const QString &deviceName, const QString &lineSettings)
 
 void TReadCode::ClosePort()
 {
-    std::unique_lock lock(m_portLock);
-    CloseLocked();
+    m_line.Close();
     m_cutter.Clear();
-}
-
-void TReadCode::CloseLocked()
-{
-    if (m_fd >= 0) {
-        // The exclusive mark stays on the device while anyone else holds it open; clear it, so the
-        // port can be opened again.
-        ::ioctl(m_fd, TIOCNXCL);
-        ::close(m_fd);
-    }
-    m_fd = -1;
-    m_portOpen = false;
 }
 
 bool TReadCode::PortOpen() const
 {
-    return m_portOpen.load();
+    return m_line.IsOpen();
 }
 
 void TReadCode::WriteText(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::shared_lock lock(m_portLock);
-    if (m_fd < 0 || bytes.isEmpty())
-        return;
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kTimeoutMs);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return;
-        pollfd p{m_fd, POLLOUT, 0};
-        if (::poll(&p, 1, RemainingMs(deadline)) <= 0)
-            return;
-    }
+    m_line.Write(text.toUtf8());
 }
 
 void TReadCode::SendOpenStr()
@@ -274,34 +116,7 @@ void TReadCode::StopScan()
 
 QByteArray TReadCode::Receive()
 {
-    std::shared_lock lock(m_portLock);
-    return ReadLocked(kReadBlock);
-}
-
-QByteArray TReadCode::ReadLocked(int maxBytes)
-{
-    QByteArray out;
-    if (m_fd < 0)
-        return out;
-    // Like a total read time-out: whatever came within 50 ms, at most maxBytes.
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kTimeoutMs);
-    char buffer[kFlushBlock];
-    while (out.size() < maxBytes) {
-        pollfd p{m_fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, RemainingMs(deadline));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0 || !(p.revents & POLLIN))
-            break;
-        const size_t want = static_cast<size_t>(std::min<qsizetype>(maxBytes - out.size(), sizeof buffer));
-        const ssize_t n = ::read(m_fd, buffer, want);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-        if (n <= 0)
-            break;
-        out.append(buffer, n);
-    }
-    return out;
+    return m_line.Read(kReadBlock);
 }
 
 void TReadCode::ReadOnce(QString &text)
@@ -317,11 +132,7 @@ void TReadCode::ReadOnce(QString &text)
 
 void TReadCode::FlushScanner()
 {
-    std::shared_lock lock(m_portLock);
-    for (int i = 0; i < kFlushBlocks; ++i) {
-        if (ReadLocked(kFlushBlock).isEmpty())
-            break;
-    }
+    m_line.Drain(kFlushBlock, kFlushBlocks);
 }
 
 void TReadCode::SetTriggerTexts(const QString &openStr, const QString &closeStr)

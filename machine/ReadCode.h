@@ -10,13 +10,13 @@
 // user-interface thread writes the trigger texts.
 
 #include "machine/RcvThread.h"
+#include "machine/SerialLine.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <memory>
-#include <shared_mutex>
 
 struct ScannerSettings;
 
@@ -86,12 +86,8 @@ public:
 
 private:
     void Start(const ScannerSettings &settings, bool continuous);
-    void CloseLocked();
-    QByteArray ReadLocked(int maxBytes);
 
-    mutable std::shared_mutex m_portLock; // shared: read, write; exclusive: open, set up, close
-    int m_fd = -1;
-    std::atomic<bool> m_portOpen{false};
+    TSerialLine m_line;
     std::atomic<int> m_codeCount{0};
     std::atomic<bool> m_scannerOn{false};
     std::atomic<bool> m_scanRunning{false};

@@ -1,14 +1,22 @@
 #include "machine/Scm.h"
 
-#include <QSerialPort>
-#include <QStringList>
+#include "machine/devices/TimeLapse.h"
+
+#include <algorithm>
 
 TScm *gScm = nullptr;
 
-TScm::TScm() = default;
+TScm::TScm()
+{
+    for (auto &port : m_ports)
+        port = std::make_unique<TSerialLine>();
+    SetSerialLightController(this);
+}
 
 TScm::~TScm()
 {
+    if (SerialLightController() == this)
+        SetSerialLightController(nullptr);
     for (int i = 0; i < kPortCount; ++i)
         ClosePort(i);
 }
@@ -17,113 +25,83 @@ bool TScm::OpenPort(int index, const QString &deviceName)
 {
     if (index < 0 || index >= kPortCount)
         return false;
-    ClosePort(index);
-    if (deviceName.isEmpty())
-        return false;
-    auto port = std::make_unique<QSerialPort>();
-    port->setPortName(deviceName);
-    if (!port->open(QIODevice::ReadWrite))
-        return false;
-    m_ports[index] = std::move(port);
-    return true;
+    return m_ports[index]->Open(deviceName);
 }
 
 void TScm::ClosePort(int index)
 {
-    if (index < 0 || index >= kPortCount || !m_ports[index])
-        return;
-    m_ports[index]->close();
-    m_ports[index].reset();
+    if (index >= 0 && index < kPortCount)
+        m_ports[index]->Close();
 }
 
 bool TScm::PortOpen(int index) const
 {
-    return index >= 0 && index < kPortCount && m_ports[index] && m_ports[index]->isOpen();
+    return index >= 0 && index < kPortCount && m_ports[index]->IsOpen();
 }
 
 bool TScm::SetupPort(int index, const QString &definition)
 {
     if (!PortOpen(index))
         return false;
-    SerialDefinition wanted;
-    if (!ParseSerialDefinition(definition, wanted))
-        return false;
-    QSerialPort &port = *m_ports[index];
-    port.setReadBufferSize(kQueueSize);
-    bool ok = true;
-    if (wanted.baud > 0)
-        ok = port.setBaudRate(wanted.baud) && ok;
-    if (wanted.parity != 0) {
-        QSerialPort::Parity parity = QSerialPort::NoParity;
-        switch (wanted.parity) {
-        case 'e':
-            parity = QSerialPort::EvenParity;
-            break;
-        case 'o':
-            parity = QSerialPort::OddParity;
-            break;
-        case 'm':
-            parity = QSerialPort::MarkParity;
-            break;
-        case 's':
-            parity = QSerialPort::SpaceParity;
-            break;
-        default:
-            break;
-        }
-        ok = port.setParity(parity) && ok;
-    }
-    if (wanted.dataBits > 0)
-        ok = port.setDataBits(static_cast<QSerialPort::DataBits>(wanted.dataBits)) && ok;
-    if (wanted.stopBits > 0) {
-        const QSerialPort::StopBits stop = wanted.stopBits == 20   ? QSerialPort::TwoStop
-                                           : wanted.stopBits == 15 ? QSerialPort::OneAndHalfStop
-                                                                   : QSerialPort::OneStop;
-        ok = port.setStopBits(stop) && ok;
-    }
-    return ok;
+    return m_ports[index]->Setup(definition, TSerialLine::OneAndHalfStop::AsTwo);
 }
 
-bool ParseSerialDefinition(const QString &definition, SerialDefinition &result)
+QString TScm::ReadText(int index) const
 {
-    SerialDefinition parsed;
-    const QStringList pairs = definition.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (pairs.isEmpty())
-        return false;
-    for (const QString &pair : pairs) {
-        const qsizetype eq = pair.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            return false;
-        const QString key = pair.left(eq).toLower();
-        const QString value = pair.mid(eq + 1).toLower();
-        bool number = false;
-        if (key == QLatin1String("baud")) {
-            const int baud = value.toInt(&number);
-            if (!number || baud <= 0)
-                return false;
-            parsed.baud = baud;
-        } else if (key == QLatin1String("parity")) {
-            if (value.size() != 1 || !QStringLiteral("neoms").contains(value[0]))
-                return false;
-            parsed.parity = value[0].toLatin1();
-        } else if (key == QLatin1String("data")) {
-            const int bits = value.toInt(&number);
-            if (!number || bits < 5 || bits > 8)
-                return false;
-            parsed.dataBits = bits;
-        } else if (key == QLatin1String("stop")) {
-            if (value == QLatin1String("1"))
-                parsed.stopBits = 10;
-            else if (value == QLatin1String("1.5"))
-                parsed.stopBits = 15;
-            else if (value == QLatin1String("2"))
-                parsed.stopBits = 20;
-            else
-                return false;
-        } else {
-            return false;
-        }
+    if (!PortOpen(index))
+        return {};
+    return QString::fromLatin1(m_ports[index]->Read(kReadBlock));
+}
+
+void TScm::WriteText(int index, const QString &text) const
+{
+    if (PortOpen(index))
+        m_ports[index]->Write(text.toLatin1());
+}
+
+char LightOnByte(int channelMask, int mode)
+{
+    return static_cast<char>(((channelMask + mode - 128) % 256 + 256) % 256);
+}
+
+void TScm::LightOn(int channelMask, int mode)
+{
+    if (PortOpen(kLightPort))
+        m_ports[kLightPort]->Write(QByteArray(1, LightOnByte(channelMask, mode)));
+}
+
+void TScm::LightOff()
+{
+    WriteText(kLightPort, QStringLiteral("E"));
+}
+
+QString AdjustLightCommand(int channel, bool up)
+{
+    static const char letters[] = {'c', 'b', 'd', 'a'};
+    const char letter = channel >= 1 && channel <= 4 ? letters[channel - 1] : 'a';
+    if (up)
+        return channel == 1 ? QStringLiteral("TADJLIZ") : QStringLiteral("TADJLI") + QChar::fromLatin1(letter).toUpper();
+    return QStringLiteral("TADJLI") + QChar::fromLatin1(letter);
+}
+
+void TScm::AdjustLight(int channel, bool up, int count) const
+{
+    const QString command = AdjustLightCommand(channel, up);
+    const int sends = std::min(kMaxAdjustSends, std::max(1, count));
+    for (int i = 0; i < sends; ++i) {
+        WriteText(kLightPort, command);
+        gTimeLapse.PreciseDelay(kAdjustPauseMs);
     }
-    result = parsed;
-    return true;
+}
+
+bool TScm::AckReceived(int index) const
+{
+    return ReadText(index) == QLatin1String("G");
+}
+
+bool TScm::ChannelBit(int mask, int channel)
+{
+    if (channel < 1 || channel > 31)
+        return false;
+    return (mask >> (channel - 1)) & 1;
 }

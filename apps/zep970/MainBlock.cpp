@@ -125,6 +125,7 @@ StartupEnd MainBlock::Run()
     Step("Scm");
     if (!gScm)
         gScm = new TScm();
+    ReadSerialDeviceNames(AppFile(QStringLiteral("SPCIni.Ini")));
     try {
         gScm->OpenPort(TScm::kLightPort, QStringLiteral("COM1"));
         gScm->SetupPort(TScm::kLightPort, QStringLiteral("baud=9600 parity=n data=8 stop=1"));

@@ -2,6 +2,9 @@
 
 #include "foundation/core/Clock.h"
 
+#include <algorithm>
+#include <thread>
+
 const tTimeLapse gTimeLapse;
 
 int64_t tTimeLapse::Ticks() const
@@ -21,7 +24,42 @@ double tTimeLapse::ElapsedMs(int64_t start) const
 
 void tTimeLapse::PreciseDelay(double ms) const
 {
-    // Remaining times of 0.01 ms or less are not waited for.
+    Clock &clock = TheClock();
+    if (dynamic_cast<SystemClock *>(&clock)) {
+        RunPreciseDelay(clock, ms, [] { std::this_thread::yield(); });
+        return;
+    }
+    // A test clock: it moves by whole delays, so a counter loop on it would never end.
     if (ms > 0.01)
-        TheClock().PreciseDelayMs(ms);
+        clock.PreciseDelayMs(ms);
+}
+
+void RunPreciseDelay(Clock &clock, double ms, const std::function<void()> &yield)
+{
+    constexpr double kPrecisionMs = 0.01;
+    constexpr double kYieldAboveMs = 1;
+    constexpr double kSleepAboveMs = 16;
+    constexpr int kSleepStepMs = 10;
+    constexpr double kLongFromMs = 13;
+    constexpr int kLeadMs = 5;
+    constexpr double kNoCounterSleepMs = 16;
+    const int64_t frequency = clock.CounterFrequency();
+    if (frequency <= 0) {
+        clock.SleepMs(static_cast<int>(std::max(ms, kNoCounterSleepMs)));
+        return;
+    }
+    const int64_t start = clock.Counter();
+    const auto remaining = [&] {
+        const int64_t span = clock.Counter() - start;
+        return ms - static_cast<double>(span) * 1000.0 / static_cast<double>(frequency);
+    };
+    const bool longDelay = ms >= kLongFromMs;
+    if (longDelay)
+        clock.SleepMs(static_cast<int>(ms) - kLeadMs);
+    for (double left = remaining(); left > kPrecisionMs; left = remaining()) {
+        if (longDelay && left > kSleepAboveMs)
+            clock.SleepMs(kSleepStepMs);
+        else if (left > kYieldAboveMs)
+            yield();
+    }
 }

@@ -25,6 +25,7 @@
 #include "foundation/store/dsProgType.h"
 #include "foundation/store/dsSysConfigure.h"
 #include "foundation/store/dsUserInfo.h"
+#include "machine/devices/MachineState.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/storage/CompoundFile.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -660,7 +661,7 @@ TEST_F(StartupDataTest, SetSwitchesEachKey)
                                         &gRightInto,          &gAutoOutputSignals, &gDebugNotSaveToDB,
                                         &gNewLight,           &gNewBoardEntry,     &gBodyDefaultInspect,
                                         &gShortNeedStudy,     &gAutoLoadProg,      &gOpenCameraScanCode,
-                                        &gAutoLoadCodeAsProg, &gZImmovable};
+                                        &gAutoLoadCodeAsProg, &gZImmovable,        &gSerialLight};
     for (const std::atomic<bool> *flag : flags)
         EXPECT_TRUE(flag->load());
     EXPECT_EQ(gDebugProgSavePath, QStringLiteral("/srv/debug"));

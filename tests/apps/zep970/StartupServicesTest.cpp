@@ -67,7 +67,7 @@ TEST(Scm, OpenAndSetUpPort)
     ASSERT_FALSE(pty.slaveName.isEmpty());
     TScm scm;
     EXPECT_FALSE(scm.SetupPort(1, QStringLiteral("baud=9600 parity=n data=8 stop=1")));
-    EXPECT_FALSE(scm.OpenPort(1, QStringLiteral("COM1")));
+    EXPECT_FALSE(scm.OpenPort(1, QStringLiteral("COM200")));
     EXPECT_FALSE(scm.PortOpen(1));
     EXPECT_FALSE(scm.OpenPort(1, QString()));
 

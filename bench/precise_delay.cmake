@@ -1,0 +1,1 @@
+aoi_benchmark(precise_delay LIBS aoi_devices)

@@ -172,6 +172,13 @@ int AddMissingCustomers(TdsProgType &types, TClientDataSet &rows)
     return added;
 }
 
+CustomerCommands CustomerWindowMode(bool editing, bool hasRows)
+{
+    if (editing)
+        return {true, true, false, false, false, true, true};
+    return {false, false, true, hasRows, hasRows, false, false};
+}
+
 void SetCustomerChooser(CustomerChooser chooser)
 {
     Chooser() = std::move(chooser);

@@ -59,6 +59,13 @@ bool CustomerHasPrograms(TdsProgList &list, const QString &customer);
 // Appends a customer for each CustomerNo of rows that is not yet a ProgTypeName (any letter case).
 // Returns how many were added.
 int AddMissingCustomers(TdsProgType &types, TClientDataSet &rows);
+// What the customer window enables in browse mode (editing false) and edit mode.
+struct CustomerCommands
+{
+    bool gridEditable, input, add, edit, remove, save, cancel;
+};
+CustomerCommands CustomerWindowMode(bool editing, bool hasRows);
+
 // The customer chooser of the central library: the chosen customer number, empty when cancelled.
 // Without a chooser set there is none (empty).
 using CustomerChooser = std::function<QString()>;

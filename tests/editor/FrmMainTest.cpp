@@ -655,7 +655,7 @@ TEST_F(MainWindowActions, LaterWindowsOpenAPlaceholder)
 {
     gUserType = LoginRules::kAdministrator;
     window->ApplyUserRights();
-    for (const char *name : {"ActSetSystem", "ActFileNew", "ActMainAbout", "ActEditBlock"}) {
+    for (const char *name : {"ActSetSystem", "ActFileSaveAs", "ActEditProgRotate", "ActEditBlock"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(window->PlaceholderActionNames().contains(QString::fromLatin1(name)));
         Action(name)->trigger();

@@ -116,7 +116,7 @@ void TFrmFileDel::BtnConfirmClick()
     if (!gdsProgList || !gdsProgList->HasRecords())
         return;
     BtnConfirm->setEnabled(false);
-    const QString listFile = gAppPath + QStringLiteral("/MyProgList.cds");
+    const QString listFile = AppFile(QStringLiteral("MyProgList.cds"));
     const QString name = gdsProgList->GetFieldValue(QStringLiteral("ProgName")).toString();
     if (name.isEmpty()) {
         gdsProgList->Delete();

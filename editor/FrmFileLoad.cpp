@@ -44,7 +44,7 @@ const QString kCreatedBy = QStringLiteral("CreatedBy");
 
 QString ListFile()
 {
-    return gAppPath + QStringLiteral("/MyProgList.cds");
+    return AppFile(QStringLiteral("MyProgList.cds"));
 }
 
 // Shows the export mark CreatedBy ("Y"/"N") as a check box, editable only in the export.
@@ -254,7 +254,7 @@ TFrmFileLoad::~TFrmFileLoad()
     if (gdsProgList)
         gdsProgList->SetFilter(QString());
     if (m_quickChanged && gdsFileLoad && gdsFileLoad->Active())
-        gdsFileLoad->SaveToFile(gAppPath + QStringLiteral("/FileLoad.cds"));
+        gdsFileLoad->SaveToFile(AppFile(QStringLiteral("FileLoad.cds")));
 }
 
 void TFrmFileLoad::FormShow()
@@ -424,7 +424,7 @@ void TFrmFileLoad::BtnConfirmClick()
     if (!gdsProgList || !gdsProgList->HasRecords())
         return;
     m_progName = gdsProgList->GetFieldValue(QStringLiteral("ProgName")).toString();
-    m_progPath = gAppPath + QStringLiteral("/data/") + m_progName + QStringLiteral(".dat");
+    m_progPath = AppFile(QStringLiteral("data/") + m_progName + QStringLiteral(".dat"));
     accept();
 }
 

@@ -111,9 +111,9 @@ void TFrmFileNew::BtnConfirmClick()
         gPublicFunc.ShowTimedMessage(gPublicFunc.GetMsgText(refusal));
         return;
     }
-    if (!gPublicFunc.ForceFolder(gAppPath + QStringLiteral("/Data")))
+    if (!gPublicFunc.ForceFolder(AppFile(QStringLiteral("Data"))))
         return;
-    const QString path = gAppPath + QStringLiteral("/Data/") + name + QStringLiteral(".Dat");
+    const QString path = AppFile(QStringLiteral("Data/") + name + QStringLiteral(".Dat"));
     gPublicFunc.CloseProgram();
     if (!CreateProgramFile(path)) {
         gPublicFunc.ShowTimedMessage(gPublicFunc.GetMsgText(QStringLiteral("S2475")).replace(QLatin1String("%s"), name));
@@ -125,7 +125,7 @@ void TFrmFileNew::BtnConfirmClick()
         gdsProgList->Edit();
         gdsProgList->SetAppFilePath(code);
         gdsProgList->Post();
-        gdsProgList->SaveToFile(gAppPath + QStringLiteral("/MyProgList.cds"));
+        gdsProgList->SaveToFile(AppFile(QStringLiteral("MyProgList.cds")));
     }
     gPublicFunc.OpenProgram(path, 0, false);
     if (!gProgramOpen.load() || !gdsProgMain)

@@ -1093,7 +1093,8 @@ void TFrmMain::ConnectProgramFileForms()
         gPublicFunc.DisableFovTools();
         TFrmFileLoad form(QStringLiteral("Load"), this);
         form.setWindowTitle(Msg("S1486"));
-        if (form.exec() == QDialog::Accepted && QFile::exists(form.ProgPath()))
+        if (form.exec() == QDialog::Accepted && !gPublicFunc.HasBadFileChars(form.ProgName()) &&
+            QFile::exists(form.ProgPath()))
             gPublicFunc.OpenProgram(form.ProgPath(), 1, true);
         gPublicFunc.EnableFovTools();
     });

@@ -25,7 +25,7 @@ const QString kProgName = QStringLiteral("ProgName");
 
 QString DataFile(const QString &name)
 {
-    return gAppPath + QStringLiteral("/data/") + name + QStringLiteral(".dat");
+    return AppFile(QStringLiteral("data/") + name + QStringLiteral(".dat"));
 }
 
 // Every row of a dataset from the first to the last, the cursor put back afterwards.
@@ -194,6 +194,11 @@ QStringList ExportPrograms(const QStringList &names, const QString &folder)
     QStringList failed;
     const QString target = QDir(folder).absolutePath() + QLatin1Char('/');
     for (const QString &name : names) {
+        // A listed name that could lead out of the data folder is not followed.
+        if (name.isEmpty() || HasBadNameChars(name)) {
+            failed << name;
+            continue;
+        }
         const QString source = DataFile(name);
         const QString copy = target + name + QStringLiteral(".dat");
         if (QFileInfo(source).absoluteFilePath() == QFileInfo(copy).absoluteFilePath())
@@ -230,16 +235,18 @@ void MarkAll(TdsProgList &list, const QString &mark)
 QStringList DeleteProgramFiles(const QString &name, bool offlineStation)
 {
     QStringList failed;
+    if (name.isEmpty() || HasBadNameChars(name))
+        return {name};
     auto remove = [&failed](const QString &file) {
         if (QFileInfo::exists(file) && !QFile::remove(file))
             failed << file;
     };
     remove(DataFile(name));
     if (offlineStation)
-        remove(gAppPath + QStringLiteral("/OlpData/") + name + QStringLiteral(".ODF"));
+        remove(AppFile(QStringLiteral("OlpData/") + name + QStringLiteral(".ODF")));
     if (gProgramOpen.load() && gProgName == name) {
         ProgramOpen::CloseProgram();
-        remove(gAppPath + QStringLiteral("/LocalDB.Dat"));
+        remove(AppFile(QStringLiteral("LocalDB.Dat")));
     }
     return failed;
 }
@@ -247,7 +254,7 @@ QStringList DeleteProgramFiles(const QString &name, bool offlineStation)
 bool WriteRemark(const QString &name, const QString &memo)
 {
     bool ok = true;
-    const QString listFile = gAppPath + QStringLiteral("/MyProgList.cds");
+    const QString listFile = AppFile(QStringLiteral("MyProgList.cds"));
     if (QFileInfo::exists(listFile)) {
         TdsProgList list;
         if (list.LoadFromFile(listFile) && list.Locate(kProgName, name)) {
@@ -265,6 +272,8 @@ bool WriteRemark(const QString &name, const QString &memo)
         gdsProgMain->SetMemo(memo);
         return gdsProgMain->Post() && ok;
     }
+    if (HasBadNameChars(name))
+        return false;
     const QString file = DataFile(name);
     if (!QFileInfo::exists(file))
         return ok;

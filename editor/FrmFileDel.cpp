@@ -32,20 +32,7 @@ TFrmFileDel::TFrmFileDel(QWidget *parent) : TBaseForm(parent)
     siLang1 = new TsiLang(this);
     siLang1->setObjectName(QStringLiteral("siLang1"));
 
-    const QDate today = QDate::currentDate();
-    DtpFrom = new QDateEdit(today.addDays(-30), this);
-    DtpFrom->setObjectName(QStringLiteral("DtpFrom"));
-    DtpTo = new QDateEdit(today.addDays(1), this);
-    DtpTo->setObjectName(QStringLiteral("DtpTo"));
-    for (QDateEdit *d : {DtpFrom, DtpTo}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    CboType = new QComboBox(this);
-    CboType->setObjectName(QStringLiteral("CboType"));
-    CboType->addItem(QString());
-    CboType->addItems(CustomerNames(gdsProgType));
-    CboType->setCurrentIndex(0);
+    MakeListFilterBoxes(this, 30, DtpFrom, DtpTo, CboType);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,8 +1,12 @@
 #include "editor/FrmFileGrid.h"
 
+#include "foundation/StartupData.h"
 #include "foundation/store/dsProgType.h"
 #include "platform/dataset/DataSetModel.h"
 
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QTableView>
 
@@ -46,4 +50,22 @@ QStringList CustomerNames(TdsProgType *types)
     for (const auto &row : rows)
         names << row.second;
     return names;
+}
+
+void MakeListFilterBoxes(QWidget *parent, int daysBack, QDateEdit *&from, QDateEdit *&to, QComboBox *&customer)
+{
+    const QDate today = QDate::currentDate();
+    from = new QDateEdit(today.addDays(-daysBack), parent);
+    from->setObjectName(QStringLiteral("DtpFrom"));
+    to = new QDateEdit(today.addDays(1), parent);
+    to->setObjectName(QStringLiteral("DtpTo"));
+    for (QDateEdit *d : {from, to}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    customer = new QComboBox(parent);
+    customer->setObjectName(QStringLiteral("CboType"));
+    customer->addItem(QString());
+    customer->addItems(CustomerNames(gdsProgType));
+    customer->setCurrentIndex(0);
 }

@@ -6,6 +6,9 @@
 #include <QStringList>
 
 class DataSetModel;
+class QComboBox;
+class QDateEdit;
+class QWidget;
 class QTableView;
 class TdsProgType;
 
@@ -13,3 +16,6 @@ class TdsProgType;
 void FollowTableRow(QTableView *grid, DataSetModel *model);
 // Every ProgTypeName of the table in SortId order; the table's filter and row are kept.
 QStringList CustomerNames(TdsProgType *types);
+// The filter boxes of the program list windows: the date range from daysBack days ago to tomorrow
+// and the customer box with an empty first entry, selected.
+void MakeListFilterBoxes(QWidget *parent, int daysBack, QDateEdit *&from, QDateEdit *&to, QComboBox *&customer);

@@ -106,20 +106,7 @@ TFrmFileLoad::TFrmFileLoad(const QString &mode, QWidget *parent) : TBaseForm(par
     // Filter panel.
     PFilter = new QWidget(this);
     PFilter->setObjectName(QStringLiteral("PFilter"));
-    const QDate today = QDate::currentDate();
-    DtpFrom = new QDateEdit(today.addDays(-365), PFilter);
-    DtpFrom->setObjectName(QStringLiteral("DtpFrom"));
-    DtpTo = new QDateEdit(today.addDays(1), PFilter);
-    DtpTo->setObjectName(QStringLiteral("DtpTo"));
-    for (QDateEdit *d : {DtpFrom, DtpTo}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    CboType = new QComboBox(PFilter);
-    CboType->setObjectName(QStringLiteral("CboType"));
-    CboType->addItem(QString());
-    CboType->addItems(CustomerNames(gdsProgType));
-    CboType->setCurrentIndex(0);
+    MakeListFilterBoxes(PFilter, 365, DtpFrom, DtpTo, CboType);
     Edit1 = new QLineEdit(PFilter);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Button2 = new QPushButton(QStringLiteral("..."), PFilter);
@@ -150,6 +137,7 @@ TFrmFileLoad::TFrmFileLoad(const QString &mode, QWidget *parent) : TBaseForm(par
     DBGrid1 = new QTableView;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    DBGrid1->installEventFilter(this);
     DBGrid2 = new QTableView;
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -349,15 +337,28 @@ bool TFrmFileLoad::FormKeyDown(QKeyEvent *event)
     return TBaseForm::FormKeyDown(event);
 }
 
-void TFrmFileLoad::keyPressEvent(QKeyEvent *event)
+bool TFrmFileLoad::CharIndexKey(QKeyEvent *event)
 {
     const QString text = event->text();
-    if (MnuCharIndex->isChecked() && PageControl1->currentIndex() == 1 && text.size() == 1 &&
-        text.at(0).unicode() >= 48 && text.at(0).unicode() <= 122 && gdsProgList && gdsProgList->Active()) {
-        gdsProgList->Locate(QStringLiteral("ProgName"), text, TLocateOptions(loCaseInsensitive | loPartialKey));
-        return;
-    }
-    TBaseForm::keyPressEvent(event);
+    if (!MnuCharIndex->isChecked() || PageControl1->currentIndex() != 1 || text.size() != 1 ||
+        text.at(0).unicode() < 48 || text.at(0).unicode() > 122 || !gdsProgList || !gdsProgList->Active())
+        return false;
+    gdsProgList->Locate(QStringLiteral("ProgName"), text, TLocateOptions(loCaseInsensitive | loPartialKey));
+    return true;
+}
+
+void TFrmFileLoad::keyPressEvent(QKeyEvent *event)
+{
+    if (!CharIndexKey(event))
+        TBaseForm::keyPressEvent(event);
+}
+
+bool TFrmFileLoad::eventFilter(QObject *watched, QEvent *event)
+{
+    // The grid would take typed characters for its own search.
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress && CharIndexKey(static_cast<QKeyEvent *>(event)))
+        return true;
+    return TBaseForm::eventFilter(watched, event);
 }
 
 void TFrmFileLoad::ShowCurrent()

@@ -73,9 +73,12 @@ protected:
     void FormShow() override;
     bool FormKeyDown(QKeyEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
 
 private:
+    // The quick search of the list page: true when the key moved to a program.
+    bool CharIndexKey(QKeyEvent *event);
     void ShowCurrent();
     void MarkCurrent(bool on);
     void DropListChanges();

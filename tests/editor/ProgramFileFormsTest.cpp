@@ -35,6 +35,9 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QLabel>
+#include <QTableView>
+#include <QTabWidget>
+#include <QAction>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -282,6 +285,35 @@ TEST_F(ProgramFileForms, ScannedCodeSelectsAndLoadGivesThePath)
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.ProgName(), QStringLiteral("P4"));
     EXPECT_EQ(form.ProgPath(), AppFile(QStringLiteral("data/P4.dat")));
+}
+
+// Sorting by name or date and the character index of the list page.
+TEST_F(ProgramFileForms, SortAndCharIndex)
+{
+    List(QStringLiteral("beta"), QStringLiteral("C"));
+    List(QStringLiteral("Alpha"), QStringLiteral("C"));
+    List(QStringLiteral("Bravo"), QStringLiteral("C"));
+    TFrmFileLoad form;
+    form.show();
+    EXPECT_TRUE(form.MnuDate->isChecked());
+    form.MnuName->trigger();
+    EXPECT_TRUE(form.MnuName->isChecked());
+    EXPECT_FALSE(form.MnuDate->isChecked());
+    EXPECT_EQ(ListedNames(), QStringList({"Alpha", "Bravo", "beta"}));
+    list.First();
+    // Without the check mark the key does not move the list.
+    QTest::keyClick(form.DBGrid1, 'b');
+    EXPECT_EQ(list.GetFieldValue(QStringLiteral("ProgName")).toString(), QStringLiteral("Alpha"));
+    form.MnuCharIndex->trigger();
+    ASSERT_TRUE(form.MnuCharIndex->isChecked());
+    form.PageControl1->setCurrentIndex(1);
+    QTest::keyClick(form.DBGrid1, 'b');
+    EXPECT_EQ(list.GetFieldValue(QStringLiteral("ProgName")).toString().toLower().at(0), QLatin1Char('b'));
+    // Only on the list page.
+    list.First();
+    form.PageControl1->setCurrentIndex(2);
+    QTest::keyClick(&form, 'b');
+    EXPECT_EQ(list.GetFieldValue(QStringLiteral("ProgName")).toString(), QStringLiteral("Alpha"));
 }
 
 // Export with nothing ticked copies nothing and still reports; ticked programs are copied, a missing

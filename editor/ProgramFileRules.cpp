@@ -118,8 +118,14 @@ int NextProgTypeId(TdsProgType &types, const QString &name)
 {
     int highestId = 1;
     int highestSort = 1;
-    types.EnableControls(false);
     {
+        // The grids showing the table stay still while it is scanned, and follow again on every way out.
+        struct ControlsOff
+        {
+            TDataSetRW &table;
+            explicit ControlsOff(TDataSetRW &t) : table(t) { table.EnableControls(false); }
+            ~ControlsOff() { table.EnableControls(true); }
+        } controlsOff(types);
         AllRows all(types);
         EachRow(types, [&] {
             QString id;
@@ -133,7 +139,6 @@ int NextProgTypeId(TdsProgType &types, const QString &name)
             return true;
         });
     }
-    types.EnableControls(true);
     const int id = highestId + 1;
     types.Append();
     types.SetIdSort(QString::number(id), highestSort + 1);

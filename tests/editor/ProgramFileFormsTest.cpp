@@ -22,6 +22,7 @@
 #include "foundation/store/dsProgList.h"
 #include "foundation/store/dsProgMain.h"
 #include "foundation/store/dsProgType.h"
+#include "tests/editor/ProgramFileFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
 
@@ -88,18 +89,7 @@ protected:
     }
     QString Program(const QString &name)
     {
-        QDir().mkpath(dir.file(QStringLiteral("data")));
-        const QString path = dir.file(QStringLiteral("data/") + name + QStringLiteral(".dat"));
-        EXPECT_TRUE(CreateProgramFile(path));
-        TMulFile file(path, false);
-        TdsProgMain progM;
-        file.LoadDataSet(QStringLiteral("ProgM"), progM.DataSet());
-        progM.First();
-        progM.Edit();
-        progM.SetTypeAndName(QStringLiteral("C"), name);
-        progM.Post();
-        file.SaveDataSet(QStringLiteral("ProgM"), progM.DataSet());
-        return path;
+        return WriteNamedProgram(dir.file(QStringLiteral("data/") + name + QStringLiteral(".dat")), name);
     }
     QStringList Timed() const
     {

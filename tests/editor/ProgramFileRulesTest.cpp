@@ -16,6 +16,7 @@
 #include "foundation/store/DSFileLoad.h"
 #include "foundation/store/dsNcCompM.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "tests/editor/ProgramFileFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
 
@@ -64,17 +65,7 @@ struct Station
     }
     QString Program(const QString &name)
     {
-        const QString path = dir.file(QStringLiteral("data/") + name + QStringLiteral(".dat"));
-        EXPECT_TRUE(CreateProgramFile(path));
-        TMulFile file(path, false);
-        TdsProgMain progM;
-        EXPECT_TRUE(file.LoadDataSet(QStringLiteral("ProgM"), progM.DataSet()));
-        progM.First();
-        progM.Edit();
-        progM.SetTypeAndName(QStringLiteral("C"), name);
-        progM.Post();
-        EXPECT_TRUE(file.SaveDataSet(QStringLiteral("ProgM"), progM.DataSet()));
-        return path;
+        return WriteNamedProgram(dir.file(QStringLiteral("data/") + name + QStringLiteral(".dat")), name);
     }
     QStringList Shown(const QString &filter)
     {

@@ -3,7 +3,12 @@
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmCheck.h"
 #include "editor/FrmMiniature.h"
+#include "editor/FrmAbout.h"
+#include "editor/FrmFileDel.h"
+#include "editor/FrmFileLoad.h"
+#include "editor/FrmFileNew.h"
 #include "editor/FrmPlaceholder.h"
+#include "editor/FrmProgType.h"
 #include "editor/MachineInfo.h"
 #include "editor/MainShutdown.h"
 #include "foundation/AoiSys.h"
@@ -996,19 +1001,14 @@ void TFrmMain::ConnectActions()
     }
 
     // Actions whose windows come later open a placeholder that names what they will hold.
-    QAction *const placeholders[] = {ActFileNew,
-                                     ActFileLoad,
-                                     ActFileReload,
+    QAction *const placeholders[] = {ActFileReload,
                                      ActFileSaveAs,
-                                     ActFileExport,
                                      ActFileImport,
                                      ActFileImportCad,
                                      ActFileModiProgName,
-                                     ActFileProgType,
                                      ActFileSaveToLocal,
                                      ActFileExportCad,
                                      ActFileCADLink,
-                                     ActFileDelete,
                                      ActFileUniteProg,
                                      ActEditProgSeting,
                                      ActEditBlock,
@@ -1021,16 +1021,16 @@ void TFrmMain::ConnectActions()
                                      ActSetSystem,
                                      ActSetCameraHeight,
                                      ActOtherPlusColor,
-                                     ActMainAbout,
                                      NLoadOlpPic,
                                      NOlpDebug};
     for (QAction *action : placeholders) {
         m_placeholderActions << action->objectName();
         connect(action, &QAction::triggered, this, [this, action] {
-            if (action == ActMainAbout || !gTestRunning.load())
+            if (!gTestRunning.load())
                 Placeholder(action);
         });
     }
+    ConnectProgramFileForms();
     m_placeholderActions << ActEditCuPara->objectName();
     // These refuse in a few states first, then open their placeholder.
     connect(ActEditMakeMiniature, &QAction::triggered, this, [this] {
@@ -1066,6 +1066,64 @@ void TFrmMain::ConnectActions()
     }
     m_placeholderActions << ActEditSetMark->objectName() << ActEditProgFlag->objectName()
                          << ActSetCameraDemarcate->objectName() << ActSetLightSourceTest->objectName();
+}
+
+void TFrmMain::ConnectProgramFileForms()
+{
+    connect(ActFileNew, &QAction::triggered, this, [this] {
+        if (gTestRunning.load())
+            return;
+        if (gDebugSessionActive.load()) {
+            gPublicFunc.ShowTimedMessage(Msg("S3336"));
+            return;
+        }
+        gPublicFunc.DisableFovTools();
+        TFrmFileNew form(this);
+        form.exec();
+        gPublicFunc.EnableFovTools();
+    });
+    connect(ActFileLoad, &QAction::triggered, this, [this] {
+        if (gTestRunning.load())
+            return;
+        if (gDebugSessionActive.load()) {
+            gPublicFunc.ShowTimedMessage(Msg("S3336"));
+            return;
+        }
+        if (gProgramOpen.load() && gProgramModified.load() && Ask(Msg("S2261")))
+            ActFileSaveExecute();
+        gPublicFunc.DisableFovTools();
+        TFrmFileLoad form(QStringLiteral("Load"), this);
+        form.setWindowTitle(Msg("S1486"));
+        if (form.exec() == QDialog::Accepted && !gPublicFunc.HasBadFileChars(form.ProgName()) &&
+            QFile::exists(form.ProgPath()))
+            gPublicFunc.OpenProgram(form.ProgPath(), 1, true);
+        gPublicFunc.EnableFovTools();
+    });
+    connect(ActFileExport, &QAction::triggered, this, [this] {
+        if (gTestRunning.load())
+            return;
+        gPublicFunc.DisableFovTools();
+        TFrmFileLoad form(QStringLiteral("EXPORT"), this);
+        form.setWindowTitle(Msg("S2293"));
+        form.exec();
+        gPublicFunc.EnableFovTools();
+    });
+    connect(ActFileDelete, &QAction::triggered, this, [this] {
+        if (gTestRunning.load())
+            return;
+        TFrmFileDel form(this);
+        form.exec();
+    });
+    connect(ActFileProgType, &QAction::triggered, this, [this] {
+        if (gTestRunning.load())
+            return;
+        TFrmProgType form(this);
+        form.exec();
+    });
+    connect(ActMainAbout, &QAction::triggered, this, [this] {
+        TFrmAbout form(this);
+        form.exec();
+    });
 }
 
 void TFrmMain::Placeholder(QAction *action)

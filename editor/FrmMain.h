@@ -206,6 +206,8 @@ private:
     void ConnectActions();
     void Grab();
     void Placeholder(QAction *action);
+    // The program file windows of the File menu and the about box.
+    void ConnectProgramFileForms();
     bool ReadInput(int which) const;
     // Keeps the stage actions disabled until a machine reset homes the stage.
     void BlockStageActions();

@@ -6,6 +6,7 @@
 
 #include "apps/zep970/MainBlock.h"
 #include "editor/FormPublicFunc.h"
+#include "editor/FrmFileLoad.h"
 #include "editor/FrmPlaceholder.h"
 #include "foundation/LoginRules.h"
 #include "foundation/RunMode.h"
@@ -644,7 +645,7 @@ TEST_F(MainWindowActions, LaterWindowsOpenAPlaceholder)
 {
     gUserType = LoginRules::kAdministrator;
     window->ApplyUserRights();
-    for (const char *name : {"ActSetSystem", "ActFileNew", "ActMainAbout", "ActEditBlock"}) {
+    for (const char *name : {"ActSetSystem", "ActFileSaveAs", "ActEditProgRotate", "ActEditBlock"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(window->PlaceholderActionNames().contains(QString::fromLatin1(name)));
         Action(name)->trigger();
@@ -655,6 +656,45 @@ TEST_F(MainWindowActions, LaterWindowsOpenAPlaceholder)
         EXPECT_TRUE(windows.front()->isVisible());
         EXPECT_EQ(windows.front()->windowTitle(), Action(name)->text().remove(QLatin1Char('&')));
         EXPECT_FALSE(windows.front()->LblHolds->text().isEmpty());
+    }
+}
+
+// The program file actions open their own windows modally, the load and export windows with their
+// captions and modes.
+TEST_F(MainWindowActions, ProgramFileActionsOpenTheirWindows)
+{
+    gUserType = LoginRules::kAdministrator;
+    window->ApplyUserRights();
+    const struct
+    {
+        const char *action;
+        const char *form;
+        const char *caption; // message id, or empty for the window's own
+        const char *mode;
+    } cases[] = {{"ActFileNew", "FrmFileNew", "", ""},
+                 {"ActFileLoad", "FrmFileLoad", "S1486", "Load"},
+                 {"ActFileExport", "FrmFileLoad", "S2293", "EXPORT"},
+                 {"ActFileDelete", "FrmFileDel", "", ""},
+                 {"ActFileProgType", "FrmProgType", "", ""},
+                 {"ActMainAbout", "FrmAbout", "", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        EXPECT_FALSE(window->PlaceholderActionNames().contains(QString::fromLatin1(c.action)));
+        QString shown, title, mode;
+        QTimer::singleShot(0, [&] {
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown = modal->objectName();
+                title = modal->windowTitle();
+                if (auto *load = qobject_cast<TFrmFileLoad *>(modal))
+                    mode = load->Mode();
+                modal->reject();
+            }
+        });
+        Action(c.action)->trigger();
+        EXPECT_EQ(shown, QString::fromLatin1(c.form));
+        if (*c.caption)
+            EXPECT_EQ(title, TheMessageTable().Text(QString::fromLatin1(c.caption)));
+        EXPECT_EQ(mode, QString::fromLatin1(c.mode));
     }
 }
 

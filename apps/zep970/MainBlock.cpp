@@ -5,6 +5,7 @@
 #include "editor/BoardScanBindings.h"
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmMain.h"
+#include "editor/ProgramFileRules.h"
 #include "editor/RunHooksRegistration.h"
 #include "foundation/AoiSys.h"
 #include "foundation/CameraMotion.h"
@@ -39,6 +40,7 @@
 #include "results/FrmNgCheck.h"
 #include "results/FrmParamViews.h"
 #include "standards/FrmBatchStudy.h"
+#include "standards/FrmCustomerInfoQuery.h"
 #include "standards/FrmLearn.h"
 #include "standards/FrmPubStandardQuery.h"
 #include "vision/LearnedImage.h"
@@ -162,6 +164,13 @@ StartupEnd MainBlock::Run()
         return ExitPath(StartupEnd::NoStartupData);
     RegisterLayerBindings();
     RegisterParamViews();
+    // The customer window of the central library answers the program-type window's "from the
+    // central library".
+    ProgramFileRules::SetCustomerChooser([] {
+        TFrmCustomerInfoQuery form(QApplication::activeWindow());
+        form.exec();
+        return form.SelectedCustomerNo;
+    });
     RegisterBoardScanBindings(InputBoardCodesWithForm, AskCodeWithForm);
     // The review settings of "SPCIni.Ini": result-file folder, CSV files, code before the test.
     ReadBoardFileSettings(AppFile(QStringLiteral("SPCIni.Ini")));

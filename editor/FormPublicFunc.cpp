@@ -255,6 +255,12 @@ void TFormPublicFunc::FocusComponentFrames(int componentId)
     TheStandardHelperHost().FocusFramesOfComps({componentId});
 }
 
+void TFormPublicFunc::StoreFocusedComponents(bool withAngle)
+{
+    if (QObject *view = Form(FacadeForm::FieldView))
+        QMetaObject::invokeMethod(view, "StoreFocusedComponents", Q_ARG(bool, withAngle));
+}
+
 void TFormPublicFunc::ShowSideLetter(const QString &text)
 {
     if (QObject *box = Child(FacadeForm::Overview, "CBSide"))

@@ -1,6 +1,7 @@
 #include "editor/FrmMain.h"
 
 #include "editor/FormPublicFunc.h"
+#include "editor/FrmAoiFov.h"
 #include "editor/FrmMiniature.h"
 #include "editor/FrmPlaceholder.h"
 #include "editor/MachineInfo.h"
@@ -1111,6 +1112,8 @@ void TFrmMain::DockWorkForms()
             content = factory(dock);
         else if (form == WorkForm::Miniature)
             content = new TFrmMiniature(dock);
+        else if (form == WorkForm::FieldView)
+            content = new TFrmAoiFov(dock);
         if (!content)
             content = new TFrmPlaceholder(dock->windowTitle(),
                                           MainActions::Text(QString::fromLatin1(holds[i]), language), dock);

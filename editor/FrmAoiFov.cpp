@@ -65,7 +65,7 @@ QString Caption(const char *id)
     return MainActions::Text(QString::fromLatin1(id), language);
 }
 
-bool TestRunning()
+bool RunGoing()
 {
     return gTestRunning.load();
 }
@@ -383,6 +383,7 @@ void TFrmAoiFov::FormCreate()
     m_clipWindows->CreateTable();
     gFrmAoiFov = this;
     SetFieldView(this);
+    SetEditorLink(this);
     if (gFormPublicFunc)
         gFormPublicFunc->SetForm(FacadeForm::FieldView, this);
 }
@@ -399,6 +400,8 @@ void TFrmAoiFov::FormDestroy()
     }
     if (TheFieldView() == this)
         SetFieldView(nullptr);
+    if (TheEditorLink() == this)
+        SetEditorLink(nullptr);
     if (gFormPublicFunc && gFormPublicFunc->Form(FacadeForm::FieldView) == this)
         gFormPublicFunc->SetForm(FacadeForm::FieldView, nullptr);
     if (gFrmAoiFov == this)
@@ -624,7 +627,7 @@ void TFrmAoiFov::CAD1Click()
 
 void TFrmAoiFov::ImgMainMouseDown(MouseButton button, ShiftState shift, int x, int y)
 {
-    if (button != MouseButton::Left || TestRunning())
+    if (button != MouseButton::Left || RunGoing())
         return;
     if (EdTmp->isEnabled())
         EdTmp->setFocus();
@@ -688,7 +691,7 @@ void TFrmAoiFov::MoveToClick(int x, int y)
 
 void TFrmAoiFov::ImgMainMouseMove(ShiftState shift, int x, int y)
 {
-    if (TestRunning() || shift.shift)
+    if (RunGoing() || shift.shift)
         return;
     double mx = 0, my = 0;
     FieldViewStore::PixelToMachinePos(CurrentField(), x, y, mx, my);
@@ -703,7 +706,7 @@ void TFrmAoiFov::ImgMainMouseMove(ShiftState shift, int x, int y)
 
 void TFrmAoiFov::ImgMainMouseUp(MouseButton, ShiftState shift, int x, int y)
 {
-    if (TestRunning() || shift.shift)
+    if (RunGoing() || shift.shift)
         return;
     m_curX = x;
     m_curY = y;
@@ -714,7 +717,7 @@ void TFrmAoiFov::ImgMainMouseUp(MouseButton, ShiftState shift, int x, int y)
 
 void TFrmAoiFov::ImgMainClick()
 {
-    if (TestRunning() || !MainChecked("ActEditViewComp"))
+    if (RunGoing() || !MainChecked("ActEditViewComp"))
         return;
     TFramePanel &panel = PanViewMain->Panel();
     for (int i = 0; i < panel.Count(); ++i)
@@ -729,7 +732,7 @@ void TFrmAoiFov::BuildComponentFrames(bool)
 
 void TFrmAoiFov::FraBodyMouseUp()
 {
-    if (TestRunning())
+    if (RunGoing())
         return;
     if (QObject *nc = gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::NcData) : nullptr)
         if (QObject *box = nc->findChild<QObject *>(QStringLiteral("CkbNcAutoMove")))
@@ -820,7 +823,7 @@ void TFrmAoiFov::ArrowFrames(KeyCommand command, Arrow arrow)
 
 void TFrmAoiFov::BtnLeftMouseDown(QLabel *pad)
 {
-    if (TestRunning() || !m_viewIdle || !gMotion)
+    if (RunGoing() || !m_viewIdle || !gMotion)
         return;
     auto *panel = qobject_cast<QFrame *>(pad->parentWidget());
     if (panel)
@@ -834,7 +837,7 @@ void TFrmAoiFov::BtnLeftMouseUp(QLabel *pad)
 {
     UiPump::ProcessPendingMessages();
     auto *panel = qobject_cast<QFrame *>(pad->parentWidget());
-    if (!TestRunning() && gMotion) {
+    if (!RunGoing() && gMotion) {
         QAction *viewComp = MainAction("ActEditViewComp");
         const bool was = viewComp && viewComp->isChecked();
         if (viewComp)
@@ -850,7 +853,7 @@ void TFrmAoiFov::BtnLeftMouseUp(QLabel *pad)
 
 void TFrmAoiFov::BtnLeftStepClick(QPushButton *button)
 {
-    if (TestRunning() || !m_viewIdle || !gMotion)
+    if (RunGoing() || !m_viewIdle || !gMotion)
         return;
     if (CkbViewFrame->isChecked())
         FovTools::FreeFrames(PanViewMain->Panel());
@@ -889,7 +892,7 @@ void TFrmAoiFov::FramesAfterMove(bool restoreViewComp, bool viewCompWas)
 
 void TFrmAoiFov::ActAddJtExecute()
 {
-    if (TestRunning() || !gProgramOpen.load() || !gMotion)
+    if (RunGoing() || !gProgramOpen.load() || !gMotion)
         return;
     double x = 0, y = 0;
     gMotion->GetXY(2, x, y);
@@ -1008,4 +1011,43 @@ int TFrmAoiFov::PictureHeight()
 void TFrmAoiFov::SetToolsEnabled(bool enabled)
 {
     PanTools->setEnabled(enabled);
+}
+
+bool TFrmAoiFov::ShowComponentsChecked()
+{
+    return MainChecked("ActEditViewComp");
+}
+
+void TFrmAoiFov::SetShowComponents(bool checked)
+{
+    if (QAction *action = MainAction("ActEditViewComp"))
+        action->setChecked(checked);
+}
+
+bool TFrmAoiFov::EditMode()
+{
+    return gEditMode.load();
+}
+
+bool TFrmAoiFov::TestRunning()
+{
+    return RunGoing();
+}
+
+bool TFrmAoiFov::BoardMoved()
+{
+    return gBoardMoved.load() != 0;
+}
+
+void TFrmAoiFov::RunMarkCorrection()
+{
+    if (FrmMain)
+        FrmMain->ActEditMarkCheckExecute();
+}
+
+void TFrmAoiFov::CheckSideModeButton(const QString &buttonName)
+{
+    if (QObject *overview = gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::Overview) : nullptr)
+        if (QObject *button = overview->findChild<QObject *>(buttonName))
+            button->setProperty("checked", true);
 }

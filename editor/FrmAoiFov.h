@@ -35,7 +35,7 @@ class TdsNcCompD;
 class TdsNcCompM;
 class Tmyframe;
 
-class TFrmAoiFov : public QWidget, public IFieldView
+class TFrmAoiFov : public QWidget, public IFieldView, public IEditorLink
 {
     Q_OBJECT
 public:
@@ -108,6 +108,14 @@ public:
     int PictureWidth() override;
     int PictureHeight() override;
     void SetToolsEnabled(bool enabled) override;
+    // IEditorLink: the main window's actions and run state as the frame helpers read them.
+    bool ShowComponentsChecked() override;
+    void SetShowComponents(bool checked) override;
+    bool EditMode() override;
+    bool TestRunning() override;
+    bool BoardMoved() override;
+    void RunMarkCorrection() override;
+    void CheckSideModeButton(const QString &buttonName) override;
 
     // The field under the camera now: picture size and stage position (mode 2).
     FieldViewStore::FieldGeometry CurrentField() const;

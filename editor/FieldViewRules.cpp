@@ -220,32 +220,25 @@ CrosshairPlan PlanCrosshair(int width, int height, double pxPerMm, double pyPerM
     plan.vertical = QLine(midX, 0, midX, height);
     const double px = pxPerMm > 0 ? pxPerMm : pixelsPerMm;
     const double py = pyPerMm > 0 ? pyPerMm : pixelsPerMm;
-    if (px > 0) {
-        const int count = RoundHalfEven(width / px / 2.0);
+    // Ticks along one line: span is the picture's size along it, across its size across it; a tick
+    // at offset o from the centre runs from (across - L) / 2 to (across + L) / 2.
+    const auto ticks = [](int span, int across, double perMm, bool alongX, std::vector<CrossTick> &out) {
+        if (perMm <= 0)
+            return;
+        const int count = RoundHalfEven(span / perMm / 2.0);
         for (int i = 1; i <= count; ++i) {
             const bool doubled = i % 5 == 0;
-            const double length = doubled ? 2 * px : px;
-            const int y0 = RoundHalfEven((height - length) / 2.0);
-            const int y1 = RoundHalfEven((height + length) / 2.0);
-            for (const double x : {width / 2.0 + i * px, width / 2.0 - i * px}) {
-                const int xi = RoundHalfEven(x);
-                plan.ticksOnHorizontal.push_back({QLine(xi, y0, xi, y1), doubled});
+            const double length = doubled ? 2 * perMm : perMm;
+            const int from = RoundHalfEven((across - length) / 2.0);
+            const int to = RoundHalfEven((across + length) / 2.0);
+            for (const double at : {span / 2.0 + i * perMm, span / 2.0 - i * perMm}) {
+                const int p = RoundHalfEven(at);
+                out.push_back({alongX ? QLine(p, from, p, to) : QLine(from, p, to, p), doubled});
             }
         }
-    }
-    if (py > 0) {
-        const int count = RoundHalfEven(height / py / 2.0);
-        for (int j = 1; j <= count; ++j) {
-            const bool doubled = j % 5 == 0;
-            const double length = doubled ? 2 * py : py;
-            const int x0 = RoundHalfEven((width - length) / 2.0);
-            const int x1 = RoundHalfEven((width + length) / 2.0);
-            for (const double y : {height / 2.0 + j * py, height / 2.0 - j * py}) {
-                const int yi = RoundHalfEven(y);
-                plan.ticksOnVertical.push_back({QLine(x0, yi, x1, yi), doubled});
-            }
-        }
-    }
+    };
+    ticks(width, height, px, true, plan.ticksOnHorizontal);
+    ticks(height, width, py, false, plan.ticksOnVertical);
     const int shrink = RoundHalfEven(pixelsPerMm * 1.1);
     const int wmax = RoundHalfEven(cameraWidth * 0.95) - shrink;
     const int hmax = RoundHalfEven(cameraHeight * 0.95) - shrink;

@@ -416,7 +416,9 @@ void TFrmAoiFov::showEvent(QShowEvent *event)
 
 void TFrmAoiFov::FormShow()
 {
-    if (IOfflineDebugServer *server = TheOfflineDebugServer()) {
+    IOfflineDebugServer *server = m_serverOn ? nullptr : TheOfflineDebugServer();
+    if (server) {
+        m_serverOn = true;
         try {
             server->SetServerActive(true, kOfflineLinkPort);
         } catch (const std::exception &error) {

@@ -177,7 +177,7 @@ private:
     double m_pasteX = 0, m_pasteY = 0;
     uint8_t m_dragArmed = 0;
     int m_rightPanelRemembered = 0;
-    bool m_viewCompBeforeJog = false;
+    bool m_serverOn = false; // the link's server was switched on by the first showing
 };
 
 extern TFrmAoiFov *gFrmAoiFov;

@@ -5,11 +5,13 @@
 #include "editor/FrmAoiFov.h"
 
 #include "editor/FrameCanvas.h"
+#include "editor/FormPublicFunc.h"
 #include "editor/FrmMain.h"
 #include "editor/MyFrame.h"
 #include "foundation/AoiSys.h"
 #include "foundation/CameraMotion.h"
 #include "foundation/FieldFrames.h"
+#include "foundation/FovTools.h"
 #include "foundation/StartupData.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/dsJtData.h"
@@ -22,6 +24,7 @@
 #include "machine/devices/Motion.h"
 #include "tests/e2e/MachineSession.h"
 #include "vision/Bitmap24.h"
+#include "vision/PictureCodecs.h"
 #include "vision/Zbzh.h"
 
 #include <QAction>
@@ -440,5 +443,38 @@ TEST(FieldViewCrosshairOnThePicture, TicksCountedOnThePicture)
         ASSERT_GT(doubled, 0);
         EXPECT_EQ(crossings(static_cast<int>(std::lround(h / 2.0 - px / 4))), all);
         EXPECT_EQ(crossings(static_cast<int>(std::lround(h / 2.0 - px * 0.75))), doubled);
+    });
+}
+
+// The form facade reaches the docked view: the mark box is its frame control, a picture shown
+// through the facade lands in the view, and the template frames outlive the component frames.
+TEST(FieldViewFacade, MarkBoxPictureAndTemplates)
+{
+    WithFieldView([](TFrmAoiFov &view, int) {
+        gFormPublicFunc->ShowMarkBox(10, 20, 30, 40);
+        EXPECT_TRUE(view.MarkBox->Visible);
+        EXPECT_EQ(view.MarkBox->Left, 10);
+        EXPECT_EQ(view.MarkBox->Top, 20);
+        EXPECT_EQ(view.MarkBox->width1(), 30);
+        EXPECT_EQ(view.MarkBox->height1(), 40);
+        gFormPublicFunc->HideMarkBox();
+        EXPECT_FALSE(view.MarkBox->Visible);
+
+        FrmMain->ActOtherShowPlus->setChecked(false);
+        Bitmap24 picture(gCameraWidth, gCameraHeight);
+        uint8_t *pixel = picture.Pixel(5, 5);
+        pixel[0] = 0x20;
+        pixel[1] = 0x40;
+        pixel[2] = 0x60;
+        gFormPublicFunc->ShowFieldPicture(picture);
+        EXPECT_EQ(view.Picture().pixelColor(5, 5), ToQImage(picture).pixelColor(5, 5));
+        EXPECT_NE(view.Picture().pixelColor(5, 5), QColor(Qt::black));
+
+        FieldFrames::ShowCompFramesInView(false);
+        EXPECT_GT(ComponentFrameCount(view), 0);
+        FovTools::FreeFrames(view.FramePanel());
+        EXPECT_EQ(ComponentFrameCount(view), 0);
+        for (const char *name : {"FraBody", "Fra00", "Fra08", "FraBFH", "MarkBox"})
+            EXPECT_TRUE(view.PanViewMain->findChild<Tmyframe *>(QString::fromLatin1(name))) << name;
     });
 }

@@ -243,12 +243,10 @@ void TFrmAoiFov::BuildLayout()
     FovTest = button(PanUp, "FovTest", Caption("FovTest"));
     FovTest->hide();
     CAD1 = button(PanRight, "CAD1", QStringLiteral("CAD"));
-    int x = CkbViewPic->x() + CkbViewPic->width() + 8;
-    for (QPushButton *b : {BtnZoom, BtnViewTools, BtnViewMainTools, FovGoto}) {
+    for (QPushButton *b : {BtnZoom, BtnViewTools, BtnViewMainTools, FovGoto})
         b->setFixedHeight(kPadSize - 4);
-        b->move(x, 4);
-        x += b->width() + 4;
-    }
+    for (QPushButton *b : {BtnZoom, BtnViewTools, BtnViewMainTools})
+        b->setFixedWidth(kPadSize + 4);
     int y = 4;
     for (QPushButton *b : {BtnAutoDrawFrame, BtnAsModel, CAD1}) {
         b->setFixedSize(kPadSize, kPadSize - 4);
@@ -559,6 +557,12 @@ void TFrmAoiFov::PanUpResize()
     BtnUp->move(mid - BtnUp->width() - 1, 3);
     BtnUpStep->move(mid, 6);
     BtnRightUp->move(PanUp->width() - BtnRightUp->width() - 1, 3);
+    // The view's buttons follow the step button.
+    int x = BtnUpStep->x() + BtnUpStep->width() + 8;
+    for (QPushButton *b : {BtnZoom, BtnViewTools, BtnViewMainTools, FovGoto}) {
+        b->move(x, 4);
+        x += b->width() + 4;
+    }
 }
 
 void TFrmAoiFov::PanDownResize()
@@ -570,7 +574,8 @@ void TFrmAoiFov::PanDownResize()
     BtnrRightDown->move(width - BtnrRightDown->width() - 1, 3);
     CkbViewCross->move(width / 4, 8);
     CkbViewFrame->move(BtnDownStep->x() + BtnDownStep->width() + 60, 8);
-    CkbLoop->move(width * 3 / 4, 8);
+    // Three quarters of the width, but never over the show-components box.
+    CkbLoop->move(std::max(width * 3 / 4, CkbViewFrame->x() + CkbViewFrame->width() + 8), 8);
 }
 
 // Buttons.

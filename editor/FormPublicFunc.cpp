@@ -1,6 +1,7 @@
 #include "editor/FormPublicFunc.h"
 
 #include "foundation/CameraMotion.h"
+#include "foundation/FieldViewLink.h"
 #include "foundation/FrameModel.h"
 #include "foundation/StandardHelpers.h"
 #include "foundation/core/MessageTable.h"
@@ -201,7 +202,17 @@ void TFormPublicFunc::BindNgCheckButtons()
 
 void TFormPublicFunc::ShowMarkBox(int left, int top, int width, int height)
 {
-    if (QObject *box = Child(FacadeForm::FieldView, "MarkBox")) {
+    QObject *box = Child(FacadeForm::FieldView, "MarkBox");
+    if (auto *frame = dynamic_cast<TFrameModel *>(box)) {
+        // The view's mark box is a frame control.
+        frame->WriteWidth1(width);
+        frame->WriteHeight1(height);
+        frame->Left = left;
+        frame->Top = top;
+        frame->Visible = true;
+        frame->BringToFront();
+        frame->Repaint();
+    } else if (box) {
         box->setProperty("width1", width);
         box->setProperty("height1", height);
         box->setProperty("geometry", QRect(left, top, width, height));
@@ -213,8 +224,13 @@ void TFormPublicFunc::ShowMarkBox(int left, int top, int width, int height)
 
 void TFormPublicFunc::HideMarkBox()
 {
-    if (QObject *box = Child(FacadeForm::FieldView, "MarkBox"))
+    QObject *box = Child(FacadeForm::FieldView, "MarkBox");
+    if (auto *frame = dynamic_cast<TFrameModel *>(box)) {
+        frame->Visible = false;
+        frame->Repaint();
+    } else if (box) {
         box->setProperty("visible", false);
+    }
     UiPump::ProcessPendingMessages();
 }
 
@@ -232,6 +248,10 @@ void TFormPublicFunc::PlaceFrame(TFrameModel &frame, int angle, int left, int to
 
 void TFormPublicFunc::ShowFieldPicture(const Bitmap24 &picture)
 {
+    if (auto *view = dynamic_cast<IFieldView *>(Form(FacadeForm::FieldView))) {
+        view->ShowPicture(picture);
+        return;
+    }
     if (QObject *image = Child(FacadeForm::FieldView, "ImgMain")) {
         image->setProperty("pixmap", QPixmap::fromImage(ToQImage(picture)));
         QMetaObject::invokeMethod(image, "update");
@@ -244,7 +264,9 @@ void TFormPublicFunc::ShowFieldPictureAndStatus(const QString &text, const Bitma
         UiDispatcher::Synchronize([&] { ShowFieldPictureAndStatus(text, picture); });
         return;
     }
-    if (QObject *image = Child(FacadeForm::FieldView, "ImgMain"))
+    if (auto *view = dynamic_cast<IFieldView *>(Form(FacadeForm::FieldView)))
+        view->ShowPicture(picture);
+    else if (QObject *image = Child(FacadeForm::FieldView, "ImgMain"))
         image->setProperty("pixmap", QPixmap::fromImage(ToQImage(picture)));
     SetStatusPanel(5, text, 200);
     UiPump::ProcessPendingMessages();
@@ -253,6 +275,12 @@ void TFormPublicFunc::ShowFieldPictureAndStatus(const QString &text, const Bitma
 void TFormPublicFunc::FocusComponentFrames(int componentId)
 {
     TheStandardHelperHost().FocusFramesOfComps({componentId});
+}
+
+void TFormPublicFunc::StoreFocusedComponents(bool withAngle)
+{
+    if (QObject *view = Form(FacadeForm::FieldView))
+        QMetaObject::invokeMethod(view, "StoreFocusedComponents", Q_ARG(bool, withAngle));
 }
 
 void TFormPublicFunc::ShowSideLetter(const QString &text)

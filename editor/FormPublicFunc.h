@@ -110,6 +110,8 @@ public:
     void ShowFieldPicture(const Bitmap24 &picture);
     void ShowFieldPictureAndStatus(const QString &text, const Bitmap24 &picture);
     void FocusComponentFrames(int componentId);
+    // The field view writes its selected frames back into the program (withAngle: the body angle too).
+    void StoreFocusedComponents(bool withAngle);
     void CenterFieldView() {}
     void ShowSideLetter(const QString &text);
     void MakeMiniature();

@@ -2,6 +2,7 @@
 
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmCheck.h"
+#include "editor/FrmAoiFov.h"
 #include "editor/FrmMiniature.h"
 #include "editor/FrmAbout.h"
 #include "editor/FrmFileDel.h"
@@ -1172,6 +1173,8 @@ void TFrmMain::DockWorkForms()
             content = new TFrmMiniature(dock);
         else if (form == WorkForm::Check)
             content = new TFrmCheck(this, dock);
+        else if (form == WorkForm::FieldView)
+            content = new TFrmAoiFov(dock);
         if (!content)
             content = new TFrmPlaceholder(dock->windowTitle(),
                                           MainActions::Text(QString::fromLatin1(holds[i]), language), dock);

@@ -583,7 +583,7 @@ void ShowCompFramesInView(bool askForMark)
     IEditorLink *editor = TheEditorLink();
     if (!view || !editor)
         return;
-    view->FramePanel().Clear();
+    view->FramePanel().FreeComponentFrames();
     if (!editor->EditMode() || !editor->ShowComponentsChecked() || editor->TestRunning())
         return;
     if (editor->BoardMoved()) {

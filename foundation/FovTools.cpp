@@ -12,8 +12,7 @@ void FreeFrames(TFramePanel &panel)
     IFieldView *view = TheFieldView();
     if (view)
         view->SetBusyCursor(true);
-    while (panel.Count() > 0)
-        panel.Remove(panel.At(panel.Count() - 1));
+    panel.FreeComponentFrames();
     if (view)
         view->SetBusyCursor(false);
 }

@@ -6,7 +6,8 @@ class TFramePanel;
 
 namespace FovTools {
 
-// Frees every frame of the panel, from the last to the first, with the busy cursor meanwhile.
+// Frees every component frame of the panel (not the Fixed ones), from the last to the first, with
+// the busy cursor meanwhile.
 void FreeFrames(TFramePanel &panel);
 // Before a long operation: select tool held down, drawing ended, show-components unchecked, the
 // frames of the view freed and its tools switched off.

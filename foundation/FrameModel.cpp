@@ -549,6 +549,13 @@ void TFramePanel::Clear()
     }
 }
 
+void TFramePanel::FreeComponentFrames()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (i < Count() && !At(i).Fixed)
+            Remove(At(i));
+}
+
 void TFramePanel::BringToFront(TFrameModel &frame)
 {
     const int index = IndexOf(frame);

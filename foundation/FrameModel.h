@@ -104,6 +104,9 @@ public:
     bool NeedInspect = false;
     bool Linked = false;
     bool EllipseYn = false;
+    // A control of the form itself (a template frame, the mark box): kept when the component frames
+    // of the panel are freed.
+    bool Fixed = false;
 
     // Control rectangle in the parent's coordinates.
     int Left = 0;
@@ -216,6 +219,8 @@ public:
     int IndexOf(const TFrameModel &frame) const;
     void Remove(TFrameModel &frame);
     void Clear();
+    // Frees every frame that is not Fixed, from the last to the first.
+    void FreeComponentFrames();
 
     void BringToFront(TFrameModel &frame);
     void SendToBack(TFrameModel &frame);

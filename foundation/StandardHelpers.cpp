@@ -46,7 +46,7 @@ public:
     void FreeFrames() override
     {
         if (TheFieldView())
-            TheFieldView()->FramePanel().Clear();
+            TheFieldView()->FramePanel().FreeComponentFrames();
     }
     void ShowCompFramesInView(bool askForMark) override { FieldFrames::ShowCompFramesInView(askForMark); }
     std::vector<int> SelectedBodyCompIds() const override

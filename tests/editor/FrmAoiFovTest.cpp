@@ -1,0 +1,480 @@
+// The field view docked in the main window of the simulated machine with the demonstration program
+// open: frames over the components under the camera, edited with mouse and keys and written back
+// into the program, the stage jogged, the picture moved to a click, camera positions added and the
+// cross-hair drawn into the picture.
+#include "editor/FrmAoiFov.h"
+
+#include "editor/FrameCanvas.h"
+#include "editor/FormPublicFunc.h"
+#include "editor/FrmMain.h"
+#include "editor/MyFrame.h"
+#include "foundation/AoiSys.h"
+#include "foundation/CameraMotion.h"
+#include "foundation/FieldFrames.h"
+#include "foundation/FovTools.h"
+#include "foundation/StartupData.h"
+#include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsJtData.h"
+#include "foundation/store/dsMachine.h"
+#include "foundation/store/dsNcCompD.h"
+#include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsSysConfigure.h"
+#include "machine/RunState.h"
+#include "machine/devices/MachineState.h"
+#include "machine/devices/Motion.h"
+#include "tests/e2e/MachineSession.h"
+#include "vision/Bitmap24.h"
+#include "vision/PictureCodecs.h"
+#include "vision/Zbzh.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace {
+
+using e2e::MachineSession;
+
+struct CompRow
+{
+    int yjid = 0;
+    double xmm = 0, ymm = 0;
+    int jd = 0;
+    int markId = -1;
+};
+
+CompRow ReadComp(int yjid)
+{
+    CompRow row;
+    TdsNcCompM &comps = *gSideDataManage->NcCompM;
+    if (!comps.Locate(QStringLiteral("YJID"), yjid))
+        return row;
+    row.yjid = yjid;
+    comps.GetXmmYmm(row.xmm, row.ymm);
+    int w = 0, h = 0;
+    QString name, loc;
+    comps.GetSizeAngleName(w, h, row.jd, name, loc);
+    comps.GetMarkID(row.markId);
+    return row;
+}
+
+// The frames of a component on the view.
+std::vector<TFrameModel *> FramesOf(TFrmAoiFov &view, int yjid)
+{
+    std::vector<TFrameModel *> frames;
+    TFramePanel &panel = view.FramePanel();
+    for (int i = 0; i < panel.Count(); ++i)
+        if (!panel.At(i).Fixed && panel.At(i).CompId == yjid)
+            frames.push_back(&panel.At(i));
+    return frames;
+}
+
+int ComponentFrameCount(TFrmAoiFov &view)
+{
+    int count = 0;
+    TFramePanel &panel = view.FramePanel();
+    for (int i = 0; i < panel.Count(); ++i)
+        count += panel.At(i).Fixed ? 0 : 1;
+    return count;
+}
+
+void ClearFocus(TFrmAoiFov &view)
+{
+    TFramePanel &panel = view.FramePanel();
+    for (int i = 0; i < panel.Count(); ++i)
+        panel.At(i).WriteFocusMode(0);
+}
+
+// Brings the first component of the side under the camera with its frames shown; its id.
+int ShowFirstComponent(TFrmAoiFov &view)
+{
+    TSideDataManage &doc = *gSideDataManage;
+    TdsNcCompM &comps = *doc.NcCompM;
+    comps.First();
+    int yjid = 0, markId = -1;
+    double x = 0, y = 0;
+    comps.GetYJID(yjid);
+    comps.GetXmmYmm(x, y);
+    comps.GetMarkID(markId);
+    if (markId < 0)
+        markId = doc.FirstMarkOfSide();
+    double mx = x, my = y;
+    if (doc.IsMarkValid(markId))
+        doc.Marks[static_cast<size_t>(markId)].Transform.BoardToMachine(x, y, mx, my);
+    gMotion->MoveToAndWait(2, mx, my);
+    CameraMotion::GrabToFovView(200, 1);
+    gBoardMoved = 0;
+    gEditMode = true;
+    FrmMain->ActEditViewComp->setChecked(true);
+    FieldFrames::ShowCompFramesInView(false);
+    return yjid;
+}
+
+// Runs the scenario in the main window of the simulated machine with the demo program open and the
+// first component's frames on the view.
+void WithFieldView(const std::function<void(TFrmAoiFov &view, int yjid)> &scenario)
+{
+    const DemoSetup setup = DefaultDemoSetup();
+    MachineSession session(1);
+    ASSERT_TRUE(session.Prepare(setup, setup.board)) << session.Error().toStdString();
+    session.Run([&] {
+        ASSERT_TRUE(session.OpenProgram());
+        ASSERT_TRUE(gFrmAoiFov);
+        ASSERT_EQ(FrmMain->WorkDock(MainActions::WorkForm::FieldView)->widget(), gFrmAoiFov);
+        TFrmAoiFov &view = *gFrmAoiFov;
+        const int yjid = ShowFirstComponent(view);
+        ASSERT_FALSE(FramesOf(view, yjid).empty());
+        scenario(view, yjid);
+    });
+}
+
+TFrameModel &BodyOf(TFrmAoiFov &view, int yjid)
+{
+    std::vector<TFrameModel *> frames = FramesOf(view, yjid);
+    for (TFrameModel *frame : frames)
+        if (frame->IsBody)
+            return *frame;
+    return *frames.front();
+}
+
+} // namespace
+
+// Shift-click straight left of the centre turns the component to 180 degrees and stores it; with
+// nothing selected nothing turns and nothing is stored; a click on the centre is ignored.
+TEST(FieldViewMouse, ShiftClickTurnsTheSelectedComponent)
+{
+    WithFieldView([](TFrmAoiFov &view, int yjid) {
+        ClearFocus(view);
+        const CompRow before = ReadComp(yjid);
+        TFrameModel &body = BodyOf(view, yjid);
+        const int fxBefore = body.Fx();
+        int cx = 0, cy = 0, bodyAngle = 0;
+        FieldFrames::GetFramesCentre(yjid, view.FramePanel(), cx, cy, bodyAngle);
+        view.ImgMainMouseDown(MouseButton::Left, {true, false}, cx - 40, cy);
+        EXPECT_EQ(body.Fx(), fxBefore);
+        const CompRow untouched = ReadComp(yjid);
+        EXPECT_EQ(untouched.xmm, before.xmm);
+        EXPECT_EQ(untouched.ymm, before.ymm);
+        EXPECT_EQ(untouched.jd, before.jd);
+
+        body.WriteFocusMode(1);
+        view.ImgMainMouseDown(MouseButton::Left, {true, false}, cx, cy);
+        EXPECT_EQ(body.Fx(), fxBefore);
+
+        view.ImgMainMouseDown(MouseButton::Left, {true, false}, cx - 40, cy);
+        EXPECT_EQ(body.Fx(), 180);
+        EXPECT_EQ(ReadComp(yjid).jd, 180);
+        EXPECT_FALSE(view.DragArmed());
+    });
+}
+
+// The keys reach the popup actions: Delete with Shift or Alt deletes, Ctrl with a digit does
+// nothing, outside edit mode nothing runs, and Escape is always taken.
+TEST(FieldViewKeysOnTheForm, DeleteAndDigits)
+{
+    WithFieldView([](TFrmAoiFov &view, int) {
+        std::map<QString, int> triggered;
+        for (QAction *action : view.ActPop->actions())
+            QObject::connect(action, &QAction::triggered, &view,
+                             [&triggered, action] { ++triggered[action->objectName()]; });
+        EXPECT_TRUE(view.FormKeyDown(Qt::Key_Delete, Qt::ShiftModifier));
+        EXPECT_TRUE(view.FormKeyDown(Qt::Key_Delete, Qt::AltModifier));
+        EXPECT_EQ(triggered[QStringLiteral("ActDel")], 2);
+        for (int digit = Qt::Key_0; digit <= Qt::Key_9; ++digit)
+            EXPECT_FALSE(view.FormKeyDown(digit, Qt::ControlModifier));
+        EXPECT_TRUE(view.FormKeyDown(Qt::Key_C, Qt::ControlModifier));
+        EXPECT_EQ(triggered[QStringLiteral("ActCopy")], 1);
+        gEditMode = false;
+        EXPECT_FALSE(view.FormKeyDown(Qt::Key_Delete, {}));
+        EXPECT_TRUE(view.FormKeyDown(Qt::Key_Escape, {}));
+        gEditMode = true;
+        int total = 0;
+        for (const auto &[name, count] : triggered)
+            total += count;
+        EXPECT_EQ(total, 3);
+        EXPECT_FALSE(view.KeyBusy());
+    });
+}
+
+// Shift+left on a frame at 180 degrees shrinks it from the left (its right edge stays); Shift+up
+// at 270 degrees shrinks it and keeps its top; Ctrl moves by one pixel.
+TEST(FieldViewKeysOnTheForm, ShiftArrowsResizeByTheAngle)
+{
+    WithFieldView([](TFrmAoiFov &view, int yjid) {
+        TFrameModel &frame = BodyOf(view, yjid);
+        frame.Linked = false;
+        frame.WriteImageid(0);
+        frame.WriteFocusMode(1);
+        frame.WriteFx(180);
+        const int right = frame.Left + frame.Width;
+        const int width1 = frame.width1();
+        ASSERT_TRUE(view.FormKeyDown(Qt::Key_Left, Qt::ShiftModifier));
+        EXPECT_EQ(frame.width1(), width1 - 1);
+        EXPECT_EQ(frame.Left + frame.Width, right);
+
+        frame.WriteFx(270);
+        const int top = frame.Top;
+        const int w270 = frame.width1();
+        ASSERT_TRUE(view.FormKeyDown(Qt::Key_Up, Qt::ShiftModifier));
+        EXPECT_EQ(frame.width1(), w270 - 1);
+        EXPECT_EQ(frame.Top, top);
+
+        const int left = frame.Left;
+        ASSERT_TRUE(view.FormKeyDown(Qt::Key_Right, Qt::ControlModifier));
+        EXPECT_EQ(frame.Left, left + 1);
+    });
+}
+
+// A moved and resized frame is written with its board centre and its sizes and angle rescaled to
+// the component's own resolution; a frame whose window row is gone is hidden and nothing written.
+TEST(FieldViewWriteBack, FrameRescaledToTheComponentResolution)
+{
+    WithFieldView([](TFrmAoiFov &view, int yjid) {
+        TSideDataManage &doc = *gSideDataManage;
+        TdsNcCompM &comps = *doc.NcCompM;
+        ASSERT_TRUE(comps.Locate(QStringLiteral("YJID"), yjid));
+        const double ppm = gPixelsPerMm;
+        comps.Edit();
+        comps.SetMmvsp1(ppm * 2);
+        ASSERT_TRUE(comps.Post());
+        TFrameModel &frame = BodyOf(view, yjid);
+        frame.Linked = false;
+        frame.WriteImageid(0);
+        frame.WriteFx(90);
+        frame.WriteWidth1(60);
+        frame.WriteHeight1(31);
+        frame.Left += 7;
+        frame.Top -= 3;
+        frame.Repaint();
+        view.StoreFocusedFrame(frame);
+
+        TdsNcCompD &windows = *doc.NcCompD;
+        ASSERT_TRUE(comps.Locate(QStringLiteral("YJID"), yjid));
+        ASSERT_TRUE(windows.Locate(QStringLiteral("YJIDD"), frame.YJIDD));
+        int w = 0, h = 0, jd = 0;
+        windows.GetSizeAngle(w, h, jd);
+        EXPECT_EQ(w, 120);
+        EXPECT_EQ(h, 62);
+        EXPECT_EQ(jd, 90);
+        double x = 0, y = 0, mx = 0, my = 0, bx = 0, by = 0;
+        windows.GetXmmYmm(x, y);
+        const FieldViewStore::FieldGeometry field = view.CurrentField();
+        FieldViewStore::PixelToMachinePos(field, frame.Left + frame.Width / 2.0, frame.Top + frame.Height / 2.0,
+                                          mx, my);
+        FieldViewStore::MachineToBoardPos(doc.CurrentMark, mx, my, bx, by);
+        EXPECT_NEAR(x, bx, 1e-9);
+        EXPECT_NEAR(y, by, 1e-9);
+
+        // The window row deleted meanwhile: the frame is hidden, no row is written or added.
+        windows.Delete();
+        const int rows = windows.RecordCount();
+        frame.Visible = true;
+        frame.Left += 5;
+        view.StoreFocusedFrame(frame);
+        EXPECT_FALSE(frame.Visible);
+        EXPECT_EQ(windows.RecordCount(), rows);
+        EXPECT_FALSE(windows.Locate(QStringLiteral("YJIDD"), frame.YJIDD));
+    });
+}
+
+// A component moved into another mark block's area gets that block's MarkID.
+TEST(FieldViewWriteBack, MovedIntoAnotherMarkBlock)
+{
+    WithFieldView([](TFrmAoiFov &view, int yjid) {
+        TSideDataManage &doc = *gSideDataManage;
+        const CompRow before = ReadComp(yjid);
+        const int oldMark = before.markId >= 0 ? before.markId : doc.FirstMarkOfSide();
+        ASSERT_TRUE(doc.IsMarkValid(oldMark));
+        const int newMark = static_cast<int>(doc.Marks.size());
+        doc.AddMark(newMark);
+        ASSERT_TRUE(doc.IsMarkValid(newMark));
+        TMarkData &added = doc.Marks[static_cast<size_t>(newMark)];
+        const TMarkData &old = doc.Marks[static_cast<size_t>(oldMark)];
+        added.SideName = doc.SideName;
+        added.Transform = old.Transform;
+        added.Found = true;
+        // The new block covers the component's new place, the old one no longer does.
+        added.zbx0 = before.xmm - 20;
+        added.zby0 = before.ymm - 20;
+        added.zbx1 = 40;
+        added.zby1 = 40;
+        TMarkData &oldBlock = doc.Marks[static_cast<size_t>(oldMark)];
+        oldBlock.zbx0 = before.xmm + 30;
+        oldBlock.zby0 = before.ymm + 30;
+        oldBlock.zbx1 = 10;
+        oldBlock.zby1 = 10;
+        BodyOf(view, yjid).WriteFocusMode(1);
+        ASSERT_TRUE(view.FormKeyDown(Qt::Key_Right, Qt::ControlModifier));
+        EXPECT_EQ(ReadComp(yjid).markId, newMark);
+    });
+}
+
+// Move-to brings the clicked board point to the picture centre within a pixel.
+TEST(FieldViewMouse, MoveToCentresTheClickedPoint)
+{
+    WithFieldView([](TFrmAoiFov &view, int) {
+        view.PanTools->setProperty("tag", 300);
+        const FieldViewStore::FieldGeometry field = view.CurrentField();
+        const int px = field.width / 2 + 120, py = field.height / 2 - 70;
+        double mx = 0, my = 0;
+        FieldViewStore::PixelToMachinePos(field, px, py, mx, my);
+        view.ImgMainMouseDown(MouseButton::Left, {}, px, py);
+        const FieldViewStore::FieldGeometry moved = view.CurrentField();
+        double cx = 0, cy = 0;
+        MachineToPixel(moved.width, moved.height, mx, my, moved.centreX, moved.centreY, cx, cy);
+        EXPECT_NEAR(cx, moved.width / 2.0, 1.0);
+        EXPECT_NEAR(cy, moved.height / 2.0, 1.0);
+        EXPECT_TRUE(view.PanViewMain->Picture().Enabled);
+        EXPECT_GT(ComponentFrameCount(view), 0);
+    });
+}
+
+// A step with the stage past PcbY0 - 35 mm leaves the frames hidden and marks the board as moved;
+// the offline station redraws them.
+TEST(FieldViewJogOnTheForm, StepNearTheLoadingEdge)
+{
+    WithFieldView([](TFrmAoiFov &view, int) {
+        double x = 0, y = 0;
+        gMotion->GetXY(0, x, y);
+        int machineId = 0;
+        QString machineNo, tmp1;
+        double pcbX0 = 0, pcbY0 = 0;
+        ASSERT_TRUE(gdsMachine->GetMachineInfo(machineId, machineNo, tmp1, pcbX0, pcbY0));
+        gdsMachine->Edit();
+        ASSERT_TRUE(gdsMachine->SetMachineInfo(machineId, machineNo, tmp1, pcbX0, y + 20));
+        ASSERT_TRUE(gdsMachine->Post());
+        view.CkbViewFrame->setChecked(true);
+        gBoardMoved = 0;
+        gOfflineStation = false;
+        view.BtnLeftStepClick(view.BtnDownStep);
+        EXPECT_EQ(ComponentFrameCount(view), 0);
+        EXPECT_EQ(gBoardMoved.load(), 1);
+
+        gBoardMoved = 0;
+        gOfflineStation = true;
+        FrmMain->ActEditViewComp->setChecked(true);
+        view.BtnLeftStepClick(view.BtnUpStep);
+        gOfflineStation = false;
+        EXPECT_EQ(gBoardMoved.load(), 0);
+        EXPECT_GT(ComponentFrameCount(view), 0);
+
+        // Far from the edge the frames come back.
+        gdsMachine->Edit();
+        gdsMachine->SetMachineInfo(machineId, machineNo, tmp1, pcbX0, y + 100);
+        gdsMachine->Post();
+        view.BtnLeftStepClick(view.BtnLeftStep);
+        EXPECT_EQ(gBoardMoved.load(), 0);
+        EXPECT_GT(ComponentFrameCount(view), 0);
+    });
+}
+
+// A camera position is added at the rounded stage position as a manual one; none past the board
+// height + 10 mm.
+TEST(FieldViewCameraPositions, AddedAsManualPositions)
+{
+    WithFieldView([](TFrmAoiFov &view, int) {
+        TSideDataManage &doc = *gSideDataManage;
+        TdsJtData &positions = *doc.MarkJT0;
+        const int rows = positions.RecordCount();
+        view.ActAddJt->trigger();
+        ASSERT_EQ(positions.RecordCount(), rows + 1);
+        double x = 0, y = 0, sx = 0, sy = 0;
+        gMotion->GetXY(2, sx, sy);
+        positions.GetXmmYmm(x, y);
+        EXPECT_NEAR(x, sx, 0.005 + 1e-9);
+        EXPECT_NEAR(y, sy, 0.005 + 1e-9);
+        EXPECT_EQ(positions.GetFieldValue(QStringLiteral("InnerID")).toInt(), -2);
+        bool manual = false;
+        positions.GetManualSet(manual);
+        EXPECT_TRUE(manual);
+        int jt = 0;
+        positions.GetJt(jt);
+        EXPECT_EQ(jt, 1);
+        QString side;
+        positions.GetSideName(side);
+        EXPECT_EQ(side, doc.SideName);
+
+        EXPECT_TRUE(FieldViewStore::AddCameraPosition(10, doc.PcbHeightMm + 10));
+        EXPECT_FALSE(FieldViewStore::AddCameraPosition(10, doc.PcbHeightMm + 10.02));
+        EXPECT_EQ(positions.RecordCount(), rows + 2);
+    });
+}
+
+// The cross-hair drawn into the picture: one tick per mm on both sides of the centre, every fifth
+// twice as long.
+TEST(FieldViewCrosshairOnThePicture, TicksCountedOnThePicture)
+{
+    WithFieldView([](TFrmAoiFov &view, int) {
+        FrmMain->ActOtherShowPlus->setChecked(true);
+        int noJt = 0, noBZ = 0, ng = 0, ok = 0, fq = 0, cross = 0, jtlj = 0;
+        gdsSysConfigure->GetColors(noJt, noBZ, ng, ok, fq, cross, jtlj);
+        const int w = gCameraWidth, h = gCameraHeight;
+        view.ShowPicture(Bitmap24(w, h));
+        const QImage &picture = view.Picture();
+        ASSERT_EQ(picture.width(), w);
+        const double px = gAoiSys.PixelsPerMmX > 0 ? gAoiSys.PixelsPerMmX : gPixelsPerMm.load();
+        const QColor colour = ToQColor(static_cast<TColor>(cross));
+        // Crossings of a row with the ticks, leaving out the centre lines.
+        const auto crossings = [&](int row) {
+            int count = 0;
+            for (int x = 0; x < w; ++x)
+                if (std::abs(x - w / 2) > 3 && picture.pixelColor(x, row) == colour &&
+                    (x == 0 || picture.pixelColor(x - 1, row) != colour))
+                    ++count;
+            return count;
+        };
+        int all = 0, doubled = 0;
+        const int n = static_cast<int>(std::lround(w / px / 2));
+        for (int i = 1; i <= n; ++i)
+            for (const double tx : {w / 2.0 + i * px, w / 2.0 - i * px})
+                if (std::lround(tx) >= 0 && std::lround(tx) < w) {
+                    ++all;
+                    doubled += i % 5 == 0;
+                }
+        ASSERT_GT(doubled, 0);
+        EXPECT_EQ(crossings(static_cast<int>(std::lround(h / 2.0 - px / 4))), all);
+        EXPECT_EQ(crossings(static_cast<int>(std::lround(h / 2.0 - px * 0.75))), doubled);
+    });
+}
+
+// The form facade reaches the docked view: the mark box is its frame control, a picture shown
+// through the facade lands in the view, and the template frames outlive the component frames.
+TEST(FieldViewFacade, MarkBoxPictureAndTemplates)
+{
+    WithFieldView([](TFrmAoiFov &view, int) {
+        gFormPublicFunc->ShowMarkBox(10, 20, 30, 40);
+        EXPECT_TRUE(view.MarkBox->Visible);
+        EXPECT_EQ(view.MarkBox->Left, 10);
+        EXPECT_EQ(view.MarkBox->Top, 20);
+        EXPECT_EQ(view.MarkBox->width1(), 30);
+        EXPECT_EQ(view.MarkBox->height1(), 40);
+        gFormPublicFunc->HideMarkBox();
+        EXPECT_FALSE(view.MarkBox->Visible);
+
+        FrmMain->ActOtherShowPlus->setChecked(false);
+        Bitmap24 picture(gCameraWidth, gCameraHeight);
+        uint8_t *pixel = picture.Pixel(5, 5);
+        pixel[0] = 0x20;
+        pixel[1] = 0x40;
+        pixel[2] = 0x60;
+        gFormPublicFunc->ShowFieldPicture(picture);
+        EXPECT_EQ(view.Picture().pixelColor(5, 5), ToQImage(picture).pixelColor(5, 5));
+        EXPECT_NE(view.Picture().pixelColor(5, 5), QColor(Qt::black));
+
+        FieldFrames::ShowCompFramesInView(false);
+        EXPECT_GT(ComponentFrameCount(view), 0);
+        FovTools::FreeFrames(view.FramePanel());
+        EXPECT_EQ(ComponentFrameCount(view), 0);
+        for (const char *name : {"FraBody", "Fra00", "Fra08", "FraBFH", "MarkBox"})
+            EXPECT_TRUE(view.PanViewMain->findChild<Tmyframe *>(QString::fromLatin1(name))) << name;
+    });
+}

@@ -97,8 +97,8 @@ bool tThreadManage::DeleteNgRecord(int yjid, int yjidd)
     return true;
 }
 
-bool tThreadManage::UpdateNgRecord(int yjid, int yjidd, const Bitmap24 &ngPicture, const Bitmap24 &windowPicture,
-                                   const QString &resultText, double cy)
+bool tThreadManage::UpdateNgRecord(int yjid, int yjidd, const Bitmap24 &ngPicture,
+                                   const Bitmap24 &windowPicture, const QString &resultText, double cy)
 {
     TdsFrameNG &table = *m_frameng;
     if (!LocateWindowRecord(table, yjid, yjidd))

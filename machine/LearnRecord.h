@@ -71,7 +71,7 @@ void CopyLearnRecord(const tLearnElement &from, tLearnElement &to);
 struct tLearnQueue
 {
     QString fileName;
-    uint32_t tick = 0; // tick count when queued
+    uint32_t tick = 0;    // tick count when queued
     bool checked = false; // handed out to a learning window
     QDateTime testTime;
     int ngCount = 0; // learn rows in the file

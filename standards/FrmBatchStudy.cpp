@@ -30,4 +30,6 @@ void TFrmBatchStudy::WMLearnRecord()
     TakeLearnRecordFromSlot(m_record);
 }
 
-void TFrmBatchStudy::WMLearnQueue() {}
+void TFrmBatchStudy::WMLearnQueue()
+{
+}

@@ -24,4 +24,6 @@ void TFrmLearn::WMLearnRecord()
     TakeLearnRecordFromSlot(m_record);
 }
 
-void TFrmLearn::WMLearnQueue() {}
+void TFrmLearn::WMLearnQueue()
+{
+}

@@ -9,16 +9,16 @@
 #include "foundation/StandardHelpers.h"
 #include "foundation/StartupData.h"
 #include "foundation/core/MessageTable.h"
+#include "foundation/core/Paths.h"
 #include "foundation/core/UiPump.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsBlock.h"
 #include "foundation/store/dsFrameNG.h"
-#include "foundation/store/dsJtData.h"
 #include "foundation/store/dsJt.h"
+#include "foundation/store/dsJtData.h"
 #include "foundation/store/dsJtImg.h"
 #include "foundation/store/dsLearn.h"
-#include "foundation/core/Paths.h"
 #include "foundation/store/dsMarkQuoteNG.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
@@ -68,7 +68,8 @@ struct FrameRow
     bool operator==(const FrameRow &o) const
     {
         return yjid == o.yjid && yjidd == o.yjidd && ngType == o.ngType && ngResult == o.ngResult &&
-               dx0 == o.dx0 && dy0 == o.dy0 && dAngle0 == o.dAngle0 && cy == o.cy && hasPictures == o.hasPictures;
+               dx0 == o.dx0 && dy0 == o.dy0 && dAngle0 == o.dAngle0 && cy == o.cy &&
+               hasPictures == o.hasPictures;
     }
 };
 
@@ -649,7 +650,8 @@ TEST_F(DoVisionTest, FieldMarkRelocatesWindows)
         if (relocate) {
             EXPECT_LT(worst, 0.05);
             EXPECT_LT(worker.FieldMarkDifference(), 20);
-            EXPECT_TRUE(progress.startsWith(QStringLiteral("Cell %1/%1").arg(fields.size()))) << progress.toStdString();
+            EXPECT_TRUE(progress.startsWith(QStringLiteral("Cell %1/%1").arg(fields.size())))
+                << progress.toStdString();
             EXPECT_TRUE(progress.contains(QStringLiteral("Inner location"))) << progress.toStdString();
         } else {
             EXPECT_NEAR(mean, std::hypot(shiftX, shiftY), 0.05);
@@ -1057,7 +1059,8 @@ TEST_F(DoVisionTest, NotOkWindowsBecomeLearnRows)
         bool debugSession;
         int study;
         bool rows;
-    } cases[] = {{"debugging session", true, 1, true}, {"study after the test", false, 5, true},
+    } cases[] = {{"debugging session", true, 1, true},
+                 {"study after the test", false, 5, true},
                  {"neither", false, 1, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1174,7 +1177,6 @@ TEST(VisionDecisions, PauseOnErrorRange)
     in.errorRange = 18.5;
     EXPECT_TRUE(NeedsOperator(in));
 }
-
 
 // The learn data of a board with two missing chips, gathered by the vision side and saved by the
 // run engine: in study mode 5 a StudyData file whose rows hold those windows' values and a queue

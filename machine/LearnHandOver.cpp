@@ -198,6 +198,9 @@ bool tThreadManage::SaveLearnData(QString *error)
     };
     const RunHooks &hooks = TheRunHooks();
     if (gDebugSessionActive.load()) {
+        // Without the link's folder the files would land in the working folder of the process.
+        if (gDebugFolder.isEmpty())
+            return fail(QStringLiteral("no debug folder is set for the offline-debug session"));
         const QDir folder(gDebugFolder);
         // Each file is written under a temporary name and renamed; the station is told only
         // when both are complete.

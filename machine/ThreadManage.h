@@ -131,13 +131,14 @@ struct RunHooks
     // While the vision threads drain: whether the learning or batch-study window holds the end of
     // the run (it is showing, or a learn record waits and the window was told). Not asked in study
     // mode 5. SaveLearnData stores the board's learn data after the board (study mode 5 or an
-    // offline-debug session).
+    // offline-debug session). Unset: the engine's own.
     std::function<bool()> LearningHoldsRun;
     std::function<void()> SaveLearnData;
     // Runs directly on a vision thread for each picture taken off the stack.
     std::function<void(int thread, int index, const Bitmap24 &picture)> InspectField;
-    // The vision threads. A window that needs the operator is offered to the learning window's
-    // slot (true: taken; unset: taken at once); a window that is not OK may go to the learn table.
+    // The vision threads, in place of the engine's own hand-over where set: a window that needs the
+    // operator is offered (true: taken; unset: the engine's learn slot), a window that is not OK
+    // goes to the learn table (unset: gdsLearn).
     std::function<bool(const tLearnOffer &offer)> OfferLearnRecord;
     std::function<void(const tLearnOffer &offer)> AppendLearnRow;
     // The learning windows: whether each is showing, whether the batch window's grid LearnData is

@@ -372,6 +372,39 @@ TEST_F(LearnHandOverTest, BoardWithoutLearnRowsSavesNothing)
     gDebugFolder.clear();
 }
 
+// During an offline-debug session without the link's folder nothing is written (not into the
+// working folder either) and the station is not told; the failure is reported.
+TEST_F(LearnHandOverTest, DebugSessionWithoutFolderSavesNothing)
+{
+    TempFolder dir;
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    TdsLearn *learnBefore = gdsLearn;
+    TdsLearn learn;
+    learn.CreateTable();
+    learn.Append();
+    learn.SetJTID(1);
+    learn.Post();
+    gdsLearn = &learn;
+    gDebugFolder.clear();
+    tThreadManage &e = Engine(1);
+    int sent = 0;
+    TheRunHooks().SendOfflineLink = [&](const QString &) {
+        ++sent;
+        return true;
+    };
+    gDebugSessionActive = true;
+    QString error;
+    EXPECT_FALSE(e.SaveLearnData(&error));
+    gDebugSessionActive = false;
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(e.LearnQueueCount(), 0);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    QDir::setCurrent(cwd);
+    gdsLearn = learnBefore;
+}
+
 // The learn record copies every value and its own pictures; freeing it leaves the copy intact.
 TEST(LearnRecord, CopyIsWholeAndIndependent)
 {

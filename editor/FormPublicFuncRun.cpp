@@ -13,6 +13,7 @@
 #include "foundation/core/UiDispatcher.h"
 #include "foundation/core/UiPump.h"
 #include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsJt.h"
 #include "foundation/store/dsJtData.h"
 #include "foundation/store/dsJtImg.h"
 #include "foundation/store/dsLearn.h"
@@ -87,6 +88,10 @@ bool TFormPublicFunc::StartChecks()
     if (gDebugSessionActive.load()) {
         if (gThreadManage)
             gThreadManage->JtNG().EmptyTable();
+        // The field pictures of the learn rows go with each board's learn file, so a board never
+        // carries those of the one before.
+        if (gdsJt)
+            gdsJt->EmptyTable();
         if (gdsLearn)
             gdsLearn->EmptyTable();
     }

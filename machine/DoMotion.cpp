@@ -83,9 +83,11 @@ void tDoMotion::ReadBoardCodes()
 
 void tDoMotion::SaveLearnData()
 {
-    Sync([] {
+    Sync([this] {
         if (TheRunHooks().SaveLearnData)
             TheRunHooks().SaveLearnData();
+        else
+            m_engine.SaveLearnData();
     });
 }
 
@@ -101,7 +103,9 @@ bool tDoMotion::LearningHoldsRun()
     if (gStudyMode.load() == 5)
         return false;
     bool holds = false;
-    Sync([&holds] { holds = TheRunHooks().LearningHoldsRun && TheRunHooks().LearningHoldsRun(); });
+    Sync([this, &holds] {
+        holds = TheRunHooks().LearningHoldsRun ? TheRunHooks().LearningHoldsRun() : m_engine.LearningHoldsRun();
+    });
     return holds;
 }
 

@@ -16,7 +16,9 @@
 #include "foundation/store/dsBlock.h"
 #include "foundation/store/dsFrameNG.h"
 #include "foundation/store/dsJtData.h"
+#include "foundation/store/dsJt.h"
 #include "foundation/store/dsJtImg.h"
+#include "foundation/store/dsLearn.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsSnPara.h"
@@ -681,19 +683,32 @@ void tDoVision::FinishWindow(const Component &c, const Window &w, const tJtEntry
         o.window = window;
         o.best = best;
         o.field = &picture;
+        o.windowAngle = w.angle;
+        o.measuredAngle = measuredAngle;
+        o.jtX = entry.X;
+        o.jtY = entry.Y;
+        o.windowPx = jtPx;
+        o.windowPy = jtPy;
+        WindowPixel(c, c.x, c.y, entry, picture, o.componentPx, o.componentPy);
+        o.windowWidth = w.width;
+        o.windowHeight = w.height;
+        o.mmvsp1 = c.mmvsp1 > 0 ? c.mmvsp1 : m_pixelsPerMm;
         return o;
     };
     if (NeedsOperator(in)) {
-        // The learning window takes the record from the run engine's slot; until one is registered
-        // the slot accepts at once.
+        // The learning window takes the record from the run engine's slot, one record at a time.
         const tLearnOffer o = offer();
-        bool accepted = false;
-        while (!accepted && !stop.stop_requested()) {
-            if (!OnUi(
-                    [&] { accepted = !TheRunHooks().OfferLearnRecord || TheRunHooks().OfferLearnRecord(o); }))
-                break;
-            if (!accepted)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (TheRunHooks().OfferLearnRecord) {
+            bool accepted = false;
+            while (!accepted && !stop.stop_requested()) {
+                if (!OnUi([&] { accepted = TheRunHooks().OfferLearnRecord(o); }))
+                    break;
+                if (!accepted)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        } else if (gThreadManage) {
+            FillLearnRecord(o, m_learnRecord);
+            HandOverLearnRecord(*gThreadManage, m_learnRecord, stop);
         }
     } else if (NeedsAutoLearn(in)) {
         OnUi([&] {
@@ -752,12 +767,15 @@ void tDoVision::FinishWindow(const Component &c, const Window &w, const tJtEntry
         AppendWindowRecord(r);
     }
 
-    if ((gDebugSessionActive.load() || in.studyMode == 5) && rec.NGType != QLatin1String("OK") &&
-        TheRunHooks().AppendLearnRow) {
+    if ((gDebugSessionActive.load() || in.studyMode == 5) && rec.NGType != QLatin1String("OK")) {
         const tLearnOffer o = offer();
+        if (!TheRunHooks().AppendLearnRow)
+            FillLearnRecord(o, m_learnRecord);
         OnUi([&] {
             if (TheRunHooks().AppendLearnRow)
                 TheRunHooks().AppendLearnRow(o);
+            else if (gdsLearn)
+                AppendLearnRow(m_learnRecord, *gdsLearn, gdsJt, gDebugSessionActive.load(), o.jtX, o.jtY);
         });
     }
 }

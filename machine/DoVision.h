@@ -13,6 +13,7 @@
 #include "foundation/store/MarkData.h"
 #include "machine/BoardCodes.h"
 #include "machine/ColorRing.h"
+#include "machine/LearnRecord.h"
 #include "machine/NgNames.h"
 #include "machine/RunLists.h"
 #include "vision/Bitmap24.h"
@@ -36,12 +37,17 @@ class TdsFrameNG;
 class TdsJtImg;
 class TdsMarkQuoteNG;
 class BoardCodeItems;
+class TdsLearn;
+class TdsJt;
+class tThreadManage;
 
 // Review switch of section "Set": OK components and windows get records too.
 extern std::atomic<bool> gSavePass;
 // A debugging session of the offline station is linked to this machine: windows that are not OK
 // are handed to its learn table.
 extern std::atomic<bool> gDebugSessionActive;
+// Where the learn files of an offline-debug session go (user-interface thread).
+extern QString gDebugFolder;
 
 // Verdict text of a window whose standard pictures cannot be loaded.
 inline constexpr const char *kNoStandardVerdict = "NO STANDARD NG";
@@ -65,6 +71,13 @@ struct tLearnOffer
     Bitmap24 window;
     Bitmap24 best;
     const Bitmap24 *field = nullptr; // the field picture, valid during the call
+    int windowAngle = 0;
+    int measuredAngle = 0;
+    double jtX = 0, jtY = 0;                 // the camera position, machine mm
+    double windowPx = 0, windowPy = 0;       // window centre in the field picture
+    double componentPx = 0, componentPy = 0; // component centre in the field picture
+    int windowWidth = 0, windowHeight = 0;
+    double mmvsp1 = 0; // the component's registration pixels per mm
 };
 
 // The decisions taken per window, on the run mode and the window's result.
@@ -117,6 +130,18 @@ public:
     // User-interface thread: the status text of a finished field and, in study mode 1 or 5 with
     // pause mode 1, the field picture with it (RunHooks::ShowFieldPictureAndStatus).
     QString ShowProgress(int positionsDone, int positions, const Bitmap24 &picture);
+
+    // The learn record of an offered window: its standard data, names, ids, the four pictures,
+    // the measured values, its place in the field picture and the values of its check.
+    static void FillLearnRecord(const tLearnOffer &offer, tLearnElement &record);
+    // User-interface thread: one learn row of the record; with debugRow also one field-picture row
+    // (jt) for its camera position unless that position has one.
+    static void AppendLearnRow(const tLearnElement &record, TdsLearn &learn, TdsJt *jt, bool debugRow,
+                               double jtX, double jtY);
+    // The learn slot protocol: offers the record to the engine's slot and tells the learning window,
+    // every 1 ms until the slot accepts it or the thread is stopped. True: accepted.
+    static bool HandOverLearnRecord(tThreadManage &engine, const tLearnElement &record,
+                                    std::stop_token stop);
 
     TDctTest &Dispatcher() { return m_dct; }
     bool FieldMarkFound() const { return m_fieldMarkFound; }
@@ -266,4 +291,5 @@ private:
     int m_offsetPercent = 0;
     int m_windowsOfComponent = 0;
     QStringList m_windowNgNames;
+    tLearnElement m_learnRecord; // this thread's own learn record
 };

@@ -27,12 +27,21 @@ public:
 
     QTimer *Timer() const { return m_timer; }
 
+    // The form's events: the font of the active language and the timer on when shown; the timer
+    // runs the poll; each button and the closing switch the timer off.
+    void FormShow();
+    void TimerTimer();
+    void OkBtnClick();
+    void CancelBtnClick();
+    void FormClose();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
 private:
     std::function<void()> m_poll;
+    QLabel *m_image;
     QLabel *m_label;
     QPushButton *m_ok;
     QPushButton *m_cancel;

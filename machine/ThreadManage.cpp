@@ -140,6 +140,7 @@ tThreadManage::tThreadManage(int visionThreads)
         m_pauseDialog = gRunHooks.CreatePauseDialog();
 
     m_positions.clear();
+    ClearLearnQueue();
     m_autoStartArmed = true;
     m_autoStartTick = 0;
     m_autoStartPolls = 0;

@@ -15,6 +15,7 @@
 #include "machine/BoardCodes.h"
 #include "machine/ColorRing.h"
 #include "machine/ImageStack.h"
+#include "machine/LearnRecord.h"
 #include "machine/RunGate.h"
 #include "machine/RunLists.h"
 #include "machine/RunMessages.h"
@@ -44,6 +45,7 @@ class tDoMotion;
 class tDoImage;
 class TReadCode;
 class WaitingBoards;
+class TClientDataSet;
 struct tLearnOffer;
 
 // The run-state record: what kind of run is active (0 none) and whether the logged-in user may edit.
@@ -129,15 +131,29 @@ struct RunHooks
     // While the vision threads drain: whether the learning or batch-study window holds the end of
     // the run (it is showing, or a learn record waits and the window was told). Not asked in study
     // mode 5. SaveLearnData stores the board's learn data after the board (study mode 5 or an
-    // offline-debug session).
+    // offline-debug session). Unset: the engine's own.
     std::function<bool()> LearningHoldsRun;
     std::function<void()> SaveLearnData;
     // Runs directly on a vision thread for each picture taken off the stack.
     std::function<void(int thread, int index, const Bitmap24 &picture)> InspectField;
-    // The vision threads. A window that needs the operator is offered to the learning window's
-    // slot (true: taken; unset: taken at once); a window that is not OK may go to the learn table.
+    // The vision threads, in place of the engine's own hand-over where set: a window that needs the
+    // operator is offered (true: taken; unset: the engine's learn slot), a window that is not OK
+    // goes to the learn table (unset: gdsLearn).
     std::function<bool(const tLearnOffer &offer)> OfferLearnRecord;
     std::function<void(const tLearnOffer &offer)> AppendLearnRow;
+    // The learning windows: whether each is showing, whether the batch window's grid LearnData is
+    // open with at least its row limit of rows, whether its BtnConfirm is enabled, and the window
+    // messages posted to them (queued: WM_LEARN_RECORD, WM_LEARN_QUEUE to the learning window,
+    // WM_BATCH_LEARN_RECORD, WM_BATCH_LEARN_QUEUE to the batch window). A window without its post
+    // is not there: a record waiting for it is let go.
+    std::function<bool()> LearnFormShowing;
+    std::function<bool()> BatchFormShowing;
+    std::function<bool()> BatchGridFull;
+    std::function<bool()> BatchConfirmEnabled;
+    std::function<void(int message)> PostLearnForm;
+    std::function<void(int message)> PostBatchForm;
+    // The offline-debug link: a text to the offline station it is linked with (false: not sent).
+    std::function<bool(const QString &text)> SendOfflineLink;
     // TFormPublicFunc.ShowFieldPictureAndStatus: the field picture with the status text.
     std::function<void(const Bitmap24 &picture, const QString &text)> ShowFieldPictureAndStatus;
 };
@@ -226,6 +242,44 @@ public:
     bool DiscardWaitingBoard();
     static QString WaitingBoardsFolder();
     void ResetAfterProgramChange();
+
+    // The learn slot (LearnHandOver.cpp): one record waiting for a learning window. Offer copies
+    // the record in when the slot is free and returns whether it was busy (false: accepted); Take
+    // copies it out and frees the slot, returning true when nothing was pending; Release frees it
+    // without copying.
+    bool OfferLearnRecord(const tLearnElement &record);
+    bool TakeLearnRecord(tLearnElement &record);
+    void ReleaseLearnRecord();
+    bool LearnSlotFree() const { return !m_learnPending; }
+    // Tells the learning window (or, in batch study, the batch window unless its grid is full or
+    // its confirm button is off) that a record waits.
+    void NotifyLearnForm();
+    // Whether the learning side holds the end of the run: a learning window is showing, or a
+    // record still waits in the slot (the window is told again).
+    bool LearningHoldsRun();
+    // The learning windows' changes to the board's window records, located by YJID and YJIDD; a
+    // window that is not there changes nothing. Delete does nothing in study mode 5. Update keeps
+    // Dx0, Dy0 and DAngle0, sets NgType and Cy, NGResult "OK" when "SavePass" is on and the text is
+    // "OK", and the two pictures (BzImg the window picture, NgImg the NG picture).
+    bool DeleteNgRecord(int yjid, int yjidd);
+    bool UpdateNgRecord(int yjid, int yjidd, const Bitmap24 &ngPicture, const Bitmap24 &windowPicture,
+                        const QString &resultText, double cy);
+    // The learn queue, entries numbered from 1. NextLearnQueueEntry: an index below 1 takes the
+    // entry after the last one handed out; found or not, then the entry is checked and becomes the
+    // last handed out.
+    void AddLearnQueueEntry(const QString &fileName, int ngCount);
+    bool NextLearnQueueEntry(int index, QString &fileName, uint32_t &tick, bool &checkedBefore);
+    void ClearLearnQueue();
+    int UncheckedLearnQueueCount() const;
+    int LearnQueueCount() const { return m_learnQueueCount; }
+    int LearnQueueCursor() const { return m_learnQueueCursor; }
+    const tLearnQueue &LearnQueueEntry(int index) const { return m_learnQueue[index]; }
+    // Recreates dataset with the layout CdsLearnQueue, one row per entry.
+    void FillLearnQueueTable(TClientDataSet &dataset) const;
+    // After a board with learn rows: the debug pair "<stamp>.ln" and "<stamp>.jt" and the notice
+    // to the offline station during an offline-debug session, else "StudyData/<stamp>" and a queue
+    // entry. False with error set when a file could not be written (nothing is queued or sent).
+    bool SaveLearnData(QString *error = nullptr);
 
     // State read by the motion thread, the status window and tests.
     bool PauseRequested() const { return m_pauseRequest.load(); }
@@ -319,6 +373,13 @@ private:
     int m_ngComponents = 0;
     int m_ngWindows = 0;
     BoardCodeItems m_codeItems;
+
+    // The learn slot and queue (user-interface thread only).
+    tLearnElement m_learnRecord;
+    bool m_learnPending = false;
+    std::vector<tLearnQueue> m_learnQueue{1}; // index 0 holds no entry
+    int m_learnQueueCount = 0;
+    int m_learnQueueCursor = 0;
 
     tJtArray m_positions;
     std::vector<tColorRingValue> m_colorRingValues;

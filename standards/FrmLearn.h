@@ -1,9 +1,10 @@
 #pragma once
 // The learning window, one hidden instance for the life of the program (owner: the
-// application). It will take the learn records and learn-queue notices of the run engine; this is
-// its frame.
+// application). It takes the learn records of the run engine's learn slot; the learning itself
+// is not built yet.
 
 #include "foundation/BaseForm.h"
+#include "machine/LearnRecord.h"
 #include "standards/LearnWindows.h"
 
 class TsiLang;
@@ -16,4 +17,13 @@ public:
     ~TFrmLearn() override;
 
     TsiLang *siLang1;
+    // WM_LEARN_RECORD / WM_BATCH_LEARN_RECORD: takes the record waiting in the run engine's slot,
+    // which frees the slot for the next; in an unattended run (study mode 1, pause mode 1) only
+    // releases the slot. WM_LEARN_QUEUE / WM_BATCH_LEARN_QUEUE: a board joined the learn queue.
+    void WMLearnRecord();
+    void WMLearnQueue();
+    const tLearnElement &LearnRecord() const { return m_record; }
+
+private:
+    tLearnElement m_record;
 };

@@ -144,6 +144,7 @@ StartupEnd MainBlock::Run()
     RegisterRunHooks();
     // The run engine's pause dialog is made from these hooks when the engine is created.
     RegisterPauseDialogForm(TheRunHooks());
+    RegisterLearnWindows(TheRunHooks());
     Step("FrmLearn");
     gFrmLearn = Keep(new TFrmLearn());
     Step("DM");

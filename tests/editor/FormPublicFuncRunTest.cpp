@@ -7,10 +7,14 @@
 #include "tests/foundation/store/SideProgramFixture.h"
 #include "tests/machine/EngineFixture.h"
 
+#include "foundation/StartupData.h"
 #include "foundation/core/Paths.h"
 #include "foundation/core/Rounding.h"
+#include "foundation/store/dsJt.h"
 #include "foundation/store/dsJtData.h"
+#include "foundation/store/dsLearn.h"
 #include "machine/BoardFiles.h"
+#include "machine/DoVision.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDirIterator>
@@ -225,6 +229,61 @@ TEST_F(FacadeRunTest, TestPressedTwiceStartsOneRun)
     EXPECT_TRUE(busySeen);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(InspectedTotal(), 2);
+}
+
+// The start of a test empties the learn table in study mode 5, and the learn table and the field
+// pictures of the learn rows during an offline-debug session, so a board's learn files never carry
+// rows of the board before.
+TEST_F(FacadeRunTest, StartOfTestEmptiesLearnTables)
+{
+    const struct
+    {
+        const char *name;
+        int study;
+        bool debug;
+        bool learnEmptied;
+        bool jtEmptied;
+    } cases[] = {{"study after the test", 5, false, true, false},
+                 {"offline debugging", 1, true, true, true},
+                 {"neither", 1, false, false, false}};
+    TdsLearn *learnBefore = gdsLearn;
+    TdsJt *jtBefore = gdsJt;
+    gDebugFolder = files.path();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeProgram(1);
+        TdsLearn learn;
+        TdsJt jt;
+        learn.CreateTable();
+        jt.CreateTable();
+        jt.Append();
+        jt.SetJtIdPos(3, 1, 2);
+        jt.Post();
+        gdsLearn = &learn;
+        gdsJt = &jt;
+        gStudyMode = c.study;
+        gDebugSessionActive = c.debug;
+        // The row is added after the window's learn table emptied it, as a stale row would be.
+        learn.Append();
+        learn.SetJTID(3);
+        learn.Post();
+        int learnRowsAtStart = -1, jtRowsAtStart = -1;
+        onInspect = [&](int) {
+            UiDispatcher::Synchronize([&] {
+                learnRowsAtStart = learn.RecordCount();
+                jtRowsAtStart = jt.RecordCount();
+            });
+        };
+        facade->StartTest();
+        ASSERT_TRUE(WaitTestEnded());
+        gDebugSessionActive = false;
+        gStudyMode = 1;
+        gdsLearn = learnBefore;
+        gdsJt = jtBefore;
+        EXPECT_EQ(learnRowsAtStart, c.learnEmptied ? 0 : 1);
+        EXPECT_EQ(jtRowsAtStart, c.jtEmptied ? 0 : 1);
+    }
+    gDebugFolder.clear();
 }
 
 // The two early refusals: with "InputCodeBeforeTest" on and no code typed, S3062 shows briefly and
@@ -442,7 +501,7 @@ TEST_F(FacadeRunTest, PowerFailureStopsRunAtNextPosition)
     constexpr int kPositions = 12;
     MakeProgram(kPositions);
     dialogs.Answer(true).Answer(false); // OK to S1974, No to the save
-    pause->answer = true; // would go on, were it asked
+    pause->answer = true;               // would go on, were it asked
     std::atomic<bool> faulted{false};
     onInspect = [&](int) {
         if (faulted.exchange(true))

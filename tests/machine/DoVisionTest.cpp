@@ -9,13 +9,16 @@
 #include "foundation/StandardHelpers.h"
 #include "foundation/StartupData.h"
 #include "foundation/core/MessageTable.h"
+#include "foundation/core/Paths.h"
 #include "foundation/core/UiPump.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsBlock.h"
 #include "foundation/store/dsFrameNG.h"
+#include "foundation/store/dsJt.h"
 #include "foundation/store/dsJtData.h"
 #include "foundation/store/dsJtImg.h"
+#include "foundation/store/dsLearn.h"
 #include "foundation/store/dsMarkQuoteNG.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
@@ -34,6 +37,10 @@
 #include "vision/PictureCodecs.h"
 #include "vision/WindowCutting.h"
 #include "vision/Zbzh.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUdpSocket>
 
 #include <opencv2/imgproc.hpp>
 
@@ -61,7 +68,8 @@ struct FrameRow
     bool operator==(const FrameRow &o) const
     {
         return yjid == o.yjid && yjidd == o.yjidd && ngType == o.ngType && ngResult == o.ngResult &&
-               dx0 == o.dx0 && dy0 == o.dy0 && dAngle0 == o.dAngle0 && cy == o.cy && hasPictures == o.hasPictures;
+               dx0 == o.dx0 && dy0 == o.dy0 && dAngle0 == o.dAngle0 && cy == o.cy &&
+               hasPictures == o.hasPictures;
     }
 };
 
@@ -642,7 +650,8 @@ TEST_F(DoVisionTest, FieldMarkRelocatesWindows)
         if (relocate) {
             EXPECT_LT(worst, 0.05);
             EXPECT_LT(worker.FieldMarkDifference(), 20);
-            EXPECT_TRUE(progress.startsWith(QStringLiteral("Cell %1/%1").arg(fields.size()))) << progress.toStdString();
+            EXPECT_TRUE(progress.startsWith(QStringLiteral("Cell %1/%1").arg(fields.size())))
+                << progress.toStdString();
             EXPECT_TRUE(progress.contains(QStringLiteral("Inner location"))) << progress.toStdString();
         } else {
             EXPECT_NEAR(mean, std::hypot(shiftX, shiftY), 0.05);
@@ -1050,7 +1059,8 @@ TEST_F(DoVisionTest, NotOkWindowsBecomeLearnRows)
         bool debugSession;
         int study;
         bool rows;
-    } cases[] = {{"debugging session", true, 1, true}, {"study after the test", false, 5, true},
+    } cases[] = {{"debugging session", true, 1, true},
+                 {"study after the test", false, 5, true},
                  {"neither", false, 1, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1166,6 +1176,190 @@ TEST(VisionDecisions, PauseOnErrorRange)
     EXPECT_FALSE(NeedsOperator(in));
     in.errorRange = 18.5;
     EXPECT_TRUE(NeedsOperator(in));
+}
+
+// The learn data of a board with two missing chips, gathered by the vision side and saved by the
+// run engine: in study mode 5 a StudyData file whose rows hold those windows' values and a queue
+// entry with NG count 2; during an offline-debug session the .ln and .jt pair, both complete when
+// the "DEBUG:4" notice naming their stamp reaches the station on 127.0.0.1.
+class LearnDataTest : public DoVisionTest
+{
+protected:
+    void SetUp() override
+    {
+        DoVisionTest::SetUp();
+        learnBefore = gdsLearn;
+        jtBefore = gdsJt;
+        appPathBefore = gAppPath;
+        learn.CreateTable();
+        jt.CreateTable();
+        gdsLearn = &learn;
+        gdsJt = &jt;
+        gAppPath = dir.file("app");
+        QDir().mkpath(gAppPath);
+        studyQty = gStudyQty.load();
+        gStudyQty = 0;
+        names = ThreeChips();
+        board = setup.board;
+        for (int i = 0; i < 2; ++i)
+            board.SetDefect(names[i], BoardDefect::Missing);
+    }
+    void TearDown() override
+    {
+        gdsLearn = learnBefore;
+        gdsJt = jtBefore;
+        gAppPath = appPathBefore;
+        gStudyQty = studyQty;
+        gDebugFolder.clear();
+        DoVisionTest::TearDown();
+    }
+
+    // The learn rows of a table against the board's window records of the two chips.
+    void ExpectRowsOfTheMissingChips(TdsLearn &rows)
+    {
+        ASSERT_EQ(rows.RecordCount(), 2);
+        std::map<std::pair<int, int>, FrameRow> records;
+        for (const FrameRow &r : FrameRows())
+            records[{r.yjid, r.yjidd}] = r;
+        std::set<int> yjids;
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            int yjid = 0, yjidd = 0, jtId = 0;
+            rows.GetYjidYjidd(yjid, yjidd);
+            rows.GetJTID(jtId);
+            SCOPED_TRACE(yjid);
+            yjids.insert(yjid);
+            ASSERT_EQ(records.count({yjid, yjidd}), 1u) << "a learn row of a window that has no record";
+            const FrameRow &record = records[{yjid, yjidd}];
+            double curJd = 0, curDx = 0, curDy = 0, curCy = 0, curWcfw = 0;
+            rows.GetCurResult(curJd, curDx, curDy, curCy, curWcfw);
+            EXPECT_NEAR(curDx, record.dx0, 1e-3);
+            EXPECT_NEAR(curDy, record.dy0, 1e-3);
+            EXPECT_NEAR(curCy, record.cy, 1e-3);
+            QString compName, loc, kind;
+            rows.GetNames(compName, loc, kind);
+            EXPECT_FALSE(compName.isEmpty());
+            EXPECT_FALSE(kind.isEmpty());
+            int standardId = 0, imgId = 0, gp = 0, length = 0, dotJd = 0;
+            rows.GetStandardRefs(standardId, imgId, gp, length, dotJd);
+            EXPECT_GT(standardId, 0);
+            EXPECT_GT(imgId, 0);
+            EXPECT_GT(length, 0);
+            Bitmap24 ysDct, dcImage, bzImage;
+            EXPECT_TRUE(rows.GetImages(ysDct, dcImage, bzImage));
+            EXPECT_FALSE(ysDct.IsEmpty());
+            EXPECT_FALSE(bzImage.IsEmpty());
+            int w1 = 0, h1 = 0;
+            double pxM = 0, pyM = 0, pxD = 0, pyD = 0;
+            rows.GetPositions(w1, h1, pxM, pyM, pxD, pyD);
+            EXPECT_GT(w1, 0);
+            EXPECT_GT(h1, 0);
+            EXPECT_GT(pxD, 0);
+            EXPECT_GT(pyD, 0);
+            double mmvsp1 = 0;
+            rows.GetYjMmvsp1(mmvsp1);
+            EXPECT_GT(mmvsp1, 0);
+            EXPECT_EQ(jtId, partField[static_cast<size_t>(yjid - 1)]);
+        }
+        EXPECT_EQ(yjids, (std::set<int>{YjidOf(names[0]), YjidOf(names[1])}));
+    }
+
+    TdsLearn learn;
+    TdsJt jt;
+    TdsLearn *learnBefore = nullptr;
+    TdsJt *jtBefore = nullptr;
+    QString appPathBefore;
+    int studyQty = 0;
+    std::vector<std::string> names;
+    VirtualBoard board = setup.board;
+};
+
+TEST_F(LearnDataTest, StudyAfterTestQueuesTheBoard)
+{
+    gStudyMode = 5;
+    gUnattendedRun = false;
+    InspectBoard(board, 2);
+    EXPECT_EQ(jt.RecordCount(), 0) << "field pictures are kept only for offline debugging";
+    tThreadManage engine(1);
+    std::vector<int> posts;
+    RunHooks hooks;
+    hooks.PostLearnForm = [&](int m) { posts.push_back(m); };
+    SetRunHooks(std::move(hooks));
+    QString error;
+    EXPECT_TRUE(engine.SaveLearnData(&error)) << error.toStdString();
+    SetRunHooks({});
+    ASSERT_EQ(engine.LearnQueueCount(), 1);
+    const tLearnQueue &entry = engine.LearnQueueEntry(1);
+    EXPECT_EQ(entry.ngCount, 2);
+    EXPECT_FALSE(entry.checked);
+    EXPECT_EQ(QFileInfo(entry.fileName).dir().dirName(), QStringLiteral("StudyData"));
+    EXPECT_EQ(QFileInfo(entry.fileName).fileName().size(), 11);
+    EXPECT_EQ(posts, std::vector<int>{WM_LEARN_QUEUE});
+    const QStringList files = QDir(QDir(gAppPath).filePath("StudyData")).entryList(QDir::Files);
+    EXPECT_EQ(files, QStringList{QFileInfo(entry.fileName).fileName()}) << "no temporary file is left";
+
+    TdsLearn back;
+    ASSERT_TRUE(back.LoadFromFile(entry.fileName));
+    ExpectRowsOfTheMissingChips(back);
+}
+
+TEST_F(LearnDataTest, DebugSessionWritesBothFilesBeforeTheNotice)
+{
+    gDebugSessionActive = true;
+    gDebugFolder = dir.file("debug");
+    QDir().mkpath(gDebugFolder);
+    InspectBoard(board, 1);
+    ExpectRowsOfTheMissingChips(learn);
+    std::set<int> learnFields;
+    for (learn.First(); !learn.Eof(); learn.Next()) {
+        int id = 0;
+        learn.GetJTID(id);
+        learnFields.insert(id);
+    }
+    EXPECT_EQ(jt.RecordCount(), static_cast<int>(learnFields.size())) << "one field picture per position";
+
+    QUdpSocket station;
+    ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = station.localPort();
+    tThreadManage engine(1);
+    QStringList filesAtNotice;
+    RunHooks hooks;
+    hooks.SendOfflineLink = [&](const QString &text) {
+        filesAtNotice = QDir(gDebugFolder).entryList(QDir::Files);
+        QUdpSocket link;
+        return link.writeDatagram(text.toLatin1(), QHostAddress::LocalHost, port) == text.size();
+    };
+    SetRunHooks(std::move(hooks));
+    EXPECT_TRUE(engine.SaveLearnData());
+    SetRunHooks({});
+    EXPECT_EQ(engine.LearnQueueCount(), 0) << "the station learns, not this machine";
+
+    ASSERT_TRUE(station.waitForReadyRead(2000));
+    QByteArray datagram(static_cast<int>(station.pendingDatagramSize()), '\0');
+    station.readDatagram(datagram.data(), datagram.size());
+    const QStringList parts = QString::fromLatin1(datagram).split(',');
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0], QStringLiteral("DEBUG:4"));
+    EXPECT_EQ(parts[1], QStringLiteral("2"));
+    const QString stamp = parts[2];
+    EXPECT_EQ(stamp.size(), 11);
+    EXPECT_EQ(filesAtNotice, (QStringList{stamp + ".jt", stamp + ".ln"}));
+
+    TdsLearn backLearn;
+    ASSERT_TRUE(backLearn.LoadFromFile(QDir(gDebugFolder).filePath(stamp + ".ln")));
+    ExpectRowsOfTheMissingChips(backLearn);
+    TdsJt backJt;
+    ASSERT_TRUE(backJt.LoadFromFile(QDir(gDebugFolder).filePath(stamp + ".jt")));
+    ASSERT_EQ(backJt.RecordCount(), static_cast<int>(learnFields.size()));
+    for (backJt.First(); !backJt.Eof(); backJt.Next()) {
+        int id = 0;
+        double xmm = 0, ymm = 0;
+        backJt.GetJtIdPos(id, xmm, ymm);
+        EXPECT_EQ(learnFields.count(id), 1u);
+        EXPECT_GT(xmm, 0);
+        Bitmap24 field;
+        ASSERT_TRUE(backJt.GetImg(field));
+        EXPECT_EQ(field.Width(), setup.optics.width);
+    }
 }
 
 } // namespace

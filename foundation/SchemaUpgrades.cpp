@@ -5,6 +5,7 @@
 #include "foundation/NetHelpers.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/SqlConnection.h"
+#include "foundation/core/MessageTable.h"
 #include "foundation/store/DM.h"
 
 #include <QDateTime>
@@ -417,6 +418,53 @@ bool CreateSpcBaseTables(QSqlDatabase &db, QString *error)
             return false;
     }
     return true;
+}
+
+bool CompleteEmbeddedSpcSchema(QSqlDatabase &db, QString *error)
+{
+    if (SqlConnection::DialectOf(db) == Dialect::SqlServer)
+        return true;
+    Schema s(db, error);
+    if (!s.Ensure([&] { return s.TableExists(QStringLiteral("MachineInfo")); },
+                  QStringLiteral("CREATE TABLE MachineInfo (MachineID varchar(30) COLLATE NOCASE, AoiName "
+                                 "varchar(50) COLLATE NOCASE, MacIP varchar(40) COLLATE NOCASE, RcvAoiData int)")))
+        return false;
+    const int names = Count(db, QStringLiteral("SELECT COUNT(*) FROM NgName"), {});
+    if (names < 0)
+        return Fail(error, QStringLiteral("table NgName cannot be read"));
+    if (names > 0)
+        return true;
+    // The classes the run engine gives (its message texts), then the false call.
+    static const char *const kNgTexts[] = {"S3022", "S3023", "S3024", "S3025", "S3026",
+                                           "S3027", "S3028", "S3029", "S3060"};
+    const MessageTable &texts = TheMessageTable();
+    struct Name
+    {
+        int id;
+        QString chinese, english;
+    };
+    std::vector<Name> rows;
+    int id = 1;
+    for (const char *text : kNgTexts) {
+        const QString key = QString::fromLatin1(text);
+        rows.push_back({id++, texts.Cell(key, 1), texts.Cell(key, 2)});
+    }
+    rows.push_back({15, QStringLiteral("误判"), QStringLiteral("False call")});
+    if (!db.transaction())
+        return Fail(error, db.lastError().text());
+    for (const Name &row : rows) {
+        if (!Run(db,
+                 QStringLiteral("INSERT INTO NgName (NgID, NGName, NGNameEn, ApplyFashion) VALUES (?, ?, ?, ?)"),
+                 error, {row.id, row.chinese, row.english, QStringLiteral("YYNYY")})) {
+            db.rollback();
+            return false;
+        }
+    }
+    if (db.commit())
+        return true;
+    const QString why = db.lastError().text();
+    db.rollback();
+    return Fail(error, why);
 }
 
 bool UpgradeHqmDatabase(QString *error)

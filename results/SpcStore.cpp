@@ -12,33 +12,35 @@ Q_DECLARE_LOGGING_CATEGORY(lcSql)
 
 using SqlConnection::Dialect;
 
-DatabaseSpcSql::DatabaseSpcSql(QSqlDatabase db) : m_db(std::move(db)) {}
+DatabaseSpcSql::DatabaseSpcSql(QString connectionName) : m_connectionName(std::move(connectionName)) {}
 
 Dialect DatabaseSpcSql::Dialect() const
 {
-    return SqlConnection::DialectOf(m_db);
+    return SqlConnection::DialectOf(Db());
 }
 
 bool DatabaseSpcSql::Exec(const QString &statement, const QVariantList &values, QString *error)
 {
-    if (!m_db.isOpen()) {
+    QSqlDatabase db = Db();
+    if (!db.isOpen()) {
         if (error)
             *error = QStringLiteral("the SPC database is not connected");
         return false;
     }
-    return SqlConnection::Run(m_db, statement, error, values);
+    return SqlConnection::Run(db, statement, error, values);
 }
 
 bool DatabaseSpcSql::Select(const QString &statement, const QVariantList &values, std::vector<QSqlRecord> &rows,
                             QString *error)
 {
     rows.clear();
-    if (!m_db.isOpen()) {
+    QSqlDatabase db = Db();
+    if (!db.isOpen()) {
         if (error)
             *error = QStringLiteral("the SPC database is not connected");
         return false;
     }
-    QSqlQuery query(m_db);
+    QSqlQuery query(db);
     query.setForwardOnly(true);
     bool ok = query.prepare(statement);
     if (ok) {
@@ -58,28 +60,31 @@ bool DatabaseSpcSql::Select(const QString &statement, const QVariantList &values
 
 bool DatabaseSpcSql::Begin(QString *error)
 {
-    if (m_db.transaction())
+    QSqlDatabase db = Db();
+    if (db.transaction())
         return true;
     if (error)
-        *error = m_db.lastError().text();
+        *error = db.lastError().text();
     return false;
 }
 
 bool DatabaseSpcSql::Commit(QString *error)
 {
-    if (m_db.commit())
+    QSqlDatabase db = Db();
+    if (db.commit())
         return true;
     if (error)
-        *error = m_db.lastError().text();
+        *error = db.lastError().text();
     return false;
 }
 
 bool DatabaseSpcSql::Rollback(QString *error)
 {
-    if (m_db.rollback())
+    QSqlDatabase db = Db();
+    if (db.rollback())
         return true;
     if (error)
-        *error = m_db.lastError().text();
+        *error = db.lastError().text();
     return false;
 }
 
@@ -145,7 +150,7 @@ QString ShiftNameAt(const std::vector<SpcShift> &shifts, const QTime &now)
 }
 
 SpcStore::SpcStore()
-    : m_sql(std::make_shared<DatabaseSpcSql>(SqlConnection::Database(TheDM().AC)))
+    : m_sql(std::make_shared<DatabaseSpcSql>(TheDM().AC))
 {
 }
 

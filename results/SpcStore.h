@@ -36,11 +36,12 @@ public:
     virtual bool Rollback(QString *error) = 0;
 };
 
-// The statements on an open Qt Sql connection, in the connection's dialect.
+// The statements on a Qt Sql connection by its name, in the connection's dialect; the connection is
+// looked up at each statement, so a reconnect in between is followed.
 class DatabaseSpcSql : public ISpcSql
 {
 public:
-    explicit DatabaseSpcSql(QSqlDatabase db);
+    explicit DatabaseSpcSql(QString connectionName);
     SqlConnection::Dialect Dialect() const override;
     bool Exec(const QString &statement, const QVariantList &values, QString *error) override;
     bool Select(const QString &statement, const QVariantList &values, std::vector<QSqlRecord> &rows,
@@ -50,7 +51,8 @@ public:
     bool Rollback(QString *error) override;
 
 private:
-    QSqlDatabase m_db;
+    QSqlDatabase Db() const { return SqlConnection::Database(m_connectionName); }
+    QString m_connectionName;
 };
 
 // The board key as the SPC rows carry it: "yyyy-mm-dd hh:nn:ss.zzz".

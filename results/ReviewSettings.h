@@ -27,9 +27,9 @@ struct ReviewSettings
     bool RsFlag = false;
     bool DispOKNGpcb = false;
     bool CompNotEnlarge = false;
-    bool HqmFlag = false;         // [HQM]
-    bool EveryhouseDown = false;  // [HQM]
-    QString ServerIP;             // [HQM]
+    bool HqmFlag = false;        // [HQM]
+    bool EveryhouseDown = false; // [HQM]
+    QString ServerIP;            // [HQM]
     int PageInterval = 0;
     bool MultiBlockSaveOne = false;
     bool SendAfterBrowse = false;

@@ -12,7 +12,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcSql)
 
 using SqlConnection::Dialect;
 
-DatabaseSpcSql::DatabaseSpcSql(QString connectionName) : m_connectionName(std::move(connectionName)) {}
+DatabaseSpcSql::DatabaseSpcSql(QString connectionName) : m_connectionName(std::move(connectionName))
+{
+}
 
 Dialect DatabaseSpcSql::Dialect() const
 {
@@ -30,8 +32,8 @@ bool DatabaseSpcSql::Exec(const QString &statement, const QVariantList &values, 
     return SqlConnection::Run(db, statement, error, values);
 }
 
-bool DatabaseSpcSql::Select(const QString &statement, const QVariantList &values, std::vector<QSqlRecord> &rows,
-                            QString *error)
+bool DatabaseSpcSql::Select(const QString &statement, const QVariantList &values,
+                            std::vector<QSqlRecord> &rows, QString *error)
 {
     rows.clear();
     QSqlDatabase db = Db();
@@ -149,12 +151,13 @@ QString ShiftNameAt(const std::vector<SpcShift> &shifts, const QTime &now)
     return QString();
 }
 
-SpcStore::SpcStore()
-    : m_sql(std::make_shared<DatabaseSpcSql>(TheDM().AC))
+SpcStore::SpcStore() : m_sql(std::make_shared<DatabaseSpcSql>(TheDM().AC))
 {
 }
 
-SpcStore::SpcStore(std::shared_ptr<ISpcSql> sql) : m_sql(std::move(sql)) {}
+SpcStore::SpcStore(std::shared_ptr<ISpcSql> sql) : m_sql(std::move(sql))
+{
+}
 
 bool SpcStore::Exec(const QString &statement, const QVariantList &values)
 {
@@ -197,25 +200,28 @@ bool SpcStore::deleteBoard(const QString &pcbId, const QString &machineId)
 
 bool SpcStore::insertComponent(const SpcComponentRow &row)
 {
-    return Exec(QStringLiteral("INSERT INTO PCBInfoD (PCBID, MachineID, YJID, YJIDD, BZname, NGname, xmm, ymm, "
-                               "Angle, Loc, Item, CompName, PcbBarcode, dx, dy, RtName, Location) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {row.pcbId, row.machineId, row.yjid, row.yjidd, row.bzName, row.ngName, SpcCoordinate(row.xmm),
-                 SpcCoordinate(row.ymm), row.angle, row.loc, row.item, row.compName, row.pcbBarcode,
-                 SpcCoordinate(row.dx), SpcCoordinate(row.dy), row.rtName, row.location});
+    return Exec(
+        QStringLiteral("INSERT INTO PCBInfoD (PCBID, MachineID, YJID, YJIDD, BZname, NGname, xmm, ymm, "
+                       "Angle, Loc, Item, CompName, PcbBarcode, dx, dy, RtName, Location) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {row.pcbId, row.machineId, row.yjid, row.yjidd, row.bzName, row.ngName, SpcCoordinate(row.xmm),
+         SpcCoordinate(row.ymm), row.angle, row.loc, row.item, row.compName, row.pcbBarcode,
+         SpcCoordinate(row.dx), SpcCoordinate(row.dy), row.rtName, row.location});
 }
 
 bool SpcStore::insertBoard(const SpcBoardRow &row, const QDateTime &clientTime)
 {
     const QString columns = QStringLiteral(
-        "INSERT INTO PCBInfoM (PCBID, ProgName, MachineID, PcbBarcode, Ngsum, WpNgsum, OkNgSum, UserID, ClassID, "
+        "INSERT INTO PCBInfoM (PCBID, ProgName, MachineID, PcbBarcode, Ngsum, WpNgsum, OkNgSum, UserID, "
+        "ClassID, "
         "LineID, CompQty, FrameQty, SpcName, PcbSide, MarkQuoteLineID, AOIName, FDateTime, WorkingPaper, "
-        "AoiTestTime, Inter, RepairFlag, ImgPath, SmallPcbQty, SmallPcbNGQty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "AoiTestTime, Inter, RepairFlag, ImgPath, SmallPcbQty, SmallPcbNGQty) VALUES (?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, "
         "?, ?, ?, ?, ?, ?, ?, %1, ?, ?, ?, ?, ?, ?, ?)");
-    QVariantList values = {row.pcbId,    row.progName, row.machineId, row.pcbBarcode,      row.ngSum,
-                           row.wpNgSum,  row.okNgSum,  row.userId,    row.classId,         row.lineId,
-                           row.compQty,  row.frameQty, row.spcName,   row.pcbSide,         row.markQuoteLineId,
-                           row.aoiName};
+    QVariantList values = {row.pcbId,   row.progName, row.machineId,       row.pcbBarcode,
+                           row.ngSum,   row.wpNgSum,  row.okNgSum,         row.userId,
+                           row.classId, row.lineId,   row.compQty,         row.frameQty,
+                           row.spcName, row.pcbSide,  row.markQuoteLineId, row.aoiName};
     if (!SqlServer())
         values << PcbIdText(clientTime);
     values << row.workingPaper << row.aoiTestTime << row.inter << (row.repairFlag ? 1 : 0) << row.imgPath
@@ -240,11 +246,12 @@ bool SpcStore::shifts(std::vector<SpcShift> &result)
 {
     result.clear();
     bool ok = false;
-    const std::vector<QSqlRecord> rows = Select(
-        QStringLiteral("SELECT CbName, BeginDate, EndDate FROM LeveLStucrtD WHERE LeveLID = ?"),
-        {QStringLiteral("Class")}, &ok);
+    const std::vector<QSqlRecord> rows =
+        Select(QStringLiteral("SELECT CbName, BeginDate, EndDate FROM LeveLStucrtD WHERE LeveLID = ?"),
+               {QStringLiteral("Class")}, &ok);
     for (const QSqlRecord &row : rows)
-        result.push_back({row.value(0).toString(), ShiftBoundTime(row.value(1)), ShiftBoundTime(row.value(2))});
+        result.push_back(
+            {row.value(0).toString(), ShiftBoundTime(row.value(1)), ShiftBoundTime(row.value(2))});
     return ok;
 }
 

@@ -46,19 +46,60 @@ TEST_F(ReviewSettingsTest, FileStates)
         const char *station;
     };
     const Case cases[] = {
-        {"no file", nullptr, {{"Set", "NotSaveFalseNg", "0"}}, {{"Set", "SaveCsv"}, {"LocalData", "DBName"}},
-         true, false, 500, 409, ""},
-        {"no [Set]", "[LocalData]\r\nStation=S1\r\n", {{"Set", "NotSaveFalseNg", "0"}, {"Set", "SaveCsv", "0"}},
-         {{"LocalData", "DBName"}}, true, false, 500, 409, "S1"},
-        {"no [LocalData]", "[Set]\r\nSaveToDB=0\r\nNotSaveFalseNg=1\r\n",
-         {{"LocalData", "DBName", ""}, {"LocalData", "UseAcbeDll", "0"}}, {{"Set", "SaveCsv"}}, false, true, 500,
-         409, ""},
-        {"blank NgImgPath", "[Set]\r\nNgImgPath=   \r\n[LocalData]\r\nDBName=x\r\n", {}, {{"LocalData", "UseAcbeDll"}},
-         true, false, 500, 409, ""},
-        {"ToolPanelWidth 10", "[Set]\r\nToolPanelWidth=10\r\nPcbPanelHeight=49\r\n[LocalData]\r\n", {}, {}, true,
-         false, 50, 50, ""},
-        {"layout at the minimum", "[set]\r\ntoolpanelwidth=50\r\nPcbPanelHeight=51\r\n[localdata]\r\n", {}, {},
-         true, false, 50, 51, ""},
+        {"no file",
+         nullptr,
+         {{"Set", "NotSaveFalseNg", "0"}},
+         {{"Set", "SaveCsv"}, {"LocalData", "DBName"}},
+         true,
+         false,
+         500,
+         409,
+         ""},
+        {"no [Set]",
+         "[LocalData]\r\nStation=S1\r\n",
+         {{"Set", "NotSaveFalseNg", "0"}, {"Set", "SaveCsv", "0"}},
+         {{"LocalData", "DBName"}},
+         true,
+         false,
+         500,
+         409,
+         "S1"},
+        {"no [LocalData]",
+         "[Set]\r\nSaveToDB=0\r\nNotSaveFalseNg=1\r\n",
+         {{"LocalData", "DBName", ""}, {"LocalData", "UseAcbeDll", "0"}},
+         {{"Set", "SaveCsv"}},
+         false,
+         true,
+         500,
+         409,
+         ""},
+        {"blank NgImgPath",
+         "[Set]\r\nNgImgPath=   \r\n[LocalData]\r\nDBName=x\r\n",
+         {},
+         {{"LocalData", "UseAcbeDll"}},
+         true,
+         false,
+         500,
+         409,
+         ""},
+        {"ToolPanelWidth 10",
+         "[Set]\r\nToolPanelWidth=10\r\nPcbPanelHeight=49\r\n[LocalData]\r\n",
+         {},
+         {},
+         true,
+         false,
+         50,
+         50,
+         ""},
+        {"layout at the minimum",
+         "[set]\r\ntoolpanelwidth=50\r\nPcbPanelHeight=51\r\n[localdata]\r\n",
+         {},
+         {},
+         true,
+         false,
+         50,
+         51,
+         ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,8 +118,9 @@ TEST_F(ReviewSettingsTest, FileStates)
         const TIniFile ini(dir.file(QStringLiteral("SPCIni.Ini")));
         for (const auto &[section, key, value] : c.written) {
             EXPECT_TRUE(ini.ValueExists(QString::fromLatin1(section), QString::fromLatin1(key))) << key;
-            EXPECT_EQ(ini.ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("?")),
-                      QString::fromLatin1(value))
+            EXPECT_EQ(
+                ini.ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("?")),
+                QString::fromLatin1(value))
                 << key;
         }
         for (const auto &[section, key] : c.absent)
@@ -175,7 +217,8 @@ TEST_F(ReviewSettingsTest, SaveReviewLayout)
 // The settings fixture writes the file the review reads.
 TEST_F(ReviewSettingsTest, FixtureFileIsRead)
 {
-    ASSERT_FALSE(reviewfixture::WriteReviewSettingsFile("[Set]\r\nOpenWarning=1\r\n[LocalData]\r\n").isEmpty());
+    ASSERT_FALSE(
+        reviewfixture::WriteReviewSettingsFile("[Set]\r\nOpenWarning=1\r\n[LocalData]\r\n").isEmpty());
     EXPECT_TRUE(LoadReviewSettings(kToday).OpenWarning);
 }
 

@@ -211,9 +211,10 @@ TEST_P(SpcStoreTest, DeleteBoardWithAndWithoutMachineId)
         EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM PCBInfoD")), c.componentsLeft) << c.machine;
         EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM PCBInfoM WHERE PCBID = ?"), {kQ}), 1);
         if (*c.machine) {
-            EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM PCBInfoD WHERE PCBID = ? AND MachineID = '2'"),
-                           {kP}),
-                      1);
+            EXPECT_EQ(
+                Rows(QStringLiteral("SELECT COUNT(*) FROM PCBInfoD WHERE PCBID = ? AND MachineID = '2'"),
+                     {kP}),
+                1);
         }
     }
 
@@ -327,7 +328,7 @@ TEST_P(SpcStoreTest, ShiftOfTheTimeOfDay)
     {
         QTime now;
         const char *shift;
-    } cases[] = {{QTime(7, 59), "Night"}, {QTime(8, 0), ""},     {QTime(12, 0), "Day"},
+    } cases[] = {{QTime(7, 59), "Night"}, {QTime(8, 0), ""},        {QTime(12, 0), "Day"},
                  {QTime(20, 0), ""},      {QTime(23, 30), "Night"}, {QTime(0, 0), "Night"}};
     for (const auto &c : cases)
         EXPECT_EQ(store.shiftAt(c.now), QString::fromLatin1(c.shift)) << c.now.toString().toStdString();
@@ -343,12 +344,13 @@ TEST_P(SpcStoreTest, CheckOperator)
     {
         const char *name, *password;
         bool ok;
-    } cases[] = {{"Admin", "Se'cret", true}, {"aDMIN", "Se'cret", true},  {"Admin", "se'cret", false},
+    } cases[] = {{"Admin", "Se'cret", true},  {"aDMIN", "Se'cret", true}, {"Admin", "se'cret", false},
                  {"Admin", "SE'CRET", false}, {"Admin", "", false},       {"Nobody", "Se'cret", false},
-                 {"张三", "", true},           {"' OR '1'='1", "", false}, {"", "", false}};
+                 {"张三", "", true},          {"' OR '1'='1", "", false}, {"", "", false}};
     for (const auto &c : cases) {
         QString stored;
-        EXPECT_EQ(store.checkOperator(QString::fromUtf8(c.name), QString::fromUtf8(c.password), &stored), c.ok)
+        EXPECT_EQ(store.checkOperator(QString::fromUtf8(c.name), QString::fromUtf8(c.password), &stored),
+                  c.ok)
             << c.name << " / " << c.password;
         if (c.ok) {
             EXPECT_EQ(stored.toLower(), QString::fromUtf8(c.name).toLower());
@@ -361,7 +363,8 @@ TEST_P(SpcStoreTest, MachinesReceiving)
 {
     Exec(QStringLiteral("INSERT INTO MachineInfo (AoiName, MacIP, RcvAoiData) VALUES ('A', '10.0.0.2', 1), "
                         "('B', '10.0.0.3', 0), ('C', '10.0.0.4', 1), ('D', '10.0.0.5', NULL)"));
-    EXPECT_EQ(store.machinesReceiving(), (QStringList{QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.4")}));
+    EXPECT_EQ(store.machinesReceiving(),
+              (QStringList{QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.4")}));
 }
 
 // The embedded database has no program-change procedure: nothing runs and nothing fails.
@@ -404,9 +407,10 @@ TEST(SpcStoreSqlServer, StatementsAndValues)
     EXPECT_EQ(sql->statements[1].values, (QVariantList{kP}));
 
     const RecordingSql::Statement &component = sql->statements[2];
-    EXPECT_TRUE(component.text.startsWith(QStringLiteral("INSERT INTO PCBInfoD (PCBID, MachineID, YJID, YJIDD, "
-                                                         "BZname, NGname, xmm, ymm, Angle, Loc, Item, CompName, "
-                                                         "PcbBarcode, dx, dy, RtName, Location)")));
+    EXPECT_TRUE(
+        component.text.startsWith(QStringLiteral("INSERT INTO PCBInfoD (PCBID, MachineID, YJID, YJIDD, "
+                                                 "BZname, NGname, xmm, ymm, Angle, Loc, Item, CompName, "
+                                                 "PcbBarcode, dx, dy, RtName, Location)")));
     EXPECT_EQ(component.text.count(QLatin1Char('?')), 17);
     EXPECT_EQ(component.values,
               (QVariantList{kP, machine, 7, 1, QString(), QStringLiteral("错件"), 12.3457, 0.0, 90.0,
@@ -421,11 +425,11 @@ TEST(SpcStoreSqlServer, StatementsAndValues)
     EXPECT_EQ(board.values.mid(0, 4),
               (QVariantList{kP, QStringLiteral("BOARD1"), machine, QStringLiteral("ab'C")}));
     EXPECT_EQ(board.values.at(15), QVariant(QStringLiteral("AOI-1")));
-    EXPECT_EQ(board.values.mid(16),
-              (QVariantList{QString(), 1.25, 0, 0, QStringLiteral("PANEL-1"), 1, 0}));
+    EXPECT_EQ(board.values.mid(16), (QVariantList{QString(), 1.25, 0, 0, QStringLiteral("PANEL-1"), 1, 0}));
 
     EXPECT_EQ(sql->statements[4].text, QStringLiteral("EXEC SP_AddCb ?, ?, ?"));
-    EXPECT_EQ(sql->statements[4].values, (QVariantList{QStringLiteral("P'1"), machine, QStringLiteral("L1")}));
+    EXPECT_EQ(sql->statements[4].values,
+              (QVariantList{QStringLiteral("P'1"), machine, QStringLiteral("L1")}));
 
     // The queries bind what they look for.
     sql->statements.clear();
@@ -438,11 +442,14 @@ TEST(SpcStoreSqlServer, StatementsAndValues)
     store.machinesReceiving();
     store.shiftAt(QTime(12, 0));
     ASSERT_EQ(sql->statements.size(), 6u);
-    EXPECT_EQ(sql->statements[0].text, QStringLiteral("SELECT OperName, Psw FROM Operator WHERE OperName = ?"));
+    EXPECT_EQ(sql->statements[0].text,
+              QStringLiteral("SELECT OperName, Psw FROM Operator WHERE OperName = ?"));
     EXPECT_EQ(sql->statements[0].values, (QVariantList{QStringLiteral("admin")}));
-    EXPECT_EQ(sql->statements[2].text, QStringLiteral("SELECT * FROM PcbInfoM WHERE PcbBarcode = ? ORDER BY PCBID"));
+    EXPECT_EQ(sql->statements[2].text,
+              QStringLiteral("SELECT * FROM PcbInfoM WHERE PcbBarcode = ? ORDER BY PCBID"));
     EXPECT_EQ(sql->statements[2].values, (QVariantList{QStringLiteral("ab'C")}));
-    EXPECT_EQ(sql->statements[3].text, QStringLiteral("SELECT * FROM PcbInfoM WHERE ImgPath = ? ORDER BY PCBID"));
+    EXPECT_EQ(sql->statements[3].text,
+              QStringLiteral("SELECT * FROM PcbInfoM WHERE ImgPath = ? ORDER BY PCBID"));
     EXPECT_EQ(sql->statements[4].values, (QVariantList{1}));
     EXPECT_EQ(sql->statements[5].values, (QVariantList{QStringLiteral("Class")}));
     for (const auto &statement : sql->statements)

@@ -192,7 +192,8 @@ inline QString WriteSidePicture(const QString &ngRoot, const QString &aoiName, c
 }
 
 // The settings file of the program folder (gAppPath) with this text; returns its path.
-inline QString WriteReviewSettingsFile(const QByteArray &text, const QString &name = QStringLiteral("SPCIni.Ini"))
+inline QString WriteReviewSettingsFile(const QByteArray &text,
+                                       const QString &name = QStringLiteral("SPCIni.Ini"))
 {
     const QString fileName = QDir(gAppPath).filePath(name);
     QFile file(fileName);

@@ -60,34 +60,33 @@ bool DatabaseSpcSql::Select(const QString &statement, const QVariantList &values
     return true;
 }
 
-bool DatabaseSpcSql::Begin(QString *error)
+namespace {
+
+// A transaction step of the connection; false with the driver's reason.
+bool TransactionStep(QSqlDatabase db, bool (QSqlDatabase::*step)(), QString *error)
 {
-    QSqlDatabase db = Db();
-    if (db.transaction())
+    if ((db.*step)())
         return true;
     if (error)
         *error = db.lastError().text();
     return false;
+}
+
+} // namespace
+
+bool DatabaseSpcSql::Begin(QString *error)
+{
+    return TransactionStep(Db(), &QSqlDatabase::transaction, error);
 }
 
 bool DatabaseSpcSql::Commit(QString *error)
 {
-    QSqlDatabase db = Db();
-    if (db.commit())
-        return true;
-    if (error)
-        *error = db.lastError().text();
-    return false;
+    return TransactionStep(Db(), &QSqlDatabase::commit, error);
 }
 
 bool DatabaseSpcSql::Rollback(QString *error)
 {
-    QSqlDatabase db = Db();
-    if (db.rollback())
-        return true;
-    if (error)
-        *error = db.lastError().text();
-    return false;
+    return TransactionStep(Db(), &QSqlDatabase::rollback, error);
 }
 
 QString PcbIdText(TDateTime pcbId)

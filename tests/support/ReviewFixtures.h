@@ -16,6 +16,7 @@
 #include "foundation/store/dsYJNG.h"
 #include "machine/BoardFiles.h"
 #include "machine/BoardRecords.h"
+#include "tests/machine/BoardResultTables.h"
 #include "tests/support/OdbcTestSetup.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -45,7 +46,8 @@ struct NgComponent
     double dx0 = 0.125, dy0 = -0.5; // of the body window
 };
 
-struct ReviewBoard
+// The four tables come named and created from the board fixture of the run engine's tests.
+struct ReviewBoard : boardtables::BoardFixture
 {
     QString aoiName = QStringLiteral("AOI-1");
     QString progName = QStringLiteral("BOARD1");
@@ -60,11 +62,6 @@ struct ReviewBoard
     bool fieldPictures = false; // JtNG with one picture per field named by the components
     double mmvsp1 = 20;
 
-    TdsMarkQuoteNG mqng;
-    TdsJtImg jtng;
-    TdsYJNG yjng;
-    TdsFrameNG frameNg;
-
     QString Barcode(int block) const
     {
         return block - 1 < barcodes.size() ? barcodes.at(block - 1) : QStringLiteral("SN%1").arg(block);
@@ -76,14 +73,7 @@ struct ReviewBoard
     // block), the NG components with one body window each, the field pictures when asked.
     void Build()
     {
-        mqng.SetTableName(QStringLiteral("MQNG"));
-        jtng.SetTableName(QStringLiteral("JtNG"));
-        yjng.SetTableName(QStringLiteral("YJNG"));
-        frameNg.SetTableName(QStringLiteral("FrameNG"));
-        mqng.CreateTable();
-        jtng.CreateTable();
-        yjng.CreateTable();
-        frameNg.CreateTable();
+        built = true;
         const double blockWidth = 40;
         for (int b = 1; b <= blocks; ++b) {
             int ngs = 0;
@@ -156,14 +146,16 @@ struct ReviewBoard
     // returns the file, empty on failure.
     QString Write(const QString &ngRoot, bool programFolder = false, QString *error = nullptr)
     {
-        if (!mqng.Active())
+        if (!built)
             Build();
         const QString fileName = ngRoot + RelativePath(programFolder);
         QDir().mkpath(QFileInfo(fileName).absolutePath());
-        return WriteNgFile(fileName, {&mqng, &jtng, &yjng, &frameNg}, error) ? fileName : QString();
+        return WriteNgFile(fileName, Tables(), error) ? fileName : QString();
     }
 
 private:
+    bool built = false;
+
     void AddOutline(const QString &loc, int block, double xmm, double ymm)
     {
         yjng.Append();

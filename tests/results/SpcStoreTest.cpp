@@ -312,6 +312,28 @@ TEST_P(SpcStoreTest, OutsideValuesAreStoredAsValues)
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM PCBInfoD")), 0);
 }
 
+// The barcode, machine and name columns of a new database compare without case, as on SQL Server.
+TEST_P(SpcStoreTest, TextColumnsCompareWithoutCase)
+{
+    SpcComponentRow row = Component(kP, QStringLiteral("m1"), 7);
+    row.item = QStringLiteral("Item-a");
+    ASSERT_TRUE(store.insertComponent(row));
+    const struct
+    {
+        const char *column, *value;
+    } cases[] = {{"PcbBarcode", "sn1"},    {"MachineID", "M1"}, {"NGname", "错件"},
+                 {"RtName", "WRONG PART"}, {"Loc", "r7"},       {"Item", "ITEM-A"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM PCBInfoD WHERE %1 = ?")
+                           .arg(QString::fromLatin1(c.column)),
+                       {QString::fromUtf8(c.value)}),
+                  1)
+            << c.column;
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM NgName WHERE NGNameEn = ?"),
+                   {QStringLiteral("WRONG PART")}),
+              1);
+}
+
 // Day and night shift, the night one across midnight; the bounds themselves belong to neither.
 TEST_P(SpcStoreTest, ShiftOfTheTimeOfDay)
 {

@@ -1,6 +1,7 @@
 #include "results/ReviewSettings.h"
 
 #include "foundation/core/Paths.h"
+#include "machine/BoardFiles.h"
 #include "platform/ini/IniFile.h"
 
 #include <QDir>
@@ -18,16 +19,6 @@ constexpr int kLayoutMinimum = 50;
 QString ProgramFolderPath(const QString &name)
 {
     return SettingsFolder(QDir(gAppPath).filePath(name));
-}
-
-// The NG folder of older installations on Windows; here it is the program folder's.
-bool IsWindowsDefaultNgFolder(const QString &value)
-{
-    QString text = value.trimmed();
-    while (text.endsWith(QLatin1Char('\\')) || text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-    return text.compare(QLatin1String("d:\\SpcErrorData"), Qt::CaseInsensitive) == 0 ||
-           text.compare(QLatin1String("d:/SpcErrorData"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -138,9 +129,7 @@ ReviewSettings LoadReviewSettings(const QDate &today)
     s.MdbFileName = text("MdbFileName");
     s.DispErrBarCode = flag("DispErrBarCode");
     const QString ngData = text("Path", QStringLiteral("SPCNGFilePath"));
-    s.NgDataPath = ngData.trimmed().isEmpty() || IsWindowsDefaultNgFolder(ngData)
-                       ? ProgramFolderPath(QStringLiteral("SpcErrorData"))
-                       : SettingsFolder(ngData);
+    s.NgDataPath = NgFolderRootOf(ngData);
     const QDate lastDown = QDate::fromString(text("LastDownTime").trimmed(), QStringLiteral("yyyy-MM-dd"));
     s.LastDownTime = lastDown.isValid() ? lastDown : today.addDays(-2);
     return s;

@@ -1,5 +1,6 @@
 #include "results/ReviewSettings.h"
 
+#include "machine/BoardFiles.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/ReviewFixtures.h"
@@ -194,6 +195,27 @@ TEST_F(ReviewSettingsTest, ValuesAndFolderRules)
     const ReviewSettings other = LoadReviewSettings(kToday);
     EXPECT_EQ(other.NgDataPath, QStringLiteral("/data/ng/"));
     EXPECT_EQ(other.LastDownTime, QDate(2026, 4, 30));
+}
+
+// The root of the .NG files, one rule for the run engine that writes them and the review that
+// reads them.
+TEST_F(ReviewSettingsTest, NgFolderRoot)
+{
+    const QString program = Program(QStringLiteral("SpcErrorData"));
+    const struct
+    {
+        const char *setting;
+        QString root;
+    } cases[] = {{"", program},
+                 {"   ", program},
+                 {"d:\\SpcErrorData", program},
+                 {"D:\\SPCERRORDATA\\", program},
+                 {"d:/SpcErrorData/", program},
+                 {"e:\\Ng\\", QStringLiteral("e:/Ng/")},
+                 {"/data/ng", QStringLiteral("/data/ng/")},
+                 {"/", QStringLiteral("/")}};
+    for (const auto &c : cases)
+        EXPECT_EQ(NgFolderRootOf(QString::fromLatin1(c.setting)), c.root) << c.setting;
 }
 
 // The layout goes back into [Set]; the rest of the file stays, and it reads back.

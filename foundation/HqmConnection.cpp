@@ -232,7 +232,8 @@ bool ConnectSpc(bool runSchemaStep)
     std::function<bool(QSqlDatabase &, QString *)> schemaStep;
     if (runSchemaStep)
         schemaStep = [](QSqlDatabase &db, QString *why) {
-            return SchemaUpgrades::CreateSpcBaseTables(db, why) && SchemaUpgrades::UpgradeSpcDatabase(why);
+            return SchemaUpgrades::CreateSpcBaseTables(db, why) && SchemaUpgrades::UpgradeSpcDatabase(why) &&
+                   SchemaUpgrades::CompleteEmbeddedSpcSchema(db, why);
         };
     return HqmConnection::OpenWithSchemaStep(name, connString, refusal, schemaStep,
                                              SqlConnection::DbText("D0008"), SqlConnection::DbText("D0009"));

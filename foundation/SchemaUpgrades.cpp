@@ -5,6 +5,7 @@
 #include "foundation/NetHelpers.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/SqlConnection.h"
+#include "foundation/core/MessageTable.h"
 #include "foundation/store/DM.h"
 
 #include <QDateTime>
@@ -102,6 +103,12 @@ public:
             return true;
         return Fail(m_error, ran ? QStringLiteral("not made by: ") + statement : why);
     }
+    // A text column type compared without case: as the site's collation gives on SQL Server,
+    // NOCASE on the embedded database.
+    QString Caseless(const QString &type) const
+    {
+        return m_sqlServer ? type : type + QStringLiteral(" COLLATE NOCASE");
+    }
     bool AddColumn(const QString &table, const QString &column, const QString &type)
     {
         const QString statement =
@@ -186,7 +193,8 @@ const char kDeletePcbInfoProcedure[] =
 
 bool StepUpTo1(Schema &s)
 {
-    if (!s.AddColumn(QStringLiteral("PcbinfoD"), QStringLiteral("MachineID"), QStringLiteral("varchar(30)")))
+    if (!s.AddColumn(QStringLiteral("PcbinfoD"), QStringLiteral("MachineID"),
+                     s.Caseless(QStringLiteral("varchar(30)"))))
         return false;
     // The indexes are made again on their new columns.
     if (!s.DropIndex(QStringLiteral("PcbInfoM"), QStringLiteral("IX_PcbInfoM")) ||
@@ -260,7 +268,7 @@ bool StepUpTo3(Schema &s, QSqlDatabase &db)
 bool StepUpTo4(Schema &s)
 {
     return s.AddColumn(QStringLiteral("PcbinfoD"), QStringLiteral("PcbBarcode"),
-                       QStringLiteral("varchar(60)"));
+                       s.Caseless(QStringLiteral("varchar(60)")));
 }
 
 bool StepUpTo5(Schema &s)
@@ -286,7 +294,8 @@ bool StepUpTo8(Schema &s)
 {
     return s.AddColumn(QStringLiteral("NgName"), QStringLiteral("ApplyFashion"),
                        QStringLiteral("varchar(20)")) &&
-           s.AddColumn(QStringLiteral("PcbinfoD"), QStringLiteral("RtName"), QStringLiteral("varchar(30)")) &&
+           s.AddColumn(QStringLiteral("PcbinfoD"), QStringLiteral("RtName"),
+                       s.Caseless(QStringLiteral("varchar(30)"))) &&
            s.Exec(QStringLiteral("UPDATE NgName SET ApplyFashion = ?"), {QStringLiteral("YYNYY")}) &&
            s.SetVersion(9);
 }
@@ -398,15 +407,17 @@ bool CreateSpcBaseTables(QSqlDatabase &db, QString *error)
          "varchar(50) COLLATE NOCASE, PcbSide varchar(10), MarkQuoteLineID int, AOIName varchar(50) COLLATE "
          "NOCASE, FDateTime datetime, Inter int, ImgPath varchar(100) COLLATE NOCASE)"},
         {"PcbinfoD",
-         "CREATE TABLE PcbinfoD (PCBID datetime, YJID int, YJIDD int, BZname varchar(30), NGname "
-         "varchar(30), "
-         "xmm float, ymm float, Angle float, Loc varchar(30) COLLATE NOCASE, Item varchar(50), CompName "
-         "varchar(50), dx float, dy float, Location varchar(10))"},
-        {"LeveLStucrtD", "CREATE TABLE LeveLStucrtD (LeveLID varchar(20), CbName varchar(30))"},
+         "CREATE TABLE PcbinfoD (PCBID datetime, YJID int, YJIDD int, BZname varchar(30) COLLATE NOCASE, "
+         "NGname varchar(30) COLLATE NOCASE, xmm float, ymm float, Angle float, Loc varchar(30) COLLATE "
+         "NOCASE, Item varchar(50) COLLATE NOCASE, CompName varchar(50) COLLATE NOCASE, dx float, dy float, "
+         "Location varchar(10))"},
+        {"LeveLStucrtD", "CREATE TABLE LeveLStucrtD (LeveLID varchar(20) COLLATE NOCASE, CbName varchar(30) "
+                         "COLLATE NOCASE)"},
         {"Operator",
          "CREATE TABLE Operator (OperID int, OperName varchar(30) COLLATE NOCASE, Psw varchar(30), "
          "CanEdit bit)"},
-        {"NgName", "CREATE TABLE NgName (NgID int, NGName varchar(30), NGNameEn varchar(30))"},
+        {"NgName", "CREATE TABLE NgName (NgID int, NGName varchar(30) COLLATE NOCASE, NGNameEn varchar(30) "
+                   "COLLATE NOCASE)"},
     };
     Schema s(db, error);
     const Dialect dialect = SqlConnection::DialectOf(db);
@@ -417,6 +428,55 @@ bool CreateSpcBaseTables(QSqlDatabase &db, QString *error)
             return false;
     }
     return true;
+}
+
+bool CompleteEmbeddedSpcSchema(QSqlDatabase &db, QString *error)
+{
+    if (SqlConnection::DialectOf(db) == Dialect::SqlServer)
+        return true;
+    Schema s(db, error);
+    if (!s.Ensure(
+            [&] { return s.TableExists(QStringLiteral("MachineInfo")); },
+            QStringLiteral("CREATE TABLE MachineInfo (MachineID varchar(30) COLLATE NOCASE, AoiName "
+                           "varchar(50) COLLATE NOCASE, MacIP varchar(40) COLLATE NOCASE, RcvAoiData int)")))
+        return false;
+    const int names = Count(db, QStringLiteral("SELECT COUNT(*) FROM NgName"), {});
+    if (names < 0)
+        return Fail(error, QStringLiteral("table NgName cannot be read"));
+    if (names > 0)
+        return true;
+    // The classes the run engine gives (its message texts), then the false call.
+    static const char *const kNgTexts[] = {"S3022", "S3023", "S3024", "S3025", "S3026",
+                                           "S3027", "S3028", "S3029", "S3060"};
+    const MessageTable &texts = TheMessageTable();
+    struct Name
+    {
+        int id;
+        QString chinese, english;
+    };
+    std::vector<Name> rows;
+    int id = 1;
+    for (const char *text : kNgTexts) {
+        const QString key = QString::fromLatin1(text);
+        rows.push_back({id++, texts.Cell(key, 1), texts.Cell(key, 2)});
+    }
+    rows.push_back({15, QStringLiteral("误判"), QStringLiteral("False call")});
+    if (!db.transaction())
+        return Fail(error, db.lastError().text());
+    for (const Name &row : rows) {
+        if (!Run(db,
+                 QStringLiteral(
+                     "INSERT INTO NgName (NgID, NGName, NGNameEn, ApplyFashion) VALUES (?, ?, ?, ?)"),
+                 error, {row.id, row.chinese, row.english, QStringLiteral("YYNYY")})) {
+            db.rollback();
+            return false;
+        }
+    }
+    if (db.commit())
+        return true;
+    const QString why = db.lastError().text();
+    db.rollback();
+    return Fail(error, why);
 }
 
 bool UpgradeHqmDatabase(QString *error)

@@ -19,6 +19,11 @@ bool UpgradeHqmDatabase(QString *error = nullptr);
 // names, with the columns the steps do not add), each created when missing, in the connection's
 // dialect; so an empty database reaches version 10 through the steps.
 bool CreateSpcBaseTables(QSqlDatabase &db, QString *error = nullptr);
+// What the review's statements need of an embedded SPC database beyond the filed schema: the
+// machine table of the review station (MachineInfo) and, while NgName is empty (a new database),
+// the NG names of the run engine in Chinese and English for every board kind ('YYNYY') with the
+// false call as NgID 15. Nothing on SQL Server, whose schema the site keeps.
+bool CompleteEmbeddedSpcSchema(QSqlDatabase &db, QString *error = nullptr);
 // The SPC database (connection TDM::AC) to version 10; S3003 as a timed message when this call
 // reached it, nothing at version 10 or higher.
 bool UpgradeSpcDatabase(QString *error = nullptr);

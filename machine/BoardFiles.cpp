@@ -80,10 +80,20 @@ void ReadBoardFileSettings(const QString &iniFile)
     gNgFolderPath = ini.ReadString(QStringLiteral("SPCNGFilePath"), QStringLiteral("Path"), QString());
 }
 
+QString NgFolderRootOf(const QString &path)
+{
+    QString folder = path.trimmed();
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    if (folder.isEmpty() || folder.compare(QLatin1String("d:/SpcErrorData"), Qt::CaseInsensitive) == 0)
+        folder = QDir(gAppPath).filePath(QStringLiteral("SpcErrorData"));
+    return WithSlash(folder);
+}
+
 QString NgFolderRoot()
 {
-    const QString path = gNgFolderPath.trimmed();
-    return WithSlash(path.isEmpty() ? QDir(gAppPath).filePath(QStringLiteral("SpcErrorData")) : path);
+    return NgFolderRootOf(gNgFolderPath);
 }
 
 QString GetNgImageFolder(const QString &name, const QString &progName)

@@ -26,7 +26,11 @@ extern QString gNgFolderPath;
 // Reads the settings above and gSavePass; a missing file gives their defaults (off, 0, empty).
 void ReadBoardFileSettings(const QString &iniFile);
 
-// The root of the .NG files: gNgFolderPath, or the default when it is empty.
+// The root of the .NG files for a [SPCNGFilePath] Path value, ending in "/": an empty value, or the
+// Windows folder "d:\SpcErrorData" of older installations, gives the folder SpcErrorData of the
+// program folder; another value is taken with Windows separators made "/".
+QString NgFolderRootOf(const QString &path);
+// NgFolderRootOf(gNgFolderPath).
 QString NgFolderRoot();
 // The folder of a board's .NG file for name (the board date "yyyymmdd"), ending in "/": with
 // review over the network "<program folder>/ErrorData/", otherwise the NG folder, the computer

@@ -1,0 +1,147 @@
+#include "results/ReviewSettings.h"
+
+#include "foundation/core/Paths.h"
+#include "machine/BoardFiles.h"
+#include "platform/ini/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSet = QStringLiteral("Set");
+const QString kLocalData = QStringLiteral("LocalData");
+const QString kHqm = QStringLiteral("HQM");
+constexpr int kLayoutMinimum = 50;
+
+QString ProgramFolderPath(const QString &name)
+{
+    return SettingsFolder(QDir(gAppPath).filePath(name));
+}
+
+} // namespace
+
+QString ReviewSettingsFile()
+{
+    return AppFile(QStringLiteral("SPCIni.Ini"));
+}
+
+QString SettingsFolder(const QString &value)
+{
+    QString text = value.trimmed();
+    if (text.isEmpty())
+        return text;
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!text.endsWith(QLatin1Char('/')))
+        text += QLatin1Char('/');
+    return text;
+}
+
+ReviewSettings LoadReviewSettings(const QDate &today)
+{
+    const QString fileName = ReviewSettingsFile();
+    const bool existed = QFileInfo::exists(fileName);
+    TIniFile ini(fileName);
+    ini.BeginBatch();
+    if (!existed) {
+        ini.WriteBool(kSet, QStringLiteral("NotSaveFalseNg"), false);
+    } else {
+        if (!ini.SectionExists(kSet)) {
+            ini.WriteBool(kSet, QStringLiteral("NotSaveFalseNg"), false);
+            ini.WriteBool(kSet, QStringLiteral("SaveCsv"), false);
+        }
+        if (!ini.SectionExists(kLocalData)) {
+            ini.WriteString(kLocalData, QStringLiteral("DBName"), QString());
+            ini.WriteBool(kLocalData, QStringLiteral("UseAcbeDll"), false);
+        }
+    }
+    ini.EndBatch();
+
+    ReviewSettings s;
+    const auto flag = [&](const char *key, bool fallback = false, const QString &section = kSet) {
+        return ini.ReadBool(section, QString::fromLatin1(key), fallback);
+    };
+    const auto number = [&](const char *key, int fallback, const QString &section = kSet) {
+        return ini.ReadInteger(section, QString::fromLatin1(key), fallback);
+    };
+    const auto text = [&](const char *key, const QString &section = kSet) {
+        return ini.ReadString(section, QString::fromLatin1(key), QString());
+    };
+
+    s.NotSaveFalseNg = flag("NotSaveFalseNg");
+    s.SaveCsv = flag("SaveCsv");
+    s.ToolPanelWidth = std::max(kLayoutMinimum, number("ToolPanelWidth", 500));
+    s.PcbPanelHeight = std::max(kLayoutMinimum, number("PcbPanelHeight", 409));
+    s.NgWindowHeight = number("NgWindowHeight", 912);
+    s.NgWindowWidth = number("NgWindowWidth", 1280);
+    s.MultiRecordViewFlag = flag("MultiRecordViewFlag");
+    s.NumberKeyPageUp = flag("NumberKeyPageUp");
+    s.RightAlignmentBzImg = flag("RightAlignmentBzImg");
+    s.JtImgFromNgTable = flag("JtImgFromNgTable");
+    s.SaveToDB = flag("SaveToDB", true);
+    s.OpenWarning = flag("OpenWarning");
+    s.NgOverTheMark = ini.ReadFloat(kSet, QStringLiteral("NgOverTheMark"), 101.0);
+    s.SingleOverTheMark = number("SingleOverTheMark", 10000);
+    s.SingleAllOverTheMark = number("SingleAllOverTheMark", 10000);
+    s.SendSignal = flag("SendSignal");
+    s.RsFlag = flag("RsFlag");
+    s.DispOKNGpcb = flag("DispOKNGpcb");
+    s.CompNotEnlarge = flag("CompNotEnlarge");
+    s.HqmFlag = flag("HqmFlag", false, kHqm);
+    s.EveryhouseDown = flag("EveryhouseDown", false, kHqm);
+    s.ServerIP = text("ServerIP", kHqm);
+    s.PageInterval = number("PageInterval", 0);
+    s.MultiBlockSaveOne = flag("MultiBlockSaveOne");
+    s.SendAfterBrowse = flag("SendAfterBrowse");
+    s.NgPrintImg = flag("NgPrintImg");
+    s.NetIP = text("NetIP");
+    s.Csvpath = text("Csvpath");
+    s.CsvFormat = number("CsvFormat", 0);
+    s.InputCodeBeforeTest = flag("InputCodeBeforeTest");
+    s.Station = text("Station", kLocalData);
+    s.Line = text("Line", kLocalData);
+    s.WorkingPaper = text("WorkingPaper", kLocalData);
+    s.EmpID = text("EmpID", kLocalData);
+    s.DBName = text("DBName", kLocalData);
+    s.UseAcbeDll = flag("UseAcbeDll", false, kLocalData);
+    s.NextBoardHint = flag("NextBoardHint");
+    s.TestNGWarning = flag("TestNGWarning");
+    s.LocWarning = flag("LocWarning");
+    s.DispPCBZtl = flag("DispPCBZtl");
+    s.SavePubNg = flag("SavePubNg");
+    s.PubNgPath = SettingsFolder(text("PubNgPath"));
+    s.UploadInterval = number("UploadInterval", 10);
+    s.ReserveRecCount = number("ReserveRecCount", 2);
+    s.NotAutoSaveNg = flag("NotAutoSaveNg");
+    s.AutoSave = flag("AutoSave");
+    s.NotDispCheck = flag("NotDispCheck");
+    s.CtrlToNext = flag("CtrlToNext");
+    s.GotoNowRecord = flag("GotoNowRecord");
+    s.OnlyDispOKNg = flag("OnlyDispOKNg");
+    s.DispTestButton = flag("DispTestButton");
+    const QString ngImgPath = text("NgImgPath");
+    s.NgImgPath = ngImgPath.trimmed().isEmpty() ? ProgramFolderPath(QStringLiteral("SpcImg"))
+                                                : SettingsFolder(ngImgPath);
+    s.SavePass = flag("SavePass");
+    s.NgSaveProgNameDir = flag("NgSaveProgNameDir");
+    s.MdbFileName = text("MdbFileName");
+    s.DispErrBarCode = flag("DispErrBarCode");
+    const QString ngData = text("Path", QStringLiteral("SPCNGFilePath"));
+    s.NgDataPath = NgFolderRootOf(ngData);
+    const QDate lastDown = QDate::fromString(text("LastDownTime").trimmed(), QStringLiteral("yyyy-MM-dd"));
+    s.LastDownTime = lastDown.isValid() ? lastDown : today.addDays(-2);
+    return s;
+}
+
+bool SaveReviewLayout(int toolPanelWidth, int pcbPanelHeight, int ngWindowHeight, int ngWindowWidth)
+{
+    TIniFile ini(ReviewSettingsFile());
+    ini.BeginBatch();
+    ini.WriteInteger(kSet, QStringLiteral("ToolPanelWidth"), toolPanelWidth);
+    ini.WriteInteger(kSet, QStringLiteral("PcbPanelHeight"), pcbPanelHeight);
+    ini.WriteInteger(kSet, QStringLiteral("NgWindowHeight"), ngWindowHeight);
+    ini.WriteInteger(kSet, QStringLiteral("NgWindowWidth"), ngWindowWidth);
+    return ini.EndBatch();
+}

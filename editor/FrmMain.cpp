@@ -2,6 +2,7 @@
 
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmMiniature.h"
+#include "editor/FrmMarkEdit.h"
 #include "editor/FrmPlaceholder.h"
 #include "editor/MachineInfo.h"
 #include "editor/MainShutdown.h"
@@ -1049,7 +1050,7 @@ void TFrmMain::ConnectActions()
             gPublicFunc.ShowTimedMessage(Msg("S3336"));
             return;
         }
-        Placeholder(ActEditSetMark);
+        OpenMarkEditor();
     });
     connect(ActEditProgFlag, &QAction::triggered, this, [this] {
         if (!gTestRunning.load() && gProgramOpen.load())
@@ -1062,9 +1063,30 @@ void TFrmMain::ConnectActions()
             Placeholder(machineWindow);
         });
     }
-    m_placeholderActions << ActEditSetMark->objectName()
-                         << ActEditProgFlag->objectName() << ActSetCameraDemarcate->objectName()
+    m_placeholderActions << ActEditProgFlag->objectName() << ActSetCameraDemarcate->objectName()
                          << ActSetLightSourceTest->objectName();
+}
+
+void TFrmMain::OpenMarkEditor()
+{
+    if (TFrmMarkEdit *open = TFrmMarkEdit::Instance()) {
+        open->raise();
+        return;
+    }
+    gPublicFunc.DisableFovTools();
+    MarkEditLinks links;
+    links.RealTimeDisplay = [this] { return ActOtherShowPicRealTime->isChecked(); };
+    links.SetRealTimeDisplay = [this](bool on) { ActOtherShowPicRealTime->setChecked(on); };
+    links.ShowCross = [this] { ActOtherShowPlus->setChecked(true); };
+    links.Closed = [action = QPointer<QAction>(ActEditSetMark)] {
+        if (action)
+            action->setEnabled(true);
+    };
+    SetMarkEditLinks(std::move(links));
+    auto *editor = new TFrmMarkEdit(this);
+    editor->setWindowFlag(Qt::Window, true);
+    ActEditSetMark->setEnabled(false);
+    editor->show();
 }
 
 void TFrmMain::Placeholder(QAction *action)

@@ -206,6 +206,8 @@ private:
     void ConnectActions();
     void Grab();
     void Placeholder(QAction *action);
+    // The mark editor, modeless, one at a time; the action stays off while it is open.
+    void OpenMarkEditor();
     bool ReadInput(int which) const;
     // Keeps the stage actions disabled until a machine reset homes the stage.
     void BlockStageActions();

@@ -999,7 +999,10 @@ void TFrmMarkEdit::BtnBarcodeClick()
     }
     BtnBarcode->setEnabled(false);
     Bitmap24 cut;
-    if (!CutCodeWindow(cut, code.CodeX0, code.CodeY0, code.CodeW, code.CodeH) || cut.IsEmpty()) {
+    const bool scanned = CutCodeWindow(cut, code.CodeX0, code.CodeY0, code.CodeW, code.CodeH);
+    // The scan leaves the run kind idle; the editor is still open.
+    gActivity = kActivityMarkEditor;
+    if (!scanned || cut.IsEmpty()) {
         BtnBarcode->setEnabled(true);
         return;
     }

@@ -4,6 +4,11 @@
 // checks, and the code window decoded by both methods.
 #include "editor/FrmMarkEdit.h"
 
+#include "editor/FrameCanvas.h"
+#include "editor/FrmMiniature.h"
+#include "editor/MiniatureState.h"
+#include "editor/MyFrame.h"
+
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/dsMarkData.h"
@@ -438,4 +443,52 @@ TEST_F(MarkEditorTest, DeleteAndRecords)
     EXPECT_EQ(gSideDataManage->MarkData->RecordCount(), 0);
     EXPECT_FALSE(form.SBDelete->isEnabled());
     EXPECT_FALSE(form.BtnSave->isEnabled());
+}
+
+// The overview's selection frame is the editor's while it is open: lime, 2 wide, red handles of 6,
+// placed on the block and disabled until the block box is checked; moving it moves the block. On
+// close the overview gets it back with its own handlers, hidden.
+TEST_F(MarkEditorTest, TakesOverTheOverviewFrame)
+{
+    TFrmMiniature miniature;
+    ASSERT_EQ(gFrmMiniature, &miniature);
+    Tmyframe *frame = miniature.SltXzk;
+    ASSERT_TRUE(frame->OnDblClick);
+    ASSERT_TRUE(frame->OnMouseDown);
+    const TColor colour = frame->FrameColor();
+    const double scale = gMiniatureScale;
+    gMiniatureScale = 4;
+    miniature.ImgScale->SetPicture(QImage(240, 180, QImage::Format_RGB32));
+    const int hb = miniature.ImgScale->Height;
+    TFrmMarkEdit &form = Open();
+    EXPECT_EQ(frame->FrameColor(), 0x00FF00u);
+    EXPECT_EQ(frame->FrameWidth(), 2);
+    EXPECT_EQ(frame->FrameboxColor(), 0x0000FFu);
+    EXPECT_EQ(frame->FrameboxSize(), 6);
+    EXPECT_EQ(frame->FocusMode(), 0);
+    EXPECT_FALSE(frame->OnDblClick);
+    EXPECT_FALSE(frame->OnMouseDown);
+    EXPECT_TRUE(frame->Visible);
+    EXPECT_FALSE(frame->Enabled);
+    int sx = 0, sy = 0;
+    miniature.ScrollPosition(sx, sy);
+    const QRect expected = MarkEditing::OverviewFrameRect(4, hb, sx, sy, 0, 0, kBoardWidth, kBoardHeight);
+    EXPECT_EQ(frame->Left, expected.left());
+    EXPECT_EQ(frame->Top, expected.top());
+    form.BlockCheckBox->setChecked(true);
+    EXPECT_TRUE(frame->Enabled);
+
+    frame->Left += 8;
+    ASSERT_TRUE(frame->OnMouseUp);
+    frame->OnMouseUp(*frame, MouseButton::Left, ShiftState(), 0, 0);
+    EXPECT_NEAR(form.Work().zbx0, 2, 1e-9);
+    EXPECT_EQ(form.Edt_zbx0->text(), "2.00");
+
+    CloseEditor();
+    EXPECT_TRUE(frame->OnDblClick);
+    EXPECT_TRUE(frame->OnMouseDown);
+    EXPECT_EQ(frame->FrameColor(), colour);
+    EXPECT_FALSE(frame->Visible);
+    EXPECT_TRUE(frame->Enabled);
+    gMiniatureScale = scale;
 }

@@ -152,6 +152,30 @@ bool ReadNumber(const QLineEdit *edit, double &value)
     return ok && std::isfinite(read);
 }
 
+// The field view's box as the operator left it, read from the view registered with the facade;
+// the box last placed when there is none.
+QRect FieldViewMarkBox(const QRect &placed)
+{
+    QObject *view = gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::FieldView) : nullptr;
+    QObject *box = view ? view->findChild<QObject *>(QStringLiteral("MarkBox")) : nullptr;
+    const QRect rect = box ? box->property("geometry").toRect() : QRect();
+    return rect.isValid() ? rect : placed;
+}
+
+// The field view's move-to tool (editing) or select tool held down, its cross on while editing.
+void HoldFieldViewTool(bool editing)
+{
+    QObject *view = gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::FieldView) : nullptr;
+    if (!view)
+        return;
+    if (auto *tool = view->findChild<QAbstractButton *>(editing ? QStringLiteral("BtnMoveTo") : QStringLiteral("BtnSelect"))) {
+        tool->click();
+        tool->setChecked(true);
+    }
+    if (auto *cross = view->findChild<QAbstractButton *>(QStringLiteral("CkbViewCross")))
+        cross->setChecked(editing);
+}
+
 } // namespace
 
 void SetMarkEditLinks(MarkEditLinks links)
@@ -251,42 +275,48 @@ QWidget *TFrmMarkEdit::BuildBlockGroups()
 {
     auto *holder = new QWidget(this);
     auto *column = new QVBoxLayout(holder);
-    MarkBlock = new QGroupBox(QStringLiteral("Mark块"), holder);
-    MarkBlock->setObjectName(QStringLiteral("MarkBlock"));
-    auto *grid = new QGridLayout(MarkBlock);
-    Edt_zbx0 = Edit(MarkBlock, QStringLiteral("Edt_zbx0"));
-    Edt_zby0 = Edit(MarkBlock, QStringLiteral("Edt_zby0"));
-    Edt_PcbWidthMm = Edit(MarkBlock, QStringLiteral("Edt_PcbWidthMm"));
-    Edt_PcbHeightMm = Edit(MarkBlock, QStringLiteral("Edt_PcbHeightMm"));
-    BtnSetOrigin = Button(MarkBlock, QStringLiteral("BtnSetOrigin"), QStringLiteral("设置原点"));
-    BtnRetOrigin = Button(MarkBlock, QStringLiteral("BtnRetOrigin"), QStringLiteral("回Mark块原点"));
-    BtnSetSize = Button(MarkBlock, QStringLiteral("BtnSetSize"), QStringLiteral("设置尺寸"));
-    grid->addWidget(Edt_zbx0, 0, 0);
-    grid->addWidget(Edt_zby0, 0, 1);
-    grid->addWidget(BtnSetOrigin, 0, 2);
-    grid->addWidget(BtnRetOrigin, 0, 3);
-    grid->addWidget(Edt_PcbWidthMm, 1, 0);
-    grid->addWidget(Edt_PcbHeightMm, 1, 1);
-    grid->addWidget(BtnSetSize, 1, 2);
-    BarcodeBlock = new QGroupBox(QStringLiteral("BarCode"), holder);
-    BarcodeBlock->setObjectName(QStringLiteral("BarcodeBlock"));
-    auto *codeGrid = new QGridLayout(BarcodeBlock);
-    Edt_Codex0 = Edit(BarcodeBlock, QStringLiteral("Edt_Codex0"));
-    Edt_Codey0 = Edit(BarcodeBlock, QStringLiteral("Edt_Codey0"));
-    Edt_CodeW = Edit(BarcodeBlock, QStringLiteral("Edt_CodeW"));
-    Edt_CodeH = Edit(BarcodeBlock, QStringLiteral("Edt_CodeH"));
-    CodeBtnSetOrigin = Button(BarcodeBlock, QStringLiteral("CodeBtnSetOrigin"), QStringLiteral("设置原点"));
-    CodeBtnRetOrigin = Button(BarcodeBlock, QStringLiteral("CodeBtnRetOrigin"), QStringLiteral("回BarCode原点"));
-    CodeBtnSetSize = Button(BarcodeBlock, QStringLiteral("CodeBtnSetSize"), QStringLiteral("设置尺寸"));
-    codeGrid->addWidget(Edt_Codex0, 0, 0);
-    codeGrid->addWidget(Edt_Codey0, 0, 1);
-    codeGrid->addWidget(CodeBtnSetOrigin, 0, 2);
-    codeGrid->addWidget(CodeBtnRetOrigin, 0, 3);
-    codeGrid->addWidget(Edt_CodeW, 1, 0);
-    codeGrid->addWidget(Edt_CodeH, 1, 1);
-    codeGrid->addWidget(CodeBtnSetSize, 1, 2);
-    column->addWidget(MarkBlock);
-    column->addWidget(BarcodeBlock);
+    // A group of an origin and a size with their stage buttons; names: the group, the four
+    // edits (x0, y0, width, height), then the set-origin, back-to-origin and set-size buttons.
+    auto group = [&](const QString &caption, const char *const names[8], const QString &backCaption,
+                     QGroupBox *&box, QLineEdit *(&edits)[4], QPushButton *(&buttons)[3]) {
+        box = new QGroupBox(caption, holder);
+        box->setObjectName(QString::fromLatin1(names[0]));
+        auto *grid = new QGridLayout(box);
+        for (int i = 0; i < 4; ++i) {
+            edits[i] = Edit(box, QString::fromLatin1(names[1 + i]));
+            grid->addWidget(edits[i], i / 2, i % 2);
+        }
+        const QString captions[3] = {QStringLiteral("设置原点"), backCaption, QStringLiteral("设置尺寸")};
+        for (int i = 0; i < 3; ++i)
+            buttons[i] = Button(box, QString::fromLatin1(names[5 + i]), captions[i]);
+        grid->addWidget(buttons[0], 0, 2);
+        grid->addWidget(buttons[1], 0, 3);
+        grid->addWidget(buttons[2], 1, 2);
+        column->addWidget(box);
+    };
+    static const char *const blockNames[8] = {"MarkBlock",    "Edt_zbx0",     "Edt_zby0",     "Edt_PcbWidthMm",
+                                              "Edt_PcbHeightMm", "BtnSetOrigin", "BtnRetOrigin", "BtnSetSize"};
+    static const char *const codeNames[8] = {"BarcodeBlock",     "Edt_Codex0",       "Edt_Codey0",
+                                             "Edt_CodeW",        "Edt_CodeH",        "CodeBtnSetOrigin",
+                                             "CodeBtnRetOrigin", "CodeBtnSetSize"};
+    QLineEdit *edits[4];
+    QPushButton *buttons[3];
+    group(QStringLiteral("Mark块"), blockNames, QStringLiteral("回Mark块原点"), MarkBlock, edits, buttons);
+    Edt_zbx0 = edits[0];
+    Edt_zby0 = edits[1];
+    Edt_PcbWidthMm = edits[2];
+    Edt_PcbHeightMm = edits[3];
+    BtnSetOrigin = buttons[0];
+    BtnRetOrigin = buttons[1];
+    BtnSetSize = buttons[2];
+    group(QStringLiteral("BarCode"), codeNames, QStringLiteral("回BarCode原点"), BarcodeBlock, edits, buttons);
+    Edt_Codex0 = edits[0];
+    Edt_Codey0 = edits[1];
+    Edt_CodeW = edits[2];
+    Edt_CodeH = edits[3];
+    CodeBtnSetOrigin = buttons[0];
+    CodeBtnRetOrigin = buttons[1];
+    CodeBtnSetSize = buttons[2];
     return holder;
 }
 
@@ -569,6 +599,8 @@ void TFrmMarkEdit::FormShow()
     PcMChange();
     if (Links().HoldFieldViewTool)
         Links().HoldFieldViewTool(true);
+    else
+        HoldFieldViewTool(true);
     if (QScreen *screen = this->screen()) {
         const QRect area = screen->availableGeometry();
         move(area.right() - frameGeometry().width(), area.bottom() - frameGeometry().height());
@@ -822,7 +854,7 @@ void TFrmMarkEdit::SetPictureM(int n)
 {
     if (!Ask(Msg("S2061").replace(QStringLiteral("%s"), QString::number(n))))
         return;
-    const QRect box = Links().MarkBoxRect ? Links().MarkBoxRect() : m_markBox;
+    const QRect box = Links().MarkBoxRect ? Links().MarkBoxRect() : FieldViewMarkBox(m_markBox);
     int width = box.width();
     int height = box.height();
     if (!EvenTemplateBox(width, height)) {
@@ -1225,6 +1257,8 @@ void TFrmMarkEdit::closeEvent(QCloseEvent *event)
         HideMarkBox();
         if (Links().HoldFieldViewTool)
             Links().HoldFieldViewTool(false);
+        else
+            HoldFieldViewTool(false);
         if (gThreadManage)
             gThreadManage->ResetAfterProgramChange();
     }

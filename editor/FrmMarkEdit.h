@@ -49,10 +49,12 @@ struct MarkAdvancedValues
 // What the editor needs from windows it does not own; whatever is not given is left out.
 struct MarkEditLinks
 {
-    // The field view's box in picture pixels; without it the box the editor last placed.
+    // The field view's box in picture pixels; without it the geometry of the child "MarkBox" of
+    // the field view registered with the form facade, else the box the editor last placed.
     std::function<QRect()> MarkBoxRect;
     // The field view's move-to tool held down with the cross on (editing), or the select tool
-    // held down with the cross off (closing).
+    // held down with the cross off (closing); without it the field view's buttons "BtnMoveTo",
+    // "BtnSelect" and "CkbViewCross" found through the form facade.
     std::function<void(bool editing)> HoldFieldViewTool;
     // The main window's real-time display action, and its cross action switched on.
     std::function<bool()> RealTimeDisplay;

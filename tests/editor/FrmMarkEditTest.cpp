@@ -492,3 +492,86 @@ TEST_F(MarkEditorTest, TakesOverTheOverviewFrame)
     EXPECT_TRUE(frame->Enabled);
     gMiniatureScale = scale;
 }
+
+// The block and the code window from the stage: the origin after S2363 (S2409 for the code window),
+// the size from the origin to the stage after S2364 (absolute values), and the move back to the
+// origin typed in the edits.
+TEST_F(MarkEditorTest, BlockAndCodeWindowFromTheStage)
+{
+    TFrmMarkEdit &form = Open();
+    for (const bool code : {false, true}) {
+        SCOPED_TRACE(code);
+        gMotion->MoveToAndWait(2, 40, 30);
+        dialogs.Answer(false);
+        form.SetOrigin(code);
+        EXPECT_TRUE(AskedFor(code ? "S2409" : "S2363"));
+        EXPECT_EQ(code ? form.Work().Code.CodeX0 : form.Work().zbx0, 0) << "no: nothing set";
+        dialogs.Answer(true);
+        form.SetOrigin(code);
+        EXPECT_EQ(code ? form.Work().Code.CodeX0 : form.Work().zbx0, 40);
+        EXPECT_EQ(code ? form.Work().Code.CodeY0 : form.Work().zby0, 30);
+        gMotion->MoveToAndWait(2, 10, 12);
+        dialogs.Answer(true);
+        form.SetSize(code);
+        EXPECT_TRUE(AskedFor("S2364"));
+        EXPECT_EQ(code ? form.Work().Code.CodeW : form.Work().zbx1, 30);
+        EXPECT_EQ(code ? form.Work().Code.CodeH : form.Work().zby1, 18);
+        (code ? form.Edt_Codex0 : form.Edt_zbx0)->setText(QStringLiteral("25.5"));
+        form.RetOrigin(code);
+        double x = 0, y = 0;
+        gMotion->GetXY(2, x, y);
+        EXPECT_NEAR(x, 25.5, 1e-6);
+        EXPECT_NEAR(y, 30, 1e-6);
+    }
+}
+
+// The advanced settings get the fiducial's values, its grey high at least 5 and a search picture
+// of the template plus the search range on every side; only OK copies them back, never the
+// tolerance. Without a template nothing is asked.
+TEST_F(MarkEditorTest, AdvancedSettingsHandOver)
+{
+    int asked = 0;
+    bool answer = false;
+    MarkAdvancedValues given;
+    MarkEditLinks links;
+    links.MarkBoxRect = [this] { return box; };
+    links.AdvancedDialog = [&](MarkAdvancedValues &values) {
+        ++asked;
+        given = values;
+        values.channelCode = 3;
+        values.colorMode = 2;
+        values.contrast = 140;
+        values.brightness = -12;
+        values.low = 40;
+        values.high = 200;
+        values.tolerance = 77;
+        return answer;
+    };
+    SetMarkEditLinks(links);
+    TFrmMarkEdit &form = Open();
+    form.Advanced(1);
+    EXPECT_EQ(asked, 0);
+    Teach(1, kF1x, kF1y);
+    form.Work().Mark(1).High = 2;
+    form.Work().Mark(1).Dmp = 18;
+    form.Advanced(1);
+    ASSERT_EQ(asked, 1);
+    EXPECT_EQ(given.high, 5);
+    EXPECT_EQ(given.tolerance, 18);
+    EXPECT_EQ(given.contrast, 100);
+    EXPECT_EQ(given.templ.Width(), kBox);
+    const int margin = static_cast<int>(std::lround(1.5 * gPixelsPerMm.load()));
+    EXPECT_NEAR(given.searchPicture.Width(), kBox + 2 * margin, 2);
+    EXPECT_NEAR(given.searchPicture.Height(), kBox + 2 * margin, 2);
+    EXPECT_EQ(form.Work().Mark(1).MnaNew, 0) << "cancelled: nothing copied back";
+    answer = true;
+    form.Advanced(1);
+    const MarkEditing::Fiducial &mark = form.Work().Mark(1);
+    EXPECT_EQ(mark.MnaNew, 3);
+    EXPECT_EQ(mark.MnbNew, 2);
+    EXPECT_EQ(mark.MxaNew, 140);
+    EXPECT_EQ(mark.MxbNew, -12);
+    EXPECT_EQ(mark.Low, 40);
+    EXPECT_EQ(mark.High, 200);
+    EXPECT_EQ(mark.Dmp, 18) << "the tolerance is never returned";
+}

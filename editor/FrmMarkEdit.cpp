@@ -12,6 +12,7 @@
 #include "foundation/PublicFunc.h"
 #include "foundation/WidgetHelpers.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/MessageTable.h"
 #include "foundation/core/UiPump.h"
 #include "foundation/store/DataSetRW.h"
 #include "foundation/store/MarkSearch.h"
@@ -150,6 +151,18 @@ bool ReadNumber(const QLineEdit *edit, double &value)
     if (ok && std::isfinite(read))
         value = read;
     return ok && std::isfinite(read);
+}
+
+// What stands in front of a decoded code: the text of S1402, which the message table leaves
+// empty, so the result panel's own caption in the interface language.
+QString CodeResultPrefix()
+{
+    const QString text = Msg("S1402");
+    if (!text.isEmpty())
+        return text;
+    static const char *const captions[4] = {"条码号 : ", "Barcode : ", "條碼號 : ", "バーコード番号 : "};
+    const int language = TheMessageTable().ActiveLanguage();
+    return QString::fromUtf8(captions[language >= 1 && language <= 4 ? language - 1 : 0]);
 }
 
 // The field view's box as the operator left it, read from the view registered with the facade;
@@ -1053,7 +1066,7 @@ void TFrmMarkEdit::BtnBarcodeClick()
         Bitmap24 copy(cut);
         DecodeWithPreprocess(copy, code.CodeNA, true, text, code.CodeType, code.CodeXB, code.CodeXA, code.CodeNB);
     }
-    PanBar->setText(Msg("S1402") + text);
+    PanBar->setText(CodeResultPrefix() + text);
     TakeDecodedLength(text, code);
     BtnBarcode->setEnabled(true);
     RefreshDisplay();

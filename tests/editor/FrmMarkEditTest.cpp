@@ -4,6 +4,7 @@
 // checks, and the code window decoded by both methods.
 #include "editor/FrmMarkEdit.h"
 
+#include "editor/FormPublicFunc.h"
 #include "editor/FrameCanvas.h"
 #include "editor/FrmMiniature.h"
 #include "editor/MiniatureState.h"
@@ -40,6 +41,9 @@ constexpr double kBoardHeight = 45;
 constexpr double kF1x = 3, kF1y = 3, kF2x = 57, kF2y = 42;
 // The box a fiducial is cut from: 3 mm at 50 px/mm, the disc and its clear ring.
 constexpr int kBox = 150;
+
+// The result panel's caption in front of a decoded code, language 2 of the fixture.
+const QString kCodePrefix = QStringLiteral("Barcode : ");
 
 QString Msg(const char *id)
 {
@@ -387,7 +391,7 @@ TEST_F(MarkEditorTest, CodeWindowDecodesByBothMethods)
     code.CodeH = w.height;
     form.RefreshDisplay();
     form.BtnBarcode->click();
-    EXPECT_EQ(form.PanBar->text(), Msg("S1402") + content);
+    EXPECT_EQ(form.PanBar->text(), kCodePrefix + content);
     EXPECT_EQ(form.Work().Code.CodeLength, content.size());
     EXPECT_FALSE(form.Work().CodePicture.IsEmpty());
     EXPECT_LE(form.Work().CodePicture.Width(), form.BarCodePanel->width());
@@ -401,7 +405,7 @@ TEST_F(MarkEditorTest, CodeWindowDecodesByBothMethods)
     form.Work().Code.CodeLength = 3;
     form.BtnBarcode->click();
     EXPECT_EQ(form.ResultLabels[3]->text(), content);
-    EXPECT_EQ(form.PanBar->text(), Msg("S1402") + content);
+    EXPECT_EQ(form.PanBar->text(), kCodePrefix + content);
     EXPECT_EQ(form.Work().Code.CodeLength, content.size());
 
     // An empty part of the board: the first method gives "Error" and the length stays.
@@ -412,7 +416,7 @@ TEST_F(MarkEditorTest, CodeWindowDecodesByBothMethods)
     code.CodeH = 4;
     code.CodeLength = 7;
     form.BtnBarcode->click();
-    EXPECT_EQ(form.PanBar->text(), Msg("S1402") + "Error");
+    EXPECT_EQ(form.PanBar->text(), kCodePrefix + "Error");
     EXPECT_EQ(form.Work().Code.CodeLength, 7);
 
     form.CancelBtn->click();
@@ -450,6 +454,8 @@ TEST_F(MarkEditorTest, DeleteAndRecords)
 // close the overview gets it back with its own handlers, hidden.
 TEST_F(MarkEditorTest, TakesOverTheOverviewFrame)
 {
+    TFormPublicFunc facade;
+    gFormPublicFunc = &facade;
     TFrmMiniature miniature;
     ASSERT_EQ(gFrmMiniature, &miniature);
     Tmyframe *frame = miniature.SltXzk;
@@ -475,6 +481,8 @@ TEST_F(MarkEditorTest, TakesOverTheOverviewFrame)
     const QRect expected = MarkEditing::OverviewFrameRect(4, hb, sx, sy, 0, 0, kBoardWidth, kBoardHeight);
     EXPECT_EQ(frame->Left, expected.left());
     EXPECT_EQ(frame->Top, expected.top());
+    EXPECT_EQ(frame->width1(), 240);
+    EXPECT_EQ(frame->height1(), 180);
     form.BlockCheckBox->setChecked(true);
     EXPECT_TRUE(frame->Enabled);
 
@@ -491,6 +499,7 @@ TEST_F(MarkEditorTest, TakesOverTheOverviewFrame)
     EXPECT_FALSE(frame->Visible);
     EXPECT_TRUE(frame->Enabled);
     gMiniatureScale = scale;
+    gFormPublicFunc = nullptr;
 }
 
 // The block and the code window from the stage: the origin after S2363 (S2409 for the code window),

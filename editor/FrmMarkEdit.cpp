@@ -51,6 +51,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 using namespace MarkEditing;
@@ -291,20 +292,20 @@ QWidget *TFrmMarkEdit::BuildBlockGroups()
     // A group of an origin and a size with their stage buttons; names: the group, the four
     // edits (x0, y0, width, height), then the set-origin, back-to-origin and set-size buttons.
     auto group = [&](const QString &caption, const char *const names[8], const QString &backCaption,
-                     QGroupBox *&box, QLineEdit *(&edits)[4], QPushButton *(&buttons)[3]) {
+                     QGroupBox *&box, std::array<QLineEdit **, 4> edits, std::array<QPushButton **, 3> buttons) {
         box = new QGroupBox(caption, holder);
         box->setObjectName(QString::fromLatin1(names[0]));
         auto *grid = new QGridLayout(box);
         for (int i = 0; i < 4; ++i) {
-            edits[i] = Edit(box, QString::fromLatin1(names[1 + i]));
-            grid->addWidget(edits[i], i / 2, i % 2);
+            *edits[i] = Edit(box, QString::fromLatin1(names[1 + i]));
+            grid->addWidget(*edits[i], i / 2, i % 2);
         }
         const QString captions[3] = {QStringLiteral("设置原点"), backCaption, QStringLiteral("设置尺寸")};
         for (int i = 0; i < 3; ++i)
-            buttons[i] = Button(box, QString::fromLatin1(names[5 + i]), captions[i]);
-        grid->addWidget(buttons[0], 0, 2);
-        grid->addWidget(buttons[1], 0, 3);
-        grid->addWidget(buttons[2], 1, 2);
+            *buttons[i] = Button(box, QString::fromLatin1(names[5 + i]), captions[i]);
+        grid->addWidget(*buttons[0], 0, 2);
+        grid->addWidget(*buttons[1], 0, 3);
+        grid->addWidget(*buttons[2], 1, 2);
         column->addWidget(box);
     };
     static const char *const blockNames[8] = {"MarkBlock",    "Edt_zbx0",     "Edt_zby0",     "Edt_PcbWidthMm",
@@ -312,24 +313,10 @@ QWidget *TFrmMarkEdit::BuildBlockGroups()
     static const char *const codeNames[8] = {"BarcodeBlock",     "Edt_Codex0",       "Edt_Codey0",
                                              "Edt_CodeW",        "Edt_CodeH",        "CodeBtnSetOrigin",
                                              "CodeBtnRetOrigin", "CodeBtnSetSize"};
-    QLineEdit *edits[4];
-    QPushButton *buttons[3];
-    group(QStringLiteral("Mark块"), blockNames, QStringLiteral("回Mark块原点"), MarkBlock, edits, buttons);
-    Edt_zbx0 = edits[0];
-    Edt_zby0 = edits[1];
-    Edt_PcbWidthMm = edits[2];
-    Edt_PcbHeightMm = edits[3];
-    BtnSetOrigin = buttons[0];
-    BtnRetOrigin = buttons[1];
-    BtnSetSize = buttons[2];
-    group(QStringLiteral("BarCode"), codeNames, QStringLiteral("回BarCode原点"), BarcodeBlock, edits, buttons);
-    Edt_Codex0 = edits[0];
-    Edt_Codey0 = edits[1];
-    Edt_CodeW = edits[2];
-    Edt_CodeH = edits[3];
-    CodeBtnSetOrigin = buttons[0];
-    CodeBtnRetOrigin = buttons[1];
-    CodeBtnSetSize = buttons[2];
+    group(QStringLiteral("Mark块"), blockNames, QStringLiteral("回Mark块原点"), MarkBlock,
+          {&Edt_zbx0, &Edt_zby0, &Edt_PcbWidthMm, &Edt_PcbHeightMm}, {&BtnSetOrigin, &BtnRetOrigin, &BtnSetSize});
+    group(QStringLiteral("BarCode"), codeNames, QStringLiteral("回BarCode原点"), BarcodeBlock,
+          {&Edt_Codex0, &Edt_Codey0, &Edt_CodeW, &Edt_CodeH}, {&CodeBtnSetOrigin, &CodeBtnRetOrigin, &CodeBtnSetSize});
     return holder;
 }
 

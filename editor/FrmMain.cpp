@@ -8,6 +8,7 @@
 #include "editor/FrmFileDel.h"
 #include "editor/FrmFileLoad.h"
 #include "editor/FrmFileNew.h"
+#include "editor/FrmMarkEdit.h"
 #include "editor/FrmPlaceholder.h"
 #include "editor/FrmProgType.h"
 #include "editor/MachineInfo.h"
@@ -1052,7 +1053,7 @@ void TFrmMain::ConnectActions()
             gPublicFunc.ShowTimedMessage(Msg("S3336"));
             return;
         }
-        Placeholder(ActEditSetMark);
+        OpenMarkEditor();
     });
     connect(ActEditProgFlag, &QAction::triggered, this, [this] {
         if (!gTestRunning.load() && gProgramOpen.load())
@@ -1065,8 +1066,8 @@ void TFrmMain::ConnectActions()
             Placeholder(machineWindow);
         });
     }
-    m_placeholderActions << ActEditSetMark->objectName() << ActEditProgFlag->objectName()
-                         << ActSetCameraDemarcate->objectName() << ActSetLightSourceTest->objectName();
+    m_placeholderActions << ActEditProgFlag->objectName() << ActSetCameraDemarcate->objectName()
+                         << ActSetLightSourceTest->objectName();
 }
 
 void TFrmMain::ConnectProgramFileForms()
@@ -1125,6 +1126,28 @@ void TFrmMain::ConnectProgramFileForms()
         TFrmAbout form(this);
         form.exec();
     });
+}
+
+void TFrmMain::OpenMarkEditor()
+{
+    if (TFrmMarkEdit *open = TFrmMarkEdit::Instance()) {
+        open->raise();
+        return;
+    }
+    gPublicFunc.DisableFovTools();
+    MarkEditLinks links;
+    links.RealTimeDisplay = [this] { return ActOtherShowPicRealTime->isChecked(); };
+    links.SetRealTimeDisplay = [this](bool on) { ActOtherShowPicRealTime->setChecked(on); };
+    links.ShowCross = [this] { ActOtherShowPlus->setChecked(true); };
+    links.Closed = [action = QPointer<QAction>(ActEditSetMark)] {
+        if (action)
+            action->setEnabled(true);
+    };
+    SetMarkEditLinks(std::move(links));
+    auto *editor = new TFrmMarkEdit(this);
+    editor->setWindowFlag(Qt::Window, true);
+    ActEditSetMark->setEnabled(false);
+    editor->show();
 }
 
 void TFrmMain::Placeholder(QAction *action)

@@ -208,6 +208,8 @@ private:
     void Placeholder(QAction *action);
     // The program file windows of the File menu and the about box.
     void ConnectProgramFileForms();
+    // The mark editor, modeless, one at a time; the action stays off while it is open.
+    void OpenMarkEditor();
     bool ReadInput(int which) const;
     // Keeps the stage actions disabled until a machine reset homes the stage.
     void BlockStageActions();

@@ -7,6 +7,7 @@
 #include "apps/zep970/MainBlock.h"
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmFileLoad.h"
+#include "editor/FrmMarkEdit.h"
 #include "editor/FrmPlaceholder.h"
 #include "foundation/LoginRules.h"
 #include "foundation/RunMode.h"
@@ -23,6 +24,7 @@
 #include "machine/devices/MachineState.h"
 #include "machine/devices/SimMotion.h"
 #include "platform/devices/SimWorld.h"
+#include "tests/foundation/store/SideProgramFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
 #include "vision/Bitmap24.h"
@@ -637,6 +639,34 @@ TEST_F(MainWindowActions, NgReviewSource)
         EXPECT_EQ(window->ActLocalCheck->isChecked(), c.localAfter);
         EXPECT_EQ(window->ActSPCCheck->isChecked(), c.spcAfter);
     }
+}
+
+// The mark action opens the mark editor once, modeless, and stays off while it is open; closing the
+// editor gives the action back and ends the editor's run kind.
+TEST_F(MainWindowActions, MarkActionOpensTheMarkEditor)
+{
+    gUserType = LoginRules::kAdministrator;
+    window->ApplyUserRights();
+    sidefixture::SideProgram program;
+    program.AddSide(QStringLiteral("A"), 0, 0, 50, 40);
+    gProgramOpen = true;
+    QAction *action = Action("ActEditSetMark");
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    QPointer<TFrmMarkEdit> editor = TFrmMarkEdit::Instance();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(editor->isModal());
+    EXPECT_FALSE(action->isEnabled());
+    EXPECT_EQ(gActivity, kActivityMarkEditor);
+    EXPECT_EQ(window->findChildren<TFrmMarkEdit *>().size(), 1);
+    EXPECT_FALSE(window->PlaceholderActionNames().contains(QStringLiteral("ActEditSetMark")));
+    editor->SBCloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_EQ(gActivity, kActivityIdle);
+    gProgramOpen = false;
 }
 
 // The actions whose windows come later open one window each, titled with the action's caption and

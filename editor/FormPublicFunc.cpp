@@ -4,12 +4,17 @@
 #include "foundation/FieldViewLink.h"
 #include "foundation/FrameModel.h"
 #include "foundation/StandardHelpers.h"
+#include "foundation/StartupData.h"
 #include "foundation/core/MessageTable.h"
+#include "foundation/core/Paths.h"
 #include "foundation/core/UiDispatcher.h"
 #include "foundation/core/UiPump.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsStdBitmap.h"
+#include "machine/ThreadManage.h"
+#include "machine/devices/MachineState.h"
+#include "machine/devices/Motion.h"
 #include "platform/ini/IniFile.h"
 #include "vision/Bitmap24.h"
 #include "vision/PictureCodecs.h"
@@ -335,4 +340,16 @@ void TFormPublicFunc::ApplySideLightMode() const
 void TFormPublicFunc::BindStandardTables(bool on) const
 {
     StandardHelpers::BindStandardTables(ProgramStandardTables(), on);
+}
+
+void TFormPublicFunc::ApplySendSignalOutput()
+{
+    if (!IsConveyorModel(gMachineModel.load()) || !gMotion)
+        return;
+    const bool sendSignal = TIniFile(AppFile(QStringLiteral("SPCIni.Ini")))
+                                .ReadBool(QStringLiteral("Set"), QStringLiteral("SendSignal"), false);
+    if (sendSignal && !gAutoOutputSignals.load())
+        gMotion->ClearOutput(8);
+    else
+        gMotion->SetOutput(8);
 }

@@ -93,6 +93,9 @@ public:
     void ShowSideCounts();
     void SetOfflineDebugUi(bool on);
     void BindNgCheckButtons();
+    // Conveyor machines only: the line-signal output 8 is cleared when [Set] SendSignal is on and
+    // interface signals are not output automatically, else set.
+    void ApplySendSignalOutput();
     // The power-OK input went off: stop X and Y, tell the operator, ask a run to stop at its next
     // camera position, and once no test or other machine activity runs any more (a run first
     // drains its pictures and saves its board), offer to save the program and close the main

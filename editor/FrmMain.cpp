@@ -1019,7 +1019,6 @@ void TFrmMain::ConnectActions()
                                      ActEditSnParaSet,
                                      ActEditBackParaSet,
                                      ActEditNormalPicLib,
-                                     ActTestSetMode,
                                      ActSetSystem,
                                      ActSetCameraHeight,
                                      ActOtherPlusColor,

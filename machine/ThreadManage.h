@@ -64,6 +64,13 @@ void SetRunKind(int runKind);
 // model-dependent branch of the run engine stays off.
 constexpr int kZep970MachineModel = 970;
 extern std::atomic<int> gMachineModel;
+// Machines with a conveyor carry model codes from this one on; neither program's model does, so the
+// conveyor-only branches (interface output signals) stay off here.
+constexpr int kFirstConveyorModel = 2000;
+inline bool IsConveyorModel(int model)
+{
+    return model >= kFirstConveyorModel;
+}
 
 // The camera work picture that grabs go into, and the picture the standard windows load a
 // standard's picture into; both empty until used, kept until the process ends.

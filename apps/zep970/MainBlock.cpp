@@ -41,6 +41,7 @@
 #include "results/FrmParamViews.h"
 #include "standards/FrmBatchStudy.h"
 #include "standards/FrmCustomerInfoQuery.h"
+#include "standards/FrmModeFm.h"
 #include "standards/FrmLearn.h"
 #include "standards/FrmPubStandardQuery.h"
 #include "vision/LearnedImage.h"
@@ -288,6 +289,10 @@ StartupEnd MainBlock::Run()
     FrmMain->ActEditModifyAxisZ->setVisible(false);
     QObject::connect(FrmMain->ActFileExportPublicStandard, &QAction::triggered, FrmMain,
                      [] { OpenPublicStandardManager(FrmMain); });
+    QObject::connect(FrmMain->ActTestSetMode, &QAction::triggered, FrmMain, [] {
+        if (!gTestRunning.load())
+            ShowRunModeDialog(FrmMain);
+    });
     // A start-up that fails closes the main window before the loop runs; the loop is then skipped.
     bool mainClosed = false;
     QObject::connect(FrmMain, &TFrmMain::Closed, qApp, [&mainClosed] {

@@ -1,10 +1,11 @@
 // The code readers as the run engine calls them (shrink on, element sizes 1 to 20) over a set of
 // code windows: every code type on a noisy label, dark on light and axis-aligned as most boards
-// carry them, plus a window of bare board per family. The baseline is the earlier readers on the
-// same windows (code_reading_baseline.cpp). Prints the ratio of today's readers to them per family
-// and over all windows (below 1: today's readers are quicker).
+// carry them, plus a window of bare board per family. The baseline is the library's own read of the
+// same grey windows (ZXing with the window's format; all linear formats for 2/5 Industrial, which
+// the library does not read). Prints the ratio of our readers to it per family and over all windows:
+// what the checks around the library (quiet zones, direction, polarity, our own decoder) cost.
 #include "bench/RatioReporter.h"
-#include "bench/code_reading_baseline.h"
+#include "platform/vision/ZXingRead.h"
 #include "tests/support/CodeSymbols.h"
 #include "vision/CodeReading.h"
 #include "vision/VisionWrapper.h"
@@ -69,7 +70,7 @@ std::vector<Window> Windows(bool dataCodes)
     };
 }
 
-bool ReadToday(const Window &w)
+bool ReadOurs(const Window &w)
 {
     Bitmap24 picture = w.picture;
     QString text;
@@ -77,18 +78,17 @@ bool ReadToday(const Window &w)
                           : ReadDataCode2D(picture, w.codeType, text, true);
 }
 
-bool ReadBefore(const Window &w)
+bool ReadLibrary(const Window &w)
 {
-    Bitmap24 picture = w.picture;
-    LimitBitmapSize(picture);
     cv::Mat grey;
-    BitmapToGreyImage(picture, grey);
-    return !(w.codeType < 6 ? baseline::ReadBarCode(grey, w.format) : baseline::ReadDataCode(grey, w.format))
-                .empty();
+    BitmapToGreyImage(w.picture, grey);
+    ZXing::DecodeHints hints;
+    hints.setFormats(w.format == ZXing::BarcodeFormat::None ? ZXing::BarcodeFormat::LinearCodes : w.format);
+    return !VisionLib::ReadWithZXing(grey, hints).empty();
 }
 
 // families: 1 bar codes, 2 data codes, 3 both.
-void Run(benchmark::State &state, int families, bool today)
+void Run(benchmark::State &state, int families, bool ours)
 {
     std::vector<Window> windows;
     for (const bool dataCodes : {false, true})
@@ -97,34 +97,34 @@ void Run(benchmark::State &state, int families, bool today)
                 windows.push_back(std::move(w));
     for (auto _ : state)
         for (const Window &w : windows)
-            benchmark::DoNotOptimize(today ? ReadToday(w) : ReadBefore(w));
+            benchmark::DoNotOptimize(ours ? ReadOurs(w) : ReadLibrary(w));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Both readers must read every code window and nothing on bare board, or the times compare
-    // different work.
+    // Our readers must read every code window and nothing on bare board, or the times compare
+    // different work (the library alone does not read 2/5 Industrial).
     for (const bool dataCodes : {false, true})
         for (const Window &w : Windows(dataCodes)) {
             const bool code = w.picture.Width() != 360;
-            if (ReadToday(w) != code || ReadBefore(w) != code)
-                std::printf("window of %s: today %d, before %d, expected %d\n", gCodeTypeNames[w.codeType],
-                            ReadToday(w), ReadBefore(w), code);
+            if (ReadOurs(w) != code)
+                std::printf("window of %s: read %d, expected %d\n", gCodeTypeNames[w.codeType], ReadOurs(w),
+                            code);
         }
     for (const auto &[name, families] :
          {std::pair{"BarCodes", 1}, std::pair{"DataCodes", 2}, std::pair{"AllWindows", 3}})
-        for (const bool today : {true, false})
-            benchmark::RegisterBenchmark((std::string(name) + (today ? "/today" : "/before")).c_str(), Run,
-                                         families, today)
+        for (const bool ours : {true, false})
+            benchmark::RegisterBenchmark((std::string(name) + (ours ? "/ours" : "/library")).c_str(), Run,
+                                         families, ours)
                 ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.PrintRatio("BarCodes/today", "BarCodes/before", "bar codes, today / before");
-    reporter.PrintRatio("DataCodes/today", "DataCodes/before", "data codes, today / before");
-    reporter.PrintRatio("AllWindows/today", "AllWindows/before", "all windows, today / before");
+    reporter.PrintRatio("BarCodes/ours", "BarCodes/library", "bar codes, ours / library");
+    reporter.PrintRatio("DataCodes/ours", "DataCodes/library", "data codes, ours / library");
+    reporter.PrintRatio("AllWindows/ours", "AllWindows/library", "all windows, ours / library");
     return 0;
 }

@@ -5,7 +5,6 @@
 #include "editor/ResultViews.h"
 
 #include "foundation/CameraMotion.h"
-#include "foundation/FieldFrames.h"
 #include "foundation/StandardHelpers.h"
 #include "foundation/StartupData.h"
 #include "foundation/ViewDialogs.h"
@@ -101,7 +100,7 @@ void TFormPublicFunc::MoveToComponent(int componentId, double x, double y)
         gMotion->MoveToAndWait(2, x, y);
     CameraMotion::GrabToFovView(200, 1);
     if (IsChecked(FacadeForm::FieldView, "CkbViewFrame")) {
-        FieldFrames::ShowCompFramesInView(false);
+        TheStandardHelperHost().ShowCompFramesInView(false);
         FocusComponentFrames(componentId);
     }
     m_moveBusy = 0;
@@ -322,8 +321,10 @@ int TFormPublicFunc::OpenShort2View(TdsNcCompD &windows, const Bitmap24 &picture
             const int width = upright ? w : h, height = upright ? h : w;
             setup.pins.emplace_back(x + width / 2.0 - x0, y + height / 2.0 - y0, width, height);
         } else if (kind == QLatin1String("BACKIMG")) {
-            Bitmap24 background;
-            gdsStandardImg->GetImgBlob(background);
+            Bitmap24 background, extra;
+            gdsStandardImg->GetCachedImagesById(imgId, background, extra);
+            if (background.IsEmpty())
+                gdsStandardImg->GetImgBlob(background);
             setup.backgrounds.push_back(background);
         }
     }

@@ -41,13 +41,13 @@ int FillNgComponentOrder(TdsNgYJ &counts, TdsNgYJ &order, const QString &side, i
     counts.SetIndexFieldNames(QStringLiteral("NgCount"));
     int copied = 0;
     counts.Last();
-    while (copied < count && counts.RecordCount() > 0 && !counts.Bof()) {
+    while (copied < count && counts.HasRecords()) {
         order.Append();
         order.CopyRecordFrom(counts);
         order.Post();
         ++copied;
+        // Prior on the first row only raises Bof; that row is copied already.
         counts.Prior();
-        // Prior on the first row only raises Bof; the row is then already copied.
         if (counts.Bof())
             break;
     }

@@ -258,12 +258,13 @@ TEST_F(ResultViewsTest, NgComponentOrderHighestFirst)
     gdsNgYJ = &counts;
     const struct
     {
+        const char *side;
         int count;
         std::vector<int> expected;
-    } cases[] = {{5, {2, 1, 4}}, {2, {2, 1}}, {0, {}}};
+    } cases[] = {{"T", 5, {2, 1, 4}}, {"T", 2, {2, 1}}, {"T", 0, {}}, {"B", 5, {3}}, {"X", 5, {}}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.count);
-        facade.FillNgComponentOrder(QStringLiteral("T"), c.count);
+        SCOPED_TRACE(QString("%1 %2").arg(c.side).arg(c.count).toStdString());
+        facade.FillNgComponentOrder(QString::fromLatin1(c.side), c.count);
         std::vector<int> ids;
         for (window.order.First(); !window.order.Eof(); window.order.Next())
             ids.push_back(window.order.GetFieldValue(QStringLiteral("YJID")).toInt());

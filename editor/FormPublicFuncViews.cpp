@@ -145,11 +145,10 @@ void TFormPublicFunc::ConfirmSolderSample(const Bitmap24 &picture, Bitmap24 &sam
     samplePicture = Bitmap24();
     area = 0;
     snId = 0;
-    IParamViewFactory *factory = TheParamViewFactory();
-    auto form = factory ? factory->CreateSolderSampleView({picture}) : nullptr;
-    if (!form || !form->ShowModal())
+    SolderSampleValues chosen;
+    if (!ViewDialogs::ShowParamView(&IParamViewFactory::CreateSolderSampleView, SolderSampleSetup{picture},
+                                    chosen))
         return;
-    const SolderSampleValues chosen = form->Result();
     snId = chosen.snId;
     area = chosen.area;
     samplePicture = chosen.picture;
@@ -194,9 +193,8 @@ void TFormPublicFunc::ShowSolderBinary(const Bitmap24 &picture, int snId)
 {
     SolderBinarySetup setup;
     ComputeSolderBinary(picture, gdsSnPara, snId, setup.picture, setup.area, setup.otherArea);
-    IParamViewFactory *factory = TheParamViewFactory();
-    if (auto form = factory ? factory->CreateSolderBinaryView(setup) : nullptr)
-        form->ShowModal();
+    SolderBinaryValues none;
+    ViewDialogs::ShowParamView(&IParamViewFactory::CreateSolderBinaryView, setup, none);
 }
 
 bool TFormPublicFunc::EditWaveSolderParams(const Bitmap24 &picture, const Bitmap24 &pinPicture,
@@ -210,11 +208,9 @@ bool TFormPublicFunc::EditWaveSolderParams(const Bitmap24 &picture, const Bitmap
     setup.polarity = polarity;
     setup.values = {directionFree, fill, automatic, overflowLen, rectArea, grfc,
                     grjz,          bgfc, bgjz,      tyFz,        shortFz};
-    IParamViewFactory *factory = TheParamViewFactory();
-    auto form = factory ? factory->CreateWaveSolderView(setup) : nullptr;
-    if (!form || !form->ShowModal())
+    WaveSolderValues v;
+    if (!ViewDialogs::ShowParamView(&IParamViewFactory::CreateWaveSolderView, setup, v))
         return false;
-    const WaveSolderValues v = form->Result();
     directionFree = v.directionFree;
     fill = v.fill;
     automatic = v.automatic;
@@ -237,11 +233,9 @@ bool TFormPublicFunc::EditChipSolderParams(const Bitmap24 &picture, const Bitmap
     setup.pictures[0] = picture;
     setup.pictures[1] = cutOut;
     setup.values = {areaTolerance, splitLine, grayDifference, grayThreshold, threshold};
-    IParamViewFactory *factory = TheParamViewFactory();
-    auto form = factory ? factory->CreateChipSolderView(setup) : nullptr;
-    if (!form || !form->ShowModal())
+    ChipSolderValues v;
+    if (!ViewDialogs::ShowParamView(&IParamViewFactory::CreateChipSolderView, setup, v))
         return false;
-    const ChipSolderValues v = form->Result();
     areaTolerance = v.areaTolerance;
     splitLine = v.splitLine;
     grayDifference = v.grayDifference;
@@ -254,11 +248,9 @@ int TFormPublicFunc::EditShort2Params(const Short2Setup &setup, int &thresholdAd
 {
     Short2Setup given = setup;
     given.thresholdAdd = thresholdAdd;
-    IParamViewFactory *factory = TheParamViewFactory();
-    auto form = factory ? factory->CreateShort2View(given) : nullptr;
-    if (!form || !form->ShowModal())
+    Short2Values v;
+    if (!ViewDialogs::ShowParamView(&IParamViewFactory::CreateShort2View, given, v))
         return 0;
-    const Short2Values v = form->Result();
     thresholdAdd = v.ScbFgfzAdd;
     return static_cast<int>(std::nearbyint(v.bridgeCount));
 }

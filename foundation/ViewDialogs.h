@@ -191,7 +191,10 @@ public:
     {
         return nullptr;
     }
-    virtual std::unique_ptr<IParamView<Short2Values>> CreateShort2View(const Short2Setup &) { return nullptr; }
+    virtual std::unique_ptr<IParamView<Short2Values>> CreateShort2View(const Short2Setup &)
+    {
+        return nullptr;
+    }
 };
 
 // The factory in force (nullptr: none, nothing is shown). The caller keeps ownership.
@@ -199,6 +202,20 @@ IParamViewFactory *TheParamViewFactory();
 void SetParamViewFactory(IParamViewFactory *factory);
 
 namespace ViewDialogs {
+
+// Makes a form through the factory in force, shows it modally and frees it; true with the form's
+// values when it closed with OK. Without the factory or the form: false, values untouched.
+template <typename Values, typename Setup>
+bool ShowParamView(std::unique_ptr<IParamView<Values>> (IParamViewFactory::*create)(const Setup &),
+                   const Setup &setup, Values &values)
+{
+    IParamViewFactory *factory = TheParamViewFactory();
+    std::unique_ptr<IParamView<Values>> form = factory ? (factory->*create)(setup) : nullptr;
+    if (!form || !form->ShowModal())
+        return false;
+    values = form->Result();
+    return true;
+}
 
 // Short check view. Label7 = S1706 followed by name. With run, the short check runs once on copies
 // of the pictures against a black deviation picture of the window's size (channel type values[0],

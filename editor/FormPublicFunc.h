@@ -22,9 +22,17 @@
 #include <memory>
 
 class Bitmap24;
+class IScrollBox;
+class ITestResultView;
 class QUdpSocket;
 class TFrameModel;
 class TdsMarkQuoteNG;
+class TdsNcCompD;
+class TdsSnPara;
+struct SolderColorRange;
+struct WaveSolderValues;
+struct ChipSolderValues;
+struct Short2Setup;
 
 // Seconds of all tests since the operator last cleared the total (ActClearTotalTime).
 extern double gTotalTestSeconds;
@@ -142,6 +150,41 @@ public:
     bool AskBarcode(const Bitmap24 &picture, int requiredLength, const QString &oldCode, QString &code);
     bool SendToPartner(const QString &text, const QString &host);
     bool SendOfflineLink(const QString &host, const QString &text);
+
+    // Result views of the test-result window (registered as FacadeForm::TestResult, an
+    // ITestResultView) on the run engine's result tables.
+    void FilterTestResults();
+    void FillNgComponentOrder(const QString &sideName, int count);
+    void ShowResultImages(int mode);
+    // Moves the table to the component and shows it; a call while one runs is ignored.
+    void MoveToComponent(int componentId, double x, double y);
+    void SyncScrollBoxes(IScrollBox &source, IScrollBox &target);
+    // A drag marks the picture (its property "Tag" is 1 while dragging).
+    void BeginDragScroll(IScrollBox &box, QObject &picture, int x, int y);
+    void DragScroll(QObject &picture, int x, int y, IScrollBox &box);
+    void EndDragScroll(QObject &picture);
+
+    // Parameter previews: each makes its form through the parameter-view factory, shows it
+    // modally and frees it; values go back only on OK. Without the form nothing changes.
+    void ConfirmSolderSample(const Bitmap24 &picture, Bitmap24 &samplePicture, double &area, int &snId);
+    void ShowSolderBinary(const Bitmap24 &picture, int snId);
+    // The colour range of the SnPara row with that SnId, else of the first row; false without rows.
+    static bool ReadSolderSampleParams(TdsSnPara &samples, int snId, SolderColorRange &range);
+    // The classified picture of the source and its solder and other areas (mm2); on any failure the
+    // outputs stay empty and 0.
+    static void ComputeSolderBinary(const Bitmap24 &source, TdsSnPara *samples, int snId, Bitmap24 &binary,
+                                    double &area, double &otherArea);
+    bool EditWaveSolderParams(const Bitmap24 &picture, const Bitmap24 &pinPicture, bool &directionFree,
+                              bool &fill, bool &automatic, bool polarity, int &overflowLen, int &rectArea,
+                              int &grfc, int &grjz, int &bgfc, int &bgjz, int &tyFz, int &shortFz);
+    bool EditChipSolderParams(const Bitmap24 &picture, const Bitmap24 &cutOut, double &areaTolerance,
+                              int &splitLine, int &grayDifference, int &grayThreshold, int &threshold);
+    // The bridge view of a component window (windowId, the YJIDD) over the windows of the
+    // component; the result of EditShort2Params, 0 when the window or its standard window is missing.
+    int OpenShort2View(TdsNcCompD &windows, const Bitmap24 &picture, int standardId, int value,
+                       int &thresholdAdd, int windowId, int componentId);
+    // On OK the threshold increment and the rounded last bridge count; otherwise 0.
+    int EditShort2Params(const Short2Setup &setup, int &thresholdAdd);
 
     int DragStartX() const { return m_dragStartX; }
     int DragStartY() const { return m_dragStartY; }

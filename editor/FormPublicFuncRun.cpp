@@ -272,6 +272,8 @@ void TFormPublicFunc::RefreshResultViews()
     }
     if (gThreadManage)
         gThreadManage->BindResultViews();
+    ShowResultImages(1);
+    TheStandardHelperHost().DrawMiniature();
 }
 
 bool TFormPublicFunc::ShowsResultPage() const

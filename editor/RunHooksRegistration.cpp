@@ -54,6 +54,14 @@ void RegisterRunHooks()
         if (gFormPublicFunc)
             gFormPublicFunc->SetResultText(text, colour);
     };
+    hooks.FilterTestResults = [] {
+        if (gFormPublicFunc)
+            gFormPublicFunc->FilterTestResults();
+    };
+    hooks.ShowResultImages = [](int mode) {
+        if (gFormPublicFunc)
+            gFormPublicFunc->ShowResultImages(mode);
+    };
     hooks.ShowBoardNgReview = [](TdsMarkQuoteNG &boardRecords) {
         if (gFormPublicFunc)
             gFormPublicFunc->ShowBoardNgReview(boardRecords);

@@ -44,10 +44,9 @@ bool ShowShortView(const Bitmap24 &standardPicture, const Bitmap24 &windowPictur
             setup.checkResult = InspectShort(setup.checkedStandard, deviation, setup.checkedWindow, value1,
                                              value2, true, 50, 0, value3, rowThreshold);
     }
-    std::unique_ptr<IParamView<ShortViewValues>> form = g_factory->CreateShortView(setup);
-    if (!form || !form->ShowModal())
+    ShortViewValues result;
+    if (!ShowParamView(&IParamViewFactory::CreateShortView, setup, result))
         return false;
-    const ShortViewValues result = form->Result();
     value1 = result.values[0];
     value2 = result.values[1];
     value3 = result.values[2];
@@ -62,10 +61,9 @@ bool ShowHoleView(const Bitmap24 &picture, int &threshold1, int &threshold2)
     setup.picture = picture;
     setup.thresholds[0] = threshold1;
     setup.thresholds[1] = threshold2;
-    std::unique_ptr<IParamView<HoleViewValues>> form = g_factory->CreateHoleView(setup);
-    if (!form || !form->ShowModal())
+    HoleViewValues result;
+    if (!ShowParamView(&IParamViewFactory::CreateHoleView, setup, result))
         return false;
-    const HoleViewValues result = form->Result();
     threshold1 = result.ScbFgfz;
     threshold2 = result.ScbAreaFz;
     return true;
@@ -86,10 +84,9 @@ bool ShowRedGlueView(const QString &kind, int value1, int value2, double &areaFa
     setup.values[0] = value1;
     setup.values[1] = value2;
     setup.areaFactor = areaFactor;
-    std::unique_ptr<IParamView<RedGlueViewValues>> form = g_factory->CreateRedGlueView(setup);
-    if (!form || !form->ShowModal())
+    RedGlueViewValues result;
+    if (!ShowParamView(&IParamViewFactory::CreateRedGlueView, setup, result))
         return false;
-    const RedGlueViewValues result = form->Result();
     threshold1 = result.ScbFgfzAdd;
     threshold2 = result.ScbPositionAdd;
     threshold3 = result.ScbMaskSizeAdd;
@@ -108,10 +105,9 @@ bool ShowCuImpurityView(const Bitmap24 &picture1, const Bitmap24 &picture2, int 
     setup.thresholds[0] = areaAdd;
     setup.thresholds[1] = elementAdd;
     setup.thresholds[2] = thresholdAdd;
-    std::unique_ptr<IParamView<CuImpurityViewValues>> form = g_factory->CreateCuImpurityView(setup);
-    if (!form || !form->ShowModal())
+    CuImpurityViewValues result;
+    if (!ShowParamView(&IParamViewFactory::CreateCuImpurityView, setup, result))
         return false;
-    const CuImpurityViewValues result = form->Result();
     areaAdd = result.ScbCuAreaYzAdd;
     elementAdd = result.ScbCuCfyzAdd;
     thresholdAdd = result.ScbCuFgyzAdd;

@@ -8,9 +8,11 @@
 
 #include "vision/Bitmap24.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 // A modal parameter form and what it hands back.
 template <typename Values> class IParamView
@@ -85,6 +87,83 @@ struct CuImpurityViewValues
     int ScbCuAreaYzAdd = 0;
 };
 
+// Solder paste sample confirmation (TFrmSnSelect): the window picture in ImgM; on OK the chosen
+// sample's id, area (mm2) and classified picture.
+struct SolderSampleSetup
+{
+    Bitmap24 picture;
+};
+struct SolderSampleValues
+{
+    int snId = 0;
+    double area = 0;
+    Bitmap24 picture;
+};
+
+// Solder paste binary view (TFrmSolderRegView): the classified picture in ImgBztEzh, the solder
+// area in EdSnAreaBz and the other area in the hidden EdSnCircleBz. Nothing comes back.
+struct SolderBinarySetup
+{
+    Bitmap24 picture;
+    double area = 0;
+    double otherArea = 0;
+};
+struct SolderBinaryValues
+{
+};
+
+// Wave-solder view (TFrmWaveSolderView): the flags and the eight parameters, named after the
+// fields of the standard image record that store them.
+struct WaveSolderValues
+{
+    bool directionFree = false; // CkbFootFree
+    bool fill = false;          // CbbfhFootFn
+    bool automatic = false;     // CBbfhAutoPickup
+    int OverflowLen = 0, RectArea = 0, GRfc = 0, GRjz = 0, BGfc = 0, BGjz = 0, TyFz = 0, ShortFz = 0;
+    bool operator==(const WaveSolderValues &) const = default;
+};
+struct WaveSolderSetup
+{
+    Bitmap24 pictures[2]; // the window picture and the pin picture
+    bool polarity = false;
+    WaveSolderValues values;
+};
+
+// Chip joint view (TFrmChipView): the window picture and the window cut out with 0.5 mm more above
+// and below.
+struct ChipSolderValues
+{
+    double areaTolerance = 0; // DPXS
+    int splitLine = 0;        // IcInspectLength
+    int grayDifference = 0;   // BGjz
+    int grayThreshold = 0;    // TyFz
+    int threshold = 0;        // ShortFz
+    bool operator==(const ChipSolderValues &) const = default;
+};
+struct ChipSolderSetup
+{
+    Bitmap24 pictures[2];
+    ChipSolderValues values;
+};
+
+// Bridge view (TFrmShort2View): the component picture, the first background picture, the pin
+// rectangles (centre relative to the reference window, extent), the allowed bridge count, the
+// threshold increment and the background sample pictures.
+struct Short2Setup
+{
+    Bitmap24 picture;
+    Bitmap24 resultPicture;
+    std::vector<QRectF> pins; // x, y: centre; width, height: extent
+    int allowed = 0;
+    int thresholdAdd = 0;
+    std::vector<Bitmap24> backgrounds;
+};
+struct Short2Values
+{
+    int ScbFgfzAdd = 0;
+    double bridgeCount = 0; // of the last check
+};
+
 class IParamViewFactory
 {
 public:
@@ -95,6 +174,27 @@ public:
     CreateRedGlueView(const RedGlueViewSetup &setup) = 0;
     virtual std::unique_ptr<IParamView<CuImpurityViewValues>>
     CreateCuImpurityView(const CuImpurityViewSetup &setup) = 0;
+    // The solder, wave-solder, chip and bridge forms; a factory without them shows nothing.
+    virtual std::unique_ptr<IParamView<SolderSampleValues>> CreateSolderSampleView(const SolderSampleSetup &)
+    {
+        return nullptr;
+    }
+    virtual std::unique_ptr<IParamView<SolderBinaryValues>> CreateSolderBinaryView(const SolderBinarySetup &)
+    {
+        return nullptr;
+    }
+    virtual std::unique_ptr<IParamView<WaveSolderValues>> CreateWaveSolderView(const WaveSolderSetup &)
+    {
+        return nullptr;
+    }
+    virtual std::unique_ptr<IParamView<ChipSolderValues>> CreateChipSolderView(const ChipSolderSetup &)
+    {
+        return nullptr;
+    }
+    virtual std::unique_ptr<IParamView<Short2Values>> CreateShort2View(const Short2Setup &)
+    {
+        return nullptr;
+    }
 };
 
 // The factory in force (nullptr: none, nothing is shown). The caller keeps ownership.
@@ -102,6 +202,20 @@ IParamViewFactory *TheParamViewFactory();
 void SetParamViewFactory(IParamViewFactory *factory);
 
 namespace ViewDialogs {
+
+// Makes a form through the factory in force, shows it modally and frees it; true with the form's
+// values when it closed with OK. Without the factory or the form: false, values untouched.
+template <typename Values, typename Setup>
+bool ShowParamView(std::unique_ptr<IParamView<Values>> (IParamViewFactory::*create)(const Setup &),
+                   const Setup &setup, Values &values)
+{
+    IParamViewFactory *factory = TheParamViewFactory();
+    std::unique_ptr<IParamView<Values>> form = factory ? (factory->*create)(setup) : nullptr;
+    if (!form || !form->ShowModal())
+        return false;
+    values = form->Result();
+    return true;
+}
 
 // Short check view. Label7 = S1706 followed by name. With run, the short check runs once on copies
 // of the pictures against a black deviation picture of the window's size (channel type values[0],

@@ -43,6 +43,7 @@
 #include "standards/FrmCustomerInfoQuery.h"
 #include "standards/FrmLearn.h"
 #include "standards/FrmPubStandardQuery.h"
+#include "standards/FrmStandardLib.h"
 #include "vision/LearnedImage.h"
 
 #include <QApplication>
@@ -288,6 +289,8 @@ StartupEnd MainBlock::Run()
     FrmMain->ActEditModifyAxisZ->setVisible(false);
     QObject::connect(FrmMain->ActFileExportPublicStandard, &QAction::triggered, FrmMain,
                      [] { OpenPublicStandardManager(FrmMain); });
+    TFrmMain::SetWorkFormFactory(MainActions::WorkForm::StandardLib,
+                                 [](QWidget *parent) { return new TFrmStandardLib(parent); });
     // A start-up that fails closes the main window before the loop runs; the loop is then skipped.
     bool mainClosed = false;
     QObject::connect(FrmMain, &TFrmMain::Closed, qApp, [&mainClosed] {

@@ -167,18 +167,23 @@ void TFrmStandardLib::BuildLayout()
 
     PanTool = new QWidget(this);
     PanTool->setObjectName(QStringLiteral("PanTool"));
-    auto *tools = new QHBoxLayout(PanTool);
-    tools->setContentsMargins(0, 0, 0, 0);
+    // Two rows, so the browser fits a narrow page.
+    auto *toolRows = new QVBoxLayout(PanTool);
+    toolRows->setContentsMargins(0, 0, 0, 0);
+    auto *tools = new QHBoxLayout;
+    auto *actions = new QHBoxLayout;
+    toolRows->addLayout(tools);
+    toolRows->addLayout(actions);
     BtnRefresh = NewButton(PanTool, tools, "BtnRefresh", "刷新");
     auto *nameLabel = new QLabel(QStringLiteral("标准名称"), PanTool);
     tools->addWidget(nameLabel);
     EdName = NewBox(PanTool, tools, "EdName", false);
     BtnFind = NewButton(PanTool, tools, "BtnFind", "查找");
-    BtnAsModel = NewButton(PanTool, tools, "BtnAsModel", "设为模板");
-    BtnLink = NewButton(PanTool, tools, "BtnLink", "链接");
-    BtnClear = NewButton(PanTool, tools, "BtnClear", "清理");
-    tools->addStretch(1);
-    BtnDock = NewButton(PanTool, tools, "BtnDock", "+ -");
+    BtnAsModel = NewButton(PanTool, actions, "BtnAsModel", "设为模板");
+    BtnLink = NewButton(PanTool, actions, "BtnLink", "链接");
+    BtnClear = NewButton(PanTool, actions, "BtnClear", "清理");
+    actions->addStretch(1);
+    BtnDock = NewButton(PanTool, actions, "BtnDock", "+ -");
     layout->addWidget(PanTool);
 
     PanReplace = new QWidget(this);

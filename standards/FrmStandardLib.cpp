@@ -247,12 +247,19 @@ void TFrmStandardLib::SetEditMode(bool editMode)
     PanReplace->setVisible(editMode);
     GrdM->setEditTriggers(editMode ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    : QAbstractItemView::NoEditTriggers);
+    // The replace panel takes or gives back its room at once, not at the next layout pass.
+    layout()->activate();
 }
 
 void TFrmStandardLib::showEvent(QShowEvent *event)
 {
     FollowDock();
-    FormShow();
+    // Once, as the main window shows its docked forms: a page that comes back into view (another
+    // tab chosen and this one again) keeps its list, filter and row.
+    if (!m_formShown) {
+        m_formShown = true;
+        FormShow();
+    }
     QWidget::showEvent(event);
 }
 

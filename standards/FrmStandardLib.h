@@ -92,6 +92,7 @@ private:
     int m_sourceId = 0;
     int m_targetId = 0;
     QDockWidget *m_followedDock = nullptr;
+    bool m_formShown = false;
 };
 
 extern TFrmStandardLib *gFrmStandardLib;

@@ -20,6 +20,7 @@
 #include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLayout>
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -512,4 +514,59 @@ TEST_F(StandardLibDocked, CloseDocksBack)
     EXPECT_EQ(gFrmStandardLib, browser);
     EXPECT_FALSE(browser->close());
     EXPECT_EQ(InstancesInPage(), 1);
+}
+
+// Docked in the main window with a program open, the browser lists the program's standards and
+// shows the current one's picture in its page; the window is written out for a look when
+// AOI_SCREENSHOT_DIR is set.
+TEST_F(StandardLibProgram, DockedInMainWindowShowsPicture)
+{
+    TFormPublicFunc facade;
+    gFormPublicFunc = &facade;
+    TdsActionInfo rights;
+    rights.CreateTable();
+    gdsActionInfo = &rights;
+    TFrmMain::SetWorkFormFactory(MainActions::WorkForm::StandardLib,
+                                 [](QWidget *parent) { return new TFrmStandardLib(parent); });
+    {
+        ScriptedDialogs dialogs;
+        TFrmMain window;
+        FrmMain = &window;
+        window.resize(1280, 960);
+        window.DockWorkForms();
+        window.show();
+        window.PcMain->setCurrentWidget(window.TsStandardLib);
+        ASSERT_TRUE(gFrmStandardLib);
+        ASSERT_TRUE(window.TsStandardLib->isAncestorOf(gFrmStandardLib));
+        EXPECT_EQ(gFrmStandardLib->RecordCount(), 3);
+        ASSERT_TRUE(gFrmStandardLib->List().Locate(QStringLiteral("StandardID"), 1));
+        EXPECT_FALSE(gFrmStandardLib->Picture().IsEmpty());
+        EXPECT_FALSE(gFrmStandardLib->ImgM->pixmap().isNull());
+        QCoreApplication::processEvents();
+        gFrmStandardLib->ShowCurrentPicture();
+        if (const char *dir = std::getenv("AOI_SCREENSHOT_DIR"))
+            window.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/standard_lib_docked.png"));
+        FrmMain = nullptr;
+    }
+    TFrmMain::SetWorkFormFactory(MainActions::WorkForm::StandardLib, {});
+    gdsActionInfo = nullptr;
+    gFormPublicFunc = nullptr;
+}
+
+// Another page chosen and the browser's page again keeps the list as the user left it.
+TEST_F(StandardLibDocked, PageSwitchKeepsList)
+{
+    ASSERT_TRUE(gFrmStandardLib);
+    window->PcMain->setCurrentWidget(window->TsStandardLib);
+    gFrmStandardLib->List().CreateTable();
+    for (int id : {1, 2}) {
+        gFrmStandardLib->List().Append();
+        gFrmStandardLib->List().SetStandardID(id);
+        gFrmStandardLib->List().Post();
+    }
+    ASSERT_TRUE(gFrmStandardLib->List().Locate(QStringLiteral("StandardID"), 1));
+    window->PcMain->setCurrentWidget(window->TsData);
+    window->PcMain->setCurrentWidget(window->TsStandardLib);
+    EXPECT_EQ(gFrmStandardLib->RecordCount(), 2);
+    EXPECT_EQ(gFrmStandardLib->CurrentStandardId(), 1);
 }

@@ -17,6 +17,7 @@
 #include "machine/RunState.h"
 #include "standards/StandardLib.h"
 #include "tests/foundation/store/SideProgramFixture.h"
+#include "tests/support/PanelFieldView.h"
 #include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -53,22 +54,6 @@ std::vector<QString> TimedMessages(const ScriptedDialogs &dialogs)
             texts.push_back(call.text);
     return texts;
 }
-
-// A field view that is only its frame panel.
-class PanelView : public IFieldView
-{
-public:
-    void ShowPicture(const Bitmap24 &) override {}
-    void DrawCrosshair() override {}
-    TFramePanel &FramePanel() override { return panel; }
-    bool ShowCompsBoxChecked() override { return false; }
-    void SetShowCompsBox(bool) override {}
-    void SetBusyCursor(bool) override {}
-    int PictureWidth() override { return 640; }
-    int PictureHeight() override { return 480; }
-
-    TFramePanel panel;
-};
 
 // The open program of a test: types RES and CAP (and "0000" for all), standards 1 "R-A" and 3
 // "R-B" of type RES and 2 "C-A" of type CAP, each with a body window and a picture, and components

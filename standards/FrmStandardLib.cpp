@@ -273,18 +273,6 @@ void TFrmStandardLib::FormShow()
     m_list.SetFilter(QString());
 }
 
-void TFrmStandardLib::FormResize()
-{
-    // The layout gives the tool panel the window's width.
-    PanTool->setMaximumWidth(QWIDGETSIZE_MAX);
-}
-
-void TFrmStandardLib::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    FormResize();
-}
-
 void TFrmStandardLib::BtnRefreshClick()
 {
     m_list.Close();

@@ -4,7 +4,8 @@
 // the search by name, the model for drawing, the link of the selected components, the replace of a
 // standard by another and the removal of unused standards. Made once and docked in the main
 // window's page TsStandardLib; it floats on top when undocked and docks back instead of closing.
-// What its buttons decide is in standards/StandardLib.h. User-interface thread.
+// Its layout keeps the tool panel as wide as the window. What its buttons decide is in
+// standards/StandardLib.h. User-interface thread.
 
 #include "foundation/store/dsStandardM.h"
 #include "platform/dataset/DataSource.h"
@@ -30,7 +31,6 @@ public:
 
     // Handlers.
     void FormShow();
-    void FormResize();
     void BtnRefreshClick();
     void ShowCurrentPicture();
     void GrdTypeCellClick();
@@ -74,7 +74,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -44,6 +44,7 @@
 #include "standards/FrmModeFm.h"
 #include "standards/FrmLearn.h"
 #include "standards/FrmPubStandardQuery.h"
+#include "standards/FrmStandardLib.h"
 #include "vision/LearnedImage.h"
 
 #include <QApplication>
@@ -293,6 +294,8 @@ StartupEnd MainBlock::Run()
         if (!gTestRunning.load())
             ShowRunModeDialog(FrmMain);
     });
+    TFrmMain::SetWorkFormFactory(MainActions::WorkForm::StandardLib,
+                                 [](QWidget *parent) { return new TFrmStandardLib(parent); });
     // A start-up that fails closes the main window before the loop runs; the loop is then skipped.
     bool mainClosed = false;
     QObject::connect(FrmMain, &TFrmMain::Closed, qApp, [&mainClosed] {

@@ -7,6 +7,7 @@
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsSysConfigure.h"
 #include "machine/devices/MachineState.h"
+#include "tests/support/PanelFieldView.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "vision/Bitmap24.h"
 #include "vision/Zbzh.h"
@@ -20,23 +21,6 @@
 using namespace FieldFrames;
 
 namespace {
-
-class PanelView : public IFieldView
-{
-public:
-    void ShowPicture(const Bitmap24 &) override {}
-    void DrawCrosshair() override { ++crosshairs; }
-    TFramePanel &FramePanel() override { return panel; }
-    bool ShowCompsBoxChecked() override { return box; }
-    void SetShowCompsBox(bool checked) override { box = checked; }
-    void SetBusyCursor(bool) override {}
-    int PictureWidth() override { return 320; }
-    int PictureHeight() override { return 240; }
-
-    TFramePanel panel;
-    bool box = true;
-    int crosshairs = 0;
-};
 
 class EditorState : public IEditorLink
 {

@@ -10,6 +10,7 @@
 #include "editor/FrmFileNew.h"
 #include "editor/FrmPlaceholder.h"
 #include "editor/FrmProgType.h"
+#include "editor/FrmProgramSet.h"
 #include "editor/MachineInfo.h"
 #include "editor/MainShutdown.h"
 #include "foundation/AoiSys.h"
@@ -1011,7 +1012,6 @@ void TFrmMain::ConnectActions()
                                      ActFileExportCad,
                                      ActFileCADLink,
                                      ActFileUniteProg,
-                                     ActEditProgSeting,
                                      ActEditBlock,
                                      ActEditNcCompOperate,
                                      ActEditProgRotate,
@@ -1032,6 +1032,7 @@ void TFrmMain::ConnectActions()
         });
     }
     ConnectProgramFileForms();
+    connect(ActEditProgSeting, &QAction::triggered, this, [this] { ActEditProgSetingExecute(); });
     m_placeholderActions << ActEditCuPara->objectName();
     // These refuse in a few states first, then open their placeholder.
     connect(ActEditMakeMiniature, &QAction::triggered, this, [this] {
@@ -1125,6 +1126,18 @@ void TFrmMain::ConnectProgramFileForms()
         TFrmAbout form(this);
         form.exec();
     });
+}
+
+void TFrmMain::ActEditProgSetingExecute()
+{
+    if (gTestRunning.load() || findChild<TFrmProgramSet *>(QStringLiteral("FrmProgramSet")))
+        return;
+    if (!gProgramOpen.load()) {
+        gPublicFunc.ShowTimedMessage(Msg("S1488"));
+        return;
+    }
+    gPublicFunc.DisableFovTools();
+    (new TFrmProgramSet(this))->show();
 }
 
 void TFrmMain::Placeholder(QAction *action)

@@ -6,6 +6,10 @@
 #include "editor/FrmProgramSet.h"
 
 #include "editor/FormPublicFunc.h"
+#include "editor/FrameCanvas.h"
+#include "editor/FrmAoiFov.h"
+#include "editor/FrmMain.h"
+#include "editor/MyFrame.h"
 #include "editor/ProgramSetRules.h"
 #include "foundation/AoiSys.h"
 #include "foundation/StartupData.h"
@@ -14,9 +18,11 @@
 #include "foundation/core/Paths.h"
 #include "foundation/store/dsProgMain.h"
 #include "machine/RunState.h"
+#include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/SimMotion.h"
 #include "platform/devices/SimWorld.h"
+#include "tests/e2e/MachineSession.h"
 #include "tests/foundation/store/SideProgramFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -29,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -519,4 +526,102 @@ TEST_F(SideSettingsWindow, DeletingASide)
     }
     // The window shows the side that stayed.
     EXPECT_EQ(window->CBSide->currentText(), QStringLiteral("B"));
+}
+
+// The window in the machine program on the simulated machine, opened from the main window.
+namespace {
+
+using e2e::MachineSession;
+
+// Runs the scenario in the main window of the simulated machine; with a program open when asked.
+void InMachine(bool openProgram, const std::function<void(MachineSession &)> &scenario)
+{
+    const DemoSetup setup = DefaultDemoSetup();
+    MachineSession session(1);
+    ASSERT_TRUE(session.Prepare(setup, setup.board)) << session.Error().toStdString();
+    session.Run([&] {
+        if (openProgram)
+            ASSERT_TRUE(session.OpenProgram());
+        scenario(session);
+    });
+}
+
+TFrmProgramSet *OpenWindow()
+{
+    return FrmMain->findChild<TFrmProgramSet *>(QStringLiteral("FrmProgramSet"));
+}
+
+} // namespace
+
+// Without a program the action shows S1488 and opens nothing.
+TEST(SideSettingsInMachine, NoProgramNoWindow)
+{
+    InMachine(false, [](MachineSession &session) {
+        FrmMain->ActEditProgSeting->trigger();
+        EXPECT_FALSE(OpenWindow());
+        ASSERT_FALSE(session.Dialogs().Calls().empty());
+        EXPECT_EQ(session.Dialogs().Calls().back().text, Msg("S1488"));
+        EXPECT_EQ(gActivity.load(), kActivityIdle);
+    });
+}
+
+// While the window is open the run kind keeps a test from starting, the field view's tools are off
+// with the move-to tool chosen and the cross on; one window at a time; closing gives everything back.
+TEST(SideSettingsInMachine, OpenWindowHoldsTheMachine)
+{
+    InMachine(true, [](MachineSession &) {
+        FrmMain->ActOtherShowPlus->setChecked(false);
+        FrmMain->ActEditProgSeting->trigger();
+        QPointer<TFrmProgramSet> window = OpenWindow();
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(gActivity.load(), kActivitySideSettings);
+        EXPECT_FALSE(gFrmAoiFov->PanTools->isEnabled());
+        EXPECT_EQ(gFrmAoiFov->PanTools->property("tag").toInt(), 300);
+        EXPECT_TRUE(FrmMain->ActOtherShowPlus->isChecked());
+        FrmMain->ActEditProgSeting->trigger();
+        EXPECT_EQ(FrmMain->findChildren<TFrmProgramSet *>().size(), 1);
+
+        gFormPublicFunc->StartTest();
+        EXPECT_FALSE(gTestRunning.load());
+        EXPECT_EQ(gActivity.load(), kActivitySideSettings);
+
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window);
+        EXPECT_EQ(gActivity.load(), kActivityIdle);
+        EXPECT_TRUE(gFrmAoiFov->PanTools->isEnabled());
+    });
+}
+
+// Choosing red glue places the field view's calibration box; "定义红胶" cuts it out of the camera
+// picture and sets the limits from its mean colour; "回面原点" grabs a new camera picture.
+TEST(SideSettingsInMachine, RedGlueSampleFromTheCalibrationBox)
+{
+    InMachine(true, [](MachineSession &) {
+        FrmMain->ActEditProgSeting->trigger();
+        QPointer<TFrmProgramSet> window = OpenWindow();
+        ASSERT_TRUE(window);
+        QTest::mouseClick(window->RedGlueBtn, Qt::LeftButton);
+        EXPECT_FALSE(window->GRed->isHidden());
+        const Tmyframe &box = *gFrmAoiFov->MarkBox;
+        EXPECT_TRUE(box.Visible);
+        EXPECT_EQ(box.width1(), 80);
+        EXPECT_EQ(box.height1(), 80);
+        EXPECT_EQ(box.Left, gFrmAoiFov->ScbViewMain->horizontalScrollBar()->value() + 200);
+        EXPECT_EQ(box.Top, gFrmAoiFov->ScbViewMain->verticalScrollBar()->value() + 200);
+
+        gGrabBitmap.View().setTo(cv::Scalar(30, 41, 200));
+        QTest::mouseClick(window->Button2, Qt::LeftButton);
+        EXPECT_EQ(window->Edt_FzMax->text(), QStringLiteral("185"));
+        EXPECT_EQ(window->ScrollBar1->value(), 13);
+        EXPECT_FALSE(window->Sample().IsEmpty());
+
+        QTest::mouseClick(window->BtnRetOrigin, Qt::LeftButton);
+        const cv::Scalar mean = cv::mean(gGrabBitmap.View());
+        EXPECT_FALSE(mean[0] == 30 && mean[1] == 41 && mean[2] == 200) << "no new picture was grabbed";
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(gFrmAoiFov->MarkBox->Visible);
+    });
 }

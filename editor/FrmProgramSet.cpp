@@ -67,8 +67,7 @@ QAction *MainAction(const char *name)
 }
 
 // Runs body with the widget disabled, enabling it again also when body raises.
-template <typename Body>
-void Disabled(QWidget *widget, bool disable, Body body)
+template <typename Body> void Disabled(QWidget *widget, bool disable, Body body)
 {
     struct Restore
     {
@@ -99,7 +98,8 @@ TFrmProgramSet::TFrmProgramSet(QWidget *parent) : TBaseForm(parent)
         e->setObjectName(QString::fromLatin1(name));
         return e;
     };
-    auto button = [this](QWidget *owner, const char *name, const QString &caption, void (TFrmProgramSet::*click)()) {
+    auto button = [this](QWidget *owner, const char *name, const QString &caption,
+                         void (TFrmProgramSet::*click)()) {
         auto *b = new QPushButton(caption, owner);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
@@ -132,8 +132,10 @@ TFrmProgramSet::TFrmProgramSet(QWidget *parent) : TBaseForm(parent)
     auto *originLayout = new QHBoxLayout(origin);
     Edt_zbx0 = edit(origin, "Edt_zbx0");
     Edt_zby0 = edit(origin, "Edt_zby0");
-    BtnSetOrigin = button(origin, "BtnSetOrigin", QStringLiteral("当前位置"), &TFrmProgramSet::BtnSetOriginClick);
-    BtnRetOrigin = button(origin, "BtnRetOrigin", QStringLiteral("回面原点"), &TFrmProgramSet::BtnRetOriginClick);
+    BtnSetOrigin =
+        button(origin, "BtnSetOrigin", QStringLiteral("当前位置"), &TFrmProgramSet::BtnSetOriginClick);
+    BtnRetOrigin =
+        button(origin, "BtnRetOrigin", QStringLiteral("回面原点"), &TFrmProgramSet::BtnRetOriginClick);
     originLayout->addWidget(new QLabel(QStringLiteral("X"), origin));
     originLayout->addWidget(Edt_zbx0);
     originLayout->addWidget(new QLabel(QStringLiteral("Y"), origin));
@@ -230,8 +232,9 @@ TFrmProgramSet::TFrmProgramSet(QWidget *parent) : TBaseForm(parent)
     auto *stop = new QHBoxLayout(GBStopPostion);
     EdStopDx = edit(GBStopPostion, "EdStopDx");
     EdStopDy = edit(GBStopPostion, "EdStopDy");
-    BtnSetLightStopPositionAtCur = button(GBStopPostion, "BtnSetLightStopPositionAtCur", QStringLiteral("当前位置"),
-                                          &TFrmProgramSet::BtnSetLightStopPositionAtCurClick);
+    BtnSetLightStopPositionAtCur =
+        button(GBStopPostion, "BtnSetLightStopPositionAtCur", QStringLiteral("当前位置"),
+               &TFrmProgramSet::BtnSetLightStopPositionAtCurClick);
     BtnGoLightStopPostion = button(GBStopPostion, "BtnGoLightStopPostion", QStringLiteral("回停板点"),
                                    &TFrmProgramSet::BtnGoLightStopPostionClick);
     stop->addWidget(new QLabel(QStringLiteral("DX"), GBStopPostion));
@@ -285,8 +288,8 @@ TFrmProgramSet::~TFrmProgramSet()
 
 int TFrmProgramSet::SelectedAppMode() const
 {
-    return ProgramSetRules::SelectedAppMode(RedGlueBtn->isChecked(), RingBtn->isChecked(), SolderBtn->isChecked(),
-                                            BtnCrest->isChecked());
+    return ProgramSetRules::SelectedAppMode(RedGlueBtn->isChecked(), RingBtn->isChecked(),
+                                            SolderBtn->isChecked(), BtnCrest->isChecked());
 }
 
 void TFrmProgramSet::DisplayAppMode(int mode)
@@ -330,7 +333,8 @@ void TFrmProgramSet::ShowSide()
     CBSide->setEnabled(false);
     if (!sides.HasRecords())
         m_newSide = true;
-    m_newVesk = TIniFile(AppFile(QStringLiteral("SPCIni.Ini"))).ReadBool(QStringLiteral("Set"), QStringLiteral("NewVesk"), false);
+    m_newVesk = TIniFile(AppFile(QStringLiteral("SPCIni.Ini")))
+                    .ReadBool(QStringLiteral("Set"), QStringLiteral("NewVesk"), false);
 
     SideSettings s;
     if (m_newSide) {
@@ -372,10 +376,12 @@ void TFrmProgramSet::ShowSide()
 
     if (gAoiSys.OffsetPercentIndex < 1) {
         CbYJOfsetPercent->setChecked(false);
-        for (QWidget *w : {static_cast<QWidget *>(Label10), static_cast<QWidget *>(CbYJOfsetPercent), RgOffsetPercent})
+        for (QWidget *w :
+             {static_cast<QWidget *>(Label10), static_cast<QWidget *>(CbYJOfsetPercent), RgOffsetPercent})
             w->setVisible(false);
     } else {
-        for (QWidget *w : {static_cast<QWidget *>(Label10), static_cast<QWidget *>(CbYJOfsetPercent), RgOffsetPercent})
+        for (QWidget *w :
+             {static_cast<QWidget *>(Label10), static_cast<QWidget *>(CbYJOfsetPercent), RgOffsetPercent})
             w->setVisible(true);
         CbYJOfsetPercent->setChecked(s.OffsetPercent > 0);
         if (s.OffsetPercent >= 1 && s.OffsetPercent <= 3)
@@ -409,7 +415,8 @@ void TFrmProgramSet::BtnConfirmClick()
     SideSettings s;
     const int mode = SelectedAppMode();
     bool ok = ParseNumber(Edt_zbx0->text(), s.Zbx0) && ParseNumber(Edt_zby0->text(), s.Zby0) &&
-              ParseNumber(Edt_PcbWidthMm->text(), s.PcbWidthMm) && ParseNumber(Edt_PcbHeightMm->text(), s.PcbHeightMm);
+              ParseNumber(Edt_PcbWidthMm->text(), s.PcbWidthMm) &&
+              ParseNumber(Edt_PcbHeightMm->text(), s.PcbHeightMm);
     double upper = 0;
     if (ok && mode == 1)
         ok = ParseNumber(Edt_Fz->text(), s.Fz) && ParseNumber(Edt_FzMax->text(), upper) &&
@@ -642,8 +649,8 @@ void TFrmProgramSet::Button2Click()
     const Tmyframe &box = *gFrmAoiFov->MarkBox;
     Bitmap24 cut;
     CutComponentWindow(gGrabBitmap, cut, -gAoiSys.LensAngle, box.width1(), box.height1(),
-                       box.Left + box.width1() / 2.0, box.Top + box.height1() / 2.0, 0, 0, gPixelsPerMm.load(),
-                       gAoiSys.PixelsPerMmX, gAoiSys.PixelsPerMmY);
+                       box.Left + box.width1() / 2.0, box.Top + box.height1() / 2.0, 0, 0,
+                       gPixelsPerMm.load(), gAoiSys.PixelsPerMmX, gAoiSys.PixelsPerMmY);
     if (cut.IsEmpty())
         return;
     SetSample(cut);

@@ -23,8 +23,7 @@ namespace {
 const char *const kSideLetters[] = {"A", "B", "C", "D"};
 
 // Runs body with the table's after-scroll handler detached, attaching it again also when body raises.
-template <typename Body>
-auto WithoutAfterScroll(TDataSetRW &table, Body body)
+template <typename Body> auto WithoutAfterScroll(TDataSetRW &table, Body body)
 {
     const bool attached = table.AfterScrollEnabled();
     table.EnableAfterScroll(false);
@@ -37,7 +36,7 @@ auto WithoutAfterScroll(TDataSetRW &table, Body body)
     return body();
 }
 
-// Visits every row of the table with its filter off; visit returns true to delete the row. The
+// Visits every row of the table with its filter off; matches returns true to delete the row. The
 // filter and, where it survives, the current row are put back.
 void DeleteRowsWhere(TDataSetRW &table, const std::function<bool()> &matches)
 {
@@ -62,6 +61,18 @@ void DeleteRowsWhere(TDataSetRW &table, const std::function<bool()> &matches)
 bool SameSide(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Deletes the rows of a table with a SideName accessor that belong to the side.
+template <typename Table> void DeleteSideRows(Table *table, const QString &sideName)
+{
+    if (!table)
+        return;
+    DeleteRowsWhere(*table, [&] {
+        QString name;
+        table->GetSideName(name);
+        return SameSide(name, sideName);
+    });
 }
 
 } // namespace
@@ -161,7 +172,8 @@ bool ParseNumber(const QString &text, double &value)
 QString FormatMm(double value)
 {
     QString text = QString::number(value, 'f', 2);
-    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+    while (text.contains(QLatin1Char('.')) &&
+           (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
         text.chop(1);
     if (text == QLatin1String("-0"))
         text = QStringLiteral("0");
@@ -278,27 +290,9 @@ bool DeleteSide(TSideDataManage &doc, const QString &sideName)
             return true;
         });
     }
-    if (TdsJtData *positions = doc.MarkJT0.get()) {
-        DeleteRowsWhere(*positions, [&] {
-            QString name;
-            positions->GetSideName(name);
-            return SameSide(name, sideName);
-        });
-    }
-    if (gdsShield) {
-        DeleteRowsWhere(*gdsShield, [&] {
-            QString name;
-            gdsShield->GetSideName(name);
-            return SameSide(name, sideName);
-        });
-    }
-    if (gdsBlock) {
-        DeleteRowsWhere(*gdsBlock, [&] {
-            QString name;
-            gdsBlock->GetSideName(name);
-            return SameSide(name, sideName);
-        });
-    }
+    DeleteSideRows(doc.MarkJT0.get(), sideName);
+    DeleteSideRows(gdsShield, sideName);
+    DeleteSideRows(gdsBlock, sideName);
     return true;
 }
 

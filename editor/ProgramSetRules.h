@@ -21,8 +21,8 @@ struct SideSettings
     double Zbx0 = 0, Zby0 = 0, PcbWidthMm = 0, PcbHeightMm = 0;
     bool JtInnerFlag = false;
     int AppMode = 0;
-    double Fz = 150;     // brightness threshold
-    int RedMaxYz = 0;    // upper brightness limit
+    double Fz = 150;  // brightness threshold
+    int RedMaxYz = 0; // upper brightness limit
     double RedArea = 5;
     int OffsetPercent = 0; // 0 off, 1 25 %, 2 50 %, 3 75 %
     double StopXmm = 0, StopYmm = 0;

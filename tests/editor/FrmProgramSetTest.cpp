@@ -103,10 +103,7 @@ protected:
         window->show();
     }
     // Closes a window that is still open and lets it go.
-    void Settle()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     bool Asked(const char *id) const
     {
         for (const ScriptedDialogs::Call &call : dialogs.Calls()) {
@@ -149,7 +146,8 @@ TEST_F(SideSettingsWindow, FirstSideOfANewProgram)
     EXPECT_TRUE(window->NewSideMode());
     EXPECT_EQ(window->CBSide->currentText(), QStringLiteral("A"));
     EXPECT_FALSE(window->CBSide->isEnabled());
-    for (QLineEdit *edit : {window->Edt_zbx0, window->Edt_zby0, window->Edt_PcbWidthMm, window->Edt_PcbHeightMm})
+    for (QLineEdit *edit :
+         {window->Edt_zbx0, window->Edt_zby0, window->Edt_PcbWidthMm, window->Edt_PcbHeightMm})
         EXPECT_EQ(edit->text(), QStringLiteral("0")) << edit->objectName().toStdString();
     EXPECT_EQ(window->Edt_Fz->text(), QStringLiteral("150"));
     EXPECT_EQ(window->Edt_Area->text(), QStringLiteral("5"));
@@ -515,7 +513,9 @@ TEST_F(SideSettingsWindow, DeletingASide)
     {
         TDataSetRW *table;
         const char *name;
-    } tables[] = {{doc.MarkData.get(), "MarkData"}, {doc.MarkJT0.get(), "MarkJT0"}, {gdsShield, "Shield"},
+    } tables[] = {{doc.MarkData.get(), "MarkData"},
+                  {doc.MarkJT0.get(), "MarkJT0"},
+                  {gdsShield, "Shield"},
                   {gdsBlock, "Block"}};
     for (const auto &t : tables) {
         SCOPED_TRACE(t.name);
@@ -540,8 +540,9 @@ void InMachine(bool openProgram, const std::function<void(MachineSession &)> &sc
     MachineSession session(1);
     ASSERT_TRUE(session.Prepare(setup, setup.board)) << session.Error().toStdString();
     session.Run([&] {
-        if (openProgram)
+        if (openProgram) {
             ASSERT_TRUE(session.OpenProgram());
+        }
         scenario(session);
     });
 }

@@ -28,12 +28,8 @@ TEST(SideLetters, NextFreeSideName)
     {
         QStringList taken;
         const char *next;
-    } cases[] = {{{}, "A"},
-                 {{"A"}, "B"},
-                 {{"b", "a"}, "C"},
-                 {{"A", "c"}, "B"},
-                 {{"D", "C", "B"}, "A"},
-                 {{"A", "B", "C", "D"}, ""}};
+    } cases[] = {{{}, "A"},         {{"A"}, "B"},           {{"b", "a"}, "C"},
+                 {{"A", "c"}, "B"}, {{"D", "C", "B"}, "A"}, {{"A", "B", "C", "D"}, ""}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.taken.join(QLatin1Char(',')).toStdString());
         TdsProgSide sides;
@@ -89,7 +85,8 @@ TEST(SideSave, ConveyorWidthFor)
     const struct
     {
         double width, track, expected;
-    } cases[] = {{300, 250, 307}, {300, 295, 295}, {300, 293, 293}, {300, 292.9, 307}, {-300, 250, 307}, {0, 0, 0}};
+    } cases[] = {{300, 250, 307},   {300, 295, 295},  {300, 293, 293},
+                 {300, 292.9, 307}, {-300, 250, 307}, {0, 0, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " on " << c.track);
         EXPECT_DOUBLE_EQ(ConveyorWidthFor(c.width, c.track), c.expected);
@@ -103,7 +100,8 @@ TEST(SideRedGlue, LimitsFromTheMeanColour)
     {
         double r, g, b;
         int upper, bar;
-    } cases[] = {{200, 41, 30, 185, 13}, {30, 41, 200, 185, 13}, {100, 100, 100, 85, 78}, {0, 0, 0, -15, -22}};
+    } cases[] = {
+        {200, 41, 30, 185, 13}, {30, 41, 200, 185, 13}, {100, 100, 100, 85, 78}, {0, 0, 0, -15, -22}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.r << "," << c.g << "," << c.b);
         int upper = 0, bar = 0;
@@ -120,7 +118,8 @@ TEST(SideStopPoint, LimitsAndTarget)
     {
         double y;
         const char *refused;
-    } cases[] = {{451, "S3346"}, {450.001, "S3346"}, {450, ""}, {-50, ""}, {-50.001, "S3347"}, {-51, "S3347"}};
+    } cases[] = {{451, "S3346"}, {450.001, "S3346"}, {450, ""},
+                 {-50, ""},      {-50.001, "S3347"}, {-51, "S3347"}};
     for (bool rightInto : {false, true}) {
         for (const auto &c : cases) {
             SCOPED_TRACE(testing::Message() << c.y << " right " << rightInto);
@@ -153,14 +152,15 @@ TEST(SideEdits, FormatAndParse)
         const char *text;
         bool ok;
         double value;
-    } read[] = {{"12.5", true, 12.5}, {" -3 ", true, -3}, {"", false, 0}, {"1,5", false, 0}, {"abc", false, 0},
-                {"nan", false, 0}, {"inf", false, 0}};
+    } read[] = {{"12.5", true, 12.5}, {" -3 ", true, -3}, {"", false, 0},   {"1,5", false, 0},
+                {"abc", false, 0},    {"nan", false, 0},  {"inf", false, 0}};
     for (const auto &c : read) {
         SCOPED_TRACE(c.text);
         double value = 0;
         EXPECT_EQ(ParseNumber(QString::fromLatin1(c.text), value), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value);
+        }
     }
 }
 

@@ -174,6 +174,22 @@ TEST_F(SideSettingsWindow, FirstSideOfANewProgram)
     EXPECT_EQ(stored.RedArea, 5);
 }
 
+// A document without a ProgM row shows S2309 and the window closes.
+TEST_F(SideSettingsWindow, NoProgramHeaderClosesTheWindow)
+{
+    gdsProgMain->First();
+    gdsProgMain->Delete();
+    Open();
+    ASSERT_FALSE(dialogs.Calls().empty());
+    EXPECT_EQ(dialogs.Calls().back().what, ScriptedDialogs::What::TimedMessage);
+    EXPECT_EQ(dialogs.Calls().back().text, Msg("S2309"));
+    QCoreApplication::sendPostedEvents();
+    Settle();
+    EXPECT_FALSE(window);
+    EXPECT_EQ(gActivity.load(), kActivityIdle);
+    EXPECT_EQ(Sides().RecordCount(), 0);
+}
+
 // A changed size of a board with an area asks whether to make the thumbnail; the same size asks
 // nothing.
 TEST_F(SideSettingsWindow, ThumbnailQuestionOnlyForAChangedBoardWithAnArea)

@@ -11,6 +11,7 @@
 #include "editor/FrmMarkEdit.h"
 #include "editor/FrmPlaceholder.h"
 #include "editor/FrmProgType.h"
+#include "editor/FrmProgramSet.h"
 #include "editor/MachineInfo.h"
 #include "editor/MainShutdown.h"
 #include "foundation/AoiSys.h"
@@ -1012,7 +1013,6 @@ void TFrmMain::ConnectActions()
                                      ActFileExportCad,
                                      ActFileCADLink,
                                      ActFileUniteProg,
-                                     ActEditProgSeting,
                                      ActEditBlock,
                                      ActEditNcCompOperate,
                                      ActEditProgRotate,
@@ -1032,6 +1032,7 @@ void TFrmMain::ConnectActions()
         });
     }
     ConnectProgramFileForms();
+    connect(ActEditProgSeting, &QAction::triggered, this, [this] { ActEditProgSetingExecute(); });
     m_placeholderActions << ActEditCuPara->objectName();
     // These refuse in a few states first, then open their placeholder.
     connect(ActEditMakeMiniature, &QAction::triggered, this, [this] {
@@ -1147,6 +1148,18 @@ void TFrmMain::OpenMarkEditor()
     editor->setWindowFlag(Qt::Window, true);
     ActEditSetMark->setEnabled(false);
     editor->show();
+}
+
+void TFrmMain::ActEditProgSetingExecute()
+{
+    if (gTestRunning.load() || findChild<TFrmProgramSet *>(QStringLiteral("FrmProgramSet")))
+        return;
+    if (!gProgramOpen.load()) {
+        gPublicFunc.ShowTimedMessage(Msg("S1488"));
+        return;
+    }
+    gPublicFunc.DisableFovTools();
+    (new TFrmProgramSet(this))->show();
 }
 
 void TFrmMain::Placeholder(QAction *action)

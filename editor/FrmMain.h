@@ -150,6 +150,7 @@ public:
     void ActCtrMachineResetExecute();
     void ActCtrStopExecute();
     void ActOtherShowPlusExecute();
+    void ActEditProgSetingExecute();
     void ActOtherPickPicExecute();
     void ActOtherShowPicRealTimeExecute();
     void ActOtherSavePicExecute();

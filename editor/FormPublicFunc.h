@@ -93,6 +93,10 @@ public:
     void ShowSideCounts();
     void SetOfflineDebugUi(bool on);
     void BindNgCheckButtons();
+    // The review window's result-signal output: output 8 of the conveyor machine models, cleared
+    // when SendSignal is on and the interface signals are not output automatically, else set.
+    // Neither program drives such a model, so nothing changes here.
+    void ApplySendSignalOutput() {}
     // The power-OK input went off: stop X and Y, tell the operator, ask a run to stop at its next
     // camera position, and once no test or other machine activity runs any more (a run first
     // drains its pictures and saves its board), offer to save the program and close the main

@@ -113,8 +113,8 @@ bool ParseNgFileName(const QString &fileName, const QString &folderDate, QString
     if (!ok || length < 0 || underscore + 1 + length > fileName.size())
         return false;
     const QString name = fileName.mid(underscore + 1, length);
-    // "_dd hhnnsszzz" follows the name: hhnnss 5 characters after it, zzz behind them.
-    const int timeAt = underscore + 1 + length + 5;
+    // "_dd hhnnsszzz" follows the name: hhnnss from the fifth character after it, zzz behind them.
+    const int timeAt = underscore + length + 5;
     const QString hhnnss = fileName.mid(timeAt, 6);
     const QString zzz = fileName.mid(timeAt + 6, 3);
     if (hhnnss.size() != 6 || zzz.size() != 3 || folderDate.size() != 8)

@@ -17,6 +17,7 @@
 #include "results/SpcStore.h"
 #include "vision/PictureCodecs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
@@ -70,6 +71,15 @@ const FormText kTexts[] = {
 
 const char *const kKeyLabels[16] = {"Num", "/", "*", "-", "7", "8", "9", "+",
                                     "4",   "5", "6", ".", "1", "2", "3", "0"};
+
+// A control of the window found by its name.
+template <class T, class... Args>
+T *Named(QWidget *parent, const char *name, Args &&...args)
+{
+    auto *control = new T(std::forward<Args>(args)..., parent);
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
 
 // The review list's handlers and data-aware controls are put back on every way out.
 class DetachedList
@@ -137,8 +147,7 @@ void TFrmNgCheck::BuildControls()
 
     auto *left = new QVBoxLayout;
     top->addLayout(left, 1);
-    SltScrollBox = new QScrollArea(this);
-    SltScrollBox->setObjectName(QStringLiteral("SltScrollBox"));
+    SltScrollBox = Named<QScrollArea>(this, "SltScrollBox");
     SltScrollBox->setMinimumSize(420, 320);
     ImgSlt = new QLabel;
     ImgSlt->setObjectName(QStringLiteral("ImgSlt"));
@@ -146,78 +155,69 @@ void TFrmNgCheck::BuildControls()
     ImgSlt->installEventFilter(this);
     SltScrollBox->setWidget(ImgSlt);
     SltScrollBox->setWidgetResizable(false);
-    jtshape = new QFrame(ImgSlt);
-    jtshape->setObjectName(QStringLiteral("jtshape"));
+    jtshape = Named<QFrame>(ImgSlt, "jtshape");
     jtshape->setFrameShape(QFrame::Box);
     jtshape->setAttribute(Qt::WA_TransparentForMouseEvents);
     jtshape->hide();
-    ShapeGroup = new QFrame(ImgSlt);
-    ShapeGroup->setObjectName(QStringLiteral("ShapeGroup"));
+    ShapeGroup = Named<QFrame>(ImgSlt, "ShapeGroup");
     ShapeGroup->setFrameShape(QFrame::Box);
     ShapeGroup->setStyleSheet(QStringLiteral("QFrame#ShapeGroup { border: 2px solid #00c000; }"));
     ShapeGroup->setAttribute(Qt::WA_TransparentForMouseEvents);
     ShapeGroup->hide();
     left->addWidget(SltScrollBox, 1);
     auto *zoomRow = new QHBoxLayout;
-    SltBlSpinEdit = new QSpinBox(this);
-    SltBlSpinEdit->setObjectName(QStringLiteral("SltBlSpinEdit"));
+    SltBlSpinEdit = Named<QSpinBox>(this, "SltBlSpinEdit");
     SltBlSpinEdit->setRange(0, 1000);
     SltBlSpinEdit->setValue(100);
-    SltRotateCheck = new QCheckBox(QStringLiteral("90°"), this);
-    SltRotateCheck->setObjectName(QStringLiteral("SltRotateCheck"));
-    PImgMPosi = new QLabel(this);
-    PImgMPosi->setObjectName(QStringLiteral("PImgMPosi"));
+    SltRotateCheck = Named<QCheckBox>(this, "SltRotateCheck", QStringLiteral("90°"));
+    PImgMPosi = Named<QLabel>(this, "PImgMPosi");
+    ShapeBorderColor = Named<QFrame>(this, "ShapeBorderColor");
+    JtShapeColor = Named<QFrame>(this, "JtShapeColor");
+    for (QFrame *swatch : {ShapeBorderColor, JtShapeColor}) {
+        swatch->setFixedSize(18, 18);
+        swatch->installEventFilter(this);
+    }
+    ShowColours();
     zoomRow->addWidget(SltBlSpinEdit);
     zoomRow->addWidget(SltRotateCheck);
+    zoomRow->addWidget(ShapeBorderColor);
+    zoomRow->addWidget(JtShapeColor);
     zoomRow->addWidget(PImgMPosi, 1);
     left->addLayout(zoomRow);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = Named<QTableView>(this, "DBGrid1");
     left->addWidget(DBGrid1, 1);
 
     auto *right = new QVBoxLayout;
     top->addLayout(right, 1);
     auto *codeRow = new QHBoxLayout;
-    BarcodeEdit = new QLineEdit(this);
-    BarcodeEdit->setObjectName(QStringLiteral("BarcodeEdit"));
-    ComnameEdit = new QLineEdit(this);
-    ComnameEdit->setObjectName(QStringLiteral("ComnameEdit"));
-    ImgBarcode = new QLabel(this);
-    ImgBarcode->setObjectName(QStringLiteral("ImgBarcode"));
+    BarcodeEdit = Named<QLineEdit>(this, "BarcodeEdit");
+    ComnameEdit = Named<QLineEdit>(this, "ComnameEdit");
+    ImgBarcode = Named<QLabel>(this, "ImgBarcode");
     ImgBarcode->hide();
     codeRow->addWidget(BarcodeEdit);
     codeRow->addWidget(ComnameEdit);
     codeRow->addWidget(ImgBarcode);
     right->addLayout(codeRow);
-    GbFilterNG = new QGroupBox(this);
-    GbFilterNG->setObjectName(QStringLiteral("GbFilterNG"));
+    GbFilterNG = Named<QGroupBox>(this, "GbFilterNG");
     auto *filterRow = new QHBoxLayout(GbFilterNG);
-    RBNG = new QRadioButton(QStringLiteral("NG"), GbFilterNG);
-    RBNG->setObjectName(QStringLiteral("RBNG"));
-    RBOK = new QRadioButton(QStringLiteral("OK"), GbFilterNG);
-    RBOK->setObjectName(QStringLiteral("RBOK"));
-    RBALL = new QRadioButton(QStringLiteral("All"), GbFilterNG);
-    RBALL->setObjectName(QStringLiteral("RBALL"));
+    RBNG = Named<QRadioButton>(GbFilterNG, "RBNG", QStringLiteral("NG"));
+    RBOK = Named<QRadioButton>(GbFilterNG, "RBOK", QStringLiteral("OK"));
+    RBALL = Named<QRadioButton>(GbFilterNG, "RBALL", QStringLiteral("All"));
     RBNG->setChecked(true);
     for (QRadioButton *b : {RBNG, RBOK, RBALL})
         filterRow->addWidget(b);
     GbFilterNG->hide();
     right->addWidget(GbFilterNG);
-    DBGridEh1 = new QTableView(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = Named<QTableView>(this, "DBGridEh1");
     right->addWidget(DBGridEh1, 1);
 
     auto *panel6 = new QWidget(this);
     panel6->setObjectName(QStringLiteral("Panel6"));
     auto *panel6Row = new QHBoxLayout(panel6);
-    NgTypeButtons[0] = new QPushButton(QStringLiteral("误判"), panel6);
-    NgTypeButtons[0]->setObjectName(QStringLiteral("NGSB0"));
-    SBPrior = new QPushButton(QStringLiteral("上一页"), panel6);
-    SBPrior->setObjectName(QStringLiteral("SBPrior"));
-    SbNext = new QPushButton(QStringLiteral("下一页"), panel6);
-    SbNext->setObjectName(QStringLiteral("SbNext"));
-    SbRepair = new QPushButton(QStringLiteral("维修"), panel6);
-    SbRepair->setObjectName(QStringLiteral("SbRepair"));
+    NgTypeButtons[0] = Named<QPushButton>(panel6, "NGSB0", QStringLiteral("误判"));
+    SBPrior = Named<QPushButton>(panel6, "SBPrior", QStringLiteral("上一页"));
+    SbNext = Named<QPushButton>(panel6, "SbNext", QStringLiteral("下一页"));
+    SbRepair = Named<QPushButton>(panel6, "SbRepair", QStringLiteral("维修"));
     for (QPushButton *b : {NgTypeButtons[0], SBPrior, SbNext, SbRepair})
         panel6Row->addWidget(b);
     right->addWidget(panel6);
@@ -236,8 +236,7 @@ void TFrmNgCheck::BuildControls()
         grid->addLayout(cell, (i - 1) / 4, (i - 1) % 4);
     }
     right->addWidget(keypad);
-    PButton = new QWidget(this);
-    PButton->setObjectName(QStringLiteral("PButton"));
+    PButton = Named<QWidget>(this, "PButton");
     auto *buttons = new QHBoxLayout(PButton);
     auto makeButton = [this, buttons](QPushButton *&b, const char *name, const char *caption) {
         b = new QPushButton(QString::fromUtf8(caption), PButton);
@@ -251,13 +250,11 @@ void TFrmNgCheck::BuildControls()
     makeButton(BtnSetting, "BtnSetting", "Setting");
     PButton->hide();
     right->addWidget(PButton);
-    CloseBtn = new QPushButton(this);
-    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    CloseBtn = Named<QPushButton>(this, "CloseBtn");
     right->addWidget(CloseBtn);
     connect(CloseBtn, &QPushButton::clicked, this, &TFrmNgCheck::CloseBtnClick);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1 = Named<QStatusBar>(this, "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
     for (int i = 0; i < 6; ++i) {
         Panels[i] = new QLabel(StatusBar1);
@@ -277,6 +274,11 @@ void TFrmNgCheck::BuildControls()
     connect(TimerOperDisp, &QTimer::timeout, this, &TFrmNgCheck::TimerOperDispTimer);
     TimerDown = new QTimer(this);
 
+    auto *zoom = new QAction(this);
+    zoom->setObjectName(QStringLiteral("ActZoomSlt"));
+    zoom->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    addAction(zoom);
+    connect(zoom, &QAction::triggered, this, &TFrmNgCheck::ActZoomSltExecute);
     connect(SltBlSpinEdit, &QSpinBox::valueChanged, this, [this] { SltBlSpinEditChange(); });
     connect(SltRotateCheck, &QCheckBox::toggled, this, [this] { SltBlSpinEditChange(); });
     for (QRadioButton *b : {RBNG, RBOK, RBALL})
@@ -774,7 +776,7 @@ void TFrmNgCheck::ShowBoard()
     }
 }
 
-void TFrmNgCheck::ShowEmptyDefectView()
+void TFrmNgCheck::ClearBoardTables()
 {
     MQNG.EmptyTable();
     YJNG.SetFilter(QString());
@@ -782,6 +784,11 @@ void TFrmNgCheck::ShowEmptyDefectView()
     FrameNG.EmptyTable();
     JtNG.EmptyTable();
     HasFieldPictures = false;
+}
+
+void TFrmNgCheck::ShowEmptyDefectView()
+{
+    ClearBoardTables();
     ImgBarcode->hide();
     DrawThumbnailWindows();
     ShowDefect(false);
@@ -811,12 +818,7 @@ void TFrmNgCheck::LoadBoardNgFile(const QString &machine, const QString &relativ
         const QString pattern = QStringLiteral("yyyy-mm-dd hh:nn:ss");
         const bool sameBoard = loadedId != 0 && FormatDateTime(pattern, pcbId) == FormatDateTime(pattern, loadedId);
         if (!(sameBoard && perBlock)) {
-            MQNG.EmptyTable();
-            YJNG.SetFilter(QString());
-            YJNG.EmptyTable();
-            FrameNG.EmptyTable();
-            JtNG.EmptyTable();
-            HasFieldPictures = false;
+            ClearBoardTables();
             bool safe = IsSafeNgLevel(machine) && !relativeName.isEmpty();
             for (const QString &level : relativeName.split(QLatin1Char('/')))
                 safe = safe && IsSafeNgLevel(level);
@@ -1115,9 +1117,19 @@ void TFrmNgCheck::SelectWindowAt(const QPoint &point)
 
 bool TFrmNgCheck::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ImgSlt && event->type() == QEvent::MouseButtonPress) {
-        SelectWindowAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-        return true;
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == ImgSlt) {
+            SelectWindowAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            return true;
+        }
+        if (watched == ShapeBorderColor || watched == JtShapeColor) {
+            QColor &colour = watched == ShapeBorderColor ? BorderColour : FieldColour;
+            const QColor chosen = QColorDialog::getColor(colour, this);
+            if (chosen.isValid())
+                SetColours(watched == ShapeBorderColor ? chosen : BorderColour,
+                           watched == JtShapeColor ? chosen : FieldColour);
+            return true;
+        }
     }
     return TBaseForm::eventFilter(watched, event);
 }
@@ -1125,6 +1137,21 @@ bool TFrmNgCheck::eventFilter(QObject *watched, QEvent *event)
 void TFrmNgCheck::resizeEvent(QResizeEvent *event)
 {
     TBaseForm::resizeEvent(event);
+    MarkCurrentWindow();
+}
+
+void TFrmNgCheck::ShowColours()
+{
+    ShapeBorderColor->setStyleSheet(QStringLiteral("background: %1;").arg(BorderColour.name()));
+    JtShapeColor->setStyleSheet(QStringLiteral("background: %1;").arg(FieldColour.name()));
+}
+
+void TFrmNgCheck::SetColours(const QColor &border, const QColor &field)
+{
+    BorderColour = border;
+    FieldColour = field;
+    ShowColours();
+    DrawThumbnailWindows();
     MarkCurrentWindow();
 }
 

@@ -85,6 +85,10 @@ public:
     // Fills the NG-type buttons with page page of the NG names of board kind kind.
     void FillNgTypeButtons(int kind, int page);
     void CloseBtnClick();
+    // The border colour of the NG windows and the camera field's colour: the thumbnail is drawn again.
+    void SetColours(const QColor &border, const QColor &field);
+    // Toggles the thumbnail between 500 % and the percent before.
+    void ActZoomSltExecute();
 
     // Steps of the review that later work fills: the save of the board on screen, the move to a
     // defect (true when the current component changed), the defect view and the statistics.
@@ -137,7 +141,7 @@ public:
     QLineEdit *BarcodeEdit, *ComnameEdit;
     QScrollArea *SltScrollBox;
     QLabel *ImgSlt, *ImgBarcode, *PImgMPosi;
-    QFrame *jtshape, *ShapeGroup;
+    QFrame *jtshape, *ShapeGroup, *ShapeBorderColor, *JtShapeColor;
     QSpinBox *SltBlSpinEdit;
     QCheckBox *SltRotateCheck;
     QGroupBox *GbFilterNG;
@@ -164,13 +168,14 @@ private:
     void FillStatusPanels();
     void SetPanel(int panel, const QString &text);
     void WriteRowPanel();
+    void ClearBoardTables();
     void ShowEmptyDefectView();
     void CentralTimeAndUpload();
     void LoadPartnerList();
     void Timer1Timer();
     void TimerOperDispTimer();
-    void ActZoomSltExecute();
     void SltBlSpinEditChange();
+    void ShowColours();
 
     std::unique_ptr<DataSetModel> m_listModel, m_windowModel;
     std::vector<QSqlRecord> m_ngNameRows;

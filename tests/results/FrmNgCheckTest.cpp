@@ -273,6 +273,16 @@ TEST_F(FrmNgCheckTest, ThumbnailScaleAndZoom)
     w->SltBlSpinEdit->setValue(900);
     EXPECT_DOUBLE_EQ(w->Thumb.scale, 5.0);
     EXPECT_EQ(w->ThumbFramed.width(), 1600);
+    // The zoom toggle goes to 500 % and back to the percent before.
+    w->SltBlSpinEdit->setValue(250);
+    w->ActZoomSltExecute();
+    EXPECT_EQ(w->SltBlSpinEdit->value(), 500);
+    w->ActZoomSltExecute();
+    EXPECT_EQ(w->SltBlSpinEdit->value(), 250);
+    // Another border colour draws the windows in it.
+    w->SltBlSpinEdit->setValue(100);
+    w->SetColours(Qt::blue, Qt::green);
+    EXPECT_EQ(QColor(w->ThumbFramed.pixel(10, 232)), QColor(Qt::blue));
     // With a side width the picture is fitted to the box.
     board.mqng.Edit();
     board.mqng.SetSideMMWidth(40);

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,7 +35,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QCheckBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -64,7 +64,8 @@ const FormText kTexts[] = {
     {"SID_6", {"机器名称:", "Machine Name:", "機器名稱:", "マシン名:"}},
     {"SID_7", {"程序名称:", "Programe Name:", "程式名稱:", "プログラム名:"}},
     {"SID_8", {"文件保存路径:", "File saving path:", "檔案保存路徑:", "ファイル保存パス:"}},
-    {"SID_13", {"请输入操作员工号", "Input operator ID", "請輸入操作員工號", "オペレーターIDを入力してください"}},
+    {"SID_13",
+     {"请输入操作员工号", "Input operator ID", "請輸入操作員工號", "オペレーターIDを入力してください"}},
     {"SID_17", {"工单:", "Working Order:", "工單:", "作業指示:"}},
     {"Close", {"关闭", "Close", "關閉", "閉じる"}},
 };
@@ -73,8 +74,7 @@ const char *const kKeyLabels[16] = {"Num", "/", "*", "-", "7", "8", "9", "+",
                                     "4",   "5", "6", ".", "1", "2", "3", "0"};
 
 // A control of the window found by its name.
-template <class T, class... Args>
-T *Named(QWidget *parent, const char *name, Args &&...args)
+template <class T, class... Args> T *Named(QWidget *parent, const char *name, Args &&...args)
 {
     auto *control = new T(std::forward<Args>(args)..., parent);
     control->setObjectName(QString::fromLatin1(name));
@@ -121,8 +121,7 @@ QString TFrmNgCheck::Text(const QString &id) const
     return TextOf(id, siLang1->ActiveLanguage());
 }
 
-TFrmNgCheck::TFrmNgCheck(QWidget *parent)
-    : TBaseForm(parent), CDSRcvIP(std::make_unique<TClientDataSet>())
+TFrmNgCheck::TFrmNgCheck(QWidget *parent) : TBaseForm(parent), CDSRcvIP(std::make_unique<TClientDataSet>())
 {
     setObjectName(QStringLiteral("FrmNgCheck"));
     siLang1 = new TsiLang(this);
@@ -431,7 +430,8 @@ void TFrmNgCheck::CentralTimeAndUpload()
             query.next()) {
             const QString host = query.value(0).toString(), server = query.value(1).toString();
             if (host.compare(server, Qt::CaseInsensitive) != 0) {
-                const QString now = query.value(2).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                const QString now =
+                    query.value(2).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 if (!gPublicFunc.SetLocalTimeText(now))
                     qCWarning(lcReview) << "the clock was not set from the central library:" << now;
             }
@@ -512,7 +512,8 @@ void TFrmNgCheck::SetNgDataFolder(const QString &path)
 
 void TFrmNgCheck::UpdateShift()
 {
-    const QString shift = SpcConnection::SpcConnected() ? SpcStore().shiftAt(QTime::currentTime()) : QString();
+    const QString shift =
+        SpcConnection::SpcConnected() ? SpcStore().shiftAt(QTime::currentTime()) : QString();
     if (shift != ShiftName) {
         ShiftName = shift;
         SetPanel(3, Text(QStringLiteral("SID_5")) + ReviewOperator + QLatin1Char(' ') + ShiftName);
@@ -526,11 +527,13 @@ void TFrmNgCheck::FillNgTypeButtons(int kind, int page)
         NgNames << QString();
         bool falseCall = false;
         for (const QSqlRecord &row : m_ngNameRows) {
-            const QString name = row.value(NgNameColumn.isEmpty() ? QStringLiteral("NGName") : NgNameColumn).toString();
+            const QString name =
+                row.value(NgNameColumn.isEmpty() ? QStringLiteral("NGName") : NgNameColumn).toString();
             if (row.value(QStringLiteral("NgID")).toInt() == 15) {
                 NgNames[0] = name;
                 falseCall = true;
-            } else if (row.value(QStringLiteral("ApplyFashion")).toString().mid(kind, 1) == QLatin1String("Y")) {
+            } else if (row.value(QStringLiteral("ApplyFashion")).toString().mid(kind, 1) ==
+                       QLatin1String("Y")) {
                 NgNames << name;
             }
         }
@@ -555,7 +558,9 @@ void TFrmNgCheck::FillNgTypeButtons(int kind, int page)
     NgPage = page;
 }
 
-void TFrmNgCheck::SaveCurrentBoard() {}
+void TFrmNgCheck::SaveCurrentBoard()
+{
+}
 
 bool TFrmNgCheck::MoveDefect(const QString &direction)
 {
@@ -652,8 +657,8 @@ void TFrmNgCheck::AddBoardToReviewList(TdsMarkQuoteNG &board, bool fromHistory, 
                 PendingAoiIP.clear();
             }
             ReviewList.SetFieldValue(QStringLiteral("RelateCode"), barcodeFilter.isEmpty()
-                                                                      ? QStringLiteral("456aCorvane123")
-                                                                      : relatedCode);
+                                                                       ? QStringLiteral("456aCorvane123")
+                                                                       : relatedCode);
             ReviewList.SetMQAngle(multi);
             ReviewList.SetHistoryRecord(fromHistory);
             if (!fromHistory)
@@ -816,13 +821,15 @@ void TFrmNgCheck::LoadBoardNgFile(const QString &machine, const QString &relativ
     bool useBlock = perBlock;
     if (!filterOnly) {
         const QString pattern = QStringLiteral("yyyy-mm-dd hh:nn:ss");
-        const bool sameBoard = loadedId != 0 && FormatDateTime(pattern, pcbId) == FormatDateTime(pattern, loadedId);
+        const bool sameBoard =
+            loadedId != 0 && FormatDateTime(pattern, pcbId) == FormatDateTime(pattern, loadedId);
         if (!(sameBoard && perBlock)) {
             ClearBoardTables();
             bool safe = IsSafeNgLevel(machine) && !relativeName.isEmpty();
             for (const QString &level : relativeName.split(QLatin1Char('/')))
                 safe = safe && IsSafeNgLevel(level);
-            const QString fileName = NgFolder + machine + QLatin1Char('/') + relativeName + QStringLiteral(".NG");
+            const QString fileName =
+                NgFolder + machine + QLatin1Char('/') + relativeName + QStringLiteral(".NG");
             if (!safe || !QFileInfo(fileName).isFile()) {
                 if (!safe)
                     qCWarning(lcReview) << "NG file refused:" << machine << relativeName;
@@ -906,7 +913,8 @@ void TFrmNgCheck::LoadThumbnail(bool forceFetch)
         if (!QDir().mkpath(folder))
             return;
         if (InMachineProgram) {
-            const QString own = QDir(gAppPath).filePath(QStringLiteral("slt/") + CurrentProgram + QStringLiteral(".jpg"));
+            const QString own =
+                QDir(gAppPath).filePath(QStringLiteral("slt/") + CurrentProgram + QStringLiteral(".jpg"));
             if (QFileInfo::exists(own)) {
                 QFile::remove(fileName);
                 QFile::copy(own, fileName);
@@ -956,7 +964,8 @@ void TFrmNgCheck::ZoomThumbnail()
     ThumbFramed = zoomed.convertToFormat(QImage::Format_RGB32);
     ImgSlt->setPixmap(QPixmap::fromImage(ThumbFramed));
     ImgSlt->resize(ThumbFramed.size());
-    jtshape->setStyleSheet(QStringLiteral("QFrame#jtshape { border: 1px solid %1; }").arg(FieldColour.name()));
+    jtshape->setStyleSheet(
+        QStringLiteral("QFrame#jtshape { border: 1px solid %1; }").arg(FieldColour.name()));
 }
 
 void TFrmNgCheck::DrawThumbnailWindows()
@@ -1104,8 +1113,9 @@ void TFrmNgCheck::SelectWindowAt(const QPoint &point)
             QString loc, bzname;
             int width = 0, height = 0, angle = 0;
             double xmm = 0, ymm = 0;
-            if (FrameNG.GetWindow(loc, bzname, width, height, angle, xmm, ymm) && std::abs(xmm - mm.x()) <= 1 &&
-                std::abs(ymm - mm.y()) <= 1 && FrameNG.GetIds(yjid, yjidd) && yjid > 0)
+            if (FrameNG.GetWindow(loc, bzname, width, height, angle, xmm, ymm) &&
+                std::abs(xmm - mm.x()) <= 1 && std::abs(ymm - mm.y()) <= 1 && FrameNG.GetIds(yjid, yjidd) &&
+                yjid > 0)
                 found = true;
         }
     }

@@ -64,8 +64,9 @@ public:
 
     // Appends a board (its MQNG rows) to the review list; see the window's header comment. With an
     // empty barcode filter every row is taken and block and relatedCode are not used.
-    void AddBoardToReviewList(TdsMarkQuoteNG &board, bool fromHistory, const QString &barcodeFilter = QString(),
-                              int block = -1, const QString &relatedCode = QString());
+    void AddBoardToReviewList(TdsMarkQuoteNG &board, bool fromHistory,
+                              const QString &barcodeFilter = QString(), int block = -1,
+                              const QString &relatedCode = QString());
 
     // Shows the board of the current review row (the review list's after-scroll).
     void ShowBoard();

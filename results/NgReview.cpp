@@ -64,10 +64,11 @@ QString NgComponentFilter(int block, const QString &stateFilter, bool classified
 {
     // The classified-only condition joins the block's with "and": side by side the dataset refuses
     // the text and the component table would stay unfiltered.
-    const QString classified = QStringLiteral(" and (NGResult<>'') and (NGResult<>%1)").arg(Quoted(falseCallName));
+    const QString classified =
+        QStringLiteral(" and (NGResult<>'') and (NGResult<>%1)").arg(Quoted(falseCallName));
     if (block >= 0)
-        return QStringLiteral("(YJID>=-1) and ") + BlockFilter(block) + (classifiedOnly ? classified : QString()) +
-               stateFilter;
+        return QStringLiteral("(YJID>=-1) and ") + BlockFilter(block) +
+               (classifiedOnly ? classified : QString()) + stateFilter;
     return QStringLiteral("YJID>=-1") + stateFilter;
 }
 
@@ -85,10 +86,12 @@ bool IsSafeNgLevel(const QString &name)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         Conversions::HasBadFileChars(name) || name.contains(QLatin1String("..")))
         return false;
-    return std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
-QString BoardNgRelativeName(const QString &machine, const QString &program, TDateTime pcbId, bool programFolder)
+QString BoardNgRelativeName(const QString &machine, const QString &program, TDateTime pcbId,
+                            bool programFolder)
 {
     if (!IsSafeNgLevel(machine) || (!program.isEmpty() && !IsSafeNgLevel(program)))
         return QString();
@@ -154,8 +157,8 @@ QPointF ThumbGeometry::BoardMm(const QPointF &point) const
     return QPointF(point.x() / s, (pictureHeight * scale - point.y()) / s);
 }
 
-QPolygonF ThumbWindowPolygon(const ThumbGeometry &geometry, double width, double height, double angle, double xmm,
-                             double ymm)
+QPolygonF ThumbWindowPolygon(const ThumbGeometry &geometry, double width, double height, double angle,
+                             double xmm, double ymm)
 {
     if (geometry.fieldPxPerMm <= 0)
         return QPolygonF();

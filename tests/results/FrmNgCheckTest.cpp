@@ -3,17 +3,19 @@
 #include "editor/FormPublicFunc.h"
 #include "foundation/RunMode.h"
 #include "foundation/core/MessageTable.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "tests/support/ReviewFixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QScrollArea>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -54,8 +56,10 @@ void PrepareBoard(ReviewBoard &board, int blocks, const QString &ngRoot, bool pi
     board.blocks = blocks;
     int id = 1;
     for (int b = 1; b <= blocks; ++b) {
-        board.components.push_back(NgComponent{id++, b, QStringLiteral("Missing"), QString(), (b - 1) * 40.0 + 10, 8});
-        board.components.push_back(NgComponent{id++, b, QStringLiteral("Offset"), QString(), (b - 1) * 40.0 + 25, 20});
+        board.components.push_back(
+            NgComponent{id++, b, QStringLiteral("Missing"), QString(), (b - 1) * 40.0 + 10, 8});
+        board.components.push_back(
+            NgComponent{id++, b, QStringLiteral("Offset"), QString(), (b - 1) * 40.0 + 25, 20});
     }
     board.Build();
     for (board.mqng.First(); !board.mqng.Eof(); board.mqng.Next()) {
@@ -65,8 +69,9 @@ void PrepareBoard(ReviewBoard &board, int blocks, const QString &ngRoot, bool pi
     }
     ASSERT_FALSE(board.Write(ngRoot).isEmpty());
     if (picture)
-        ASSERT_FALSE(reviewfixture::WriteSidePicture(ngRoot, board.aoiName, board.progName + board.side, 320, 240)
-                         .isEmpty());
+        ASSERT_FALSE(
+            reviewfixture::WriteSidePicture(ngRoot, board.aoiName, board.progName + board.side, 320, 240)
+                .isEmpty());
 }
 
 class FrmNgCheckTest : public ::testing::Test
@@ -324,6 +329,23 @@ TEST_F(FrmNgCheckTest, MachineNameLeavingTheFolderIsRefused)
     EXPECT_EQ(w->NgFileReads, 0);
 }
 
+// SendIP.a of the program folder with rows partner addresses.
+void WritePartnerList(int rows)
+{
+    TClientDataSet list;
+    list.FieldDefs().Add(QStringLiteral("SPCIP"), ftString, 50);
+    list.FieldDefs().Add(QStringLiteral("sid"), ftInteger);
+    list.FieldDefs().Add(QStringLiteral("RcvFlag"), ftBoolean);
+    ASSERT_TRUE(list.CreateDataSet());
+    for (int i = 1; i <= rows; ++i) {
+        list.Append();
+        list.FieldByName(QStringLiteral("SPCIP"))->SetValue(QStringLiteral("10.0.0.%1").arg(i));
+        list.FieldByName(QStringLiteral("sid"))->SetValue(i);
+        list.Post();
+    }
+    ASSERT_TRUE(list.SaveToFile(QDir(gAppPath).filePath(QStringLiteral("SendIP.a"))));
+}
+
 // Start-up on the embedded database: panels, captions, the false call and the NG-type buttons.
 TEST(FrmNgCheckStartup, InitOnTheEmbeddedDatabase)
 {
@@ -333,6 +355,15 @@ TEST(FrmNgCheckStartup, InitOnTheEmbeddedDatabase)
         reviewfixture::SpcDatabaseScope spc;
         ASSERT_TRUE(spc.Connected());
         reviewfixture::WriteReviewSettingsFile("[Set]\r\nSavePass=1\r\nDispTestButton=1\r\n");
+        QSqlQuery shift(spc.Database());
+        ASSERT_TRUE(shift.prepare(QStringLiteral(
+            "INSERT INTO LeveLStucrtD (LeveLID, CbName, BeginDate, EndDate) VALUES (?, ?, ?, ?)")));
+        for (const QVariant &value :
+             {QVariant(QStringLiteral("Class")), QVariant(QStringLiteral("Night")),
+              QVariant(QStringLiteral("12:00:00")), QVariant(QStringLiteral("11:59:59"))})
+            shift.addBindValue(value);
+        ASSERT_TRUE(shift.exec());
+        WritePartnerList(1);
         TFormPublicFunc facade;
         gFormPublicFunc = &facade;
         TFrmNgCheck w;
@@ -358,8 +389,35 @@ TEST(FrmNgCheckStartup, InitOnTheEmbeddedDatabase)
         EXPECT_TRUE(w.Panels[3]->text().startsWith(QStringLiteral("Operator:")));
         EXPECT_EQ(w.Panels[4]->text(), QStringLiteral("File saving path:") + w.NgFolder);
         EXPECT_EQ(w.Panels[5]->text(), QStringLiteral("Working Order:"));
-        EXPECT_TRUE(w.CDSRcvIP->Active());
+        EXPECT_TRUE(w.Panels[3]->text().endsWith(QStringLiteral(" Night")));
+        EXPECT_EQ(w.ShiftName, QStringLiteral("Night"));
+        EXPECT_EQ(w.CDSRcvIP->RecordCount(), 1);
         EXPECT_EQ(w.pos(), QPoint(0, 0));
+        // A new NG folder ends in a separator, is written to the settings and shown.
+        w.SetNgDataFolder(spc.Folder() + QStringLiteral("/ng"));
+        EXPECT_EQ(w.NgFolder, spc.Folder() + QStringLiteral("/ng/"));
+        EXPECT_EQ(LoadReviewSettings().NgDataPath, spc.Folder() + QStringLiteral("/ng/"));
+        EXPECT_EQ(w.Panels[4]->text(), QStringLiteral("File saving path:") + w.NgFolder);
+    }
+    gLanguage = language;
+}
+
+// With the central report on and no central library the start-up stops before the partner list.
+TEST(FrmNgCheckStartup, CentralLibraryMissingSkipsThePartnerList)
+{
+    const int language = gLanguage.load();
+    gLanguage = 2;
+    {
+        reviewfixture::SpcDatabaseScope spc;
+        ASSERT_TRUE(spc.Connected());
+        reviewfixture::WriteReviewSettingsFile("[HQM]\r\nHqmFlag=1\r\n");
+        WritePartnerList(2);
+        TFrmNgCheck w;
+        w.InMachineProgram = true;
+        w.InitNgCheck();
+        EXPECT_FALSE(HqmConnection::HqmConnected());
+        EXPECT_EQ(w.CDSRcvIP->RecordCount(), 0);
+        EXPECT_EQ(w.FalseCallName, QStringLiteral("False call"));
     }
     gLanguage = language;
 }
@@ -385,8 +443,9 @@ TEST_F(FrmNgCheckTest, FailedConnectionLeavesTheWindowUsable)
     ScriptedDialogs dialogs;
     ReviewBoard board;
     PrepareBoard(board, 1, NgRoot());
-    reviewfixture::WriteReviewSettingsFile("[SPCConnect]\r\nServerName=no-such-host.invalid\r\nConFashion=1\r\n"
-                                           "UserName=spc\r\nPassWord=Pw-S3cret-77\r\nDataBaseName=ZEPSPCV1\r\n");
+    reviewfixture::WriteReviewSettingsFile(
+        "[SPCConnect]\r\nServerName=no-such-host.invalid\r\nConFashion=1\r\n"
+        "UserName=spc\r\nPassWord=Pw-S3cret-77\r\nDataBaseName=ZEPSPCV1\r\n");
     auto w = std::make_unique<ReviewWindow>();
     w->InMachineProgram = true;
     w->InitNgCheck();
@@ -394,7 +453,8 @@ TEST_F(FrmNgCheckTest, FailedConnectionLeavesTheWindowUsable)
     ASSERT_FALSE(dialogs.Calls().empty());
     for (const auto &call : dialogs.Calls()) {
         EXPECT_FALSE(call.text.contains(QStringLiteral("Pw-S3cret-77"))) << call.text.toStdString();
-        EXPECT_FALSE(call.text.contains(QStringLiteral("PWD="), Qt::CaseInsensitive)) << call.text.toStdString();
+        EXPECT_FALSE(call.text.contains(QStringLiteral("PWD="), Qt::CaseInsensitive))
+            << call.text.toStdString();
     }
     EXPECT_TRUE(w->Panels[0]->text().isEmpty());
     w->AddBoardToReviewList(board.mqng, false);

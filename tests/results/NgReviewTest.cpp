@@ -28,7 +28,8 @@ TEST(NgReview, ParseNgFileNameUndoesTheStampName)
         const QString name = Conversions::MakeStampName(c.program, c.time) + QStringLiteral(".NG");
         QString program, hhnnss;
         TDateTime time = 0;
-        ASSERT_TRUE(ParseNgFileName(name, FormatDateTime(QStringLiteral("yyyymmdd"), c.time), program, hhnnss, time));
+        ASSERT_TRUE(
+            ParseNgFileName(name, FormatDateTime(QStringLiteral("yyyymmdd"), c.time), program, hhnnss, time));
         EXPECT_EQ(program, c.program);
         EXPECT_EQ(hhnnss, FormatDateTime(QStringLiteral("hhnnss"), c.time));
         EXPECT_EQ(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"), time),
@@ -39,7 +40,8 @@ TEST(NgReview, ParseNgFileNameUndoesTheStampName)
         SCOPED_TRACE(bad);
         QString program = QStringLiteral("kept"), hhnnss = QStringLiteral("kept");
         TDateTime time = 7;
-        EXPECT_FALSE(ParseNgFileName(QString::fromUtf8(bad), QStringLiteral("20260502"), program, hhnnss, time));
+        EXPECT_FALSE(
+            ParseNgFileName(QString::fromUtf8(bad), QStringLiteral("20260502"), program, hhnnss, time));
         EXPECT_EQ(program, QStringLiteral("kept"));
         EXPECT_EQ(hhnnss, QStringLiteral("kept"));
         EXPECT_EQ(time, 7);
@@ -56,7 +58,8 @@ TEST(NgReview, ThumbZoomPercentIsClamped)
 
 TEST(NgReview, NamesThatCouldLeaveTheNgFolderAreRefused)
 {
-    for (const char *bad : {"", ".", "..", "../x", "a/b", "a\\b", "c:", "x..y", "a\tb", "a\nb", "a\x7f", "a*b"})
+    for (const char *bad :
+         {"", ".", "..", "../x", "a/b", "a\\b", "c:", "x..y", "a\tb", "a\nb", "a\x7f", "a*b"})
         EXPECT_FALSE(IsSafeNgLevel(QString::fromUtf8(bad))) << bad;
     for (const char *good : {"AOI-1", "BOARD1T", "机器 1", "a.b"})
         EXPECT_TRUE(IsSafeNgLevel(QString::fromUtf8(good))) << good;
@@ -66,7 +69,8 @@ TEST(NgReview, NamesThatCouldLeaveTheNgFolderAreRefused)
     EXPECT_EQ(BoardNgRelativeName(QStringLiteral("AOI-1"), QStringLiteral("BOARD1"), time, true),
               QStringLiteral("AOI-1/BOARD1/20260502/6_BOARD1_02 093015000"));
     EXPECT_TRUE(BoardNgRelativeName(QStringLiteral("../x"), QStringLiteral("BOARD1"), time, false).isEmpty());
-    EXPECT_TRUE(BoardNgRelativeName(QStringLiteral("AOI-1"), QStringLiteral("../../etc"), time, true).isEmpty());
+    EXPECT_TRUE(
+        BoardNgRelativeName(QStringLiteral("AOI-1"), QStringLiteral("../../etc"), time, true).isEmpty());
 }
 
 // The component table of one board: two blocks with an OK, an unclassified, a classified and a
@@ -81,8 +85,7 @@ protected:
         int id = 1;
         for (int block = 1; block <= 2; ++block) {
             Add(-2, block, QStringLiteral("OK"), QString());
-            for (const auto &[first, result] :
-                 std::initializer_list<std::pair<const char *, const char *>>{
+            for (const auto &[first, result] : std::initializer_list<std::pair<const char *, const char *>>{
                      {"OK", ""}, {"Missing", ""}, {"Missing", "缺件"}, {"Offset", "误'判"}})
                 Add(id++, block, QString::fromUtf8(first), QString::fromUtf8(result));
         }

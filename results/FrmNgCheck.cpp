@@ -33,6 +33,7 @@
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -363,7 +364,11 @@ void TFrmNgCheck::InitNgCheck()
     if (gFormPublicFunc) {
         gFormPublicFunc->SetForm(FacadeForm::NgReview, this);
         FacadeLinks links = gFormPublicFunc->Links();
-        links.AddBoardToReview = [this](TdsMarkQuoteNG &board) { AddBoardToReviewList(board, false); };
+        // A board handed over after the window is gone reaches nobody.
+        links.AddBoardToReview = [window = QPointer<TFrmNgCheck>(this)](TdsMarkQuoteNG &board) {
+            if (window)
+                window->AddBoardToReviewList(board, false);
+        };
         gFormPublicFunc->SetLinks(links);
     }
     // 2

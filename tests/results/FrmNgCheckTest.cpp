@@ -494,6 +494,11 @@ TEST_F(FrmNgCheckTest, BoardHandedOverThroughTheFacade)
     if (const QByteArray shots = qgetenv("AOI_SCREENSHOT_DIR"); !shots.isEmpty())
         w->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/ngcheck.png"));
     w->hide();
+    // A board handed over once the window is gone reaches nobody.
+    gFormPublicFunc = &facade;
+    w.reset();
+    facade.ShowBoardNgReview(board.mqng);
+    gFormPublicFunc = nullptr;
 }
 
 } // namespace

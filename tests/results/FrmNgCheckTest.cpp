@@ -346,80 +346,86 @@ void WritePartnerList(int rows)
     ASSERT_TRUE(list.SaveToFile(QDir(gAppPath).filePath(QStringLiteral("SendIP.a"))));
 }
 
-// Start-up on the embedded database: panels, captions, the false call and the NG-type buttons.
-TEST(FrmNgCheckStartup, InitOnTheEmbeddedDatabase)
+// The start-up on an embedded SPC database of its own, in English.
+class FrmNgCheckStartup : public ::testing::Test
 {
-    const int language = gLanguage.load();
-    gLanguage = 2;
+protected:
+    int language = gLanguage.load();
+    std::unique_ptr<reviewfixture::SpcDatabaseScope> scope;
+    void SetUp() override
     {
-        reviewfixture::SpcDatabaseScope spc;
-        ASSERT_TRUE(spc.Connected());
-        reviewfixture::WriteReviewSettingsFile("[Set]\r\nSavePass=1\r\nDispTestButton=1\r\n");
-        QSqlQuery shift(spc.Database());
-        ASSERT_TRUE(shift.prepare(QStringLiteral(
-            "INSERT INTO LeveLStucrtD (LeveLID, CbName, BeginDate, EndDate) VALUES (?, ?, ?, ?)")));
-        for (const QVariant &value :
-             {QVariant(QStringLiteral("Class")), QVariant(QStringLiteral("Night")),
-              QVariant(QStringLiteral("12:00:00")), QVariant(QStringLiteral("11:59:59"))})
-            shift.addBindValue(value);
-        ASSERT_TRUE(shift.exec());
-        WritePartnerList(1);
-        TFormPublicFunc facade;
-        gFormPublicFunc = &facade;
-        TFrmNgCheck w;
-        w.InMachineProgram = true;
-        w.InitNgCheck();
-        gFormPublicFunc = nullptr;
-        EXPECT_EQ(w.windowTitle(), QStringLiteral("NG Data Browse"));
-        EXPECT_EQ(w.CloseBtn->text(), QStringLiteral("Close"));
-        EXPECT_EQ(w.FalseCallName, QStringLiteral("False call"));
-        EXPECT_EQ(w.NgNameColumn, QStringLiteral("NGNameEn"));
-        EXPECT_EQ(w.NgNames.size(), 10);
-        EXPECT_EQ(w.NgPageMode, 0);
-        EXPECT_FALSE(w.NgTypeButtons[1]->text().isEmpty());
-        EXPECT_TRUE(w.NgTypeButtons[9]->isVisibleTo(&w));
-        EXPECT_FALSE(w.NgTypeButtons[10]->isVisibleTo(&w));
-        EXPECT_FALSE(w.NgTypeLabels[10]->isVisibleTo(&w));
-        EXPECT_FALSE(w.SbNext->isVisibleTo(&w));
-        EXPECT_TRUE(w.GbFilterNG->isVisibleTo(&w));
-        EXPECT_TRUE(w.PButton->isVisibleTo(&w));
-        EXPECT_EQ(w.Panels[0]->text(), QStringLiteral("Machine Name:"));
-        EXPECT_EQ(w.Panels[1]->text(), QStringLiteral("Programe Name:"));
-        EXPECT_EQ(w.Panels[2]->text(), QStringLiteral("Current position( 0/0 )"));
-        EXPECT_TRUE(w.Panels[3]->text().startsWith(QStringLiteral("Operator:")));
-        EXPECT_EQ(w.Panels[4]->text(), QStringLiteral("File saving path:") + w.NgFolder);
-        EXPECT_EQ(w.Panels[5]->text(), QStringLiteral("Working Order:"));
-        EXPECT_TRUE(w.Panels[3]->text().endsWith(QStringLiteral(" Night")));
-        EXPECT_EQ(w.ShiftName, QStringLiteral("Night"));
-        EXPECT_EQ(w.CDSRcvIP->RecordCount(), 1);
-        EXPECT_EQ(w.pos(), QPoint(0, 0));
-        // A new NG folder ends in a separator, is written to the settings and shown.
-        w.SetNgDataFolder(spc.Folder() + QStringLiteral("/ng"));
-        EXPECT_EQ(w.NgFolder, spc.Folder() + QStringLiteral("/ng/"));
-        EXPECT_EQ(LoadReviewSettings().NgDataPath, spc.Folder() + QStringLiteral("/ng/"));
-        EXPECT_EQ(w.Panels[4]->text(), QStringLiteral("File saving path:") + w.NgFolder);
+        gLanguage = 2;
+        scope = std::make_unique<reviewfixture::SpcDatabaseScope>();
+        ASSERT_TRUE(scope->Connected());
     }
-    gLanguage = language;
+    void TearDown() override
+    {
+        scope.reset();
+        gLanguage = language;
+    }
+};
+
+// Start-up on the embedded database: panels, captions, the false call and the NG-type buttons.
+TEST_F(FrmNgCheckStartup, InitOnTheEmbeddedDatabase)
+{
+    reviewfixture::SpcDatabaseScope &spc = *scope;
+    reviewfixture::WriteReviewSettingsFile("[Set]\r\nSavePass=1\r\nDispTestButton=1\r\n");
+    QSqlQuery shift(spc.Database());
+    ASSERT_TRUE(shift.prepare(QStringLiteral(
+        "INSERT INTO LeveLStucrtD (LeveLID, CbName, BeginDate, EndDate) VALUES (?, ?, ?, ?)")));
+    for (const QVariant &value : {QVariant(QStringLiteral("Class")), QVariant(QStringLiteral("Night")),
+                                  QVariant(QStringLiteral("12:00:00")), QVariant(QStringLiteral("11:59:59"))})
+        shift.addBindValue(value);
+    ASSERT_TRUE(shift.exec());
+    WritePartnerList(1);
+    TFormPublicFunc facade;
+    gFormPublicFunc = &facade;
+    TFrmNgCheck w;
+    w.InMachineProgram = true;
+    w.InitNgCheck();
+    gFormPublicFunc = nullptr;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("NG Data Browse"));
+    EXPECT_EQ(w.CloseBtn->text(), QStringLiteral("Close"));
+    EXPECT_EQ(w.FalseCallName, QStringLiteral("False call"));
+    EXPECT_EQ(w.NgNameColumn, QStringLiteral("NGNameEn"));
+    EXPECT_EQ(w.NgNames.size(), 10);
+    EXPECT_EQ(w.NgPageMode, 0);
+    EXPECT_FALSE(w.NgTypeButtons[1]->text().isEmpty());
+    EXPECT_TRUE(w.NgTypeButtons[9]->isVisibleTo(&w));
+    EXPECT_FALSE(w.NgTypeButtons[10]->isVisibleTo(&w));
+    EXPECT_FALSE(w.NgTypeLabels[10]->isVisibleTo(&w));
+    EXPECT_FALSE(w.SbNext->isVisibleTo(&w));
+    EXPECT_TRUE(w.GbFilterNG->isVisibleTo(&w));
+    EXPECT_TRUE(w.PButton->isVisibleTo(&w));
+    EXPECT_EQ(w.Panels[0]->text(), QStringLiteral("Machine Name:"));
+    EXPECT_EQ(w.Panels[1]->text(), QStringLiteral("Programe Name:"));
+    EXPECT_EQ(w.Panels[2]->text(), QStringLiteral("Current position( 0/0 )"));
+    EXPECT_TRUE(w.Panels[3]->text().startsWith(QStringLiteral("Operator:")));
+    EXPECT_EQ(w.Panels[4]->text(), QStringLiteral("File saving path:") + w.NgFolder);
+    EXPECT_EQ(w.Panels[5]->text(), QStringLiteral("Working Order:"));
+    EXPECT_TRUE(w.Panels[3]->text().endsWith(QStringLiteral(" Night")));
+    EXPECT_EQ(w.ShiftName, QStringLiteral("Night"));
+    EXPECT_EQ(w.CDSRcvIP->RecordCount(), 1);
+    EXPECT_EQ(w.pos(), QPoint(0, 0));
+    // A new NG folder ends in a separator, is written to the settings and shown.
+    w.SetNgDataFolder(spc.Folder() + QStringLiteral("/ng"));
+    EXPECT_EQ(w.NgFolder, spc.Folder() + QStringLiteral("/ng/"));
+    EXPECT_EQ(LoadReviewSettings().NgDataPath, spc.Folder() + QStringLiteral("/ng/"));
+    EXPECT_EQ(w.Panels[4]->text(), QStringLiteral("File saving path:") + w.NgFolder);
 }
 
 // With the central report on and no central library the start-up stops before the partner list.
-TEST(FrmNgCheckStartup, CentralLibraryMissingSkipsThePartnerList)
+TEST_F(FrmNgCheckStartup, CentralLibraryMissingSkipsThePartnerList)
 {
-    const int language = gLanguage.load();
-    gLanguage = 2;
-    {
-        reviewfixture::SpcDatabaseScope spc;
-        ASSERT_TRUE(spc.Connected());
-        reviewfixture::WriteReviewSettingsFile("[HQM]\r\nHqmFlag=1\r\n");
-        WritePartnerList(2);
-        TFrmNgCheck w;
-        w.InMachineProgram = true;
-        w.InitNgCheck();
-        EXPECT_FALSE(HqmConnection::HqmConnected());
-        EXPECT_EQ(w.CDSRcvIP->RecordCount(), 0);
-        EXPECT_EQ(w.FalseCallName, QStringLiteral("False call"));
-    }
-    gLanguage = language;
+    reviewfixture::SpcDatabaseScope &spc = *scope;
+    reviewfixture::WriteReviewSettingsFile("[HQM]\r\nHqmFlag=1\r\n");
+    WritePartnerList(2);
+    TFrmNgCheck w;
+    w.InMachineProgram = true;
+    w.InitNgCheck();
+    EXPECT_FALSE(HqmConnection::HqmConnected());
+    EXPECT_EQ(w.CDSRcvIP->RecordCount(), 0);
+    EXPECT_EQ(w.FalseCallName, QStringLiteral("False call"));
 }
 
 // With language 3 the window font is the Traditional Chinese one at 8 points, with its texts.

@@ -1,13 +1,53 @@
 #pragma once
 // The NG review window, one instance for the life of the program (owner: the application), hidden
 // until a board is reviewed. The main block sets InMachineProgram before InitNgCheck; with it on the
-// review-station branches stay off. This is its frame; the review list, the board tables and the NG
-// folders are still to be added.
+// review-station branches stay off. Boards come in through AddBoardToReviewList (the form facade
+// hands each inspected board over); the review list holds one row per board, or per block when
+// MultiRecordViewFlag is on, and the board on screen is loaded from its .NG file into the board,
+// component and window tables, with the side picture as thumbnail. User-interface thread only.
 
 #include "foundation/BaseForm.h"
+#include "foundation/core/DateTime.h"
+#include "foundation/store/dsFrameNG.h"
+#include "foundation/store/dsJtImg.h"
+#include "foundation/store/dsMarkQuoteNG.h"
+#include "foundation/store/dsYJNG.h"
+#include "platform/dataset/DataSource.h"
+#include "results/NgReview.h"
+#include "results/ReviewSettings.h"
 #include "results/ReviewWindow.h"
 
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class DataSetModel;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QCheckBox;
+class QScrollArea;
+class QSpinBox;
+class QStatusBar;
+class QTableView;
+class QTimer;
+class QWidget;
 class TsiLang;
+class TClientDataSet;
+
+// The counters of the review's statistics.
+struct NgReviewCounters
+{
+    int BoardTotal = 0, BoardNgFound = 0, BlockTotal = 0, BlockNgFound = 0, CompTotal = 0, NgCompFound = 0;
+};
 
 class TFrmNgCheck : public TBaseForm
 {
@@ -16,10 +56,130 @@ public:
     explicit TFrmNgCheck(QWidget *parent = nullptr);
     ~TFrmNgCheck() override;
 
-    // Start-up of the window after its creation: takes the interface language and connects the
-    // SPC database (TDM::AC) when it is closed, running its schema step when InMachineProgram.
+    // Start-up of the window after its creation: buttons, language and font, the SPC database
+    // (TDM::AC), the NG names and buttons, status panels, shift, statistics, the central library's
+    // time and upload catch-up, the partner list. A failed connection ends it after a message; the
+    // window then stays usable for local files.
     void InitNgCheck();
 
+    // Appends a board (its MQNG rows) to the review list; see the window's header comment. With an
+    // empty barcode filter every row is taken and block and relatedCode are not used.
+    void AddBoardToReviewList(TdsMarkQuoteNG &board, bool fromHistory,
+                              const QString &barcodeFilter = QString(), int block = -1,
+                              const QString &relatedCode = QString());
+
+    // Shows the board of the current review row (the review list's after-scroll).
+    void ShowBoard();
+    // Loads the .NG file "<NgFolder><machine>/<relativeName>.NG" and sets the component and window
+    // filters; with filterOnly only the block filter is built.
+    void LoadBoardNgFile(const QString &machine, const QString &relativeName, bool filterOnly);
+    void LoadThumbnail(bool forceFetch);
+    void ZoomThumbnail();
+    void DrawThumbnailWindows();
+    void DrawBlockOutlines(QImage &picture);
+    void MarkCurrentWindow();
+    void ShowBlockRect();
+    // A click on the thumbnail at a point of ImgSlt: the first window within 1 mm becomes current.
+    void SelectWindowAt(const QPoint &point);
+    void SetNgDataFolder(const QString &path);
+    void UpdateShift();
+    // Fills the NG-type buttons with page page of the NG names of board kind kind.
+    void FillNgTypeButtons(int kind, int page);
+    void CloseBtnClick();
+    // The border colour of the NG windows and the camera field's colour: the thumbnail is drawn again.
+    void SetColours(const QColor &border, const QColor &field);
+    // Toggles the thumbnail between 500 % and the percent before.
+    void ActZoomSltExecute();
+
+    // Steps of the review that later work fills: the save of the board on screen, the move to a
+    // defect (true when the current component changed), the defect view and the statistics.
+    virtual void SaveCurrentBoard();
+    virtual bool MoveDefect(const QString &direction);
+    virtual void ShowDefect(bool showPassPanel);
+    virtual void UpdateStatistics();
+
+    // The state the review keeps.
     bool InMachineProgram = false;
     TsiLang *siLang1;
+    ReviewSettings Settings;
+    QString NgFolder; // ends in "/"
+    QString CurrentMachine, CurrentProgram, CurrentMachineId, ComputerName, NgNameColumn;
+    QString FalseCallName = QStringLiteral("误判");
+    QString ShiftName, ReviewOperator, WorkOrder;
+    QStringList NgNames;
+    int NgPageMode = -1, NgPage = 0;
+    int BoardSerial = 0;
+    QString PendingAoiIP;
+    bool SaveBusy = false, Idle = true, ClassifiedChanged = false;
+    NgReviewCounters Counters;
+    ThumbGeometry Thumb; // ThumbPxPerMm, ThumbScale, FieldPxPerMm and rotation
+    double ThumbFit = 1;
+    int LastFieldShown = -1;
+    int CompZoom = 1;
+    QList<QPointF> ViewStops;
+    int ViewStopIndex = 0;
+    bool DrawFrames = true, ShowWindowImages = true, ApplyWindowColour = false;
+    bool HasFieldPictures = false;
+    QImage ThumbSource, ThumbFramed;
+    NgStateChoice StateChoice = NgStateChoice::Ng;
+    QColor BorderColour = Qt::red, FieldColour = Qt::yellow;
+    // How many times the NG file of a board was read (a refiltered per-block row reads none).
+    int NgFileReads = 0;
+
+    // The tables.
+    TdsMarkQuoteNG ReviewList;
+    TdsMarkQuoteNG MQNG;
+    TdsYJNG YJNG;
+    TdsFrameNG FrameNG;
+    TdsJtImg JtNG;
+    std::unique_ptr<TClientDataSet> CDSRcvIP;
+    TDataSource PCBDataSource, ErrorImgDatasourceM, ErrorImgDatasourceD;
+
+    // The controls.
+    QTableView *DBGrid1, *DBGridEh1;
+    QStatusBar *StatusBar1;
+    QLabel *Panels[6];
+    QLineEdit *BarcodeEdit, *ComnameEdit;
+    QScrollArea *SltScrollBox;
+    QLabel *ImgSlt, *ImgBarcode, *PImgMPosi;
+    QFrame *jtshape, *ShapeGroup, *ShapeBorderColor, *JtShapeColor;
+    QSpinBox *SltBlSpinEdit;
+    QCheckBox *SltRotateCheck;
+    QGroupBox *GbFilterNG;
+    QRadioButton *RBNG, *RBOK, *RBALL;
+    QWidget *PButton;
+    QPushButton *BtnTest, *BtnStop, *BtnLoad, *BtnMark, *BtnSetting, *CloseBtn, *SBPrior, *SbNext, *SbRepair;
+    QPushButton *NgTypeButtons[17];
+    QLabel *NgTypeLabels[17]; // 1 to 16
+    QTimer *Timer1, *Timer2, *TimerOperDisp, *TimerDown;
+
+    // The window's own strings in the active language.
+    QString Text(const QString &id) const;
+    static QString TextOf(const QString &id, int language);
+
+protected:
+    void FormShow() override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void BuildControls();
+    void FillStatusPanels();
+    void SetPanel(int panel, const QString &text);
+    void WriteRowPanel();
+    void ClearBoardTables();
+    void ShowEmptyDefectView();
+    void CentralTimeAndUpload();
+    void LoadPartnerList();
+    void Timer1Timer();
+    void TimerOperDispTimer();
+    void SltBlSpinEditChange();
+    void ShowColours();
+
+    std::unique_ptr<DataSetModel> m_listModel, m_windowModel;
+    std::vector<QSqlRecord> m_ngNameRows;
+    int m_zoomBeforeToggle = 100;
+    bool m_blink = false;
 };

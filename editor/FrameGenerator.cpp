@@ -3,6 +3,8 @@
 #include "foundation/FieldFrames.h"
 #include "foundation/FrameModel.h"
 #include "foundation/core/Rounding.h"
+#include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsProgMain.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -469,6 +471,33 @@ Layout LayoutTool(int tool, const Drag &drag, int applicationMode, bool libraryH
 }
 
 namespace {
+
+class SideComponentStore : public IComponentStore
+{
+public:
+    void AddComponentWindow(double xmm, double ymm, int width1, int height1, int angle, bool jx, bool needInspect,
+                            const QString &inspectKind, bool isBody, const QString &hint,
+                            const QString &name) override
+    {
+        if (HasCurrentMark())
+            gSideDataManage->AddComponentWindow(gSideDataManage->CurrentMark, width1, height1, angle, 0, jx,
+                                                inspectKind, needInspect, isBody, name, hint, xmm, ymm);
+    }
+    bool AddComponent(const QString &name, double xmm, double ymm) override
+    {
+        return HasCurrentMark() && gSideDataManage->AddComponent(name, 0, 0, 0, 0, QString(), QString(),
+                                                                 gSideDataManage->CurrentMark, xmm, ymm) >= 0;
+    }
+    int NextWindowId() override
+    {
+        if (!gSideDataManage)
+            return 0;
+        gSideDataManage->SetMaxYJIDD(gSideDataManage->MaxYJIDD() + 1);
+        return gSideDataManage->MaxYJIDD();
+    }
+    int HighestComponentId() override { return gdsProgMain ? gdsProgMain->YJID() : 0; }
+};
+
 StandardLibrarySeam &LibrarySeam()
 {
     static StandardLibrarySeam seam;
@@ -484,6 +513,17 @@ void SetStandardLibrary(StandardLibrarySeam seam)
 const StandardLibrarySeam &TheStandardLibrary()
 {
     return LibrarySeam();
+}
+
+IComponentStore &ProgramComponentStore()
+{
+    static SideComponentStore store;
+    return store;
+}
+
+bool HasCurrentMark()
+{
+    return gProgramOpen.load() && gSideDataManage && gSideDataManage->IsMarkValid(gSideDataManage->CurrentMark);
 }
 
 } // namespace FrameGenerator

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class IComponentStore;
 class QWidget;
 
 namespace FrameGenerator {
@@ -142,5 +143,12 @@ struct StandardLibrarySeam
 };
 void SetStandardLibrary(StandardLibrarySeam seam);
 const StandardLibrarySeam &TheStandardLibrary();
+
+// The frame helpers' component store over the open program: components and windows go into the
+// current mark block of the current side; the counters are the program's highest YJID and YJIDD.
+// Without an open program nothing is stored and the mark check fails.
+IComponentStore &ProgramComponentStore();
+// True when the open program has a current mark block in use.
+bool HasCurrentMark();
 
 } // namespace FrameGenerator

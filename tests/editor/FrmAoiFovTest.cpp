@@ -588,9 +588,22 @@ TEST(FrameGeneratorOnTheView, EveryToolStoresItsComponent)
                 EXPECT_EQ(templates[spec.frame]->Left, spec.left) << spec.frame;
                 EXPECT_EQ(templates[spec.frame]->Fx(), spec.fx) << spec.frame;
             }
-            if (!shotDir.isEmpty())
-                view.PanViewMain->grab().save(shotDir + QStringLiteral("/") + QString::fromLatin1(tool.name) +
-                                              QStringLiteral(".png"));
+            if (!shotDir.isEmpty()) {
+                // The preview alone, around the drag and enlarged.
+                std::vector<TFrameModel *> hidden;
+                TFramePanel &panel = view.FramePanel();
+                for (int i = 0; i < panel.Count(); ++i)
+                    if (!panel.At(i).Fixed && panel.At(i).Visible) {
+                        panel.At(i).Visible = false;
+                        hidden.push_back(&panel.At(i));
+                    }
+                const QRect around(cx - 100, cy - 80, 200, 160);
+                view.PanViewMain->grab(around).scaled(600, 480).save(shotDir + QStringLiteral("/") +
+                                                                     QString::fromLatin1(tool.name) +
+                                                                     QStringLiteral(".png"));
+                for (TFrameModel *frame : hidden)
+                    frame->Visible = true;
+            }
             view.ImgMainMouseUp(MouseButton::Left, {}, drag.curX, drag.curY);
             for (Tmyframe *frame : templates)
                 EXPECT_FALSE(frame->Visible);

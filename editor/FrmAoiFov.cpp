@@ -69,6 +69,14 @@ QString Caption(const char *id)
     return MainActions::Text(QString::fromLatin1(id), language);
 }
 
+// The component data window stops following the selection while frames are stored.
+void UncheckNcAutoMove()
+{
+    if (QObject *nc = gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::NcData) : nullptr)
+        if (QObject *box = nc->findChild<QObject *>(QStringLiteral("CkbNcAutoMove")))
+            box->setProperty("checked", false);
+}
+
 bool RunGoing()
 {
     return gTestRunning.load();
@@ -885,9 +893,7 @@ void TFrmAoiFov::BuildComponentFrames(bool final)
         if (tool != kToolSelect) {
             if (TooSmall(m_workWidth, m_workHeight))
                 return;
-            if (QObject *nc = gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::NcData) : nullptr)
-                if (QObject *box = nc->findChild<QObject *>(QStringLiteral("CkbNcAutoMove")))
-                    box->setProperty("checked", false);
+            UncheckNcAutoMove();
             if (gdsProgMain)
                 gdsProgMain->SetYJID(gdsProgMain->YJID() + 1);
             if (!FieldFrames::AddCompAtView(keyword, m_workLeft, m_workTop, m_workWidth, m_workHeight))
@@ -976,9 +982,7 @@ void TFrmAoiFov::FraBodyMouseUp()
 {
     if (RunGoing())
         return;
-    if (QObject *nc = gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::NcData) : nullptr)
-        if (QObject *box = nc->findChild<QObject *>(QStringLiteral("CkbNcAutoMove")))
-            box->setProperty("checked", false);
+    UncheckNcAutoMove();
     StoreFocusedComponents(false);
 }
 

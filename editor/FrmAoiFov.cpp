@@ -2,6 +2,7 @@
 
 #include "editor/FormPublicFunc.h"
 #include "editor/FrameCanvas.h"
+#include "editor/FrameGenerator.h"
 #include "editor/FrmMain.h"
 #include "editor/MainActions.h"
 #include "editor/MyFrame.h"
@@ -17,6 +18,7 @@
 #include "foundation/store/dsMachine.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsProgMain.h"
 #include "foundation/store/dsSysConfigure.h"
 #include "machine/RunState.h"
 #include "machine/devices/MachineState.h"
@@ -27,6 +29,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -44,6 +47,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TFrmAoiFov *gFrmAoiFov = nullptr;
@@ -57,12 +61,20 @@ Q_LOGGING_CATEGORY(lcFieldView, "aoi.editor.fieldview")
 
 constexpr int kEdgeSize = 34;
 constexpr int kPadSize = 28;
-constexpr int kToolMoveTo = 300;
+using FrameGenerator::kToolMoveTo;
 
 QString Caption(const char *id)
 {
     const int language = gLanguage.load() > 0 ? gLanguage.load() : 1;
     return MainActions::Text(QString::fromLatin1(id), language);
+}
+
+// The component data window stops following the selection while frames are stored.
+void UncheckNcAutoMove()
+{
+    if (QObject *nc = gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::NcData) : nullptr)
+        if (QObject *box = nc->findChild<QObject *>(QStringLiteral("CkbNcAutoMove")))
+            box->setProperty("checked", false);
 }
 
 bool RunGoing()
@@ -294,17 +306,40 @@ void TFrmAoiFov::BuildLayout()
         frame->Repaint();
         return frame;
     };
-    FraBody = templateFrame("FraBody");
-    Fra00 = templateFrame("Fra00");
-    Fra01 = templateFrame("Fra01");
-    Fra02 = templateFrame("Fra02");
-    Fra03 = templateFrame("Fra03");
-    Fra04 = templateFrame("Fra04");
-    Fra05 = templateFrame("Fra05");
-    Fra06 = templateFrame("Fra06");
-    Fra07 = templateFrame("Fra07");
-    Fra08 = templateFrame("Fra08");
-    FraBFH = templateFrame("FraBFH");
+    // The templates of the drawing tools with their design-time properties.
+    const auto toolFrame = [&templateFrame](int which) {
+        Tmyframe *frame = templateFrame(FrameGenerator::TemplateName(which).toLatin1().constData());
+        const FrameGenerator::TemplateDefaults d = FrameGenerator::DefaultsOf(which);
+        frame->WriteFrameColor(d.color);
+        frame->WriteFrameWidth(1);
+        if (d.handleSize > 0) {
+            frame->WriteFrameboxColor(d.handleColor);
+            frame->WriteFrameboxSize(d.handleSize);
+        }
+        frame->WriteWidth1(d.width1);
+        frame->WriteHeight1(d.height1);
+        frame->WriteFx(d.fx);
+        frame->WriteJx(d.jx);
+        frame->IsBody = d.isBody;
+        frame->EllipseYn = d.ellipse;
+        frame->NeedInspect = d.needInspect;
+        frame->InspectKind = d.kind;
+        frame->Visible = false;
+        frame->Repaint();
+        return frame;
+    };
+    using namespace FrameGenerator;
+    FraBody = toolFrame(Body);
+    Fra00 = toolFrame(F00);
+    Fra01 = toolFrame(F01);
+    Fra02 = toolFrame(F02);
+    Fra03 = toolFrame(F03);
+    Fra04 = toolFrame(F04);
+    Fra05 = toolFrame(F05);
+    Fra06 = toolFrame(F06);
+    Fra07 = toolFrame(F07);
+    Fra08 = toolFrame(F08);
+    FraBFH = toolFrame(BFH);
     MarkBox = templateFrame("MarkBox");
     MarkBox->OnMouseUp = [this](QObject &, MouseButton, ShiftState, int, int) { MarkBoxMouseUp(); };
     // Every component frame made on the panel later shares one mouse-up handler.
@@ -358,9 +393,104 @@ void TFrmAoiFov::BuildActions()
     ActAddJt = NewPopAction("ActAddJt", 9922, Caption("ActAddJt"));
     ActBatchPaste = NewPopAction("ActBatchPaste", 9923, {});
     connect(ActAddJt, &QAction::triggered, this, [this] { ActAddJtExecute(); });
+    BuildTools();
     QAction *addJt = MnuPopPan->addAction(ActAddJt->text());
     addJt->setObjectName(QStringLiteral("N4"));
     connect(addJt, &QAction::triggered, ActAddJt, &QAction::trigger);
+}
+
+void TFrmAoiFov::BuildTools()
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("PanToolsBox"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    ToolGroup = new QButtonGroup(this);
+    ToolGroup->setObjectName(QStringLiteral("ToolGroup"));
+    ToolGroup->setExclusive(true);
+    const int language = gLanguage.load() > 0 ? gLanguage.load() : 1;
+    for (const FrameGenerator::ToolButton &tool : FrameGenerator::ToolButtons()) {
+        auto *button = new QToolButton(box);
+        button->setObjectName(QString::fromLatin1(tool.name));
+        const QString hint = language == 1 || language == 3 ? QString::fromUtf8(tool.hintChinese)
+                                                              : QString::fromLatin1(tool.hintEnglish);
+        button->setToolTip(hint);
+        button->setText(QString::fromLatin1(tool.keyword).left(4));
+        button->setProperty("tag", tool.tag);
+        button->setProperty("keyword", QString::fromLatin1(tool.keyword));
+        button->setCheckable(true);
+        button->setFixedSize(32, 24);
+        ToolGroup->addButton(button, tool.tag);
+        layout->addWidget(button);
+        if (tool.tag == FrameGenerator::kToolCompLib)
+            connect(button, &QToolButton::clicked, this, [this] { BtnCompLibClick(); });
+        else
+            connect(button, &QToolButton::clicked, this, [this, button] { BtnSelectClick(button); });
+    }
+    layout->addStretch(1);
+    PanTools->setWidget(box);
+    PanTools->setWidgetResizable(true);
+    PanTools->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    BtnSelect = ToolButton(FrameGenerator::kToolSelect);
+    BtnCompLib = ToolButton(FrameGenerator::kToolCompLib);
+    BtnSelect->setChecked(true);
+    PanTools->setToolTip(QStringLiteral("Select"));
+}
+
+QToolButton *TFrmAoiFov::ToolButton(int tag) const
+{
+    return qobject_cast<QToolButton *>(ToolGroup->button(tag));
+}
+
+void TFrmAoiFov::BtnSelectClick(QToolButton *button)
+{
+    if (!CkbViewFrame->isEnabled()) {
+        // The tool stays as it was.
+        if (QToolButton *current = ToolButton(PanTools->property("tag").toInt()))
+            current->setChecked(true);
+        return;
+    }
+    const int tag = button->property("tag").toInt();
+    button->setChecked(true);
+    PanTools->setProperty("tag", tag);
+    PanTools->setToolTip(button->property("keyword").toString());
+    m_dragArmed = 0;
+    if (RunGoing())
+        return;
+    EdTmp->setFocus();
+    QAction *viewComp = MainAction("ActEditViewComp");
+    if (viewComp && !viewComp->isChecked() && tag != FrameGenerator::kToolSelect && tag != kToolMoveTo) {
+        viewComp->trigger(); // checks the action and shows the component frames
+        PanViewMain->setFocus();
+        EdTmp->setFocus();
+    }
+}
+
+void TFrmAoiFov::BtnCompLibClick()
+{
+    BtnCompLib->setChecked(true);
+    PanTools->setProperty("tag", FrameGenerator::kToolCompLib);
+    PanTools->setToolTip(BtnCompLib->property("keyword").toString());
+    EdTmp->setFocus();
+    if (FrmMain && FrmMain->TsStandardLib) {
+        QWidget *page = FrmMain->TsStandardLib;
+        const FrameGenerator::StandardLibrarySeam &library = FrameGenerator::TheStandardLibrary();
+        if (QWidget *window = library.window ? library.window() : nullptr) {
+            if (window->parentWidget() != page) {
+                window->setParent(page);
+                page->layout()->addWidget(window);
+            }
+            window->show();
+        }
+        page->setVisible(true);
+        FrmMain->PcMain->setCurrentWidget(page);
+    }
+    if (!MainChecked("ActEditViewComp")) {
+        const QAction *viewComp = MainAction("ActEditViewComp");
+        gPublicFunc.ShowTimedMessage(gPublicFunc.GetMsgText(QStringLiteral("S1370")) + QStringLiteral("\"") +
+                                     (viewComp ? viewComp->text() : QString()) + QStringLiteral("\""));
+    }
 }
 
 void TFrmAoiFov::FormCreate()
@@ -380,6 +510,8 @@ void TFrmAoiFov::FormCreate()
     m_clipWindows = std::make_unique<TdsNcCompD>();
     m_clipWindows->CreateTable();
     gFrmAoiFov = this;
+    if (!TheComponentStore())
+        SetComponentStore(&FrameGenerator::ProgramComponentStore());
     SetFieldView(this);
     SetEditorLink(this);
     if (gFormPublicFunc)
@@ -404,6 +536,8 @@ void TFrmAoiFov::FormDestroy()
         gFormPublicFunc->SetForm(FacadeForm::FieldView, nullptr);
     if (gFrmAoiFov == this)
         gFrmAoiFov = nullptr;
+    if (TheComponentStore() == &FrameGenerator::ProgramComponentStore())
+        SetComponentStore(nullptr);
 }
 
 void TFrmAoiFov::showEvent(QShowEvent *event)
@@ -732,18 +866,123 @@ void TFrmAoiFov::ImgMainClick()
             panel.At(i).WriteFocusMode(0);
 }
 
-void TFrmAoiFov::BuildComponentFrames(bool)
+void TFrmAoiFov::BuildComponentFrames(bool final)
 {
-    m_dragArmed = 0;
+    using namespace FrameGenerator;
+    Tmyframe *const templates[TemplateCount] = {FraBody, Fra00, Fra01, Fra02, Fra03, Fra04,
+                                                Fra05,   Fra06, Fra07, Fra08, FraBFH};
+    for (Tmyframe *frame : templates) {
+        frame->Visible = false;
+        frame->Repaint();
+    }
+    ShpM->Visible = false;
+    PanViewMain->update();
+    const int tool = PanTools->property("tag").toInt();
+    if (tool == kToolMoveTo || !m_dragArmed || !MainChecked("ActEditViewComp"))
+        return;
+    const int mode = gSideDataManage ? gSideDataManage->AppliModelID : 0;
+    const Drag drag{m_downX, m_downY, m_curX, m_curY};
+    WorkRect(drag, m_workLeft, m_workTop, m_workWidth, m_workHeight);
+    const QString keyword = PanTools->toolTip();
+    if (final) {
+        m_dragArmed = 0;
+        if (!HasCurrentMark()) {
+            gPublicFunc.ShowTimedMessage(gPublicFunc.GetMsgText(QStringLiteral("S2373")));
+            return;
+        }
+        if (tool != kToolSelect) {
+            if (TooSmall(m_workWidth, m_workHeight))
+                return;
+            UncheckNcAutoMove();
+            if (gdsProgMain)
+                gdsProgMain->SetYJID(gdsProgMain->YJID() + 1);
+            if (!FieldFrames::AddCompAtView(keyword, m_workLeft, m_workTop, m_workWidth, m_workHeight))
+                return;
+        }
+    }
+    if (tool == kToolSelect) {
+        if (final) {
+            SelectFramesInRect();
+        } else {
+            ShpM->Left = m_workLeft;
+            ShpM->Top = m_workTop;
+            ShpM->Width = m_workWidth;
+            ShpM->Height = m_workHeight;
+            ShpM->Visible = true;
+            PanViewMain->update();
+        }
+        return;
+    }
+    if (!final && TooSmall(m_workWidth, m_workHeight))
+        return;
+    const StandardLibrarySeam &library = TheStandardLibrary();
+    const bool libraryRows = library.hasRows && library.hasRows();
+    const Layout layout = LayoutTool(tool, drag, mode, libraryRows);
+    for (const FrameSpec &spec : layout.frames) {
+        Tmyframe &frame = *templates[spec.frame];
+        frame.WriteWidth1(spec.width1);
+        frame.WriteHeight1(spec.height1);
+        frame.WriteFx(spec.fx);
+        frame.WriteJx(spec.jx);
+        frame.Left = spec.left;
+        frame.Top = spec.top;
+        frame.Visible = !final && spec.shown;
+        frame.Repaint();
+    }
+    PanViewMain->update();
+    if (!final)
+        return;
+    TFrameModel *lastCopy = nullptr;
+    for (const FrameSpec &spec : layout.frames) {
+        if (!spec.stored)
+            continue;
+        Tmyframe &frame = *templates[spec.frame];
+        if (!spec.kind.isEmpty())
+            frame.InspectKind = spec.kind;
+        lastCopy = FieldFrames::CloneFrame(frame, spec.hint);
+        if (auto *copy = dynamic_cast<Tmyframe *>(lastCopy))
+            copy->PopupMenu = frame.PopupMenu;
+    }
+    if (tool == kToolIcSide)
+        FraBody->InspectKind = QStringLiteral("OTHER");
+    if (tool == kToolCompLib && lastCopy) {
+        TFramePanel &panel = PanViewMain->Panel();
+        for (int i = 0; i < panel.Count(); ++i)
+            panel.At(i).WriteFocusMode(0);
+        lastCopy->WriteFocusMode(1);
+        gPublicFunc.LinkSelectedComps(library.currentStandardId ? library.currentStandardId() : 0);
+    }
+    PanViewMain->update();
+}
+
+void TFrmAoiFov::SelectFramesInRect()
+{
+    TFramePanel &panel = PanViewMain->Panel();
+    const int right = m_workLeft + m_workWidth, bottom = m_workTop + m_workHeight;
+    const auto meets = [&](const TFrameModel &frame) {
+        return !frame.Fixed && frame.Left <= right && frame.Left + frame.Width >= m_workLeft &&
+               frame.Top <= bottom && frame.Top + frame.Height >= m_workTop;
+    };
+    std::vector<TFrameModel *> linked;
+    for (int i = 0; i < panel.Count(); ++i) {
+        TFrameModel &frame = panel.At(i);
+        if (frame.Fixed)
+            continue;
+        const bool met = meets(frame);
+        frame.WriteFocusMode(met ? 2 : 0);
+        if (met && frame.Linked)
+            linked.push_back(&frame);
+    }
+    for (TFrameModel *frame : linked)
+        FieldFrames::FocusCompFrames(*frame);
+    PanViewMain->update();
 }
 
 void TFrmAoiFov::FraBodyMouseUp()
 {
     if (RunGoing())
         return;
-    if (QObject *nc = gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::NcData) : nullptr)
-        if (QObject *box = nc->findChild<QObject *>(QStringLiteral("CkbNcAutoMove")))
-            box->setProperty("checked", false);
+    UncheckNcAutoMove();
     StoreFocusedComponents(false);
 }
 

@@ -29,6 +29,8 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class QToolButton;
+class QButtonGroup;
 class TCanvasShape;
 class TFrameCanvas;
 class TdsNcCompD;
@@ -47,6 +49,9 @@ public:
     QScrollArea *ScbViewMain;
     TFrameCanvas *PanViewMain;
     QScrollArea *PanTools;
+    // The drawing tools in PanTools, one down at a time; BtnSelect first.
+    QButtonGroup *ToolGroup;
+    QToolButton *BtnSelect, *BtnCompLib;
     QLineEdit *EdTmp;
     TCanvasShape *ShpM;
     Tmyframe *FraBody, *Fra00, *Fra01, *Fra02, *Fra03, *Fra04, *Fra05, *Fra06, *Fra07, *Fra08, *FraBFH;
@@ -95,9 +100,14 @@ public:
     void DrawCrosshair() override;
     void StoreFocusedFrame(TFrameModel &frame);
     Q_INVOKABLE void StoreFocusedComponents(bool withAngle);
-    // The frames the drag of the selected drawing tool makes; final at the mouse release. The
-    // drawing tools fill it in.
+    // The frames the drag of the selected drawing tool makes: laid out and shown while the mouse
+    // moves, a new component with one window per frame at the release (final).
     void BuildComponentFrames(bool final);
+    // A tool button pressed: its tag and keyword go to PanTools.
+    void BtnSelectClick(QToolButton *button);
+    void BtnCompLibClick();
+    // The button of a tag, null for none.
+    QToolButton *ToolButton(int tag) const;
 
     // IFieldView.
     void ShowPicture(const Bitmap24 &picture) override;
@@ -146,6 +156,9 @@ private:
     void FormDestroy();
     void BuildLayout();
     void BuildActions();
+    void BuildTools();
+    // The select tool's release: frames meeting the working rectangle selected, linked ones whole.
+    void SelectFramesInRect();
     QAction *NewPopAction(const char *name, int tag, const QString &caption);
     QLabel *NewPad(QWidget *parent, QFrame *&panel, const char *panelName, const char *name, const char *hint);
     QPushButton *NewStep(QWidget *parent, const char *name, const char *hint);

@@ -6,18 +6,22 @@
 
 #include "editor/FrameCanvas.h"
 #include "editor/FormPublicFunc.h"
+#include "editor/FrameGenerator.h"
 #include "editor/FrmMain.h"
 #include "editor/MyFrame.h"
 #include "foundation/AoiSys.h"
 #include "foundation/CameraMotion.h"
 #include "foundation/FieldFrames.h"
 #include "foundation/FovTools.h"
+#include "foundation/PublicFunc.h"
 #include "foundation/StartupData.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/dsJtData.h"
 #include "foundation/store/dsMachine.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsProgMain.h"
+#include "foundation/store/dsStandardM.h"
 #include "foundation/store/dsSysConfigure.h"
 #include "machine/RunState.h"
 #include "machine/devices/MachineState.h"
@@ -33,6 +37,7 @@
 #include <QDockWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -119,12 +124,15 @@ int ShowFirstComponent(TFrmAoiFov &view)
     return yjid;
 }
 
+MachineSession *tSession = nullptr;
+
 // Runs the scenario in the main window of the simulated machine with the demo program open and the
 // first component's frames on the view.
 void WithFieldView(const std::function<void(TFrmAoiFov &view, int yjid)> &scenario)
 {
     const DemoSetup setup = DefaultDemoSetup();
     MachineSession session(1);
+    tSession = &session;
     ASSERT_TRUE(session.Prepare(setup, setup.board)) << session.Error().toStdString();
     session.Run([&] {
         ASSERT_TRUE(session.OpenProgram());
@@ -476,5 +484,247 @@ TEST(FieldViewFacade, MarkBoxPictureAndTemplates)
         EXPECT_EQ(ComponentFrameCount(view), 0);
         for (const char *name : {"FraBody", "Fra00", "Fra08", "FraBFH", "MarkBox"})
             EXPECT_TRUE(view.PanViewMain->findChild<Tmyframe *>(QString::fromLatin1(name))) << name;
+    });
+}
+
+namespace {
+
+// One stored window as read back from the program.
+struct WindowRow
+{
+    int yjidd = 0;
+    QString kind;
+    QString hint;
+    bool jx = false;
+    bool isBody = false;
+};
+
+std::vector<WindowRow> WindowsOf(int yjid)
+{
+    std::vector<WindowRow> rows;
+    TSideDataManage &doc = *gSideDataManage;
+    if (!doc.NcCompM->Locate(QStringLiteral("YJID"), yjid))
+        return rows;
+    TdsNcCompD &windows = *doc.NcCompD;
+    for (windows.First(); !windows.Eof(); windows.Next()) {
+        int owner = 0, yjidd = 0;
+        windows.GetYjidYjidd(owner, yjidd);
+        if (owner != yjid)
+            continue;
+        WindowRow row;
+        row.yjidd = yjidd;
+        bool needInspect = false;
+        QString loc;
+        int imgId = 0;
+        windows.GetWindowFlags(row.jx, needInspect, row.isBody, row.kind, loc, imgId);
+        row.hint = windows.GetFieldValue(QStringLiteral("Hint")).toString();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+int TimedMessagesWith(const QString &id)
+{
+    int count = 0;
+    const QString text = gPublicFunc.GetMsgText(id);
+    for (const ScriptedDialogs::Call &call : tSession->Dialogs().Calls())
+        count += call.what == ScriptedDialogs::What::TimedMessage && call.text.startsWith(text) ? 1 : 0;
+    return count;
+}
+
+// A left drag on the picture from (x0, y0) to (x1, y1) with the tool of the tag.
+void DragWith(TFrmAoiFov &view, int tag, int x0, int y0, int x1, int y1)
+{
+    view.ToolButton(tag)->click();
+    view.ImgMainMouseDown(MouseButton::Left, {}, x0, y0);
+    view.ImgMainMouseMove({}, (x0 + x1) / 2, (y0 + y1) / 2);
+    view.ImgMainMouseMove({}, x1, y1);
+    view.ImgMainMouseUp(MouseButton::Left, {}, x1, y1);
+}
+
+void CentreOf(TFrmAoiFov &view, int yjid, int &cx, int &cy)
+{
+    int angle = 0;
+    FieldFrames::GetFramesCentre(yjid, view.FramePanel(), cx, cy, angle);
+}
+
+} // namespace
+
+// A drag with each drawing tool over the first component's place makes one new component of the
+// tool's type with one window per laid-out frame, the kinds of the layout and the focus modes of
+// the copies; the preview shows the template frames meanwhile.
+TEST(FrameGeneratorOnTheView, EveryToolStoresItsComponent)
+{
+    WithFieldView([](TFrmAoiFov &view, int yjid) {
+        using namespace FrameGenerator;
+        int standardId = 0;
+        if (gdsStandardM && gdsStandardM->HasRecords()) {
+            gdsStandardM->First();
+            gdsStandardM->GetStandardID(standardId);
+        }
+        SetStandardLibrary({nullptr, [] { return true; }, [standardId] { return standardId; }});
+        int cx = 0, cy = 0;
+        CentreOf(view, yjid, cx, cy);
+        const QString shotDir = qEnvironmentVariable("AOI_TOOL_SHOTS");
+        const int mode = gSideDataManage->AppliModelID;
+        for (const ToolButton &tool : ToolButtons()) {
+            if (tool.tag == kToolSelect || tool.tag == kToolMoveTo)
+                continue;
+            SCOPED_TRACE(tool.name);
+            // Shown components again after the previous drag.
+            FrmMain->ActEditViewComp->setChecked(true);
+            const int before = gdsProgMain->YJID();
+            const Drag drag{cx - 40, cy + 15, cx + 40, cy - 15};
+            view.ToolButton(tool.tag)->click();
+            EXPECT_EQ(view.PanTools->property("tag").toInt(), tool.tag);
+            EXPECT_EQ(view.PanTools->toolTip(), QString::fromLatin1(tool.keyword));
+            view.ImgMainMouseDown(MouseButton::Left, {}, drag.downX, drag.downY);
+            view.ImgMainMouseMove({}, drag.curX, drag.curY);
+            const Layout layout = LayoutTool(tool.tag, drag, mode, true);
+            Tmyframe *templates[] = {view.FraBody, view.Fra00, view.Fra01, view.Fra02, view.Fra03, view.Fra04,
+                                     view.Fra05,   view.Fra06, view.Fra07, view.Fra08, view.FraBFH};
+            for (const FrameSpec &spec : layout.frames) {
+                EXPECT_EQ(templates[spec.frame]->Visible, spec.shown) << spec.frame;
+                EXPECT_EQ(templates[spec.frame]->Left, spec.left) << spec.frame;
+                EXPECT_EQ(templates[spec.frame]->Fx(), spec.fx) << spec.frame;
+            }
+            if (!shotDir.isEmpty()) {
+                // The preview alone, around the drag and enlarged.
+                std::vector<TFrameModel *> hidden;
+                TFramePanel &panel = view.FramePanel();
+                for (int i = 0; i < panel.Count(); ++i)
+                    if (!panel.At(i).Fixed && panel.At(i).Visible) {
+                        panel.At(i).Visible = false;
+                        hidden.push_back(&panel.At(i));
+                    }
+                const QRect around(cx - 100, cy - 80, 200, 160);
+                view.PanViewMain->grab(around).scaled(600, 480).save(shotDir + QStringLiteral("/") +
+                                                                     QString::fromLatin1(tool.name) +
+                                                                     QStringLiteral(".png"));
+                for (TFrameModel *frame : hidden)
+                    frame->Visible = true;
+            }
+            view.ImgMainMouseUp(MouseButton::Left, {}, drag.curX, drag.curY);
+            for (Tmyframe *frame : templates)
+                EXPECT_FALSE(frame->Visible);
+
+            const int yjidNew = gdsProgMain->YJID();
+            ASSERT_EQ(yjidNew, before + 1);
+            ASSERT_TRUE(gSideDataManage->NcCompM->Locate(QStringLiteral("YJID"), yjidNew));
+            QString type;
+            gSideDataManage->NcCompM->GetCompTypeID(type);
+            EXPECT_EQ(type, QString::fromLatin1(tool.keyword));
+            const std::vector<WindowRow> rows = WindowsOf(yjidNew);
+            std::vector<const FrameSpec *> stored;
+            for (const FrameSpec &spec : layout.frames)
+                if (spec.stored)
+                    stored.push_back(&spec);
+            ASSERT_EQ(rows.size(), stored.size());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (!stored[i]->kind.isEmpty())
+                    EXPECT_EQ(rows[i].kind, stored[i]->kind) << i;
+                EXPECT_EQ(rows[i].jx, stored[i]->jx) << i;
+                EXPECT_EQ(rows[i].hint, stored[i]->hint) << i;
+            }
+            const std::vector<TFrameModel *> copies = FramesOf(view, yjidNew);
+            ASSERT_EQ(copies.size(), stored.size());
+            for (size_t i = 0; i < copies.size(); ++i) {
+                if (tool.tag != kToolCompLib) // the link rebuilds the library component's frames
+                    EXPECT_EQ(copies[i]->FocusMode(), stored[i]->hint == QStringLiteral("1") ? 1 : 2) << i;
+                EXPECT_EQ(copies[i]->YJIDD, rows[i].yjidd) << i;
+            }
+            if (tool.tag == kToolCompLib) // the library component stays selected for the link
+                for (TFrameModel *copy : copies)
+                    EXPECT_GT(copy->FocusMode(), 0);
+        }
+        // The edge tool, the last one, gives the body template its own kind back.
+        EXPECT_EQ(view.FraBody->InspectKind, QStringLiteral("OTHER"));
+        SetStandardLibrary({});
+    });
+}
+
+// What a drag refuses: no mark block (also for the select tool), a drag under 20 pixels, a centre
+// outside the mark area (the id is used up, no window stored) and the library tool with an empty
+// library (the id is used up too).
+TEST(FrameGeneratorOnTheView, FailuresCreateNothing)
+{
+    WithFieldView([](TFrmAoiFov &view, int yjid) {
+        using namespace FrameGenerator;
+        int cx = 0, cy = 0;
+        CentreOf(view, yjid, cx, cy);
+        TSideDataManage &doc = *gSideDataManage;
+        const int comps = doc.NcCompM->RecordCount();
+        const int mark = doc.CurrentMark;
+        ASSERT_GE(mark, 0);
+
+        doc.CurrentMark = -1;
+        const int yjidBefore = gdsProgMain->YJID();
+        DragWith(view, kToolU3, cx - 40, cy - 15, cx + 40, cy + 15);
+        DragWith(view, kToolSelect, cx - 40, cy - 15, cx + 40, cy + 15);
+        EXPECT_EQ(TimedMessagesWith(QStringLiteral("S2373")), 2);
+        EXPECT_EQ(gdsProgMain->YJID(), yjidBefore);
+        doc.CurrentMark = mark;
+
+        DragWith(view, kToolU3, cx, cy, cx + 10, cy + 9);
+        EXPECT_EQ(gdsProgMain->YJID(), yjidBefore);
+        EXPECT_EQ(doc.NcCompM->RecordCount(), comps);
+
+        TMarkData &area = doc.Marks[static_cast<size_t>(mark)];
+        const double zbx0 = area.zbx0;
+        area.zbx0 += 100000;
+        DragWith(view, kToolU3, cx - 40, cy - 15, cx + 40, cy + 15);
+        area.zbx0 = zbx0;
+        EXPECT_EQ(gdsProgMain->YJID(), yjidBefore + 1);
+        EXPECT_EQ(TimedMessagesWith(QStringLiteral("S2372")), 1);
+        EXPECT_EQ(doc.NcCompM->RecordCount(), comps);
+        EXPECT_TRUE(FramesOf(view, yjidBefore + 1).empty());
+
+        SetStandardLibrary({});
+        DragWith(view, kToolCompLib, cx - 40, cy - 15, cx + 40, cy + 15);
+        EXPECT_EQ(gdsProgMain->YJID(), yjidBefore + 2);
+        EXPECT_EQ(doc.NcCompM->RecordCount(), comps + 1);
+        EXPECT_TRUE(WindowsOf(yjidBefore + 2).empty());
+        EXPECT_TRUE(FramesOf(view, yjidBefore + 2).empty());
+    });
+}
+
+// The select tool: the rubber band follows the drag, the release selects every frame the
+// rectangle touches and the whole of a linked component, and nothing else.
+TEST(FrameGeneratorOnTheView, SelectDragSelectsWhatItTouches)
+{
+    WithFieldView([](TFrmAoiFov &view, int yjid) {
+        using namespace FrameGenerator;
+        // A transistor of five windows beside the first component.
+        int cx = 0, cy = 0;
+        CentreOf(view, yjid, cx, cy);
+        DragWith(view, kToolU3, cx - 40, cy - 15, cx + 40, cy + 15);
+        std::vector<TFrameModel *> frames = FramesOf(view, gdsProgMain->YJID());
+        ASSERT_EQ(frames.size(), 5u);
+        TFrameModel &touched = *frames.back();
+        for (TFrameModel *frame : frames)
+            frame->Linked = false;
+        // A band whose left edge lies on the frame's right edge touches it.
+        const int x0 = touched.Left + touched.Width, y0 = touched.Top;
+        view.ToolButton(kToolSelect)->click();
+        view.ImgMainMouseDown(MouseButton::Left, {}, x0, y0);
+        view.ImgMainMouseMove({}, x0 + 3, y0 + 2);
+        EXPECT_TRUE(view.ShpM->Visible);
+        EXPECT_EQ(view.ShpM->BoundsRect(), QRect(x0, y0, 3, 2));
+        view.ImgMainMouseUp(MouseButton::Left, {}, x0 + 3, y0 + 2);
+        EXPECT_FALSE(view.ShpM->Visible);
+        EXPECT_EQ(touched.FocusMode(), 2);
+        TFramePanel &panel = view.FramePanel();
+        const QRect band(x0, y0, 4, 3);
+        for (int i = 0; i < panel.Count(); ++i) {
+            TFrameModel &frame = panel.At(i);
+            if (!frame.Fixed && !QRect(frame.Left, frame.Top, frame.Width + 1, frame.Height + 1).intersects(band))
+                EXPECT_EQ(frame.FocusMode(), 0) << frame.Name.toStdString();
+        }
+        // Linked: the whole component.
+        touched.Linked = true;
+        view.ImgMainMouseDown(MouseButton::Left, {}, x0, y0);
+        view.ImgMainMouseUp(MouseButton::Left, {}, x0 + 3, y0 + 2);
+        for (TFrameModel *frame : frames)
+            EXPECT_EQ(frame->FocusMode(), 2) << frame->Name.toStdString();
     });
 }

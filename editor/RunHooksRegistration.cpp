@@ -124,7 +124,8 @@ public:
     }
 };
 
-class MainStandardHelperHost : public IStandardHelperHost
+// The field-view steps of the default host, with the run state of the machine program.
+class MainStandardHelperHost : public FieldViewHelperHost
 {
 public:
     bool TestRunning() const override { return gTestRunning.load(); }

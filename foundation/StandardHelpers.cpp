@@ -37,52 +37,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcPublicFunc)
 
 namespace {
 
-// The host of a program without the editor's own: the field view and the run state through the
-// editor links; the NC data window, the standard link window and the overview are left alone.
-class FieldViewHost : public IStandardHelperHost
-{
-public:
-    bool TestRunning() const override { return TheEditorLink() && TheEditorLink()->TestRunning(); }
-    void FreeFrames() override
-    {
-        if (TheFieldView())
-            TheFieldView()->FramePanel().FreeComponentFrames();
-    }
-    void ShowCompFramesInView(bool askForMark) override { FieldFrames::ShowCompFramesInView(askForMark); }
-    std::vector<int> SelectedBodyCompIds() const override
-    {
-        std::vector<int> ids;
-        if (!TheFieldView())
-            return ids;
-        const TFramePanel &panel = TheFieldView()->FramePanel();
-        for (int i = 0; i < panel.Count(); ++i) {
-            const TFrameModel &frame = panel.At(i);
-            if (frame.FocusMode() > 0 && frame.IsBody &&
-                std::find(ids.begin(), ids.end(), frame.CompId) == ids.end())
-                ids.push_back(frame.CompId);
-        }
-        return ids;
-    }
-    void FocusFramesOfComps(const std::vector<int> &compIds) override
-    {
-        if (!TheFieldView())
-            return;
-        TFramePanel &panel = TheFieldView()->FramePanel();
-        for (int i = 0; i < panel.Count(); ++i) {
-            TFrameModel &frame = panel.At(i);
-            if (std::find(compIds.begin(), compIds.end(), frame.CompId) != compIds.end())
-                frame.WriteFocusMode(2);
-        }
-    }
-    QSize GetMaxFrameSize() const override
-    {
-        int width = 0, height = 0;
-        FieldFrames::GetMaxFrameSize(width, height);
-        return QSize(width, height);
-    }
-};
-
-FieldViewHost g_defaultHost;
+FieldViewHelperHost g_defaultHost;
 IStandardHelperHost *g_host = nullptr;
 bool g_standardsBound = false;
 // Data sources of StandardM and StandardD for a binding when the tables had none of their own.
@@ -240,6 +195,56 @@ CompTables ProgramCompTables()
                 if (gSideDataManage)
                     gSideDataManage->SetMaxYJIDD(yjidd);
             }};
+}
+
+bool FieldViewHelperHost::TestRunning() const
+{
+    return TheEditorLink() && TheEditorLink()->TestRunning();
+}
+
+void FieldViewHelperHost::FreeFrames()
+{
+    if (TheFieldView())
+        TheFieldView()->FramePanel().FreeComponentFrames();
+}
+
+void FieldViewHelperHost::ShowCompFramesInView(bool askForMark)
+{
+    FieldFrames::ShowCompFramesInView(askForMark);
+}
+
+std::vector<int> FieldViewHelperHost::SelectedBodyCompIds() const
+{
+    std::vector<int> ids;
+    if (!TheFieldView())
+        return ids;
+    const TFramePanel &panel = TheFieldView()->FramePanel();
+    for (int i = 0; i < panel.Count(); ++i) {
+        const TFrameModel &frame = panel.At(i);
+        if (frame.FocusMode() > 0 && frame.IsBody &&
+            std::find(ids.begin(), ids.end(), frame.CompId) == ids.end())
+            ids.push_back(frame.CompId);
+    }
+    return ids;
+}
+
+void FieldViewHelperHost::FocusFramesOfComps(const std::vector<int> &compIds)
+{
+    if (!TheFieldView())
+        return;
+    TFramePanel &panel = TheFieldView()->FramePanel();
+    for (int i = 0; i < panel.Count(); ++i) {
+        TFrameModel &frame = panel.At(i);
+        if (std::find(compIds.begin(), compIds.end(), frame.CompId) != compIds.end())
+            frame.WriteFocusMode(2);
+    }
+}
+
+QSize FieldViewHelperHost::GetMaxFrameSize() const
+{
+    int width = 0, height = 0;
+    FieldFrames::GetMaxFrameSize(width, height);
+    return QSize(width, height);
 }
 
 IStandardHelperHost &TheStandardHelperHost()

@@ -54,6 +54,20 @@ public:
     virtual void DrawMiniature() {}
 };
 
+// The host of a program without the editor's own: the field view and the run state through the
+// editor links; the NC data window, the standard link window and the overview are left alone.
+// Hosts of the programs derive from it, so the field-view steps keep working.
+class FieldViewHelperHost : public IStandardHelperHost
+{
+public:
+    bool TestRunning() const override;
+    void FreeFrames() override;
+    void ShowCompFramesInView(bool askForMark) override;
+    std::vector<int> SelectedBodyCompIds() const override;
+    void FocusFramesOfComps(const std::vector<int> &compIds) override;
+    QSize GetMaxFrameSize() const override;
+};
+
 struct StandardTables
 {
     TdsStandardM *StandardM = nullptr;

@@ -4,8 +4,8 @@
 // cross-hair drawn into the picture.
 #include "editor/FrmAoiFov.h"
 
-#include "editor/FrameCanvas.h"
 #include "editor/FormPublicFunc.h"
+#include "editor/FrameCanvas.h"
 #include "editor/FrameGenerator.h"
 #include "editor/FrmMain.h"
 #include "editor/MyFrame.h"
@@ -276,8 +276,8 @@ TEST(FieldViewWriteBack, FrameRescaledToTheComponentResolution)
         double x = 0, y = 0, mx = 0, my = 0, bx = 0, by = 0;
         windows.GetXmmYmm(x, y);
         const FieldViewStore::FieldGeometry field = view.CurrentField();
-        FieldViewStore::PixelToMachinePos(field, frame.Left + frame.Width / 2.0, frame.Top + frame.Height / 2.0,
-                                          mx, my);
+        FieldViewStore::PixelToMachinePos(field, frame.Left + frame.Width / 2.0,
+                                          frame.Top + frame.Height / 2.0, mx, my);
         FieldViewStore::MachineToBoardPos(doc.CurrentMark, mx, my, bx, by);
         EXPECT_NEAR(x, bx, 1e-9);
         EXPECT_NEAR(y, by, 1e-9);
@@ -598,9 +598,8 @@ TEST(FrameGeneratorOnTheView, EveryToolStoresItsComponent)
                         hidden.push_back(&panel.At(i));
                     }
                 const QRect around(cx - 100, cy - 80, 200, 160);
-                view.PanViewMain->grab(around).scaled(600, 480).save(shotDir + QStringLiteral("/") +
-                                                                     QString::fromLatin1(tool.name) +
-                                                                     QStringLiteral(".png"));
+                view.PanViewMain->grab(around).scaled(600, 480).save(
+                    shotDir + QStringLiteral("/") + QString::fromLatin1(tool.name) + QStringLiteral(".png"));
                 for (TFrameModel *frame : hidden)
                     frame->Visible = true;
             }
@@ -611,6 +610,15 @@ TEST(FrameGeneratorOnTheView, EveryToolStoresItsComponent)
             const int yjidNew = gdsProgMain->YJID();
             ASSERT_EQ(yjidNew, before + 1);
             ASSERT_TRUE(gSideDataManage->NcCompM->Locate(QStringLiteral("YJID"), yjidNew));
+            if (tool.tag == kToolCompLib) {
+                // The library component is linked to the library's current standard at once, which
+                // gives it the standard's type and windows.
+                int linked = 0;
+                gSideDataManage->NcCompM->GetStandardID(linked);
+                EXPECT_EQ(linked, standardId);
+                EXPECT_FALSE(WindowsOf(yjidNew).empty());
+                continue;
+            }
             QString type;
             gSideDataManage->NcCompM->GetCompTypeID(type);
             EXPECT_EQ(type, QString::fromLatin1(tool.keyword));
@@ -629,13 +637,9 @@ TEST(FrameGeneratorOnTheView, EveryToolStoresItsComponent)
             const std::vector<TFrameModel *> copies = FramesOf(view, yjidNew);
             ASSERT_EQ(copies.size(), stored.size());
             for (size_t i = 0; i < copies.size(); ++i) {
-                if (tool.tag != kToolCompLib) // the link rebuilds the library component's frames
-                    EXPECT_EQ(copies[i]->FocusMode(), stored[i]->hint == QStringLiteral("1") ? 1 : 2) << i;
+                EXPECT_EQ(copies[i]->FocusMode(), stored[i]->hint == QStringLiteral("1") ? 1 : 2) << i;
                 EXPECT_EQ(copies[i]->YJIDD, rows[i].yjidd) << i;
             }
-            if (tool.tag == kToolCompLib) // the library component stays selected for the link
-                for (TFrameModel *copy : copies)
-                    EXPECT_GT(copy->FocusMode(), 0);
         }
         // The edge tool, the last one, gives the body template its own kind back.
         EXPECT_EQ(view.FraBody->InspectKind, QStringLiteral("OTHER"));
@@ -717,7 +721,8 @@ TEST(FrameGeneratorOnTheView, SelectDragSelectsWhatItTouches)
         const QRect band(x0, y0, 4, 3);
         for (int i = 0; i < panel.Count(); ++i) {
             TFrameModel &frame = panel.At(i);
-            if (!frame.Fixed && !QRect(frame.Left, frame.Top, frame.Width + 1, frame.Height + 1).intersects(band))
+            if (!frame.Fixed &&
+                !QRect(frame.Left, frame.Top, frame.Width + 1, frame.Height + 1).intersects(band))
                 EXPECT_EQ(frame.FocusMode(), 0) << frame.Name.toStdString();
         }
         // Linked: the whole component.

@@ -5,8 +5,11 @@
 #include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/UiPump.h"
+#include "machine/devices/Dmc2210.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/SimMotion.h"
+#include "platform/devices/SimWorld.h"
+#include "platform/devices/dmc2210/Dmc2210Lib.h"
 
 #include <QLoggingCategory>
 
@@ -397,11 +400,22 @@ void tMotion::ExecutePendingMove()
 
 std::vector<MotionCandidate> KnownMotionCards()
 {
-    // The vendor cards join this list as their drivers arrive; until then the simulated machine
-    // stands in when it is enabled, and the card of last resort reports that there is no card.
+    // The simulated machine presents either the direct simulated card, first, or the DMC2210 card
+    // through its library; without the simulated machine the DMC2210 library finds no card, and the
+    // card of last resort reports that there is none.
     std::vector<MotionCandidate> cards;
-    if (gSimMachine.enabled)
+    const bool simulated = gSimMachine.enabled;
+    if (simulated && gSimMachine.motionCard == SimMotionCard::Direct)
         cards.push_back({[] { return static_cast<tMotion *>(new tSimMotion()); }, 40});
+    cards.push_back({[simulated] {
+                         Dmc2210Sim::SetInstalled(simulated && gSimMachine.motionCard == SimMotionCard::Dmc2210);
+                         if (simulated) {
+                             AttachSimWorldToClock();
+                             TheSimWorld().Stage().SetInstantMode(gSimMachine.instantMoves);
+                         }
+                         return static_cast<tMotion *>(new tDMC_2210());
+                     },
+                     50});
     cards.push_back({[] { return static_cast<tMotion *>(new NoMotionCard()); }, 10});
     return cards;
 }

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr size_t kMaxCalls = 200000;
+
 struct AxisFaults
 {
     double stuckUntilMs = -std::numeric_limits<double>::infinity();
@@ -44,6 +46,9 @@ void Enter(const char *name, std::vector<double> args)
     bool failing = false;
     {
         std::lock_guard lock(S().mutex);
+        // A long session polls the card millions of times: the log keeps the most recent calls.
+        if (S().calls.size() >= kMaxCalls)
+            S().calls.erase(S().calls.begin(), S().calls.begin() + kMaxCalls / 2);
         S().calls.push_back(call);
         hook = S().hook;
         failing = S().failing;

@@ -85,6 +85,7 @@ void Reset();
 void SetInstalled(bool installed);
 bool Installed();
 
+// The calls since the last ClearCalls or Reset (the most recent 100 000 at least).
 std::vector<Dmc2210Call> Calls();
 void ClearCalls();
 // Called after each call is logged (a test's hook into a sequence); empty: none.

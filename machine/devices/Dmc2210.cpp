@@ -217,15 +217,7 @@ bool tDMC_2210::AxisMoving(uint16_t axis, uint8_t &reason)
         reason = kStopNegativeLimit;
     if (status & kStatusLimit2Bit)
         reason = kStopPositiveLimit;
-    if (StatusShown()) {
-        const char *id = reason == kStopNegativeLimit   ? "S3355"
-                         : reason == kStopPositiveLimit ? "S3354"
-                         : reason == kStopServoAlarm    ? "S3353"
-                                                        : nullptr;
-        if (id)
-            ShowStatus(QString(axis == m_axisX ? "X " : "Y ") + MotionText(id));
-        UiPump::ProcessPendingMessages();
-    }
+    ReportStopReason(axis, reason);
     return false;
 }
 
@@ -363,19 +355,9 @@ bool tDMC_2210::MoveXY(uint8_t mode, int32_t speedDivisor, double x, double y, b
             const double ppm = Ppm(m_axisY);
             d2210_set_s_profile(m_axisY, 30 * ppm, 200 * ppm, 0.1, 0.1, 2000, 2000);
             d2210_s_pmove(m_axisY, Pulses(m_axisY, -60), 1);
-            bool stopped = false;
-            UiPump::WaitUntil(
-                [&] {
-                    if (ReadInput(m_lightCurtainInput))
-                        StopXY();
-                    if (StopRequested()) {
-                        stopped = true;
-                        return true;
-                    }
-                    return XYDone();
-                },
-                10000, 1);
-            if (stopped)
+            // After 10 s the move goes on from wherever Y is; only a stop ends it.
+            WaitWhileMoving([this] { return XYDone(); }, 10000);
+            if (StopRequested())
                 return false;
         }
         // A divisor below 1 would mean a faster move than the profile allows, or a division by zero.

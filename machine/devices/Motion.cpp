@@ -150,6 +150,19 @@ void tMotion::ShowStatus(const QString &text)
         m_statusPanel(text);
 }
 
+void tMotion::ReportStopReason(uint16_t axis, uint8_t reason)
+{
+    if (!StatusShown())
+        return;
+    const char *id = reason == kStopNegativeLimit   ? "S3355"
+                     : reason == kStopPositiveLimit ? "S3354"
+                     : reason == kStopServoAlarm    ? "S3353"
+                                                    : nullptr;
+    if (id)
+        ShowStatus(QString(axis == m_axisX ? "X " : "Y ") + MotionText(id));
+    UiPump::ProcessPendingMessages();
+}
+
 bool tMotion::CheckSoftLimit(bool showMessage, uint16_t axis, double target)
 {
     double x = 0, y = 0;

@@ -170,6 +170,9 @@ protected:
     bool WaitWhileMoving(const std::function<bool()> &done, uint32_t timeoutMs);
     // The frame of Home: status texts, homed and busy flags around sequence.
     bool HomeFrame(const std::function<bool()> &sequence);
+    // With a language component and a status panel: shows "X " or "Y " and the text of a limit or
+    // alarm stop reason, then processes pending messages.
+    void ReportStopReason(uint16_t axis, uint8_t reason);
     // A motion text of the message table in the active language.
     static QString MotionText(const char *id);
     void ShowStatus(const QString &text);

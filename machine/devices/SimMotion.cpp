@@ -299,15 +299,7 @@ bool tSimMotion::AxisMoving(uint16_t axis, uint8_t &reason)
         reason = kStopNegativeLimit;
     if (stageReason == SimStopReason::PositiveLimit)
         reason = kStopPositiveLimit;
-    if (StatusShown()) {
-        const char *id = reason == kStopNegativeLimit   ? "S3355"
-                         : reason == kStopPositiveLimit ? "S3354"
-                         : reason == kStopServoAlarm    ? "S3353"
-                                                        : nullptr;
-        if (id)
-            ShowStatus(QString(axis == m_axisX ? "X " : "Y ") + MotionText(id));
-        UiPump::ProcessPendingMessages();
-    }
+    ReportStopReason(axis, reason);
     return false;
 }
 

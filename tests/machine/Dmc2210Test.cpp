@@ -630,3 +630,32 @@ TEST_F(Dmc2210Test, CreateMotionAndClampMotionSpeeds)
     gSimMachine.enabled = false;
     EXPECT_EQ(CreateMotion()->CardName(), kNoMotionCardName);
 }
+
+// The card's counters as the library reports them: the Y encoder counts against the command
+// counter; a slow axis takes correspondingly longer for the same move.
+TEST_F(Dmc2210Test, CountersAndASlowAxis)
+{
+    auto card = Card();
+    ASSERT_TRUE(card->MoveXY(0, 1, 40, -40, false));
+    ASSERT_TRUE(card->WaitXYDone(5000));
+    EXPECT_EQ(d2210_get_position(0), 4000);
+    EXPECT_EQ(d2210_get_encoder(0), 4000);
+    EXPECT_EQ(d2210_get_position(1), -4000);
+    EXPECT_EQ(d2210_get_encoder(1), 4000);
+
+    // 100 mm at 20..50 mm/s, 0.1 s up and 0.15 s down: about 2.1 s at full speed.
+    card->SetAxisProfile(0, 20, 50, 0.1, 0.05);
+    const auto moveTime = [&](double factor, double target) {
+        Dmc2210Sim::SetSpeedFactor(0, factor);
+        card->ClearStop();
+        const int64_t start = clock.NowMs();
+        EXPECT_TRUE(card->MoveAxis(0, target, 1));
+        EXPECT_TRUE(card->WaitXYDone(60000));
+        EXPECT_NEAR(TheSimWorld().Stage().PhysicalMm(0), target, 1e-6);
+        return static_cast<double>(clock.NowMs() - start);
+    };
+    const double normal = moveTime(1, 140);
+    const double slow = moveTime(0.5, 40);
+    EXPECT_GT(normal, 2000);
+    EXPECT_GT(slow, 1.8 * normal);
+}

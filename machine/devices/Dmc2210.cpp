@@ -85,16 +85,7 @@ QString tDMC_2210::CardName()
 
 void tDMC_2210::SetupAxes(uint16_t x, uint16_t y, uint16_t z)
 {
-    m_axisX = x;
-    m_axisY = y;
-    m_axisZ = z;
-    m_axisNames = {"", "", "", ""};
-    if (x < 4)
-        m_axisNames[x] = "X";
-    if (y < 4)
-        m_axisNames[y] = "Y";
-    if (z < 4)
-        m_axisNames[z] = "Z";
+    StoreAxes(x, y, z);
     if (!CardPresent())
         return;
     Guarded("axis set-up", 0, [this] {

@@ -25,13 +25,7 @@ namespace {
 class NoMotionCard : public tMotion
 {
 public:
-    void SetupAxes(uint16_t x, uint16_t y, uint16_t z) override
-    {
-        m_axisX = x;
-        m_axisY = y;
-        m_axisZ = z;
-        m_axisNames = {"X", "Y", "Z", ""};
-    }
+    void SetupAxes(uint16_t x, uint16_t y, uint16_t z) override { StoreAxes(x, y, z); }
     int ClearOutput(int) override { return 0; }
     int SetOutput(int) override { return 0; }
     bool ReadInput(int) override { return false; }
@@ -148,6 +142,20 @@ void tMotion::ShowStatus(const QString &text)
 {
     if (StatusShown())
         m_statusPanel(text);
+}
+
+void tMotion::StoreAxes(uint16_t x, uint16_t y, uint16_t z)
+{
+    m_axisX = x;
+    m_axisY = y;
+    m_axisZ = z;
+    m_axisNames = {"", "", "", ""};
+    if (x < 4)
+        m_axisNames[x] = "X";
+    if (y < 4)
+        m_axisNames[y] = "Y";
+    if (z < 4)
+        m_axisNames[z] = "Z";
 }
 
 void tMotion::ReportStopReason(uint16_t axis, uint8_t reason)

@@ -56,16 +56,7 @@ void tSimMotion::LoadProfile(uint16_t axis, const AxisProfile &profile, double f
 
 void tSimMotion::SetupAxes(uint16_t x, uint16_t y, uint16_t z)
 {
-    m_axisX = x;
-    m_axisY = y;
-    m_axisZ = z;
-    m_axisNames = {"", "", "", ""};
-    if (x < 4)
-        m_axisNames[x] = "X";
-    if (y < 4)
-        m_axisNames[y] = "Y";
-    if (z < 4)
-        m_axisNames[z] = "Z";
+    StoreAxes(x, y, z);
     StopXY();
     ClearStop();
     for (uint16_t axis : {m_axisX, m_axisY}) {

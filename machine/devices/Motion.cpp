@@ -5,8 +5,11 @@
 #include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/UiPump.h"
+#include "machine/devices/Dmc2210.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/SimMotion.h"
+#include "platform/devices/SimWorld.h"
+#include "platform/devices/dmc2210/Dmc2210Lib.h"
 
 #include <QLoggingCategory>
 
@@ -22,13 +25,7 @@ namespace {
 class NoMotionCard : public tMotion
 {
 public:
-    void SetupAxes(uint16_t x, uint16_t y, uint16_t z) override
-    {
-        m_axisX = x;
-        m_axisY = y;
-        m_axisZ = z;
-        m_axisNames = {"X", "Y", "Z", ""};
-    }
+    void SetupAxes(uint16_t x, uint16_t y, uint16_t z) override { StoreAxes(x, y, z); }
     int ClearOutput(int) override { return 0; }
     int SetOutput(int) override { return 0; }
     bool ReadInput(int) override { return false; }
@@ -145,6 +142,33 @@ void tMotion::ShowStatus(const QString &text)
 {
     if (StatusShown())
         m_statusPanel(text);
+}
+
+void tMotion::StoreAxes(uint16_t x, uint16_t y, uint16_t z)
+{
+    m_axisX = x;
+    m_axisY = y;
+    m_axisZ = z;
+    m_axisNames = {"", "", "", ""};
+    if (x < 4)
+        m_axisNames[x] = "X";
+    if (y < 4)
+        m_axisNames[y] = "Y";
+    if (z < 4)
+        m_axisNames[z] = "Z";
+}
+
+void tMotion::ReportStopReason(uint16_t axis, uint8_t reason)
+{
+    if (!StatusShown())
+        return;
+    const char *id = reason == kStopNegativeLimit   ? "S3355"
+                     : reason == kStopPositiveLimit ? "S3354"
+                     : reason == kStopServoAlarm    ? "S3353"
+                                                    : nullptr;
+    if (id)
+        ShowStatus(QString(axis == m_axisX ? "X " : "Y ") + MotionText(id));
+    UiPump::ProcessPendingMessages();
 }
 
 bool tMotion::CheckSoftLimit(bool showMessage, uint16_t axis, double target)
@@ -397,11 +421,22 @@ void tMotion::ExecutePendingMove()
 
 std::vector<MotionCandidate> KnownMotionCards()
 {
-    // The vendor cards join this list as their drivers arrive; until then the simulated machine
-    // stands in when it is enabled, and the card of last resort reports that there is no card.
+    // The simulated machine presents either the direct simulated card, first, or the DMC2210 card
+    // through its library; without the simulated machine the DMC2210 library finds no card, and the
+    // card of last resort reports that there is none.
     std::vector<MotionCandidate> cards;
-    if (gSimMachine.enabled)
+    const bool simulated = gSimMachine.enabled;
+    if (simulated && gSimMachine.motionCard == SimMotionCard::Direct)
         cards.push_back({[] { return static_cast<tMotion *>(new tSimMotion()); }, 40});
+    cards.push_back({[simulated] {
+                         Dmc2210Sim::SetInstalled(simulated && gSimMachine.motionCard == SimMotionCard::Dmc2210);
+                         if (simulated) {
+                             AttachSimWorldToClock();
+                             TheSimWorld().Stage().SetInstantMode(gSimMachine.instantMoves);
+                         }
+                         return static_cast<tMotion *>(new tDMC_2210());
+                     },
+                     50});
     cards.push_back({[] { return static_cast<tMotion *>(new NoMotionCard()); }, 10});
     return cards;
 }

@@ -170,6 +170,11 @@ protected:
     bool WaitWhileMoving(const std::function<bool()> &done, uint32_t timeoutMs);
     // The frame of Home: status texts, homed and busy flags around sequence.
     bool HomeFrame(const std::function<bool()> &sequence);
+    // Stores the axis numbers and names them "X", "Y", "Z" (the first step of SetupAxes).
+    void StoreAxes(uint16_t x, uint16_t y, uint16_t z);
+    // With a language component and a status panel: shows "X " or "Y " and the text of a limit or
+    // alarm stop reason, then processes pending messages.
+    void ReportStopReason(uint16_t axis, uint8_t reason);
     // A motion text of the message table in the active language.
     static QString MotionText(const char *id);
     void ShowStatus(const QString &text);

@@ -9,41 +9,6 @@
 #include <cmath>
 #include <mutex>
 
-namespace {
-
-// Pattern bits (b0 = 1 .. b3 = 8) of the light-pattern codes in light modes 0 and 1; -1: not a pattern.
-int PatternBits(int code)
-{
-    switch (code) {
-    case 7:
-    case 15:
-        return 0;
-    case 8:
-        return 8;
-    case 14:
-        return 4;
-    case 200:
-        return 1 | 2;
-    case 201:
-        return 1 | 2 | 8;
-    case 202:
-        return 1;
-    case 203:
-        return 1 | 8;
-    case 204:
-        return 1 | 4;
-    case 205:
-        return 1 | 4 | 8;
-    case 206:
-        return 2 | 4;
-    case 207:
-        return 2 | 4 | 8;
-    default:
-        return -1;
-    }
-}
-
-} // namespace
 
 double MachineClockMs()
 {
@@ -72,11 +37,6 @@ tSimMotion::~tSimMotion()
     LightsOff();
 }
 
-void tSimMotion::Delay(double ms)
-{
-    TheClock().PreciseDelayMs(ms);
-}
-
 double tSimMotion::PositionMm(uint16_t axis) const
 {
     const double ppm = axis < 4 && m_pulsesPerMm[axis] > 0 ? m_pulsesPerMm[axis] : 1;
@@ -96,16 +56,7 @@ void tSimMotion::LoadProfile(uint16_t axis, const AxisProfile &profile, double f
 
 void tSimMotion::SetupAxes(uint16_t x, uint16_t y, uint16_t z)
 {
-    m_axisX = x;
-    m_axisY = y;
-    m_axisZ = z;
-    m_axisNames = {"", "", "", ""};
-    if (x < 4)
-        m_axisNames[x] = "X";
-    if (y < 4)
-        m_axisNames[y] = "Y";
-    if (z < 4)
-        m_axisNames[z] = "Z";
+    StoreAxes(x, y, z);
     StopXY();
     ClearStop();
     for (uint16_t axis : {m_axisX, m_axisY}) {
@@ -339,15 +290,7 @@ bool tSimMotion::AxisMoving(uint16_t axis, uint8_t &reason)
         reason = kStopNegativeLimit;
     if (stageReason == SimStopReason::PositiveLimit)
         reason = kStopPositiveLimit;
-    if (StatusShown()) {
-        const char *id = reason == kStopNegativeLimit   ? "S3355"
-                         : reason == kStopPositiveLimit ? "S3354"
-                         : reason == kStopServoAlarm    ? "S3353"
-                                                        : nullptr;
-        if (id)
-            ShowStatus(QString(axis == m_axisX ? "X " : "Y ") + MotionText(id));
-        UiPump::ProcessPendingMessages();
-    }
+    ReportStopReason(axis, reason);
     return false;
 }
 
@@ -373,98 +316,9 @@ bool tSimMotion::GotoLoadPosition(bool moveY)
     return reached;
 }
 
-void tSimMotion::WritePattern(int bits)
+bool tSimMotion::OutputLevel(int bit)
 {
-    const bool b[4] = {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
-    if (m_lightMode == 2) {
-        const bool want[4] = {!b[1], !b[2], !b[0], !b[3]};
-        bool same = true;
-        for (int i = 0; i < 4; ++i)
-            same = same && m_world.Io().Output(4 + i) == want[i];
-        if (same)
-            return;
-        for (int i = 0; i < 4; ++i)
-            want[i] ? SetOutput(4 + i) : ClearOutput(4 + i);
-        Delay(12);
-        return;
-    }
-    for (int i = 0; i < 4; ++i)
-        b[i] ? SetOutput(4 + i) : ClearOutput(4 + i);
-}
-
-void tSimMotion::ResetLights()
-{
-    if (m_lightMode == 2) {
-        WritePattern(m_lightOnPattern & 0xF);
-    } else if (m_lightMode == 0) {
-        ClearOutput(1);
-        SetOutput(2);
-    } else {
-        ClearOutput(1);
-        ClearOutput(2);
-    }
-}
-
-void tSimMotion::ApplyLightPattern(int patternCode, bool keepTrigger)
-{
-    if (m_lightMode == 2) {
-        ClearOutput(2);
-        ClearOutput(3);
-        ResetLights();
-        if (patternCode & 0x10)
-            (patternCode & 0x20) ? ClearOutput(1) : SetOutput(1);
-        ClearOutput(2);
-        SetOutput(3);
-        Delay(25);
-        SetOutput(2);
-        SetOutput(3);
-        return;
-    }
-    SetOutput(3);
-    ResetLights();
-    const int bits = PatternBits(patternCode);
-    if (bits >= 0)
-        WritePattern(bits);
-    if (patternCode >= 200 && patternCode <= 207) {
-        Delay(5);
-        ClearOutput(3);
-        Delay(50);
-        SetOutput(3);
-        Delay(5);
-        WritePattern(0);
-    } else {
-        Delay(5);
-        ClearOutput(3);
-        Delay(12);
-        if (!keepTrigger)
-            SetOutput(3);
-    }
-}
-
-void tSimMotion::LightsOn()
-{
-    if (gSerialLight) {
-        if (ISerialLight *light = SerialLightController())
-            light->LightOn(gLightChannelMask, 0);
-        return;
-    }
-    ApplyLightPattern(m_lightOnPattern, true);
-}
-
-void tSimMotion::LightsOff()
-{
-    if (gSerialLight) {
-        if (ISerialLight *light = SerialLightController())
-            light->LightOff();
-        return;
-    }
-    if (m_lightMode == 2) {
-        SetOutput(2);
-        SetOutput(3);
-        WritePattern(0);
-    } else {
-        SetOutput(3);
-    }
+    return m_world.Io().Output(bit);
 }
 
 bool tSimMotion::BoardPresent()

@@ -4,13 +4,13 @@
 // (lights on outputs 4-7, trigger on output 3, light modes 0-2). Moves take their profile's time on
 // TheClock unless the simulated machine runs in instant mode. The card is always present.
 
-#include "machine/devices/Motion.h"
+#include "machine/devices/LightOutputs.h"
 
 class SimWorld;
 
 inline const char *const kSimMotionCardName = "Simulated MotionCard";
 
-class tSimMotion : public tMotion
+class tSimMotion : public tLightOutputCard
 {
 public:
     tSimMotion();
@@ -39,10 +39,6 @@ public:
     bool CardPresent() override { return true; }
     QString CardName() override { return kSimMotionCardName; }
     bool GotoLoadPosition(bool moveY) override;
-    void ResetLights() override;
-    void ApplyLightPattern(int patternCode, bool keepTrigger) override;
-    void LightsOn() override;
-    void LightsOff() override;
     bool BoardPresent() override;
     bool RetractY() override;
     bool SafetyTripped() override;
@@ -56,13 +52,13 @@ public:
         kStatusHome = 16,
     };
 
+protected:
+    bool OutputLevel(int bit) override;
+
 private:
     // Gives the card the axis profile with speeds multiplied by factor.
     void LoadProfile(uint16_t axis, const AxisProfile &profile, double factor);
     double PositionMm(uint16_t axis) const;
-    // Lights on outputs 4..7 from the four pattern bits b0..b3.
-    void WritePattern(int bits);
-    void Delay(double ms);
 
     SimWorld &m_world;
 };

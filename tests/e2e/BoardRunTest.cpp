@@ -12,6 +12,7 @@
 #include "machine/BoardCodes.h"
 #include "machine/DoMotion.h"
 #include "machine/devices/MachineState.h"
+#include "machine/devices/Motion.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -307,6 +308,25 @@ TEST_P(BoardRun, GoodBoardHasNoNg)
     // The name is <length>_<program>_<dd hhnnss000>.NG.
     EXPECT_TRUE(QFileInfo(file->fileName).fileName().startsWith(QStringLiteral("4_Demo_")))
         << file->fileName.toStdString();
+}
+
+// The same good board with the simulated machine presenting the DMC2210 card: the driver on the
+// card library homes, moves and lights for the whole run.
+TEST_P(BoardRun, GoodBoardOnTheDmc2210Card)
+{
+    gSimMachine.motionCard = SimMotionCard::Dmc2210;
+    const DemoSetup setup = DefaultDemoSetup();
+    RunOn(setup, setup.board, [&] {
+        ASSERT_EQ(gMotion->CardName(), QString::fromLatin1(kDmc2210Name));
+        ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText();
+        const QStringList texts = MainWindowTexts();
+        EXPECT_TRUE(AnyContains(texts, QStringLiteral("NG") + Msg("S1947") + QStringLiteral(":0/0")))
+            << texts.join(QStringLiteral(" | ")).toStdString();
+    });
+    const auto file = OnlyResult();
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->mqng.empty());
+    EXPECT_TRUE(NgComponents(*file).empty());
 }
 
 // A missing and a shifted component: exactly those two are NG, each named by its windows' result

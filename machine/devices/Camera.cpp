@@ -2,7 +2,11 @@
 
 #include "foundation/core/Clock.h"
 #include "machine/devices/MachineState.h"
+#include "machine/devices/JAI500GE.h"
+#include "machine/devices/SV2000FCCamera.h"
 #include "machine/devices/SimCamera.h"
+#include "platform/devices/hv/HvDevice.h"
+#include "platform/devices/jai/JaiFactory.h"
 #include "vision/Bitmap24.h"
 
 #include <QLoggingCategory>
@@ -13,7 +17,7 @@ Q_LOGGING_CATEGORY(lcCamera, "aoi.machine.camera")
 
 namespace {
 
-// The camera of last resort: no camera answered; it never opens and takes no picture.
+// The camera of last resort, when no driver could even be made: it never opens and takes no picture.
 class NoCamera : public tCamera
 {
 public:
@@ -59,13 +63,27 @@ bool tCamera::StrobedTrigger(Bitmap24 &bitmap, int tries, const StrobeCallback &
 
 std::vector<CameraCandidate> KnownCameras()
 {
-    // The vendor cameras join this list as their drivers arrive; until then the simulated machine
-    // stands in when it is enabled, and the camera of last resort reports that there is none.
+    // The vendor libraries here are stand-ins with the simulated machine behind them: it says which
+    // camera answers, and it is set up for the board before that camera opens.
+    const bool simulated = gSimMachine.enabled;
+    const SimCameraModel model = gSimMachine.camera;
+    TheJaiSim().SetConnected(simulated && model == SimCameraModel::Jai);
+    TheHvSim().SetConnected(simulated && model == SimCameraModel::Sv2000fc);
+    const auto prepare = [simulated, model](int shutterPreset) {
+        if (!simulated || (model != SimCameraModel::Jai && model != SimCameraModel::Sv2000fc))
+            return;
+        QString error;
+        if (!PrepareSimulatedMachine(shutterPreset, error))
+            qCWarning(lcCamera) << "simulated machine keeps its board:" << error;
+    };
     std::vector<CameraCandidate> cameras;
-    if (gSimMachine.enabled)
+    if (simulated && model == SimCameraModel::Simulated)
         cameras.push_back({[] { return static_cast<tCamera *>(new tSimCamera()); }, gSimMachine.cameraWidth,
-                           gSimMachine.cameraHeight});
-    cameras.push_back({[] { return static_cast<tCamera *>(new NoCamera()); }, 1628, 1236});
+                           gSimMachine.cameraHeight, {}});
+    cameras.push_back({[] { return static_cast<tCamera *>(new tJAI500GE()); }, tJAI500GE::kWidth,
+                       tJAI500GE::kHeight, prepare});
+    cameras.push_back({[] { return static_cast<tCamera *>(new tSV2000FCCamera()); }, tSV2000FCCamera::kWidth,
+                       tSV2000FCCamera::kHeight, prepare});
     return cameras;
 }
 
@@ -81,6 +99,8 @@ tCamera *CreateCameraFrom(const std::vector<CameraCandidate> &candidates, bool s
             camera.reset(candidates[i].create ? candidates[i].create() : nullptr);
             if (!camera)
                 continue;
+            if (candidates[i].prepare)
+                candidates[i].prepare(shutterPreset);
             camera->SetShutterPreset(shutterPreset);
             camera->Open(showMessage);
             gCameraWidth = candidates[i].width;

@@ -59,16 +59,19 @@ protected:
     TsiLang *m_lang = nullptr;
 };
 
-// One camera CreateCamera may use: how to make its driver (may throw or return null) and its picture size.
+// One camera CreateCamera may use: how to make its driver (may throw or return null), its picture
+// size, and what to set up before it opens (given the shutter preset; may be empty).
 struct CameraCandidate
 {
     std::function<tCamera *()> create;
     int width = 0;
     int height = 0;
+    std::function<void(int shutterPreset)> prepare;
 };
 
-// The cameras this program knows, in the order they are tried; the last one is kept whether it
-// opened or not.
+// The cameras this program knows, in the order they are tried: the simulated camera when the
+// simulated machine has it connected, then the GigE camera, then the SV2000FC camera, which is kept
+// whether it opened or not.
 std::vector<CameraCandidate> KnownCameras();
 tCamera *CreateCameraFrom(const std::vector<CameraCandidate> &candidates, bool showMessage,
                           int shutterPreset);

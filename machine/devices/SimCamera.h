@@ -14,6 +14,11 @@ class SimWorld;
 
 inline const char *const kSimCameraName = "Simulated Camera";
 
+// Sets the simulated machine up for a camera at this shutter preset (resolution index): its clock,
+// the board of the settings and where it lies, the camera's optics. False, with why, when the board
+// picture file cannot be read; the board then stays as it was.
+bool PrepareSimulatedMachine(int shutterPreset, QString &error);
+
 class tSimCamera : public tCamera
 {
 public:
@@ -37,10 +42,6 @@ public:
     QString LastError() const { return m_lastError; }
 
 private:
-    void ApplyOptics();
-    // The demonstration board with the defects of the settings in place of the good one.
-    void UseDefectiveDemoBoard();
-
     SimWorld &m_world;
     bool m_open = false;
     StrobeCallback m_beforeSnap;

@@ -1,6 +1,7 @@
 #include "machine/devices/Camera.h"
 
 #include "foundation/core/Clock.h"
+#include "foundation/core/UiPump.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/JAI500GE.h"
 #include "machine/devices/SV2000FCCamera.h"
@@ -11,6 +12,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcCamera, "aoi.machine.camera")
@@ -18,7 +20,7 @@ Q_LOGGING_CATEGORY(lcCamera, "aoi.machine.camera")
 namespace {
 
 // The camera of last resort, when no driver could even be made: it never opens and takes no picture.
-class NoCamera : public tCamera
+class NoCamera : public tStrobedCamera
 {
 public:
     bool Open(bool) override { return false; }
@@ -29,20 +31,11 @@ public:
     void AfterTrigger() override {}
     bool Snap(Bitmap24 &bitmap, uint32_t, int tries) override
     {
-        return StrobedTrigger(bitmap, tries, m_beforeSnap, m_afterSnap);
+        return StrobedTrigger(bitmap, tries);
     }
     void SetShutterPreset(int index) override { m_shutterPreset = index; }
     QString GetName() override { return kNoCameraName; }
-    void SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap) override
-    {
-        m_beforeSnap = std::move(beforeSnap);
-        m_afterSnap = std::move(afterSnap);
-    }
     void SetExposureMode(int mode) override { m_exposureMode = mode; }
-
-private:
-    StrobeCallback m_beforeSnap;
-    StrobeCallback m_afterSnap;
 };
 
 } // namespace
@@ -59,6 +52,18 @@ bool tCamera::StrobedTrigger(Bitmap24 &bitmap, int tries, const StrobeCallback &
     if (afterSnap)
         afterSnap();
     return triggered;
+}
+
+void tStrobedCamera::SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap)
+{
+    m_beforeSnap = std::move(beforeSnap);
+    m_afterSnap = std::move(afterSnap);
+}
+
+bool tStrobedCamera::WaitForFrame(uint32_t timeoutMs)
+{
+    return UiPump::WaitUntil([this] { return FrameReady(); },
+                             static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7fffffff)), 5);
 }
 
 std::vector<CameraCandidate> KnownCameras()

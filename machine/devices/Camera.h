@@ -59,10 +59,33 @@ protected:
     TsiLang *m_lang = nullptr;
 };
 
+// A camera driver whose snap runs the strobe callbacks it was given around its trigger.
+class tStrobedCamera : public tCamera
+{
+public:
+    void SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap) override;
+
+protected:
+    // Steps 1-4 of a snap with the stored callbacks.
+    bool StrobedTrigger(Bitmap24 &bitmap, int tries)
+    {
+        return tCamera::StrobedTrigger(bitmap, tries, m_beforeSnap, m_afterSnap);
+    }
+    // Polls FrameReady every 5 ms, serving the user interface, until it is true or timeoutMs passed.
+    bool WaitForFrame(uint32_t timeoutMs);
+
+    StrobeCallback m_beforeSnap;
+    StrobeCallback m_afterSnap;
+};
+
 // One camera CreateCamera may use: how to make its driver (may throw or return null), its picture
 // size, and what to set up before it opens (given the shutter preset; may be empty).
 struct CameraCandidate
 {
+    CameraCandidate(std::function<tCamera *()> make, int w, int h, std::function<void(int)> setUp = {})
+        : create(std::move(make)), width(w), height(h), prepare(std::move(setUp))
+    {
+    }
     std::function<tCamera *()> create;
     int width = 0;
     int height = 0;

@@ -213,22 +213,15 @@ void tJAI500GE::AfterTrigger()
 
 bool tJAI500GE::Snap(Bitmap24 &bitmap, uint32_t timeoutMs, int tries)
 {
-    if (!StrobedTrigger(bitmap, tries, m_beforeSnap, m_afterSnap))
+    if (!StrobedTrigger(bitmap, tries))
         return false;
-    return UiPump::WaitUntil([this] { return FrameReady(); },
-                             static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7fffffff)), 5);
+    return WaitForFrame(timeoutMs);
 }
 
 void tJAI500GE::SetShutterPreset(int index)
 {
     if (index != m_shutterPreset)
         m_shutterPreset = index;
-}
-
-void tJAI500GE::SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap)
-{
-    m_beforeSnap = std::move(beforeSnap);
-    m_afterSnap = std::move(afterSnap);
 }
 
 void tJAI500GE::SetExposureMode(int mode)

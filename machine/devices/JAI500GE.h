@@ -14,7 +14,7 @@
 inline const char *const kJaiCameraName = "JAI5000GE";
 inline const char *const kNoJaiCameraText = "There is no camera";
 
-class tJAI500GE : public tCamera
+class tJAI500GE : public tStrobedCamera
 {
 public:
     static constexpr int kWidth = 2456;
@@ -34,7 +34,6 @@ public:
     bool Snap(Bitmap24 &bitmap, uint32_t timeoutMs, int tries) override;
     void SetShutterPreset(int index) override;
     QString GetName() override { return kJaiCameraName; }
-    void SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap) override;
     void SetExposureMode(int mode) override;
 
 private:
@@ -45,8 +44,6 @@ private:
     void ReleaseHandles();
 
     bool m_open = false;
-    StrobeCallback m_beforeSnap;
-    StrobeCallback m_afterSnap;
     JaiFactoryHandle m_factory = nullptr;
     JaiCameraHandle m_camera = nullptr;
     JaiThreadHandle m_streamThread = nullptr;

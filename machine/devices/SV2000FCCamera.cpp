@@ -208,7 +208,7 @@ void tSV2000FCCamera::AfterTrigger()
 
 bool tSV2000FCCamera::Snap(Bitmap24 &bitmap, uint32_t timeoutMs, int tries)
 {
-    if (!StrobedTrigger(bitmap, tries, m_beforeSnap, m_afterSnap))
+    if (!StrobedTrigger(bitmap, tries))
         return false;
     TheClock().SleepMs(static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7fffffff)));
     for (int i = 0; i < 5; ++i) {
@@ -231,12 +231,6 @@ void tSV2000FCCamera::SetShutterPreset(int index)
 QString tSV2000FCCamera::GetName()
 {
     return m_open ? kSv2000fcCameraName : kNoCameraName;
-}
-
-void tSV2000FCCamera::SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap)
-{
-    m_beforeSnap = std::move(beforeSnap);
-    m_afterSnap = std::move(afterSnap);
 }
 
 void tSV2000FCCamera::SetExposureMode(int mode)

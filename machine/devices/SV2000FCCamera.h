@@ -16,7 +16,7 @@
 
 inline const char *const kSv2000fcCameraName = "SV2000FC Camera";
 
-class tSV2000FCCamera : public tCamera
+class tSV2000FCCamera : public tStrobedCamera
 {
 public:
     static constexpr int kWidth = 1628;
@@ -43,7 +43,6 @@ public:
     bool Snap(Bitmap24 &bitmap, uint32_t timeoutMs, int tries) override;
     void SetShutterPreset(int index) override;
     QString GetName() override;
-    void SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap) override;
     void SetExposureMode(int mode) override;
 
     // The exposure last sent to the camera, ms.
@@ -57,8 +56,6 @@ private:
 
     bool m_open = false;
     double m_exposure = 6.0;
-    StrobeCallback m_beforeSnap;
-    StrobeCallback m_afterSnap;
     HvHandle m_device = nullptr;
     std::vector<uint8_t> m_raw; // the snap buffer the library writes
     std::vector<uint8_t> m_rgb; // its conversion, rows bottom-up

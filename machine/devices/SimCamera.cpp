@@ -144,10 +144,9 @@ void tSimCamera::AfterTrigger()
 
 bool tSimCamera::Snap(Bitmap24 &bitmap, uint32_t timeoutMs, int tries)
 {
-    if (!StrobedTrigger(bitmap, tries, m_beforeSnap, m_afterSnap))
+    if (!StrobedTrigger(bitmap, tries))
         return false;
-    return UiPump::WaitUntil([this] { return FrameReady(); },
-                             static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7fffffff)), 5);
+    return WaitForFrame(timeoutMs);
 }
 
 void tSimCamera::SetShutterPreset(int index)
@@ -157,12 +156,6 @@ void tSimCamera::SetShutterPreset(int index)
     m_shutterPreset = index;
     if (m_open)
         ApplyOptics(m_world, m_shutterPreset);
-}
-
-void tSimCamera::SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap)
-{
-    m_beforeSnap = std::move(beforeSnap);
-    m_afterSnap = std::move(afterSnap);
 }
 
 void tSimCamera::SetExposureMode(int mode)

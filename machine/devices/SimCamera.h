@@ -19,7 +19,7 @@ inline const char *const kSimCameraName = "Simulated Camera";
 // picture file cannot be read; the board then stays as it was.
 bool PrepareSimulatedMachine(int shutterPreset, QString &error);
 
-class tSimCamera : public tCamera
+class tSimCamera : public tStrobedCamera
 {
 public:
     tSimCamera();
@@ -35,7 +35,6 @@ public:
     bool Snap(Bitmap24 &bitmap, uint32_t timeoutMs, int tries) override;
     void SetShutterPreset(int index) override;
     QString GetName() override { return kSimCameraName; }
-    void SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap) override;
     void SetExposureMode(int mode) override;
 
     // Why the last Open failed (empty after a successful one).
@@ -44,8 +43,6 @@ public:
 private:
     SimWorld &m_world;
     bool m_open = false;
-    StrobeCallback m_beforeSnap;
-    StrobeCallback m_afterSnap;
     std::mutex m_mutex; // guards the fields below, taken by Trigger and FrameReady
     Bitmap24 *m_target = nullptr;
     uint64_t m_awaited = 0; // number of the trigger whose frame is awaited; 0 none

@@ -20,20 +20,6 @@
 
 namespace {
 
-// Centre of the bright disk within r pixels of (px, py); (-1, -1) when there is none.
-cv::Point2d BrightCentre(const cv::Mat &image, double px, double py, int r)
-{
-    const cv::Rect box = cv::Rect(static_cast<int>(px) - r, static_cast<int>(py) - r, 2 * r + 1, 2 * r + 1) &
-                         cv::Rect(0, 0, image.cols, image.rows);
-    cv::Mat grey;
-    cv::cvtColor(image(box), grey, cv::COLOR_BGR2GRAY);
-    cv::threshold(grey, grey, 120, 255, cv::THRESH_TOZERO);
-    const cv::Moments m = cv::moments(grey);
-    if (m.m00 <= 0)
-        return {-1, -1};
-    return {box.x + m.m10 / m.m00, box.y + m.m01 / m.m00};
-}
-
 // The camera picture of the simulated machine, small so the tests run quickly.
 void SmallCamera()
 {

@@ -7,12 +7,15 @@
 #include "machine/devices/SimMotion.h"
 #include "platform/devices/SimWorld.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "vision/Zbzh.h"
 
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 // Centre of the bright disk within r pixels of (px, py) of a camera picture; (-1, -1) when there is none.
 inline cv::Point2d BrightCentre(const cv::Mat &image, double px, double py, int r)
@@ -58,6 +61,26 @@ protected:
     {
         TheSimWorld().Stage().SetCommandPulses(0, x * card.PulsesPerMm(0));
         TheSimWorld().Stage().SetCommandPulses(1, y * card.PulsesPerMm(1));
+    }
+
+    // Machine position of a board point where the simulated machine lays the board.
+    static void BoardToMachine(double boardX, double boardY, double &mx, double &my)
+    {
+        Tzbzh placement;
+        placement.SetFromMarks(nullptr, nullptr, nullptr, nullptr, 0, gSimMachine.boardOffsetX,
+                               gSimMachine.boardOffsetY, 0);
+        placement.BoardToMachine(boardX, boardY, mx, my);
+    }
+    // The machine-to-picture transform of a camera of k pixels per mm turned by angleDeg.
+    static LensCoefficients CameraLens(double k, double angleDeg = 0)
+    {
+        const double a = angleDeg * std::numbers::pi / 180;
+        LensCoefficients lens;
+        lens.machineToPixel[0][3] = k * std::cos(a);
+        lens.machineToPixel[0][4] = k * std::sin(a);
+        lens.machineToPixel[1][3] = k * std::sin(a);
+        lens.machineToPixel[1][4] = -k * std::cos(a);
+        return lens;
     }
 
     ManualClock clock{1000};

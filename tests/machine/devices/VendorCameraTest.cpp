@@ -387,11 +387,8 @@ TEST_F(VendorCameraTest, FieldShowsTheBoardWhereTheTransformSays)
         TheSimWorld().SetBoardPicture(picture);
 
         auto card = Card(true);
-        Tzbzh placement;
-        placement.SetFromMarks(nullptr, nullptr, nullptr, nullptr, 0, gSimMachine.boardOffsetX,
-                               gSimMachine.boardOffsetY, 0);
         double mx = 0, my = 0;
-        placement.BoardToMachine(mark.x, mark.y, mx, my);
+        BoardToMachine(mark.x, mark.y, mx, my);
         ASSERT_TRUE(card->MoveXY(0, 1, mx + c.dx, my + c.dy, false));
         double fieldX = 0, fieldY = 0;
         card->GetXY(0, fieldX, fieldY);
@@ -401,9 +398,7 @@ TEST_F(VendorCameraTest, FieldShowsTheBoardWhereTheTransformSays)
         ASSERT_EQ(grabbed.Width(), gCameraWidth.load());
         ASSERT_EQ(grabbed.Height(), gCameraHeight.load());
         const double k = gSimMachine.cameraPixelsPerMm[0];
-        LensCoefficients lens;
-        lens.machineToPixel[0][3] = k;
-        lens.machineToPixel[1][4] = -k;
+        const LensCoefficients lens = CameraLens(k);
         double px = 0, py = 0;
         MachineToPixel(lens, grabbed.Width(), grabbed.Height(), mx, my, fieldX, fieldY, px, py);
         const cv::Point2d found = BrightCentre(grabbed.View(), px, py, static_cast<int>(mark.diameterMm * k));

@@ -1,20 +1,26 @@
 #include "machine/devices/Camera.h"
 
 #include "foundation/core/Clock.h"
+#include "foundation/core/UiPump.h"
 #include "machine/devices/MachineState.h"
+#include "machine/devices/JAI500GE.h"
+#include "machine/devices/SV2000FCCamera.h"
 #include "machine/devices/SimCamera.h"
+#include "platform/devices/hv/HvDevice.h"
+#include "platform/devices/jai/JaiFactory.h"
 #include "vision/Bitmap24.h"
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcCamera, "aoi.machine.camera")
 
 namespace {
 
-// The camera of last resort: no camera answered; it never opens and takes no picture.
-class NoCamera : public tCamera
+// The camera of last resort, when no driver could even be made: it never opens and takes no picture.
+class NoCamera : public tStrobedCamera
 {
 public:
     bool Open(bool) override { return false; }
@@ -25,20 +31,11 @@ public:
     void AfterTrigger() override {}
     bool Snap(Bitmap24 &bitmap, uint32_t, int tries) override
     {
-        return StrobedTrigger(bitmap, tries, m_beforeSnap, m_afterSnap);
+        return StrobedTrigger(bitmap, tries);
     }
     void SetShutterPreset(int index) override { m_shutterPreset = index; }
     QString GetName() override { return kNoCameraName; }
-    void SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap) override
-    {
-        m_beforeSnap = std::move(beforeSnap);
-        m_afterSnap = std::move(afterSnap);
-    }
     void SetExposureMode(int mode) override { m_exposureMode = mode; }
-
-private:
-    StrobeCallback m_beforeSnap;
-    StrobeCallback m_afterSnap;
 };
 
 } // namespace
@@ -57,15 +54,41 @@ bool tCamera::StrobedTrigger(Bitmap24 &bitmap, int tries, const StrobeCallback &
     return triggered;
 }
 
+void tStrobedCamera::SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap)
+{
+    m_beforeSnap = std::move(beforeSnap);
+    m_afterSnap = std::move(afterSnap);
+}
+
+bool tStrobedCamera::WaitForFrame(uint32_t timeoutMs)
+{
+    return UiPump::WaitUntil([this] { return FrameReady(); },
+                             static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7fffffff)), 5);
+}
+
 std::vector<CameraCandidate> KnownCameras()
 {
-    // The vendor cameras join this list as their drivers arrive; until then the simulated machine
-    // stands in when it is enabled, and the camera of last resort reports that there is none.
+    // The vendor libraries here are stand-ins with the simulated machine behind them: it says which
+    // camera answers, and it is set up for the board before that camera opens.
+    const bool simulated = gSimMachine.enabled;
+    const SimCameraModel model = gSimMachine.camera;
+    TheJaiSim().SetConnected(simulated && model == SimCameraModel::Jai);
+    TheHvSim().SetConnected(simulated && model == SimCameraModel::Sv2000fc);
+    const auto prepare = [simulated, model](int shutterPreset) {
+        if (!simulated || (model != SimCameraModel::Jai && model != SimCameraModel::Sv2000fc))
+            return;
+        QString error;
+        if (!PrepareSimulatedMachine(shutterPreset, error))
+            qCWarning(lcCamera) << "simulated machine keeps its board:" << error;
+    };
     std::vector<CameraCandidate> cameras;
-    if (gSimMachine.enabled)
+    if (simulated && model == SimCameraModel::Simulated)
         cameras.push_back({[] { return static_cast<tCamera *>(new tSimCamera()); }, gSimMachine.cameraWidth,
-                           gSimMachine.cameraHeight});
-    cameras.push_back({[] { return static_cast<tCamera *>(new NoCamera()); }, 1628, 1236});
+                           gSimMachine.cameraHeight, {}});
+    cameras.push_back({[] { return static_cast<tCamera *>(new tJAI500GE()); }, tJAI500GE::kWidth,
+                       tJAI500GE::kHeight, prepare});
+    cameras.push_back({[] { return static_cast<tCamera *>(new tSV2000FCCamera()); }, tSV2000FCCamera::kWidth,
+                       tSV2000FCCamera::kHeight, prepare});
     return cameras;
 }
 
@@ -81,6 +104,8 @@ tCamera *CreateCameraFrom(const std::vector<CameraCandidate> &candidates, bool s
             camera.reset(candidates[i].create ? candidates[i].create() : nullptr);
             if (!camera)
                 continue;
+            if (candidates[i].prepare)
+                candidates[i].prepare(shutterPreset);
             camera->SetShutterPreset(shutterPreset);
             camera->Open(showMessage);
             gCameraWidth = candidates[i].width;

@@ -59,16 +59,42 @@ protected:
     TsiLang *m_lang = nullptr;
 };
 
-// One camera CreateCamera may use: how to make its driver (may throw or return null) and its picture size.
+// A camera driver whose snap runs the strobe callbacks it was given around its trigger.
+class tStrobedCamera : public tCamera
+{
+public:
+    void SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap) override;
+
+protected:
+    // Steps 1-4 of a snap with the stored callbacks.
+    bool StrobedTrigger(Bitmap24 &bitmap, int tries)
+    {
+        return tCamera::StrobedTrigger(bitmap, tries, m_beforeSnap, m_afterSnap);
+    }
+    // Polls FrameReady every 5 ms, serving the user interface, until it is true or timeoutMs passed.
+    bool WaitForFrame(uint32_t timeoutMs);
+
+    StrobeCallback m_beforeSnap;
+    StrobeCallback m_afterSnap;
+};
+
+// One camera CreateCamera may use: how to make its driver (may throw or return null), its picture
+// size, and what to set up before it opens (given the shutter preset; may be empty).
 struct CameraCandidate
 {
+    CameraCandidate(std::function<tCamera *()> make, int w, int h, std::function<void(int)> setUp = {})
+        : create(std::move(make)), width(w), height(h), prepare(std::move(setUp))
+    {
+    }
     std::function<tCamera *()> create;
     int width = 0;
     int height = 0;
+    std::function<void(int shutterPreset)> prepare;
 };
 
-// The cameras this program knows, in the order they are tried; the last one is kept whether it
-// opened or not.
+// The cameras this program knows, in the order they are tried: the simulated camera when the
+// simulated machine has it connected, then the GigE camera, then the SV2000FC camera, which is kept
+// whether it opened or not.
 std::vector<CameraCandidate> KnownCameras();
 tCamera *CreateCameraFrom(const std::vector<CameraCandidate> &candidates, bool showMessage,
                           int shutterPreset);

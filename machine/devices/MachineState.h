@@ -43,12 +43,16 @@ void SetSerialLightController(ISerialLight *controller);
 // The motion card the simulated machine presents: the direct simulated card, or the DMC2210 card
 // through its library's stand-in.
 enum class SimMotionCard { Direct, Dmc2210 };
+// The camera the simulated machine has connected: its own simulated camera, the GigE camera or
+// the SV2000FC camera behind the stand-ins of their makers' libraries, or none.
+enum class SimCameraModel { Simulated, Jai, Sv2000fc, None };
 
 // The simulated machine that stands in for the card and the camera when this computer has neither.
 struct SimMachineSettings
 {
     bool enabled = true;
     SimMotionCard motionCard = SimMotionCard::Direct;
+    SimCameraModel camera = SimCameraModel::Simulated;
     // Stage: point-to-point moves end at once instead of taking their profile's time.
     bool instantMoves = false;
     // Camera picture size, pixels per mm by resolution index 0..3, mounting angle in degrees.

@@ -25,17 +25,55 @@ tSimCamera::~tSimCamera()
     Close();
 }
 
-void tSimCamera::ApplyOptics()
+namespace {
+
+void ApplyOptics(SimWorld &world, int shutterPreset)
 {
-    SimCameraOptics optics = m_world.Optics();
+    SimCameraOptics optics = world.Optics();
     optics.width = std::max(1, gSimMachine.cameraWidth);
     optics.height = std::max(1, gSimMachine.cameraHeight);
-    optics.pixelsPerMm = gSimMachine.cameraPixelsPerMm[std::clamp(m_shutterPreset, 0, 3)];
+    optics.pixelsPerMm = gSimMachine.cameraPixelsPerMm[std::clamp(shutterPreset, 0, 3)];
     optics.angleDeg = gSimMachine.cameraAngleDeg;
     optics.noiseSigma = std::max(0.0, gSimMachine.cameraNoiseSigma);
     optics.lightDriftPercent = std::max(0.0, gSimMachine.lightDriftPercent);
     optics.subPixelStage = gSimMachine.subPixelStage;
-    m_world.SetOptics(optics);
+    world.SetOptics(optics);
+}
+
+// The demonstration board with the defects of the settings in place of the good one.
+void UseDefectiveDemoBoard(SimWorld &world)
+{
+    VirtualBoard board = VirtualBoard::Demo();
+    std::string error;
+    if (!board.SetDefects(gSimMachine.boardDefects.toStdString(), error)) {
+        qCWarning(lcSimCamera) << "board defects not applied, the board stays good:" << error.c_str();
+        return;
+    }
+    world.SetBoardPicture(board.Render(kDemoBoardPixelsPerMm));
+}
+
+} // namespace
+
+bool PrepareSimulatedMachine(int shutterPreset, QString &error)
+{
+    SimWorld &world = TheSimWorld();
+    AttachSimWorldToClock();
+    if (!gSimMachine.boardPictureFile.isEmpty()) {
+        BoardPicture picture;
+        std::string why;
+        if (!LoadBoardPicture(QFile::encodeName(gSimMachine.boardPictureFile).toStdString(),
+                              gSimMachine.boardPixelsPerMm, gSimMachine.boardOriginX, gSimMachine.boardOriginY,
+                              picture, why)) {
+            error = QString::fromStdString(why);
+            return false;
+        }
+        world.SetBoardPicture(std::move(picture));
+    } else if (!gSimMachine.boardDefects.isEmpty()) {
+        UseDefectiveDemoBoard(world);
+    }
+    world.SetBoardOffset(gSimMachine.boardOffsetX, gSimMachine.boardOffsetY);
+    ApplyOptics(world, shutterPreset);
+    return true;
 }
 
 bool tSimCamera::Open(bool showMessage)
@@ -48,38 +86,14 @@ bool tSimCamera::Open(bool showMessage)
         m_awaited = 0;
         m_ready = false;
     }
-    AttachSimWorldToClock();
-    if (!gSimMachine.boardPictureFile.isEmpty()) {
-        BoardPicture picture;
-        std::string error;
-        if (!LoadBoardPicture(QFile::encodeName(gSimMachine.boardPictureFile).toStdString(),
-                              gSimMachine.boardPixelsPerMm, gSimMachine.boardOriginX,
-                              gSimMachine.boardOriginY, picture, error)) {
-            m_lastError = QString::fromStdString(error);
-            qCWarning(lcSimCamera) << "board picture not loaded:" << m_lastError;
-            if (showMessage)
-                TheDialogs().ShowDialog(m_lastError, kDialogError, true);
-            return false;
-        }
-        m_world.SetBoardPicture(std::move(picture));
-    } else if (!gSimMachine.boardDefects.isEmpty()) {
-        UseDefectiveDemoBoard();
+    if (!PrepareSimulatedMachine(m_shutterPreset, m_lastError)) {
+        qCWarning(lcSimCamera) << "board picture not loaded:" << m_lastError;
+        if (showMessage)
+            TheDialogs().ShowDialog(m_lastError, kDialogError, true);
+        return false;
     }
-    m_world.SetBoardOffset(gSimMachine.boardOffsetX, gSimMachine.boardOffsetY);
-    ApplyOptics();
     m_open = true;
     return true;
-}
-
-void tSimCamera::UseDefectiveDemoBoard()
-{
-    VirtualBoard board = VirtualBoard::Demo();
-    std::string error;
-    if (!board.SetDefects(gSimMachine.boardDefects.toStdString(), error)) {
-        qCWarning(lcSimCamera) << "board defects not applied, the board stays good:" << error.c_str();
-        return;
-    }
-    m_world.SetBoardPicture(board.Render(kDemoBoardPixelsPerMm));
 }
 
 void tSimCamera::Close()
@@ -130,10 +144,9 @@ void tSimCamera::AfterTrigger()
 
 bool tSimCamera::Snap(Bitmap24 &bitmap, uint32_t timeoutMs, int tries)
 {
-    if (!StrobedTrigger(bitmap, tries, m_beforeSnap, m_afterSnap))
+    if (!StrobedTrigger(bitmap, tries))
         return false;
-    return UiPump::WaitUntil([this] { return FrameReady(); },
-                             static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7fffffff)), 5);
+    return WaitForFrame(timeoutMs);
 }
 
 void tSimCamera::SetShutterPreset(int index)
@@ -142,13 +155,7 @@ void tSimCamera::SetShutterPreset(int index)
         return;
     m_shutterPreset = index;
     if (m_open)
-        ApplyOptics();
-}
-
-void tSimCamera::SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap)
-{
-    m_beforeSnap = std::move(beforeSnap);
-    m_afterSnap = std::move(afterSnap);
+        ApplyOptics(m_world, m_shutterPreset);
 }
 
 void tSimCamera::SetExposureMode(int mode)

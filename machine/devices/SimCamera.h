@@ -14,7 +14,12 @@ class SimWorld;
 
 inline const char *const kSimCameraName = "Simulated Camera";
 
-class tSimCamera : public tCamera
+// Sets the simulated machine up for a camera at this shutter preset (resolution index): its clock,
+// the board of the settings and where it lies, the camera's optics. False, with why, when the board
+// picture file cannot be read; the board then stays as it was.
+bool PrepareSimulatedMachine(int shutterPreset, QString &error);
+
+class tSimCamera : public tStrobedCamera
 {
 public:
     tSimCamera();
@@ -30,21 +35,14 @@ public:
     bool Snap(Bitmap24 &bitmap, uint32_t timeoutMs, int tries) override;
     void SetShutterPreset(int index) override;
     QString GetName() override { return kSimCameraName; }
-    void SetStrobeCallbacks(StrobeCallback beforeSnap, StrobeCallback afterSnap) override;
     void SetExposureMode(int mode) override;
 
     // Why the last Open failed (empty after a successful one).
     QString LastError() const { return m_lastError; }
 
 private:
-    void ApplyOptics();
-    // The demonstration board with the defects of the settings in place of the good one.
-    void UseDefectiveDemoBoard();
-
     SimWorld &m_world;
     bool m_open = false;
-    StrobeCallback m_beforeSnap;
-    StrobeCallback m_afterSnap;
     std::mutex m_mutex; // guards the fields below, taken by Trigger and FrameReady
     Bitmap24 *m_target = nullptr;
     uint64_t m_awaited = 0; // number of the trigger whose frame is awaited; 0 none

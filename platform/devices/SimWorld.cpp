@@ -203,32 +203,36 @@ cv::Mat SimWorld::RenderFrame(uint64_t number, double fieldX, double fieldY) con
     return field;
 }
 
-uint64_t SimWorld::TriggerCamera()
+SimExposure SimWorld::Expose()
 {
-    const double now = NowMs();
+    SimExposure e;
+    e.atMs = NowMs();
     // The exposure is taken where the stage is at the trigger.
-    const double fx = m_stage.PhysicalMm(0);
-    const double fy = m_stage.PhysicalMm(1);
-    uint64_t number = 0;
-    double due = 0;
-    bool drop = false;
+    e.fieldX = m_stage.PhysicalMm(0);
+    e.fieldY = m_stage.PhysicalMm(1);
     {
         std::lock_guard lock(m_mutex);
-        number = ++m_triggerCount;
+        e.number = ++m_triggerCount;
         const double lo = std::min(m_optics.minFrameDelayMs, m_optics.maxFrameDelayMs);
         const double hi = std::max(m_optics.minFrameDelayMs, m_optics.maxFrameDelayMs);
         std::uniform_real_distribution<double> delay(lo, hi);
-        due = now + (hi > lo ? delay(m_random) : lo) + m_extraDelayMs;
+        e.dueMs = e.atMs + (hi > lo ? delay(m_random) : lo) + m_extraDelayMs;
         m_extraDelayMs = 0;
         if (m_dropCount > 0) {
-            drop = true;
+            e.drop = true;
             --m_dropCount;
         }
     }
-    m_io.LogTrigger(number, now);
+    m_io.LogTrigger(e.number, e.atMs);
+    return e;
+}
+
+uint64_t SimWorld::TriggerCamera()
+{
+    const SimExposure e = Expose();
     m_frames.Submit(
-        number, due, [this, number, fx, fy] { return RenderFrame(number, fx, fy); }, drop);
-    return number;
+        e.number, e.dueMs, [this, e] { return RenderFrame(e.number, e.fieldX, e.fieldY); }, e.drop);
+    return e.number;
 }
 
 void SimWorld::DropNextFrames(int count)

@@ -43,6 +43,18 @@ double LightDriftGain(uint64_t number, double driftPercent);
 // Resolution the demonstration board is drawn at for the simulated camera.
 inline constexpr double kDemoBoardPixelsPerMm = 50;
 
+// One exposure of the camera: its number (1, 2, ...), where and when it was taken, when its frame
+// is due and whether it is to be lost.
+struct SimExposure
+{
+    uint64_t number = 0;
+    double atMs = 0;
+    double dueMs = 0;
+    double fieldX = 0;
+    double fieldY = 0;
+    bool drop = false;
+};
+
 class SimWorld
 {
 public:
@@ -74,6 +86,9 @@ public:
     // One camera trigger at the current stage position: numbered (1, 2, ...), logged with the
     // outputs, rendered and delivered on the frame thread after the frame delay.
     uint64_t TriggerCamera();
+    // The same exposure without the frame thread: the caller renders and delivers the frame itself
+    // (the stand-ins of the vendor camera libraries).
+    SimExposure Expose();
     bool FrameReady(uint64_t number) const { return m_frames.Ready(number); }
     bool TakeFrame(uint64_t number, cv::Mat &out) { return m_frames.Take(number, out); }
     // The next count frames are never delivered; the next frame arrives extraMs later than usual.

@@ -13,6 +13,8 @@
 #include "machine/DoMotion.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
+#include "platform/devices/hv/HvDevice.h"
+#include "platform/devices/jai/JaiFactory.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -253,6 +255,7 @@ protected:
         });
         ASSERT_TRUE(session.Started()) << "the main block ended at " << static_cast<int>(end);
     }
+    void ExpectGoodBoardWithoutNg(const DemoSetup &setup);
     // The only result file of the run.
     std::unique_ptr<BoardResultFile> OnlyResult()
     {
@@ -284,9 +287,8 @@ const QString kCsvHeader = QStringLiteral(
 
 // A good board with review on: a result file with its streams, no NG component in it, and the
 // finish texts count 0 NG.
-TEST_P(BoardRun, GoodBoardHasNoNg)
+void BoardRun::ExpectGoodBoardWithoutNg(const DemoSetup &setup)
 {
-    const DemoSetup setup = DefaultDemoSetup();
     RunOn(setup, setup.board, [&] {
         ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText();
         const QStringList texts = MainWindowTexts();
@@ -308,6 +310,32 @@ TEST_P(BoardRun, GoodBoardHasNoNg)
     // The name is <length>_<program>_<dd hhnnss000>.NG.
     EXPECT_TRUE(QFileInfo(file->fileName).fileName().startsWith(QStringLiteral("4_Demo_")))
         << file->fileName.toStdString();
+}
+
+TEST_P(BoardRun, GoodBoardHasNoNg)
+{
+    ExpectGoodBoardWithoutNg(DefaultDemoSetup());
+}
+
+// The same good board through the drivers of the two vendor cameras, on the stand-ins of their
+// libraries: the program made for each camera's picture size.
+TEST_P(BoardRun, GoodBoardHasNoNgWithTheGigECamera)
+{
+    TheJaiSim().Reset();
+    gSimMachine.camera = SimCameraModel::Jai;
+    DemoSetup setup = DefaultDemoSetup();
+    setup.optics.width = 2456;
+    setup.optics.height = 2058;
+    ExpectGoodBoardWithoutNg(setup);
+    EXPECT_GT(TheJaiSim().FramesDelivered(), 0u);
+}
+
+TEST_P(BoardRun, GoodBoardHasNoNgWithTheSv2000fcCamera)
+{
+    TheHvSim().Reset();
+    gSimMachine.camera = SimCameraModel::Sv2000fc;
+    ExpectGoodBoardWithoutNg(DefaultDemoSetup());
+    EXPECT_FALSE(TheHvSim().Calls().empty());
 }
 
 // The same good board with the simulated machine presenting the DMC2210 card: the driver on the

@@ -126,7 +126,7 @@ TEST(MessageLookup, LineEnds)
     EXPECT_EQ(table.RowCount(), 0);
 }
 
-// The delivered table: the 585 rows of the system's ids, S1474 (a system id whose text is the
+// The delivered table: the 586 rows of the system's ids, S1474 (a system id whose text is the
 // program's own) and the program's own from S4001 on (every one in all four languages), Simplified Chinese and English in every row but S2568 (which has only
 // "PCB:"), 46 further rows without Japanese, and the same placeholders in every language of a row.
 TEST(MessageDataFile, Invariants)
@@ -144,8 +144,8 @@ TEST(MessageDataFile, Invariants)
         }
     }
     EXPECT_GT(own, 0);
-    EXPECT_EQ(table.RowCount(), 586 + own);
-    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 586 + own);
+    EXPECT_EQ(table.RowCount(), 587 + own);
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 587 + own);
     const QRegularExpression idForm(QStringLiteral("^S\\d{4}$"));
     int formS = -own, withoutJapanese = 0;
     const QRegularExpression placeholder(QStringLiteral("%[-+ 0#]*\\d*(?:\\.\\d+)?[sSdfxXuc]"));
@@ -177,7 +177,7 @@ TEST(MessageDataFile, Invariants)
     EXPECT_EQ(formS, 576);
     EXPECT_EQ(withoutJapanese, 46);
     for (const char *id :
-         {"ID90", "ID91", "ID92", "ID93", "ID94", "ID95", "ID98", "IDS_2007", "IDS_2008", "s2403"})
+         {"ID90", "ID91", "ID92", "ID93", "ID94", "ID95", "ID98", "ID101", "IDS_2007", "IDS_2008", "s2403"})
         EXPECT_TRUE(table.Contains(QString::fromLatin1(id))) << id;
     EXPECT_FALSE(table.Contains(QStringLiteral("S2403")));
     for (int language = 2; language <= 4; ++language)

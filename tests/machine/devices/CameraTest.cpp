@@ -20,20 +20,6 @@
 
 namespace {
 
-// Centre of the bright disk within r pixels of (px, py); (-1, -1) when there is none.
-cv::Point2d BrightCentre(const cv::Mat &image, double px, double py, int r)
-{
-    const cv::Rect box = cv::Rect(static_cast<int>(px) - r, static_cast<int>(py) - r, 2 * r + 1, 2 * r + 1) &
-                         cv::Rect(0, 0, image.cols, image.rows);
-    cv::Mat grey;
-    cv::cvtColor(image(box), grey, cv::COLOR_BGR2GRAY);
-    cv::threshold(grey, grey, 120, 255, cv::THRESH_TOZERO);
-    const cv::Moments m = cv::moments(grey);
-    if (m.m00 <= 0)
-        return {-1, -1};
-    return {box.x + m.m10 / m.m00, box.y + m.m01 / m.m00};
-}
-
 // The camera picture of the simulated machine, small so the tests run quickly.
 void SmallCamera()
 {
@@ -191,11 +177,8 @@ TEST_F(SimCameraTest, FiducialFoundWhereTheTransformSays)
         tSimCamera camera;
         camera.SetShutterPreset(c.preset);
         ASSERT_TRUE(camera.Open(false));
-        Tzbzh placement;
-        placement.SetFromMarks(nullptr, nullptr, nullptr, nullptr, 0, gSimMachine.boardOffsetX,
-                               gSimMachine.boardOffsetY, 0);
         double mx = 0, my = 0;
-        placement.BoardToMachine(mark.x, mark.y, mx, my);
+        BoardToMachine(mark.x, mark.y, mx, my);
         ASSERT_TRUE(card->MoveXY(0, 1, mx + c.dx, my + c.dy, false));
         double fieldX = 0, fieldY = 0;
         card->GetXY(0, fieldX, fieldY);
@@ -205,12 +188,7 @@ TEST_F(SimCameraTest, FiducialFoundWhereTheTransformSays)
         ASSERT_EQ(picture.Width(), 320);
         ASSERT_EQ(picture.Height(), 240);
         const double k = gSimMachine.cameraPixelsPerMm[c.preset];
-        const double a = c.angleDeg * std::numbers::pi / 180;
-        LensCoefficients lens;
-        lens.machineToPixel[0][3] = k * std::cos(a);
-        lens.machineToPixel[0][4] = k * std::sin(a);
-        lens.machineToPixel[1][3] = k * std::sin(a);
-        lens.machineToPixel[1][4] = -k * std::cos(a);
+        const LensCoefficients lens = CameraLens(k, c.angleDeg);
         double px = 0, py = 0;
         MachineToPixel(lens, picture.Width(), picture.Height(), mx, my, fieldX, fieldY, px, py);
         const cv::Point2d found = BrightCentre(picture.View(), px, py, static_cast<int>(mark.diameterMm * k));

@@ -269,7 +269,10 @@ TEST_F(ProgramFileForms, ScannedCodeSelectsAndLoadGivesThePath)
     form.Edt_Code->setText(QStringLiteral("xxABxB'1"));
     form.Edt_Code->setFocus();
     QTest::keyClick(form.Edt_Code, Qt::Key_Return);
-    EXPECT_EQ(ListedNames(), QStringList({"P1", "P4"}));
+    // The list is ordered by last use, which may tie between programs listed in one millisecond.
+    QStringList listed = ListedNames();
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"P1", "P4"}));
     ASSERT_TRUE(list.Locate(QStringLiteral("ProgName"), QStringLiteral("P4")));
     form.BtnConfirmClick();
     EXPECT_EQ(form.result(), QDialog::Accepted);

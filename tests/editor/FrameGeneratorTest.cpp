@@ -309,7 +309,8 @@ TEST(FrameGeneratorLayout, KindsHintsAndPolarityOfTheStoredWindows)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(ToolByTag(row.tool)->keyword) + " " + TemplateName(row.frame).toStdString());
-        const FrameSpec *spec = Frame(LayoutTool(row.tool, drag, 0, true), row.frame);
+        const Layout layout = LayoutTool(row.tool, drag, 0, true);
+        const FrameSpec *spec = Frame(layout, row.frame);
         ASSERT_NE(spec, nullptr);
         EXPECT_EQ(spec->kind, QString::fromLatin1(row.kind));
         EXPECT_EQ(spec->hint, QString::fromLatin1(row.hint));

@@ -245,8 +245,9 @@ TEST(SimWorldRender, FramesCarryNoiseDriftAndSettling)
     optics.height = 160;
     optics.pixelsPerMm = 20;
     world.SetOptics(optics);
-    world.SetBoardPicture(VirtualBoard::Demo().Render(20));
-    const BoardMark &mark = VirtualBoard::Demo().marks[0];
+    const VirtualBoard demo = VirtualBoard::Demo();
+    world.SetBoardPicture(demo.Render(20));
+    const BoardMark &mark = demo.marks[0];
     double ox = 0, oy = 0;
     world.BoardOffset(ox, oy);
     const double fx = ox + mark.x, fy = oy + mark.y;

@@ -8,6 +8,8 @@
 
 #include <QVariant>
 
+#include <cmath>
+
 #include <vector>
 
 namespace RoiOps {
@@ -54,6 +56,33 @@ std::vector<int> WindowIds(TdsNcCompD &windows)
 }
 
 } // namespace
+
+bool ComputeRoi(const TSideDataManage &doc, const RoiFrame &frame, double scale, int sideHeightPx,
+                RoiRange &range)
+{
+    if (range.Area != RoiArea::InsideRoi)
+        return true;
+    if (scale <= 0)
+        return false;
+    const double x0 = (frame.Left + frame.ScrollX) / scale;
+    const double x1 = x0 + frame.Width1 / scale;
+    const double y1 = (sideHeightPx - frame.Top - frame.ScrollY) / scale;
+    const double y0 = y1 - frame.Height1 / scale;
+    const int mark = doc.FindMarkContaining(-1, x0 + 3, y0 + 3, std::abs(x1 - x0 - 6), std::abs(y1 - y0 - 6));
+    if (mark < 0)
+        return false;
+    const TMarkData &block = doc.Marks[static_cast<size_t>(mark)];
+    // A block not found has no transform yet (it would map every point to 0, 0).
+    const auto map = [&block](double mx, double my, double &x, double &y) {
+        x = mx;
+        y = my;
+        if (block.Found)
+            block.Transform.MachineToBoard(mx, my, x, y);
+    };
+    map(x0 - 0.5, y1 - 0.5, range.x0, range.y1);
+    map(x1 + 0.5, y0 + 0.5, range.x1, range.y0);
+    return true;
+}
 
 bool InRoi(const RoiRange &range, int markId, double x, double y)
 {
@@ -136,11 +165,18 @@ int OffsetOrCopy(TSideDataManage &doc, const RoiRange &range, const RoiMove &mov
         m.mark = MarkOfMoved(doc, fixedMark, m.x, m.y, w, h, mmvsp1);
         return true;
     };
-    const auto moveWindow = [&](const TdsNcCompD &source, double &x, double &y, int &w, int &h, int &jd) {
+    // Writes the moved position (for a turn also the angle) of source's window into the document's
+    // row being edited, and posts it.
+    const auto putMovedWindow = [&](const TdsNcCompD &source) {
+        double x = 0, y = 0;
+        int w = 0, h = 0, jd = 0;
         source.GetXmmYmm(x, y);
         source.GetSizeAngle(w, h, jd);
         MovePoint(move, x, y);
-        jd = TurnedAngle(jd, move.Way);
+        windows.SetXmmYmm(x, y);
+        if (turn)
+            windows.SetSizeAngle(w, h, TurnedAngle(jd, move.Way));
+        windows.Post();
     };
 
     if (copy) {
@@ -169,17 +205,11 @@ int OffsetOrCopy(TSideDataManage &doc, const RoiRange &range, const RoiMove &mov
             comps.Post();
             sourceWindows.SetFilter(QStringLiteral("YJID = ") + QString::number(m.yjid));
             for (sourceWindows.First(); !sourceWindows.Eof(); sourceWindows.Next()) {
-                double x = 0, y = 0;
-                int w = 0, h = 0, jd = 0;
-                moveWindow(sourceWindows, x, y, w, h, jd);
                 doc.SetMaxYJIDD(doc.MaxYJIDD() + 1);
                 windows.Append();
                 windows.CopyRecordFrom(sourceWindows);
                 windows.SetYjidYjidd(newId, doc.MaxYJIDD());
-                windows.SetXmmYmm(x, y);
-                if (turn)
-                    windows.SetSizeAngle(w, h, jd);
-                windows.Post();
+                putMovedWindow(sourceWindows);
             }
             if (++done % 20 == 0 && progress)
                 progress();
@@ -215,14 +245,8 @@ int OffsetOrCopy(TSideDataManage &doc, const RoiRange &range, const RoiMove &mov
         for (const int yjidd : WindowIds(windows)) {
             if (!windows.Locate(QStringLiteral("YJIDD"), yjidd))
                 continue;
-            double x = 0, y = 0;
-            int w = 0, h = 0, jd = 0;
-            moveWindow(windows, x, y, w, h, jd);
             windows.Edit();
-            windows.SetXmmYmm(x, y);
-            if (turn)
-                windows.SetSizeAngle(w, h, jd);
-            windows.Post();
+            putMovedWindow(windows);
         }
         if (++done % 20 == 0 && progress)
             progress();

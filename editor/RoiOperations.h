@@ -27,6 +27,22 @@ struct RoiRange
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
 };
 
+// The range frame on the overview: its control left and top, its frame size (width1, height1) in
+// thumbnail pixels, and the overview's scroll positions.
+struct RoiFrame
+{
+    int Left = 0, Top = 0, Width1 = 0, Height1 = 0;
+    int ScrollX = 0, ScrollY = 0;
+};
+
+// The rectangle of "inside the ROI" from the frame, at scale pixels per mm on a side sideHeightPx
+// thumbnail pixels high. The mark block holding the range shrunk by 3 mm on every side maps it to
+// board mm (when the block has been found), the range first grown by 0.5 mm left and right and
+// shrunk by 0.5 mm at top and bottom. False (range unchanged) when no block holds it. Other ranges
+// are left alone and succeed.
+bool ComputeRoi(const TSideDataManage &doc, const RoiFrame &frame, double scale, int sideHeightPx,
+                RoiRange &range);
+
 // True when a component of the given mark block at the stored board position (x, y) is in range.
 bool InRoi(const RoiRange &range, int markId, double x, double y);
 

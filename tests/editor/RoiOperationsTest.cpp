@@ -21,6 +21,17 @@ struct Comp
     QString loc;
 };
 
+RoiRange Rect(double x0, double x1, double y0, double y1)
+{
+    RoiRange range;
+    range.Area = RoiArea::InsideRoi;
+    range.x0 = x0;
+    range.x1 = x1;
+    range.y0 = y0;
+    range.y1 = y1;
+    return range;
+}
+
 class RoiProgram : public ::testing::Test
 {
 protected:
@@ -141,12 +152,7 @@ TEST(RoiMovePoint, TurnedAngles)
 
 TEST(RoiInRoi, RangesAndBorders)
 {
-    RoiRange range;
-    range.Area = RoiArea::InsideRoi;
-    range.x0 = 10;
-    range.x1 = 20;
-    range.y0 = 5;
-    range.y1 = 15;
+    RoiRange range = Rect(10, 20, 5, 15);
     struct Row
     {
         double x, y;
@@ -205,12 +211,7 @@ TEST_F(RoiProgram, CopyNeverVisitsItsOwnRowsAndAddsTheSuffix)
 {
     prog.AddMarkRow(0, 0, 0, 200, 100);
     AddComp(0, 10, 10, 0, QStringLiteral("C1"));
-    RoiRange range;
-    range.Area = RoiArea::InsideRoi;
-    range.x0 = 0;
-    range.x1 = 100;
-    range.y0 = 0;
-    range.y1 = 100;
+    const RoiRange range = Rect(0, 100, 0, 100);
     RoiMove move;
     move.dx = 1; // the copy lands inside the range again
     EXPECT_EQ(OffsetOrCopy(prog.doc(), range, move, true, QStringLiteral("-A"), -1), 1);
@@ -300,12 +301,7 @@ TEST_F(RoiProgram, DeleteInsideAndOutsideCount)
     AddComp(0, 70, 70);
     AddComp(0, 80, 80);
     AddComp(0, 10, 10, 0, QStringLiteral("B1"), QStringLiteral("B"));
-    RoiRange range;
-    range.Area = RoiArea::InsideRoi;
-    range.x0 = 0;
-    range.x1 = 20;
-    range.y0 = 0;
-    range.y1 = 20;
+    RoiRange range = Rect(0, 20, 0, 20);
     EXPECT_EQ(DeleteComponents(prog.doc(), range, true), 2);
     auto comps = Comps();
     EXPECT_EQ(comps.size(), 4u);
@@ -323,4 +319,42 @@ TEST_F(RoiProgram, DeleteInsideAndOutsideCount)
     EXPECT_TRUE(comps.count(6)); // the other side is left alone
     EXPECT_EQ(Windows().size(), 4u);
     EXPECT_TRUE(prog.doc().NcCompM->GetFilter().isEmpty());
+}
+
+TEST_F(RoiProgram, RangeFromTheFrame)
+{
+    prog.AddMarkRow(0, 0, 0, 100, 50);
+    RoiRange range;
+    range.Area = RoiArea::InsideRoi;
+    RoiFrame frame;
+    // At 2 px/mm on a 100 px high side: x 10..30 mm, y 5..25 mm.
+    frame.Left = 16;
+    frame.ScrollX = 4;
+    frame.Width1 = 40;
+    frame.Top = 40;
+    frame.ScrollY = 10;
+    frame.Height1 = 40;
+    ASSERT_TRUE(ComputeRoi(prog.doc(), frame, 2, 100, range));
+    EXPECT_DOUBLE_EQ(range.x0, 9.5);
+    EXPECT_DOUBLE_EQ(range.x1, 30.5);
+    EXPECT_DOUBLE_EQ(range.y0, 5.5);
+    EXPECT_DOUBLE_EQ(range.y1, 24.5);
+
+    // Through the transform of a found block.
+    TMarkData &block = prog.doc().Marks[0];
+    block.Found = true;
+    block.Transform.SetIdentity();
+    block.Transform.Inv[2] = -1; // machine to board: x - 1
+    ASSERT_TRUE(ComputeRoi(prog.doc(), frame, 2, 100, range));
+    EXPECT_DOUBLE_EQ(range.x0, 8.5);
+    EXPECT_DOUBLE_EQ(range.x1, 29.5);
+
+    // Reaching 3 mm or more past the block: refused, the range unchanged.
+    frame.Width1 = 2 * 96;
+    const RoiRange before = range;
+    EXPECT_FALSE(ComputeRoi(prog.doc(), frame, 2, 100, range));
+    EXPECT_DOUBLE_EQ(range.x1, before.x1);
+    // Other ranges need no frame.
+    range.Area = RoiArea::AllData;
+    EXPECT_TRUE(ComputeRoi(prog.doc(), frame, 2, 100, range));
 }

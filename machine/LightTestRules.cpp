@@ -9,6 +9,15 @@ bool MayAdjust(const QString &userName)
     return userName.compare(QStringLiteral("Administrator"), Qt::CaseInsensitive) == 0;
 }
 
+Window ChooseWindow(bool serialLight, int lightGroup, int applicationMode)
+{
+    if (serialLight)
+        return Window::SerialGroups;
+    if (lightGroup == 2 || applicationMode == 2)
+        return Window::CardGroups;
+    return Window::Channels;
+}
+
 double SerialGroupBrightness(const MeanColor &mean, int color)
 {
     switch (color) {

@@ -16,6 +16,12 @@ namespace LightTest {
 // Only a user named "Administrator" (any case) may enter adjust mode.
 bool MayAdjust(const QString &userName);
 
+// The light-test window for the machine's light setup: the serial controller's four groups when
+// it is in use, else the card's four groups for light type 2 or a program in application mode 2
+// (Ring), else the three channels.
+enum class Window { SerialGroups, CardGroups, Channels };
+Window ChooseWindow(bool serialLight, int lightGroup, int applicationMode);
+
 // Colours of a light group, as the system stores them.
 constexpr int kColorRed = 0x0000FF;
 constexpr int kColorGreen = 0x00FF00;

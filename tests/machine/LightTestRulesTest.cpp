@@ -22,6 +22,20 @@ TEST(LightTestRules, OnlyAdministratorMayAdjust)
         EXPECT_EQ(MayAdjust(QString::fromUtf8(c.user)), c.may) << c.user;
 }
 
+TEST(LightTestRules, WindowByLightSetup)
+{
+    const struct
+    {
+        bool serial;
+        int lightGroup, mode;
+        Window window;
+    } cases[] = {{true, 2, 2, Window::SerialGroups}, {false, 2, 0, Window::CardGroups},
+                 {false, 0, 2, Window::CardGroups},  {false, 1, 1, Window::Channels},
+                 {false, 0, 0, Window::Channels}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ChooseWindow(c.serial, c.lightGroup, c.mode), c.window) << c.lightGroup << " " << c.mode;
+}
+
 TEST(LightTestRules, GroupBitsAndStepCodes)
 {
     const struct

@@ -2,6 +2,7 @@
 // controller), the precise delay's sleeps and yields on a stepping clock, and the strobe of a snap
 // through the serial light controller.
 #include "foundation/core/Clock.h"
+#include "machine/LightTestSerial.h"
 #include "machine/Scm.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/SimCamera.h"
@@ -186,6 +187,35 @@ TEST_F(ScmLight, Acknowledgement)
     EXPECT_FALSE(light.AdjustMode());
     EXPECT_FALSE(scm.AckReceived(TScm::kLightPort)); // nothing came
     EXPECT_FALSE(scm.AckReceived(0));                // a closed port
+}
+
+// The light test's adjust commands are sent again, 30 ms apart, until the controller answers; a
+// controller that never answers gets ten tries and a failure.
+TEST_F(ScmLight, AdjustCommandRetriedUntilAnswered)
+{
+    const struct
+    {
+        const QString &command;
+        int silent;
+        bool answered;
+        int sends;
+    } cases[] = {{LightTest::kEnterAdjustCommand, 2, true, 3},
+                 {LightTest::kEnterAdjustCommand, 100, false, 10},
+                 {LightTest::kStoreAdjustCommand, 0, true, 1},
+                 {LightTest::kStoreAdjustCommand, 100, false, 10}};
+    for (const auto &c : cases) {
+        light.SetSilentTries(c.silent);
+        light.ClearLog();
+        const int64_t start = clock.Counter();
+        EXPECT_EQ(LightTest::SendAcknowledged(scm, c.command), c.answered) << c.command.toStdString();
+        light.WaitIdle();
+        const std::vector<QString> commands = light.Commands();
+        EXPECT_EQ(commands.size(), static_cast<size_t>(c.sends)) << c.command.toStdString();
+        for (const QString &sent : commands)
+            EXPECT_EQ(sent, c.command);
+        EXPECT_EQ((clock.Counter() - start) * 1000 / clock.CounterFrequency(), 30 * c.sends);
+    }
+    light.SetSilentTries(0);
 }
 
 TEST(Scm, OtherReplyIsNoAcknowledgement)

@@ -5,10 +5,12 @@
 #include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/UiPump.h"
+#include "machine/devices/Dmc2000.h"
 #include "machine/devices/Dmc2210.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/SimMotion.h"
 #include "platform/devices/SimWorld.h"
+#include "platform/devices/dmc2000/Dmc2000Lib.h"
 #include "platform/devices/dmc2210/Dmc2210Lib.h"
 
 #include <QLoggingCategory>
@@ -421,9 +423,9 @@ void tMotion::ExecutePendingMove()
 
 std::vector<MotionCandidate> KnownMotionCards()
 {
-    // The simulated machine presents either the direct simulated card, first, or the DMC2210 card
-    // through its library; without the simulated machine the DMC2210 library finds no card, and the
-    // card of last resort reports that there is none.
+    // The simulated machine presents either the direct simulated card, first, or the DMC2210 or the
+    // DMC2000 card through its library; without the simulated machine neither library finds a card,
+    // and the DMC2000 driver, the card of last resort, reports that there is none.
     std::vector<MotionCandidate> cards;
     const bool simulated = gSimMachine.enabled;
     if (simulated && gSimMachine.motionCard == SimMotionCard::Direct)
@@ -437,7 +439,16 @@ std::vector<MotionCandidate> KnownMotionCards()
                          return static_cast<tMotion *>(new tDMC_2210());
                      },
                      50});
-    cards.push_back({[] { return static_cast<tMotion *>(new NoMotionCard()); }, 10});
+    // The DMC2000 driver is kept even when its library finds no card.
+    cards.push_back({[simulated] {
+                         Dmc2000Sim::SetInstalled(simulated && gSimMachine.motionCard == SimMotionCard::Dmc2000);
+                         if (simulated) {
+                             AttachSimWorldToClock();
+                             TheSimWorld().Stage().SetInstantMode(gSimMachine.instantMoves);
+                         }
+                         return static_cast<tMotion *>(new tDMC_2000());
+                     },
+                     10});
     return cards;
 }
 

@@ -357,6 +357,21 @@ TEST_P(BoardRun, GoodBoardOnTheDmc2210Card)
     EXPECT_TRUE(NgComponents(*file).empty());
 }
 
+// The same good board on the DMC2000 card, which has no light outputs.
+TEST_P(BoardRun, GoodBoardOnTheDmc2000Card)
+{
+    gSimMachine.motionCard = SimMotionCard::Dmc2000;
+    const DemoSetup setup = DefaultDemoSetup();
+    RunOn(setup, setup.board, [&] {
+        ASSERT_EQ(gMotion->CardName(), QString::fromLatin1(kDmc2000Name));
+        ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText();
+    });
+    const auto file = OnlyResult();
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->mqng.empty());
+    EXPECT_TRUE(NgComponents(*file).empty());
+}
+
 // A missing and a shifted component: exactly those two are NG, each named by its windows' result
 // texts, and the board's CSV file has one row per window of each.
 TEST_P(BoardRun, MissingAndShiftedComponentsAreNg)

@@ -5,6 +5,7 @@
 #include "editor/FrmAoiFov.h"
 #include "editor/FrmMiniature.h"
 #include "editor/MyFrame.h"
+#include "editor/SideColourRules.h"
 #include "foundation/AoiSys.h"
 #include "foundation/CameraMotion.h"
 #include "foundation/PublicFunc.h"
@@ -25,7 +26,6 @@
 #include "vision/BitmapStatistics.h"
 #include "vision/PictureCodecs.h"
 #include "vision/RedGlueCheck.h"
-#include "vision/WindowCutting.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -647,10 +647,8 @@ void TFrmProgramSet::Button2Click()
     if (!gFrmAoiFov || gGrabBitmap.IsEmpty())
         return;
     const Tmyframe &box = *gFrmAoiFov->MarkBox;
-    Bitmap24 cut;
-    CutComponentWindow(gGrabBitmap, cut, -gAoiSys.LensAngle, box.width1(), box.height1(),
-                       box.Left + box.width1() / 2.0, box.Top + box.height1() / 2.0, 0, 0,
-                       gPixelsPerMm.load(), gAoiSys.PixelsPerMmX, gAoiSys.PixelsPerMmY);
+    const Bitmap24 cut = SideColourRules::SampleMarkBox(gGrabBitmap, box.Left, box.Top, box.width1(),
+                                                        box.height1(), gAoiSys, gPixelsPerMm.load());
     if (cut.IsEmpty())
         return;
     SetSample(cut);

@@ -1,5 +1,6 @@
 #include "editor/SideColourRules.h"
 
+#include "editor/ProgramSetRules.h"
 #include "vision/SolderFunctions.h"
 #include "vision/WindowCutting.h"
 
@@ -48,16 +49,27 @@ void OpeningSolderBoardValues(BackColorValues &values)
 
 bool ReadColourBox(const QString &text, double &value)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
+    if (text.trimmed().isEmpty()) {
         value = 0;
         return true;
     }
-    bool ok = false;
-    const double parsed = trimmed.toDouble(&ok);
-    if (ok)
-        value = parsed;
-    return ok;
+    return ProgramSetRules::ParseNumber(text, value);
+}
+
+QString FormatColour(double value)
+{
+    QString text = QString::number(value, 'f', 3);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0.")))
+        text.remove(1, 1);
+    if (text == QLatin1String("0") || text == QLatin1String("-0"))
+        text.clear();
+    return text;
 }
 
 bool ReadBackColourBoxes(const QStringList &boxes, double tolerance, BackColorValues &values, int &badBox)

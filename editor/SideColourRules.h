@@ -34,6 +34,9 @@ void OpeningSolderBoardValues(BackColorValues &values);
 
 // A colour box read as its trimmed text; an empty box is 0. False when the text is no number.
 bool ReadColourBox(const QString &text, double &value);
+// The colour boxes' format "####.###": up to three decimals, no trailing zeros and no leading zero,
+// so 0 shows as an empty box.
+QString FormatColour(double value);
 
 // The nine colour boxes (BackR1 .. BackB3) and the tolerance as the ten background values; false
 // with the index of the first box that is no number.

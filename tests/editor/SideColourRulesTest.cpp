@@ -215,3 +215,18 @@ TEST(SaveSide, FailureIsReported)
     EXPECT_FALSE(SaveBackColors(closed, "A", BackColorValues{}, error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(FormatColour, HashPattern)
+{
+    const struct
+    {
+        double value;
+        const char *text;
+    } cases[] = {{0, ""}, {12.5, "12.5"}, {0.25, ".25"}, {-0.5, "-.5"}, {128.12345, "128.123"}, {200, "200"}};
+    for (const auto &c : cases) {
+        const QString text = FormatColour(c.value);
+        EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.value;
+        double back = -1;
+        EXPECT_TRUE(ReadColourBox(text, back));
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmAoiFov.h"
+#include "editor/FrmAoiFovMarkBox.h"
 #include "editor/MyFrame.h"
 #include "editor/SideColourRules.h"
 #include "foundation/AoiSys.h"
@@ -32,12 +33,6 @@
 namespace {
 
 constexpr int kPictureSize = 160;
-
-QAction *MainAction(const char *name)
-{
-    QObject *main = gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::Main) : nullptr;
-    return main ? main->findChild<QAction *>(QString::fromLatin1(name)) : nullptr;
-}
 
 void ShowPicture(QLabel *label, const Bitmap24 &picture)
 {
@@ -71,6 +66,7 @@ TFrmCuParaSet::TFrmCuParaSet(QWidget *parent) : TBaseForm(parent)
         s->setObjectName(QString::fromLatin1(name));
         s->setRange(0, 255);
         s->setValue(5);
+        s->setMinimumWidth(200);
         return s;
     };
     auto picture = [this](const char *name) {
@@ -177,20 +173,9 @@ void TFrmCuParaSet::ShowReference()
 void TFrmCuParaSet::FormShow()
 {
     TBaseForm::FormShow();
-    m_realTime = MainAction("ActOtherShowPicRealTime");
+    m_realTime = MainWindowAction("ActOtherShowPicRealTime");
     m_realTimeWasOn = m_realTime && m_realTime->isChecked();
-    if (gFrmAoiFov && gFrmAoiFov->MarkBox) {
-        Tmyframe &box = *gFrmAoiFov->MarkBox;
-        box.Top = gFrmAoiFov->ScbViewMain->verticalScrollBar()->value() + 200;
-        box.Left = gFrmAoiFov->ScbViewMain->horizontalScrollBar()->value() + 200;
-        box.WriteWidth1(80);
-        box.WriteHeight1(80);
-        box.WriteFrameWidth(1);
-        box.WriteFocusMode(1);
-        box.Visible = true;
-        box.BringToFront();
-        box.Repaint();
-    }
+    ShowSamplingMarkBox(1);
     if (m_realTime)
         m_realTime->setChecked(true);
 }
@@ -208,25 +193,9 @@ void TFrmCuParaSet::closeEvent(QCloseEvent *event)
 
 void TFrmCuParaSet::BtnImgDefClick()
 {
-    QAction *realTime = MainAction("ActOtherShowPicRealTime");
-    const bool wasOn = realTime && realTime->isChecked();
-    struct Restore
-    {
-        QAction *action;
-        bool on;
-        ~Restore()
-        {
-            if (action)
-                action->setChecked(on);
-        }
-    } restore{realTime, wasOn};
-    if (realTime)
-        realTime->setChecked(false);
-    if (!gFrmAoiFov || !gFrmAoiFov->MarkBox || gGrabBitmap.IsEmpty())
-        return;
-    const Tmyframe &box = *gFrmAoiFov->MarkBox;
-    SetSample(SideColourRules::SampleMarkBox(gGrabBitmap, box.Left, box.Top, box.width1(), box.height1(),
-                                             gAoiSys, gPixelsPerMm.load()));
+    const Bitmap24 sample = SampleLiveMarkBox();
+    if (!sample.IsEmpty())
+        SetSample(sample);
 }
 
 void TFrmCuParaSet::SetSample(const Bitmap24 &sample)

@@ -2,6 +2,7 @@
 
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmCheck.h"
+#include "editor/FrmCuParaSet.h"
 #include "editor/FrmAoiFov.h"
 #include "editor/FrmMiniature.h"
 #include "editor/FrmAbout.h"
@@ -45,6 +46,7 @@
 #include "foundation/store/dsMachine.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsProgMain.h"
+#include "foundation/store/dsProgSide.h"
 #include "machine/Avt.h"
 #include "machine/DoVision.h"
 #include "machine/RunMessages.h"
@@ -952,11 +954,12 @@ void TFrmMain::ConnectActions()
         ActEditViewComp->setEnabled(true);
     });
     connect(ActEditCuPara, &QAction::triggered, this, [this] {
-        if (!gProgramOpen.load() || !gSideDataManage || gSideDataManage->SideName.isEmpty()) {
+        if (!gProgramOpen.load() || !gSideDataManage || gSideDataManage->SideName.isEmpty() ||
+            !gSideDataManage->ProgSide || !gSideDataManage->ProgSide->HasRecords()) {
             gPublicFunc.ShowDialog(Msg("S2501"), kDialogHint, true);
             return;
         }
-        Placeholder(ActEditCuPara);
+        (new TFrmCuParaSet(this))->show();
     });
     connect(ActOtherChangePassword, &QAction::triggered, this, [] {
         LoginTables tables;
@@ -1033,7 +1036,6 @@ void TFrmMain::ConnectActions()
     }
     ConnectProgramFileForms();
     connect(ActEditProgSeting, &QAction::triggered, this, [this] { ActEditProgSetingExecute(); });
-    m_placeholderActions << ActEditCuPara->objectName();
     // These refuse in a few states first, then open their placeholder.
     connect(ActEditMakeMiniature, &QAction::triggered, this, [this] {
         if (gTestRunning.load())

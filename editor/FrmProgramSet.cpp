@@ -3,6 +3,7 @@
 #include "editor/FormPublicFunc.h"
 #include "editor/FrameCanvas.h"
 #include "editor/FrmAoiFov.h"
+#include "editor/FrmAoiFovMarkBox.h"
 #include "editor/FrmMiniature.h"
 #include "editor/MyFrame.h"
 #include "foundation/AoiSys.h"
@@ -25,7 +26,6 @@
 #include "vision/BitmapStatistics.h"
 #include "vision/PictureCodecs.h"
 #include "vision/RedGlueCheck.h"
-#include "vision/WindowCutting.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -58,12 +58,6 @@ constexpr int kSampleSize = 90;
 QString Msg(const char *id)
 {
     return gPublicFunc.GetMsgText(QString::fromLatin1(id));
-}
-
-QAction *MainAction(const char *name)
-{
-    QObject *main = gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::Main) : nullptr;
-    return main ? main->findChild<QAction *>(QString::fromLatin1(name)) : nullptr;
 }
 
 // Runs body with the widget disabled, enabling it again also when body raises.
@@ -273,7 +267,7 @@ TFrmProgramSet::TFrmProgramSet(QWidget *parent) : TBaseForm(parent)
         }
         gFrmAoiFov->PanTools->setProperty("tag", kToolMoveTo);
     }
-    if (QAction *cross = MainAction("ActOtherShowPlus")) {
+    if (QAction *cross = MainWindowAction("ActOtherShowPlus")) {
         if (!cross->isChecked())
             cross->trigger();
         cross->setChecked(true);
@@ -630,27 +624,7 @@ void TFrmProgramSet::SetSample(const Bitmap24 &sample)
 
 void TFrmProgramSet::Button2Click()
 {
-    QAction *realTime = MainAction("ActOtherShowPicRealTime");
-    const bool wasOn = realTime && realTime->isChecked();
-    struct Restore
-    {
-        QAction *action;
-        bool on;
-        ~Restore()
-        {
-            if (action)
-                action->setChecked(on);
-        }
-    } restore{realTime, wasOn};
-    if (realTime)
-        realTime->setChecked(false);
-    if (!gFrmAoiFov || gGrabBitmap.IsEmpty())
-        return;
-    const Tmyframe &box = *gFrmAoiFov->MarkBox;
-    Bitmap24 cut;
-    CutComponentWindow(gGrabBitmap, cut, -gAoiSys.LensAngle, box.width1(), box.height1(),
-                       box.Left + box.width1() / 2.0, box.Top + box.height1() / 2.0, 0, 0,
-                       gPixelsPerMm.load(), gAoiSys.PixelsPerMmX, gAoiSys.PixelsPerMmY);
+    const Bitmap24 cut = SampleLiveMarkBox();
     if (cut.IsEmpty())
         return;
     SetSample(cut);
@@ -659,18 +633,8 @@ void TFrmProgramSet::Button2Click()
 void TFrmProgramSet::RedGlueBtnClick()
 {
     GRed->setVisible(RedGlueBtn->isChecked());
-    if (RedGlueBtn->isChecked() && gFrmAoiFov) {
-        Tmyframe &box = *gFrmAoiFov->MarkBox;
-        box.Top = gFrmAoiFov->ScbViewMain->verticalScrollBar()->value() + 200;
-        box.Left = gFrmAoiFov->ScbViewMain->horizontalScrollBar()->value() + 200;
-        box.WriteWidth1(80);
-        box.WriteHeight1(80);
-        box.WriteFrameWidth(2);
-        box.WriteFocusMode(1);
-        box.Visible = true;
-        box.BringToFront();
-        box.Repaint();
-    }
+    if (RedGlueBtn->isChecked())
+        ShowSamplingMarkBox(2);
     gPublicFunc.SetCameraLightMode(SelectedAppMode(), false);
 }
 

@@ -6,6 +6,7 @@
 
 #include "apps/zep970/MainBlock.h"
 #include "editor/FormPublicFunc.h"
+#include "editor/FrmCuParaSet.h"
 #include "editor/FrmFileLoad.h"
 #include "editor/FrmMarkEdit.h"
 #include "editor/FrmPlaceholder.h"
@@ -32,6 +33,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -666,6 +668,35 @@ TEST_F(MainWindowActions, MarkActionOpensTheMarkEditor)
     EXPECT_TRUE(editor.isNull());
     EXPECT_TRUE(action->isEnabled());
     EXPECT_EQ(gActivity, kActivityIdle);
+    gProgramOpen = false;
+}
+
+// The copper action asks for a side first; with one it opens the copper dialog modeless on the
+// current side.
+TEST_F(MainWindowActions, CopperActionOpensTheCopperDialog)
+{
+    gUserType = LoginRules::kAdministrator;
+    window->ApplyUserRights();
+    sidefixture::SideProgram program;
+    gProgramOpen = true;
+    QAction *action = Action("ActEditCuPara");
+    action->setEnabled(true);
+    action->trigger();
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls().front().text, Msg("S2501"));
+    EXPECT_TRUE(window->findChildren<TFrmCuParaSet *>().isEmpty());
+
+    program.AddSide(QStringLiteral("B"), 0, 0, 50, 40);
+    action->trigger();
+    const auto dialogsOpen = window->findChildren<TFrmCuParaSet *>();
+    ASSERT_EQ(dialogsOpen.size(), 1);
+    EXPECT_TRUE(dialogsOpen.front()->isVisible());
+    EXPECT_FALSE(dialogsOpen.front()->isModal());
+    EXPECT_EQ(dialogsOpen.front()->CBSide->currentText(), "B");
+    EXPECT_FALSE(window->PlaceholderActionNames().contains(QStringLiteral("ActEditCuPara")));
+    dialogsOpen.front()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->findChildren<TFrmCuParaSet *>().isEmpty());
     gProgramOpen = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/core/Clock.h"
 #include "foundation/core/UiPump.h"
+#include "machine/devices/CardCalls.h"
 #include "machine/devices/TimeLapse.h"
 #include "platform/devices/dmc2000/Dmc2000Lib.h"
 
@@ -28,21 +29,10 @@ constexpr uint32_t kHomeWaitMs = 20000;
 constexpr uint32_t kHomePhaseMaxMs = 15000;
 constexpr int32_t kMinTestPulses = 5;
 
-template <typename F, typename R>
-R Guarded(const char *what, R fallback, F &&f)
+template <typename F, typename R> R Guarded(const char *what, R fallback, F &&f)
 {
-    try {
-        return f();
-    } catch (const std::exception &e) {
-        qCWarning(lcDmc2000) << what << "failed:" << e.what();
-    } catch (...) {
-        qCWarning(lcDmc2000) << what << "failed";
-    }
-    return fallback;
+    return GuardedCardCall(lcDmc2000(), what, fallback, std::forward<F>(f));
 }
-
-const AxisProfile kHomeProfile{50, 70, 0.03, 0.015};
-constexpr double kHomeFactor = 0.6;
 
 } // namespace
 
@@ -146,8 +136,8 @@ int32_t tDMC_2000::AxisStatus(uint16_t axis)
     return Guarded("axis status", int32_t(0), [&] { return int32_t(Motion_done(axis)); });
 }
 
-void tDMC_2000::AxisIoFlags(uint16_t axis, bool &alarm, bool &inPosition, bool &limit1, bool &limit2, bool &origin,
-                            bool &moving)
+void tDMC_2000::AxisIoFlags(uint16_t axis, bool &alarm, bool &inPosition, bool &limit1, bool &limit2,
+                            bool &origin, bool &moving)
 {
     if (!CardPresent())
         return;
@@ -234,8 +224,8 @@ bool tDMC_2000::AxisDone(uint16_t axis)
 bool tDMC_2000::XYDone()
 {
     if (CardPresent()) {
-        const bool done =
-            Guarded("X and Y done", true, [&] { return Motion_done(m_axisX) != 0 && Motion_done(m_axisY) != 0; });
+        const bool done = Guarded("X and Y done", true,
+                                  [&] { return Motion_done(m_axisX) != 0 && Motion_done(m_axisY) != 0; });
         if (!done)
             return false;
         if (m_settleTime > 0)
@@ -275,7 +265,8 @@ bool tDMC_2000::Resynchronise()
     return true;
 }
 
-void tDMC_2000::StartSMove(uint16_t axis, double mm, const AxisProfile &profile, double factor, double speedDivisor)
+void tDMC_2000::StartSMove(uint16_t axis, double mm, const AxisProfile &profile, double factor,
+                           double speedDivisor)
 {
     const double ppm = Ppm(axis);
     Start_s_move(axis, Pulses(axis, mm), factor * profile.startSpeed * ppm / speedDivisor,
@@ -390,14 +381,16 @@ bool tDMC_2000::HomeCheck()
 bool tDMC_2000::HomeSequence()
 {
     const uint16_t x = m_axisX, y = m_axisY;
-    const auto pps = [&](uint16_t a, double speed) { return kHomeFactor * speed * Ppm(a); };
+    const auto pps = [&](uint16_t a, double speed) { return kCardHomeFactor * speed * Ppm(a); };
     const auto relative = [&](double dx, double dy, double accS, double sAccS) {
-        Start_rs_move(x, Pulses(x, dx), pps(x, kHomeProfile.startSpeed), pps(x, kHomeProfile.maxSpeed), accS, sAccS);
-        Start_rs_move(y, Pulses(y, dy), pps(y, kHomeProfile.startSpeed), pps(y, kHomeProfile.maxSpeed), accS, sAccS);
+        Start_rs_move(x, Pulses(x, dx), pps(x, kCardHomeProfile.startSpeed),
+                      pps(x, kCardHomeProfile.maxSpeed), accS, sAccS);
+        Start_rs_move(y, Pulses(y, dy), pps(y, kCardHomeProfile.startSpeed),
+                      pps(y, kCardHomeProfile.maxSpeed), accS, sAccS);
     };
     const auto homeMoves = [&] {
-        Home_move(x, pps(x, kHomeProfile.startSpeed), -pps(x, kHomeProfile.maxSpeed), 0.1);
-        Home_move(y, pps(y, kHomeProfile.startSpeed), pps(y, kHomeProfile.maxSpeed), 0.1);
+        Home_move(x, pps(x, kCardHomeProfile.startSpeed), -pps(x, kCardHomeProfile.maxSpeed), 0.1);
+        Home_move(y, pps(y, kCardHomeProfile.startSpeed), pps(y, kCardHomeProfile.maxSpeed), 0.1);
     };
     // 1: stop.
     Decel_stop(x, m_stopDecelTime[x % 4]);

@@ -2,6 +2,7 @@
 
 #include "foundation/core/Clock.h"
 #include "foundation/core/UiPump.h"
+#include "machine/devices/CardCalls.h"
 #include "platform/devices/dmc2210/Dmc2210Lib.h"
 
 #include <QLoggingCategory>
@@ -22,23 +23,10 @@ constexpr uint32_t kHomeWaitMs = 20000;
 constexpr uint32_t kHomePhaseMaxMs = 15000;
 constexpr double kLostStepPulses = 200;
 
-// Runs a sequence of library calls; a fault is logged and gives fallback.
-template <typename F, typename R>
-R Guarded(const char *what, R fallback, F &&f)
+template <typename F, typename R> R Guarded(const char *what, R fallback, F &&f)
 {
-    try {
-        return f();
-    } catch (const std::exception &e) {
-        qCWarning(lcDmc2210) << what << "failed:" << e.what();
-    } catch (...) {
-        qCWarning(lcDmc2210) << what << "failed";
-    }
-    return fallback;
+    return GuardedCardCall(lcDmc2210(), what, fallback, std::forward<F>(f));
 }
-
-// The working profile of homing: 30 and 42 mm/s at factor 0.6.
-const AxisProfile kHomeProfile{50, 70, 0.03, 0.015};
-constexpr double kHomeFactor = 0.6;
 
 } // namespace
 
@@ -174,7 +162,8 @@ void tDMC_2210::AxisIoFlags(uint16_t axis, bool &alarm, bool &inPosition, bool &
     if (!CardPresent())
         return;
     Guarded("axis flags", 0, [&] {
-        const int32_t status = Guarded("axis io status", int32_t(0), [&] { return d2210_axis_io_status(axis); });
+        const int32_t status =
+            Guarded("axis io status", int32_t(0), [&] { return d2210_axis_io_status(axis); });
         moving = d2210_check_done(axis) == 0;
         alarm = status & kStatusAlarmBit;
         limit1 = status & kStatusLimit1Bit;
@@ -252,8 +241,9 @@ bool tDMC_2210::AxisDone(uint16_t axis)
 bool tDMC_2210::XYDone()
 {
     if (CardPresent()) {
-        const bool done = Guarded("X and Y done", true,
-                                  [&] { return d2210_check_done(m_axisX) != 0 && d2210_check_done(m_axisY) != 0; });
+        const bool done = Guarded("X and Y done", true, [&] {
+            return d2210_check_done(m_axisX) != 0 && d2210_check_done(m_axisY) != 0;
+        });
         if (!done)
             return false;
         if (m_settleTime > 0)
@@ -304,7 +294,8 @@ bool tDMC_2210::CheckLostSteps(bool showMessage)
     const QString axes = lostX && lostY ? "XY Axis " : lostX ? "X Axis " : "Y Axis ";
     qCWarning(lcDmc2210) << "steps lost:" << axes << "X" << dX << "Y" << dY;
     if (showMessage) {
-        const QString text = m_lang ? MotionText("S3342") : QString("Some step missed, please reset the machine!");
+        const QString text =
+            m_lang ? MotionText("S3342") : QString("Some step missed, please reset the machine!");
         ShowMotionError(axes + text);
     }
     return false;
@@ -422,13 +413,13 @@ bool tDMC_2210::HomeSequence()
 {
     const uint16_t x = m_axisX, y = m_axisY;
     const auto sProfiles = [&] {
-        LoadSProfile(x, kHomeProfile, kHomeFactor);
-        LoadSProfile(y, kHomeProfile, kHomeFactor);
+        LoadSProfile(x, kCardHomeProfile, kCardHomeFactor);
+        LoadSProfile(y, kCardHomeProfile, kCardHomeFactor);
     };
     const auto homeProfiles = [&](double times) {
         for (uint16_t a : {x, y})
-            d2210_set_profile(a, kHomeFactor * kHomeProfile.startSpeed * Ppm(a),
-                              kHomeFactor * kHomeProfile.maxSpeed * Ppm(a), times, times);
+            d2210_set_profile(a, kCardHomeFactor * kCardHomeProfile.startSpeed * Ppm(a),
+                              kCardHomeFactor * kCardHomeProfile.maxSpeed * Ppm(a), times, times);
     };
     // 1: stop at once.
     d2210_imd_stop(x);

@@ -5,10 +5,12 @@
 #include "offline/OfflineDataLoad.h"
 #include "editor/FormPublicFunc.h"
 #include "editor/OfflineDataReader.h"
+#include "editor/RunHooksRegistration.h"
 #include "foundation/AoiSys.h"
 #include "foundation/FieldViewLink.h"
 #include "foundation/FrameModel.h"
 #include "foundation/OfflineExport.h"
+#include "foundation/ProgramOpen.h"
 #include "foundation/StartupData.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
@@ -503,4 +505,30 @@ TEST_F(OfflineDataLoad, FacadeForwardsToTheStationCamera)
     EXPECT_FALSE(camera.DataLoaded()) << "another camera is not the station's";
     EXPECT_FALSE(TheOfflineDataReader()->OfflineDataLoaded());
     gCamera = &camera;
+}
+
+// On the station the program open reaches the reader: a program opened with the load flag brings
+// its offline data into the camera, and the next open closes them first.
+TEST_F(OfflineDataLoad, StationProgramOpenLoadsAndCloses)
+{
+    WriteOdf(DefaultFile(), QStringLiteral("S1"), {{"A", 0, 0, 4, 3.2, cv::Scalar(0, 0, 255)}});
+    const QString path = program.dir.file(QStringLiteral("Data/S2.Dat"));
+    ASSERT_TRUE(program.doc().SaveToFile(path));
+    TFormPublicFunc facade;
+    gFormPublicFunc = &facade;
+    gOfflineStation = true;
+    RegisterLayerBindings();
+
+    ProgramOpen::OpenProgram(path, 0, true);
+    EXPECT_TRUE(gProgramOpen.load());
+    EXPECT_EQ(gProgName, QStringLiteral("S1"));
+    EXPECT_TRUE(camera.DataLoaded());
+    ProgramOpen::OpenProgram(path, 0, false);
+    EXPECT_TRUE(gProgramOpen.load());
+    EXPECT_FALSE(camera.DataLoaded());
+    EXPECT_TRUE(Shown(ScriptedDialogs::What::ShowWait, Msg("S2480")));
+
+    ReleaseLayerBindings();
+    gOfflineStation = false;
+    gFormPublicFunc = nullptr;
 }

@@ -716,14 +716,23 @@ bool WriteDemoProgram(const DemoSetup &setup, const QString &fileName, QString &
     return ReplaceFileContents(fileName, file.readAll(), &error);
 }
 
+namespace {
+// The board at the camera's resolution; false with a reason when it cannot be drawn.
+bool RenderAtCamera(const DemoSetup &setup, BoardPicture &picture, QString &error)
+{
+    picture = setup.board.Render(setup.optics.pixelsPerMm);
+    if (!picture.IsEmpty())
+        return true;
+    error = QStringLiteral("The board cannot be drawn at %1 pixels per mm.").arg(setup.optics.pixelsPerMm);
+    return false;
+}
+} // namespace
+
 bool WriteDemoOfflineData(const DemoSetup &setup, const QString &fileName, QString &error)
 {
-    const BoardPicture picture = setup.board.Render(setup.optics.pixelsPerMm);
-    if (picture.IsEmpty()) {
-        error =
-            QStringLiteral("The board cannot be drawn at %1 pixels per mm.").arg(setup.optics.pixelsPerMm);
+    BoardPicture picture;
+    if (!RenderAtCamera(setup, picture, error))
         return false;
-    }
     const VirtualBoard &board = setup.board;
     const double ppm = picture.pixelsPerMm;
     // Picture pixel of the board's lower-left corner (the corner of its pixel, not its centre).
@@ -776,12 +785,9 @@ bool WriteDemoOfflineData(const DemoSetup &setup, const QString &fileName, QStri
 
 bool WriteDemoBoardPicture(const DemoSetup &setup, const QString &fileName, QString &error)
 {
-    const BoardPicture picture = setup.board.Render(setup.optics.pixelsPerMm);
-    if (picture.IsEmpty()) {
-        error =
-            QStringLiteral("The board cannot be drawn at %1 pixels per mm.").arg(setup.optics.pixelsPerMm);
+    BoardPicture picture;
+    if (!RenderAtCamera(setup, picture, error))
         return false;
-    }
     std::vector<unsigned char> png;
     if (!cv::imencode(".png", picture.image, png, {cv::IMWRITE_PNG_COMPRESSION, 9})) {
         error = QStringLiteral("The board picture cannot be encoded.");

@@ -1,5 +1,6 @@
 #include "editor/FormPublicFunc.h"
 
+#include "editor/OfflineDataReader.h"
 #include "foundation/CameraMotion.h"
 #include "foundation/FieldViewLink.h"
 #include "foundation/FrameModel.h"
@@ -352,4 +353,16 @@ void TFormPublicFunc::ApplySendSignalOutput()
         gMotion->ClearOutput(8);
     else
         gMotion->SetOutput(8);
+}
+
+void TFormPublicFunc::LoadOfflineData(bool useDefaultFile)
+{
+    if (IOfflineDataReader *reader = TheOfflineDataReader())
+        reader->LoadOfflineData(useDefaultFile);
+}
+
+void TFormPublicFunc::CloseOfflineData()
+{
+    if (IOfflineDataReader *reader = TheOfflineDataReader())
+        reader->CloseOfflineData();
 }

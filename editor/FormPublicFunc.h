@@ -148,6 +148,10 @@ public:
     // or the folder cannot be made.
     QString GetNgImageFolder(const QString &name);
     bool AskBarcode(const Bitmap24 &picture, int requiredLength, const QString &oldCode, QString &code);
+    // The offline station's offline data of the open program (editor/OfflineDataReader.h); nothing
+    // without a registered reader.
+    void LoadOfflineData(bool useDefaultFile);
+    void CloseOfflineData();
     bool SendToPartner(const QString &text, const QString &host);
     bool SendOfflineLink(const QString &host, const QString &text);
 

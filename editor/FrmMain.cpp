@@ -1837,6 +1837,7 @@ void TFrmMain::FormShow()
     }
     gPublicFunc.ClearStudyData();
     ReportMachineInfo();
+    emit StartupDone();
 }
 
 void TFrmMain::FormClose()

@@ -181,6 +181,8 @@ public:
 signals:
     // The window has closed; the main block ends the message loop on it.
     void Closed();
+    // The start-up on first show has run to its end (the local copy reopened).
+    void StartupDone();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,6 +1,7 @@
 #include "editor/RunHooksRegistration.h"
 
 #include "editor/FormPublicFunc.h"
+#include "editor/OfflineDataReader.h"
 #include "foundation/AoiSys.h"
 #include "foundation/OfflineExport.h"
 #include "foundation/ProgramOpen.h"
@@ -121,6 +122,22 @@ public:
     {
         if (gThreadManage)
             gThreadManage->ResetAfterProgramChange();
+    }
+    bool OfflineStation() const override { return gOfflineStation.load(); }
+    void CloseOfflineData() override
+    {
+        if (gFormPublicFunc)
+            gFormPublicFunc->CloseOfflineData();
+    }
+    void LoadOfflineData() override
+    {
+        if (gFormPublicFunc)
+            gFormPublicFunc->LoadOfflineData(true);
+    }
+    bool OfflineDataLoaded() const override
+    {
+        const IOfflineDataReader *reader = TheOfflineDataReader();
+        return reader && reader->OfflineDataLoaded();
     }
 };
 

@@ -131,7 +131,7 @@ const OfflineExportBindings &TheOfflineExportBindings()
 
 namespace OfflineExport {
 
-bool WriteOdfFile(const QString &fileName, TdsODF &header, TdsODFJtImage &tiles)
+bool WriteOdfFile(const QString &fileName, TdsODF &header, TdsODFJtImage &tiles, bool keepTables)
 {
     SafeFileReplace save(fileName);
     QString error;
@@ -144,11 +144,15 @@ bool WriteOdfFile(const QString &fileName, TdsODF &header, TdsODFJtImage &tiles)
         header.SetContainer(&container);
         tiles.SetContainer(&container);
         header.SaveToContainer();
-        header.Close();
-        gPublicFunc.ShowWaitWindow(Msg("S2516"), true);
+        if (!keepTables) {
+            header.Close();
+            gPublicFunc.ShowWaitWindow(Msg("S2516"), true);
+        }
         tiles.SavePaged(gCamera ? gCamera->GetName() : QString());
-        tiles.EmptyTable();
-        tiles.Close();
+        if (!keepTables) {
+            tiles.EmptyTable();
+            tiles.Close();
+        }
         header.SetContainer(nullptr);
         tiles.SetContainer(nullptr);
     } catch (const std::exception &e) {

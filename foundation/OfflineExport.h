@@ -69,6 +69,8 @@ bool WriteOdfHeader(TSideDataManage &doc, TdsODF &header, int columns, int rows,
 
 // Writes the header and tile tables into a new container under a temporary name and renames it
 // over fileName when complete. False (the file as it was, the reason in the log) when any step fails.
-bool WriteOdfFile(const QString &fileName, TdsODF &header, TdsODFJtImage &tiles);
+// The export closes both tables and shows its saving text; keepTables leaves both tables open and
+// the wait window as it is (the offline data reader adopting a file under its default name).
+bool WriteOdfFile(const QString &fileName, TdsODF &header, TdsODFJtImage &tiles, bool keepTables = false);
 
 } // namespace OfflineExport

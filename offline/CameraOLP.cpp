@@ -167,6 +167,14 @@ void tCameraOLP::SetTileGeometry(int tileWidth, int tileHeight, int lastColumn, 
     m_side.clear();
 }
 
+void tCameraOLP::SetTileGeometry(int stepWidth, int stepHeight, int margin)
+{
+    const std::lock_guard<std::mutex> lock(m_grabLock);
+    m_stepWidth = stepWidth;
+    m_stepHeight = stepHeight;
+    m_margin = margin;
+}
+
 void tCameraOLP::SetDataLoaded(bool loaded)
 {
     const std::lock_guard<std::mutex> lock(m_grabLock);

@@ -45,8 +45,24 @@ public:
     // steps become the tile size and the stitch margin 15. The current side is forgotten.
     void SetTileGeometry(int tileWidth, int tileHeight, int lastColumn, int lastRow, int videoWidth,
                          int videoHeight);
+    // The file the loaded data came from; empty without data.
+    const QString &FileName() const { return m_fileName; }
+    // The stitch steps and margin alone (the grid step and the camera picture size stay).
+    void SetTileGeometry(int stepWidth, int stepHeight, int margin);
     void SetDataLoaded(bool loaded);
     bool DataLoaded() const { return m_dataLoaded; }
+
+    // The offline data reader (offline/OfflineDataLoad.cpp). LoadOfflineData reads
+    // <app>/OlpData/<ProgName>.ODF (or, when useDefaultFile is false or that file is missing, a file
+    // the operator chooses, which is then adopted under the default name) into the camera, adds the
+    // sides the open program lacks with their thumbnails, sizes the camera, the field view and the
+    // work picture to the file and grabs a first field. A damaged file is named in a message and
+    // leaves the camera without data. Nothing happens without an open program.
+    void LoadOfflineData(bool useDefaultFile);
+    // Empties and closes both tables; the camera then delivers no pictures.
+    void CloseOfflineData();
+    // The lens calibration at the nominal pixels per mm of the current resolution, angle 0.
+    static void ResetCalibration();
     static int PictureWidth();
     static int PictureHeight();
 
@@ -74,6 +90,7 @@ private:
     StrobeCallback m_beforeSnap;
     StrobeCallback m_afterSnap;
     QString m_side;
+    QString m_fileName;
     TdsODF m_header;
     TdsODFJtImage m_tiles;
     int m_tileWidth = 0;

@@ -41,8 +41,8 @@
 #include "results/FrmParamViews.h"
 #include "standards/FrmBatchStudy.h"
 #include "standards/FrmCustomerInfoQuery.h"
-#include "standards/FrmModeFm.h"
 #include "standards/FrmLearn.h"
+#include "standards/FrmModeFm.h"
 #include "standards/FrmPubStandardQuery.h"
 #include "standards/FrmStandardLib.h"
 #include "vision/LearnedImage.h"
@@ -64,6 +64,10 @@ Q_LOGGING_CATEGORY(lcMainBlock, "aoi.startup")
 namespace {
 
 constexpr double kOpenLimit = 99999999;
+// The station's table: soft limits (mm) and start-up profile.
+constexpr double kStationXMin = 0, kStationXMax = 418, kStationYMin = -460, kStationYMax = 0;
+constexpr double kStationDecTime = 0.025;
+constexpr int kStationMachineModel = 1;
 // Exit code of a process ended because a device did not answer at shut-down.
 constexpr int kDeviceNotAnsweringExit = 3;
 // The machine settings applied (resolution, lights, light pattern); the resolving-power index.
@@ -115,25 +119,38 @@ StartupEnd MainBlock::Run()
         qCInfo(lcMainBlock) << "another instance runs; ending";
         return StartupEnd::SecondInstance;
     }
+    const bool station = m_steps.offlineStation;
+    // The station comes to the front when it is started again.
+    if (station)
+        QObject::connect(&instance, &SingleInstance::MessageReceived, qApp, [](int message) {
+            if (message != SingleInstance::kActivateMessage || !FrmMain)
+                return;
+            FrmMain->showNormal();
+            FrmMain->raise();
+            FrmMain->activateWindow();
+        });
     // Files written before this moment belong to an earlier run of the program.
     const QDateTime started = QDateTime::currentDateTime();
     Step("Title");
-    QCoreApplication::setApplicationName(QString::fromLatin1(kZep970Title));
+    QCoreApplication::setApplicationName(QString::fromLatin1(station ? kZepolpTitle : kZep970Title));
 
     // 4: run state and machine model.
     gUI.runKind = 0;
-    gMachineModelName = QStringLiteral("ZEP850B");
-    gMachineModel = kZep970MachineModel;
+    gMachineModelName = station ? QStringLiteral("ZEPOLP") : QStringLiteral("ZEP850B");
+    gMachineModel = station ? kStationMachineModel : kZep970MachineModel;
 
-    // 5: serial ports with the light controller; a machine without one starts all the same.
-    Step("Scm");
-    if (!gScm)
-        gScm = new TScm();
-    ReadSerialDeviceNames(AppFile(QStringLiteral("SPCIni.Ini")));
-    try {
-        gScm->OpenPort(TScm::kLightPort, QStringLiteral("COM1"));
-        gScm->SetupPort(TScm::kLightPort, QStringLiteral("baud=9600 parity=n data=8 stop=1"));
-    } catch (...) {
+    // 5: serial ports with the light controller; a machine without one starts all the same. The
+    // station has none.
+    if (!station) {
+        Step("Scm");
+        if (!gScm)
+            gScm = new TScm();
+        ReadSerialDeviceNames(AppFile(QStringLiteral("SPCIni.Ini")));
+        try {
+            gScm->OpenPort(TScm::kLightPort, QStringLiteral("COM1"));
+            gScm->SetupPort(TScm::kLightPort, QStringLiteral("baud=9600 parity=n data=8 stop=1"));
+        } catch (...) {
+        }
     }
 
     // 6: message dialog, wait window, form facade, learning window, data module.
@@ -151,6 +168,10 @@ StartupEnd MainBlock::Run()
     gFrmLearn = Keep(new TFrmLearn());
     Step("DM");
     gDM = new TDM();
+    if (station) {
+        gOfflineStation = true;
+        gShowFovImage = true;
+    }
 
     // 7: the toolkit's own initialisation.
     Step("Initialise");
@@ -163,8 +184,13 @@ StartupEnd MainBlock::Run()
 
     // 9: local data.
     Step("LoadStartupData");
-    if (!(m_steps.loadStartupData ? m_steps.loadStartupData() : LoadStartupData()))
-        return ExitPath(StartupEnd::NoStartupData);
+    if (!(m_steps.loadStartupData ? m_steps.loadStartupData() : LoadStartupData())) {
+        if (!station)
+            return ExitPath(StartupEnd::NoStartupData);
+        // The station ends at once, without the exit form.
+        ReleaseAll();
+        return StartupEnd::NoStartupData;
+    }
     RegisterLayerBindings();
     RegisterParamViews();
     // The customer window of the central library answers the program-type window's "from the
@@ -184,21 +210,34 @@ StartupEnd MainBlock::Run()
     // 10: language of the message table.
     gFrmDialog->siLang1->SetActiveLanguage(gLanguage.load());
 
-    // 11-12: motion card and the power-OK input.
-    Step("CreateMotion");
-    CreateMotionFrom(m_steps.motionCards ? m_steps.motionCards() : KnownMotionCards());
-    if (!gMotion || !gMotion->ReadInput(gMotion->PowerOkInput())) {
-        Step("S1974");
-        gPublicFunc.ShowDialog(Text("S1974"), kDialogWarning, true);
-        return ExitPath(StartupEnd::PowerOff);
-    }
+    if (station) {
+        // The simulated camera and card stand in for the hardware; no power input is checked.
+        gLastTriggerTick = 0;
+        Step("CreateStationDevices");
+        if (m_steps.createStationDevices)
+            m_steps.createStationDevices();
+        Step("ApplySysConfigure");
+        if (m_steps.applySysConfigure)
+            m_steps.applySysConfigure();
+        else
+            ApplySysConfigureTable();
+    } else {
+        // 11-12: motion card and the power-OK input.
+        Step("CreateMotion");
+        CreateMotionFrom(m_steps.motionCards ? m_steps.motionCards() : KnownMotionCards());
+        if (!gMotion || !gMotion->ReadInput(gMotion->PowerOkInput())) {
+            Step("S1974");
+            gPublicFunc.ShowDialog(Text("S1974"), kDialogWarning, true);
+            return ExitPath(StartupEnd::PowerOff);
+        }
 
-    // 13-14: system configuration, then the camera with its resolving power.
-    Step("ApplySysConfigure");
-    const int resolvingPower =
-        m_steps.applySysConfigure ? m_steps.applySysConfigure() : ApplySysConfigureTable();
-    Step("CreateCamera");
-    CreateCameraFrom(m_steps.cameras ? m_steps.cameras() : KnownCameras(), false, resolvingPower);
+        // 13-14: system configuration, then the camera with its resolving power.
+        Step("ApplySysConfigure");
+        const int resolvingPower =
+            m_steps.applySysConfigure ? m_steps.applySysConfigure() : ApplySysConfigureTable();
+        Step("CreateCamera");
+        CreateCameraFrom(m_steps.cameras ? m_steps.cameras() : KnownCameras(), false, resolvingPower);
+    }
 
     // 15-17: work pictures, central-library texts and connection.
     gGrabBitmap = Bitmap24();
@@ -228,7 +267,7 @@ StartupEnd MainBlock::Run()
         return ExitPath(StartupEnd::LoginEnded);
 
     // 21: hardware ready; each failure has its message, the card's first.
-    const bool cardReady = gMotion->CardPresent();
+    const bool cardReady = gMotion && gMotion->CardPresent();
     const bool cameraReady = gCamera && gCamera->IsOpen();
     if (!cardReady || !cameraReady) {
         if (!cardReady) {
@@ -242,15 +281,23 @@ StartupEnd MainBlock::Run()
         return ExitPath(StartupEnd::HardwareNotReady);
     }
 
-    // 22: axes, with open limits and the start-up profile in place of the factory's.
+    // 22: axes, with open limits and the start-up profile in place of the factory's. The station
+    // keeps its card's axes, pulses and origin and sets its table's limits.
     Step("Axes");
     gMotion->SetLang(gFrmDialog->siLang1);
-    gMotion->SetupAxes(0, 1, 2);
-    gMotion->SetPulsesPerMm(100, 100);
-    gMotion->SetOrigin(0, 0);
-    for (const uint16_t axis : {gMotion->AxisX(), gMotion->AxisY()}) {
-        gMotion->SetAxisLimits(axis, -kOpenLimit, kOpenLimit);
-        gMotion->SetAxisProfile(axis, 50, 500, 0.05, 0.05);
+    if (station) {
+        gMotion->SetAxisLimits(gMotion->AxisX(), kStationXMin, kStationXMax);
+        gMotion->SetAxisLimits(gMotion->AxisY(), kStationYMin, kStationYMax);
+        for (const uint16_t axis : {gMotion->AxisX(), gMotion->AxisY()})
+            gMotion->SetAxisProfile(axis, 50, 500, 0.05, kStationDecTime);
+    } else {
+        gMotion->SetupAxes(0, 1, 2);
+        gMotion->SetPulsesPerMm(100, 100);
+        gMotion->SetOrigin(0, 0);
+        for (const uint16_t axis : {gMotion->AxisX(), gMotion->AxisY()}) {
+            gMotion->SetAxisLimits(axis, -kOpenLimit, kOpenLimit);
+            gMotion->SetAxisProfile(axis, 50, 500, 0.05, 0.05);
+        }
     }
 
     // 23: every snap switches the card's lights on and off around the exposure.
@@ -279,13 +326,14 @@ StartupEnd MainBlock::Run()
     Step("FrmBarcodeData");
     gFrmBarcodeData = Keep(new TFrmBarcodeData());
     UiPump::ProcessPendingMessages();
-    if (gFrmWelcome)
+    if (gFrmWelcome && !station)
         gFrmWelcome->ShowStep(Text("S1353"));
     UiPump::ProcessPendingMessages();
 
     // 28-31: main window, run engine, review and batch learning windows.
     Step("FrmMain");
     FrmMain = Keep(new TFrmMain());
+    FrmMain->SetOfflineStation(station);
     FrmMain->PanConveyor->hide();
     FrmMain->ActEditModifyAxisZ->setVisible(false);
     QObject::connect(FrmMain->ActFileExportPublicStandard, &QAction::triggered, FrmMain,
@@ -302,6 +350,10 @@ StartupEnd MainBlock::Run()
         mainClosed = true;
         QCoreApplication::quit();
     });
+    // After the main window's own start-up, which reopens the local copy of the program.
+    if (station && m_steps.afterMainWindowShown)
+        QObject::connect(FrmMain, &TFrmMain::StartupDone, FrmMain, m_steps.afterMainWindowShown,
+                         Qt::SingleShotConnection);
     FrmMain->show();
     Step("ThreadManage");
     gThreadManage = new tThreadManage();
@@ -384,6 +436,8 @@ void MainBlock::ShutDown()
 
 void MainBlock::ReleaseAll()
 {
+    if (m_steps.releaseStation)
+        m_steps.releaseStation();
     ReleaseLayerBindings();
     ReleaseBoardScanBindings();
     // What the process end would free: the services the exit path leaves, the table objects and the

@@ -19,6 +19,7 @@ struct SimMachineSettings;
 #include <vector>
 
 inline const char *const kZep970Title = "COrvane AOI";
+inline const char *const kZepolpTitle = "COrvane OLP";
 
 // How the main block ended.
 enum class StartupEnd {
@@ -54,6 +55,19 @@ struct MainBlockSteps
     std::function<void(int code)> endProcess;
     // Told the name of every step as it runs (the log gets them too).
     std::function<void(const QString &step)> onStep;
+
+    // The offline station's start-up (apps/zepolp): its title and model, no light controller, the
+    // offline-station mode with the field picture shown, a failed local data load ending at once,
+    // its own card and camera made before the system configuration and no power check, its axis
+    // set-up, one welcome text, and a later start raising its window. Off: the machine program.
+    bool offlineStation = false;
+    // Station only: makes and opens gCamera and makes gMotion (motionCards and cameras are unused).
+    std::function<void()> createStationDevices;
+    // Station only: run once the main window's own start-up is done (loads the open program's
+    // offline data).
+    std::function<void()> afterMainWindowShown;
+    // Station only: takes back what createStationDevices registered, at the end.
+    std::function<void()> releaseStation;
 };
 
 // The steps of a real start, with the settings file's simulated-machine switch applied.

@@ -1,6 +1,7 @@
 #include "tools/demo_generator/DemoProgram.h"
 
 #include "foundation/ImageHelpers.h"
+#include "foundation/OfflineExport.h"
 #include "foundation/StandardHelpers.h"
 #include "foundation/StartupData.h"
 #include "foundation/core/DateTime.h"
@@ -13,6 +14,8 @@
 #include "foundation/store/dsNameMaxID.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsODF.h"
+#include "foundation/store/dsODFJtImage.h"
 #include "foundation/store/dsProgMain.h"
 #include "foundation/store/dsProgSide.h"
 #include "foundation/store/dsStandardD.h"
@@ -20,6 +23,7 @@
 #include "foundation/store/dsStandardM.h"
 #include "platform/storage/SafeFileReplace.h"
 #include "vision/LearnedImage.h"
+#include "vision/PictureCodecs.h"
 #include "vision/WindowCutting.h"
 
 #include <QFile>
@@ -712,14 +716,78 @@ bool WriteDemoProgram(const DemoSetup &setup, const QString &fileName, QString &
     return ReplaceFileContents(fileName, file.readAll(), &error);
 }
 
-bool WriteDemoBoardPicture(const DemoSetup &setup, const QString &fileName, QString &error)
+namespace {
+// The board at the camera's resolution; false with a reason when it cannot be drawn.
+bool RenderAtCamera(const DemoSetup &setup, BoardPicture &picture, QString &error)
 {
-    const BoardPicture picture = setup.board.Render(setup.optics.pixelsPerMm);
-    if (picture.IsEmpty()) {
-        error =
-            QStringLiteral("The board cannot be drawn at %1 pixels per mm.").arg(setup.optics.pixelsPerMm);
+    picture = setup.board.Render(setup.optics.pixelsPerMm);
+    if (!picture.IsEmpty())
+        return true;
+    error = QStringLiteral("The board cannot be drawn at %1 pixels per mm.").arg(setup.optics.pixelsPerMm);
+    return false;
+}
+} // namespace
+
+bool WriteDemoOfflineData(const DemoSetup &setup, const QString &fileName, QString &error)
+{
+    BoardPicture picture;
+    if (!RenderAtCamera(setup, picture, error))
+        return false;
+    const VirtualBoard &board = setup.board;
+    const double ppm = picture.pixelsPerMm;
+    // Picture pixel of the board's lower-left corner (the corner of its pixel, not its centre).
+    double left = 0, bottom = 0;
+    picture.BoardToPixel(0, 0, left, bottom);
+    const int x0 = RoundHalfEven(left + 0.5), y0 = RoundHalfEven(bottom + 0.5);
+    const int boardWidth = RoundHalfEven(board.widthMm * ppm),
+              boardHeight = RoundHalfEven(board.heightMm * ppm);
+    const int columns = (boardWidth + kDemoTileWidth - 1) / kDemoTileWidth;
+    const int rows = (boardHeight + kDemoTileHeight - 1) / kDemoTileHeight;
+
+    TdsODF header;
+    header.SetTableName(QString::fromLatin1(OfflineExport::kHeaderTableName));
+    TdsODFJtImage tiles;
+    tiles.SetTableName(QString::fromLatin1(OfflineExport::kTileTableName));
+    if (!header.CreateTable() || !tiles.CreateTable()) {
+        error = QStringLiteral("The offline data tables cannot be made.");
         return false;
     }
+    const QString side = QString::fromLatin1(kDemoSideName);
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < rows; ++r) {
+            cv::Mat tile(kDemoTileHeight, kDemoTileWidth, CV_8UC3, cv::Scalar(255, 255, 255));
+            const cv::Rect wanted(x0 + c * kDemoTileWidth, y0 - (r + 1) * kDemoTileHeight, kDemoTileWidth,
+                                  kDemoTileHeight);
+            const cv::Rect inside = wanted & cv::Rect(0, 0, picture.image.cols, picture.image.rows);
+            if (!inside.empty())
+                picture.image(inside).copyTo(tile(inside - wanted.tl()));
+            tiles.Append();
+            tiles.SetTile(side, c, r, Bitmap24(tile));
+            if (!tiles.Post()) {
+                error = QStringLiteral("A tile cannot be stored.");
+                return false;
+            }
+        }
+    header.Append();
+    header.SetModes(0, 0, 0);
+    header.SetVideoViewSize(setup.optics.width, setup.optics.height, columns, rows, kDemoTileWidth,
+                            kDemoTileHeight);
+    header.SetProgSideInfo(QString(), QString::fromLatin1(kDemoProgramName), side, board.heightMm,
+                           setup.boardOffsetX, setup.boardOffsetY, board.widthMm, board.heightMm);
+    header.SetSlt(EncodeJpeg(SidePicture(setup, picture), 85));
+    header.SetExpandPixel(0);
+    if (!header.Post() || !OfflineExport::WriteOdfFile(fileName, header, tiles)) {
+        error = QStringLiteral("The offline data file cannot be written.");
+        return false;
+    }
+    return true;
+}
+
+bool WriteDemoBoardPicture(const DemoSetup &setup, const QString &fileName, QString &error)
+{
+    BoardPicture picture;
+    if (!RenderAtCamera(setup, picture, error))
+        return false;
     std::vector<unsigned char> png;
     if (!cv::imencode(".png", picture.image, png, {cv::IMWRITE_PNG_COMPRESSION, 9})) {
         error = QStringLiteral("The board picture cannot be encoded.");

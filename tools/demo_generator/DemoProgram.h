@@ -23,6 +23,10 @@ inline constexpr const char *kDemoProgramName = "Demo";
 inline constexpr const char *kDemoProgramFile = "Demo.Dat";
 inline constexpr const char *kDemoBoardPictureFile = "DemoBoard.png";
 inline constexpr const char *kDemoSideName = "A";
+inline constexpr const char *kDemoOfflineDataFile = "Demo.ODF";
+// The tiles of the demonstration offline data, pixels of the camera's resolution.
+inline constexpr int kDemoTileWidth = 500;
+inline constexpr int kDemoTileHeight = 400;
 
 // One board of a multi-board panel: its rectangle in board mm and the share of its components
 // (percent) that may be NG before the whole block counts as a bad block.
@@ -51,7 +55,7 @@ struct DemoSetup
     VirtualBoard board;
     std::vector<DemoBlock> blocks; // empty: the side is one board
     DemoCodeWindow codeWindow;
-    SimCameraOptics optics;  // the camera: picture size and pixels per mm
+    SimCameraOptics optics; // the camera: picture size and pixels per mm
     // The side's board offset: the board's (0, 0) from the machine's soft origin (coordinate mode 2
     // is soft origin + board offset), so the board lies where the simulated machine has it.
     double boardOffsetX = 0;
@@ -130,6 +134,12 @@ Bitmap24 DemoMarkTemplate(const DemoSetup &setup, const BoardPicture &boardPictu
 // Writes the program into fileName (replaced whole; a failure leaves an existing file as it was).
 // False with a reason when the board has no marks or parts, a program is open, or a step fails.
 bool WriteDemoProgram(const DemoSetup &setup, const QString &fileName, QString &error);
+// Writes the offline data of the program (what the machine's offline data export makes of the
+// board): one header row for side A with the camera size, the tile grid, the side's rectangle and
+// its side picture, and the board at the camera's resolution cut into kDemoTileWidth x
+// kDemoTileHeight tiles without a margin (column 0 at the board's left edge, row 0 at its bottom;
+// what lies beyond the board picture is white). The file is replaced whole.
+bool WriteDemoOfflineData(const DemoSetup &setup, const QString &fileName, QString &error);
 // Writes the board picture at the camera's resolution as PNG (replaced whole), as VirtualBoard::Render
 // draws it: its bottom-left corner is board point (-marginMm, -marginMm) of the board.
 bool WriteDemoBoardPicture(const DemoSetup &setup, const QString &fileName, QString &error);

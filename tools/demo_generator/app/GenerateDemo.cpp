@@ -1,5 +1,6 @@
-// Writes the demonstration program and the board picture the simulated camera looks at into a
-// folder (by default data/demo/ of the source tree).
+// Writes the demonstration program, the board picture the simulated camera looks at and the
+// program's offline data for the offline station into a folder (by default data/demo/ of the
+// source tree).
 //
 //     aoi_demo_generate [folder]
 
@@ -37,6 +38,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: %s\n", qPrintable(picture), qPrintable(error));
         return 1;
     }
-    std::printf("Wrote %s and %s\n", qPrintable(program), qPrintable(picture));
+    const QString offline = dir.filePath(QString::fromLatin1(kDemoOfflineDataFile));
+    if (!WriteDemoOfflineData(setup, offline, error)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(offline), qPrintable(error));
+        return 1;
+    }
+    std::printf("Wrote %s, %s and %s\n", qPrintable(program), qPrintable(picture), qPrintable(offline));
     return 0;
 }

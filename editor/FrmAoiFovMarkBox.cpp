@@ -7,8 +7,11 @@
 #include "foundation/AoiSys.h"
 #include "foundation/store/dsNcCompM.h"
 #include "machine/ThreadManage.h"
+#include "vision/PictureCodecs.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -55,4 +58,28 @@ Bitmap24 SampleLiveMarkBox()
     const Tmyframe &box = *gFrmAoiFov->MarkBox;
     return SideColourRules::SampleMarkBox(gGrabBitmap, box.Left, box.Top, box.width1(), box.height1(), gAoiSys,
                                           gPixelsPerMm.load());
+}
+
+void TSamplingMarkBox::Begin()
+{
+    m_realTime = MainWindowAction("ActOtherShowPicRealTime");
+    m_realTimeWasOn = m_realTime && m_realTime->isChecked();
+    ShowSamplingMarkBox(1);
+    if (m_realTime)
+        m_realTime->setChecked(true);
+}
+
+void TSamplingMarkBox::End()
+{
+    if (m_realTime)
+        m_realTime->setChecked(m_realTimeWasOn);
+    if (gFrmAoiFov && gFrmAoiFov->MarkBox)
+        gFrmAoiFov->MarkBox->WriteFrameWidth(2);
+    if (gFormPublicFunc)
+        gFormPublicFunc->HideMarkBox();
+}
+
+void ShowSamplePicture(QLabel *label, const Bitmap24 &picture)
+{
+    label->setPixmap(picture.IsEmpty() ? QPixmap() : QPixmap::fromImage(ToQImage(picture)));
 }

@@ -5,6 +5,7 @@
 #include "vision/Bitmap24.h"
 
 class QAction;
+class QLabel;
 
 // The main window's action of that name; null without a main window.
 QAction *MainWindowAction(const char *name);
@@ -17,3 +18,20 @@ void ShowSamplingMarkBox(int frameWidth);
 // scales), with the real-time display off meanwhile and restored afterwards. Empty without a field
 // view or a picture.
 Bitmap24 SampleLiveMarkBox();
+
+// The mark box of a colour dialog while it is shown: Begin (its FormShow) places the box with a
+// 1-pixel outline and switches the real-time display on, remembering its state; End (its close)
+// gives the action its state back, sets the outline to 2 pixels and hides the box.
+class TSamplingMarkBox
+{
+public:
+    void Begin();
+    void End();
+
+private:
+    QAction *m_realTime = nullptr;
+    bool m_realTimeWasOn = false;
+};
+
+// A sample or preview picture in a label; an empty picture clears it.
+void ShowSamplePicture(QLabel *label, const Bitmap24 &picture);

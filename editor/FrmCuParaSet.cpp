@@ -1,30 +1,21 @@
 #include "editor/FrmCuParaSet.h"
 
 #include "editor/FormPublicFunc.h"
-#include "editor/FrmAoiFov.h"
 #include "editor/FrmAoiFovMarkBox.h"
-#include "editor/MyFrame.h"
 #include "editor/SideColourRules.h"
-#include "foundation/AoiSys.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/store/SideDataManage.h"
-#include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsProgSide.h"
-#include "machine/ThreadManage.h"
-#include "vision/PictureCodecs.h"
 #include "vision/SolderFunctions.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -33,11 +24,6 @@
 namespace {
 
 constexpr int kPictureSize = 160;
-
-void ShowPicture(QLabel *label, const Bitmap24 &picture)
-{
-    label->setPixmap(picture.IsEmpty() ? QPixmap() : QPixmap::fromImage(ToQImage(picture)));
-}
 
 } // namespace
 
@@ -173,21 +159,12 @@ void TFrmCuParaSet::ShowReference()
 void TFrmCuParaSet::FormShow()
 {
     TBaseForm::FormShow();
-    m_realTime = MainWindowAction("ActOtherShowPicRealTime");
-    m_realTimeWasOn = m_realTime && m_realTime->isChecked();
-    ShowSamplingMarkBox(1);
-    if (m_realTime)
-        m_realTime->setChecked(true);
+    m_markBox.Begin();
 }
 
 void TFrmCuParaSet::closeEvent(QCloseEvent *event)
 {
-    if (m_realTime)
-        m_realTime->setChecked(m_realTimeWasOn);
-    if (gFrmAoiFov && gFrmAoiFov->MarkBox)
-        gFrmAoiFov->MarkBox->WriteFrameWidth(2);
-    if (gFormPublicFunc)
-        gFormPublicFunc->HideMarkBox();
+    m_markBox.End();
     TBaseForm::closeEvent(event);
 }
 
@@ -201,7 +178,7 @@ void TFrmCuParaSet::BtnImgDefClick()
 void TFrmCuParaSet::SetSample(const Bitmap24 &sample)
 {
     m_sample = sample;
-    ShowPicture(ImgSou, m_sample);
+    ShowSamplePicture(ImgSou, m_sample);
     BtnRunClick();
 }
 
@@ -215,7 +192,7 @@ void TFrmCuParaSet::BtnRunClick()
     m_reference.CuG = g;
     m_reference.CuB = b;
     m_preview = SideColourRules::PaintNearColour(m_sample, r, g, b, ScbCuFgyz->value());
-    ShowPicture(ImgCu, m_preview);
+    ShowSamplePicture(ImgCu, m_preview);
     ShowReference();
 }
 

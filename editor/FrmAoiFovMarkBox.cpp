@@ -56,8 +56,8 @@ Bitmap24 SampleLiveMarkBox()
     if (!gFrmAoiFov || !gFrmAoiFov->MarkBox || gGrabBitmap.IsEmpty())
         return Bitmap24();
     const Tmyframe &box = *gFrmAoiFov->MarkBox;
-    return SideColourRules::SampleMarkBox(gGrabBitmap, box.Left, box.Top, box.width1(), box.height1(), gAoiSys,
-                                          gPixelsPerMm.load());
+    return SideColourRules::SampleMarkBox(gGrabBitmap, box.Left, box.Top, box.width1(), box.height1(),
+                                          gAoiSys, gPixelsPerMm.load());
 }
 
 void TSamplingMarkBox::Begin()

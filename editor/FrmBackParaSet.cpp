@@ -139,7 +139,8 @@ TFrmBackParaSet::TFrmBackParaSet(QWidget *parent) : TBaseForm(parent)
             const char *label;
             QScrollBar *bar;
             QLineEdit *box;
-        } rows[] = {{"锡膏有效参数", ScbR3, EdR3}, {"底色有效参数", ScbG3, EdG3}, {"色彩补偿参数", ScbB3, EdB3}};
+        } rows[] = {
+            {"锡膏有效参数", ScbR3, EdR3}, {"底色有效参数", ScbG3, EdG3}, {"色彩补偿参数", ScbB3, EdB3}};
         for (int i = 0; i < 3; ++i) {
             values->addWidget(new QLabel(QString::fromUtf8(rows[i].label), Ts3), i, 0);
             values->addWidget(rows[i].bar, i, 1);
@@ -318,15 +319,14 @@ void TFrmBackParaSet::PreviewSolderBackground()
 
 bool TFrmBackParaSet::Button1Click()
 {
-    const QString fileName =
-        TheDialogs().ChooseOpenFile(QString(), gAppPath,
-                                    QStringLiteral("All (*.jpg *.bmp);;JPEG Image File (*.jpg);;Bitmaps (*.bmp)"));
+    const QString fileName = TheDialogs().ChooseOpenFile(
+        QString(), gAppPath, QStringLiteral("All (*.jpg *.bmp);;JPEG Image File (*.jpg);;Bitmaps (*.bmp)"));
     if (fileName.isEmpty())
         return false;
     Bitmap24 picture;
     if (!SideColourRules::LoadPictureFile(fileName, picture)) {
-        gPublicFunc.ShowDialog(FormatMessage(Msg("S4009"), {QDir::toNativeSeparators(fileName)}), kDialogError,
-                               true);
+        gPublicFunc.ShowDialog(FormatMessage(Msg("S4009"), {QDir::toNativeSeparators(fileName)}),
+                               kDialogError, true);
         return false;
     }
     DefineSet(3, picture);

@@ -67,8 +67,9 @@ TFrmSnParaSet::TFrmSnParaSet(QWidget *parent) : TBaseForm(parent)
 
     GrdM = new QTableWidget(0, 8, this);
     GrdM->setObjectName(QStringLiteral("GrdM"));
-    GrdM->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("红色 [从]"), QStringLiteral("[至]"),
-                                     QStringLiteral("绿色 [从]"), QStringLiteral("[至]"), QStringLiteral("蓝色 [从]"),
+    GrdM->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("红色 [从]"),
+                                     QStringLiteral("[至]"), QStringLiteral("绿色 [从]"),
+                                     QStringLiteral("[至]"), QStringLiteral("蓝色 [从]"),
                                      QStringLiteral("[至]"), QString()});
     GrdM->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdM->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -198,7 +199,8 @@ bool TFrmSnParaSet::AddSample(const Bitmap24 &sample)
 {
     QString error = QStringLiteral("No program");
     int snId = 0;
-    if (gdsSnPara && gdsSnPara->Active() && SideColourRules::AddSolderSample(*gdsSnPara, sample, snId, error)) {
+    if (gdsSnPara && gdsSnPara->Active() &&
+        SideColourRules::AddSolderSample(*gdsSnPara, sample, snId, error)) {
         ShowSamples();
         return true;
     }

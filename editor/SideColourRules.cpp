@@ -125,7 +125,8 @@ bool SaveCopperParams(TdsProgSide &sides, const QString &sideName, const CopperR
     });
 }
 
-bool SaveBackColors(TdsProgSide &sides, const QString &sideName, const BackColorValues &values, QString &error)
+bool SaveBackColors(TdsProgSide &sides, const QString &sideName, const BackColorValues &values,
+                    QString &error)
 {
     return SaveIntoSide(sides, sideName, error, [&] { return sides.SetBackColors(values); });
 }
@@ -178,8 +179,9 @@ bool LoadPictureFile(const QString &fileName, Bitmap24 &picture)
         return false;
     const QByteArray bytes = file.readAll();
     Bitmap24 read;
-    const bool decoded = fileName.contains(QLatin1String(".JPG"), Qt::CaseInsensitive) ? DecodeJpeg(bytes, read)
-                                                                                          : DecodeBmp(bytes, read);
+    const bool decoded = fileName.contains(QLatin1String(".JPG"), Qt::CaseInsensitive)
+                             ? DecodeJpeg(bytes, read)
+                             : DecodeBmp(bytes, read);
     if (!decoded || read.IsEmpty())
         return false;
     picture = std::move(read);

@@ -48,7 +48,8 @@ bool ReadBackColourBoxes(const QStringList &boxes, double tolerance, BackColorVa
 // writes the values into it. False with a message when the side is missing or the row is not saved.
 bool SaveCopperParams(TdsProgSide &sides, const QString &sideName, const CopperReference &copper,
                       QString &error);
-bool SaveBackColors(TdsProgSide &sides, const QString &sideName, const BackColorValues &values, QString &error);
+bool SaveBackColors(TdsProgSide &sides, const QString &sideName, const BackColorValues &values,
+                    QString &error);
 
 // The ten background values of the side row as the background record.
 BackgroundColors ToBackgroundColors(const BackColorValues &values);

@@ -76,8 +76,8 @@ protected:
     QStringList Boxes() const
     {
         QStringList texts;
-        for (QLineEdit *e : {window->EdR1, window->EdG1, window->EdB1, window->EdR2, window->EdG2, window->EdB2,
-                             window->EdR3, window->EdG3, window->EdB3})
+        for (QLineEdit *e : {window->EdR1, window->EdG1, window->EdB1, window->EdR2, window->EdG2,
+                             window->EdB2, window->EdR3, window->EdG3, window->EdB3})
             texts << e->text();
         return texts;
     }

@@ -144,7 +144,7 @@ TEST(ReadColourBox, TrimmedTextEmptyIsZero)
         bool ok;
         double value;
     } cases[] = {
-        {"", true, 0}, {"   ", true, 0}, {"-5", true, -5}, {" 12.5 ", true, 12.5},
+        {"", true, 0},      {"   ", true, 0},   {"-5", true, -5}, {" 12.5 ", true, 12.5},
         {"abc", false, 99}, {"1 2", false, 99}, {"-", false, 99},
     };
     for (const auto &c : cases) {
@@ -172,7 +172,8 @@ TEST(SaveCopperParams, WritesTheChosenSide)
     TdsProgSide sides;
     AddSides(sides);
     QString error;
-    ASSERT_TRUE(SaveCopperParams(sides, "B", CopperReference{10, 20, 30, 5, 7}, error)) << error.toStdString();
+    ASSERT_TRUE(SaveCopperParams(sides, "B", CopperReference{10, 20, 30, 5, 7}, error))
+        << error.toStdString();
     QString name;
     ASSERT_TRUE(sides.GetSideName(name));
     EXPECT_EQ(name, "B");
@@ -268,7 +269,8 @@ TEST(AddSolderSample, NextNumberRangesAndPicture)
     SolderColorRange expected;
     gSolderFunc.SampleColorRange(sample, 3, expected);
     SolderColorRange stored;
-    ASSERT_TRUE(samples.GetColorRange(stored.RMin, stored.RMax, stored.GMin, stored.GMax, stored.BMin, stored.BMax));
+    ASSERT_TRUE(
+        samples.GetColorRange(stored.RMin, stored.RMax, stored.GMin, stored.GMax, stored.BMin, stored.BMax));
     EXPECT_DOUBLE_EQ(stored.RMin, expected.RMin);
     EXPECT_DOUBLE_EQ(stored.GMax, expected.GMax);
     EXPECT_DOUBLE_EQ(stored.BMax, expected.BMax);
@@ -295,7 +297,8 @@ TEST(LoadPictureFile, ByNameAndCorruptFiles)
     {
         const char *file;
         bool read;
-    } cases[] = {{"a.bmp", true}, {"b.JpG", true}, {"c.jpg", false}, {"d.bmp", false}, {"missing.bmp", false}};
+    } cases[] = {
+        {"a.bmp", true}, {"b.JpG", true}, {"c.jpg", false}, {"d.bmp", false}, {"missing.bmp", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         Bitmap24 picture(1, 1);

@@ -77,8 +77,10 @@ TFrmSnParaSet::TFrmSnParaSet(QWidget *parent) : TBaseForm(parent)
     GrdM->verticalHeader()->setVisible(false);
     GrdM->verticalHeader()->setDefaultSectionSize(kPanelHeight);
     GrdM->setIconSize(QSize(kPanelHeight - 10, kPanelHeight - 10));
+    for (int column = 0; column < kPictureColumn; ++column)
+        GrdM->setColumnWidth(column, 80);
     GrdM->setColumnWidth(kPictureColumn, kPanelHeight);
-    GrdM->setMinimumSize(640, kPanelHeight * 2 + 30);
+    GrdM->setMinimumSize(80 * kPictureColumn + kPanelHeight + 24, kPanelHeight * 2 + 30);
     root->addWidget(GrdM, 1);
 
     auto *white = new QHBoxLayout;

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kPictureSize = 160;
-
 QString Msg(const char *id)
 {
     return gPublicFunc.GetMsgText(QString::fromLatin1(id));
@@ -36,40 +34,19 @@ QString Msg(const char *id)
 
 TFrmBackParaSet::TFrmBackParaSet(QWidget *parent) : TBaseForm(parent)
 {
-    setObjectName(QStringLiteral("FrmBackParaSet"));
-    setWindowTitle(QStringLiteral("设定基板底色参数"));
-    setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-
+    SetUpSamplingDialog(this, "FrmBackParaSet", QStringLiteral("设定基板底色参数"));
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return NewSamplingButton(this, name, caption);
     };
     auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaximumWidth(90);
-        return e;
+        QLineEdit *box = NewValueBox(this, name, false);
+        box->setMaximumWidth(90);
+        return box;
     };
     auto bar = [this](const char *name, int low, int high, int value) {
-        auto *s = new QScrollBar(Qt::Horizontal, this);
-        s->setObjectName(QString::fromLatin1(name));
-        s->setRange(low, high);
-        s->setValue(value);
-        s->setMinimumWidth(200);
-        return s;
+        return NewValueBar(this, name, low, high, value);
     };
-    auto picture = [this](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFixedSize(kPictureSize, kPictureSize);
-        l->setFrameShape(QFrame::Box);
-        l->setScaledContents(true);
-        return l;
-    };
+    auto picture = [this](const char *name) { return NewSamplePicture(this, name); };
     auto page = [this](const char *name) {
         auto *w = new QWidget(this);
         w->setObjectName(QString::fromLatin1(name));

@@ -21,48 +21,15 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr int kPictureSize = 160;
-
-} // namespace
-
 TFrmCuParaSet::TFrmCuParaSet(QWidget *parent) : TBaseForm(parent)
 {
-    setObjectName(QStringLiteral("FrmCuParaSet"));
-    setWindowTitle(QStringLiteral("铜箔参数设定"));
-    setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-
+    SetUpSamplingDialog(this, "FrmCuParaSet", QStringLiteral("铜箔参数设定"));
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return NewSamplingButton(this, name, caption);
     };
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        return e;
-    };
-    auto bar = [this](const char *name) {
-        auto *s = new QScrollBar(Qt::Horizontal, this);
-        s->setObjectName(QString::fromLatin1(name));
-        s->setRange(0, 255);
-        s->setValue(5);
-        s->setMinimumWidth(200);
-        return s;
-    };
-    auto picture = [this](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFixedSize(kPictureSize, kPictureSize);
-        l->setFrameShape(QFrame::Box);
-        l->setScaledContents(true);
-        return l;
-    };
+    auto edit = [this](const char *name) { return NewValueBox(this, name, true); };
+    auto bar = [this](const char *name) { return NewValueBar(this, name, 0, 255, 5); };
+    auto picture = [this](const char *name) { return NewSamplePicture(this, name); };
 
     auto *root = new QVBoxLayout(this);
     auto *sideRow = new QHBoxLayout;

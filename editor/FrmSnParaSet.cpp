@@ -41,17 +41,9 @@ QString Bound(double value)
 
 TFrmSnParaSet::TFrmSnParaSet(QWidget *parent) : TBaseForm(parent)
 {
-    setObjectName(QStringLiteral("FrmSnParaSet"));
-    setWindowTitle(QStringLiteral("锡膏分割参数设定"));
-    setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-
+    SetUpSamplingDialog(this, "FrmSnParaSet", QStringLiteral("锡膏分割参数设定"));
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return NewSamplingButton(this, name, caption);
     };
 
     auto *root = new QVBoxLayout(this);

@@ -5,10 +5,14 @@
 #include "results/FrmCuImpurityView.h"
 #include "results/FrmHoleView.h"
 #include "results/FrmRedGlueView.h"
+#include "results/FrmShort.h"
 #include "results/FrmShort2View.h"
+#include "results/FrmSnSelect.h"
+#include "results/FrmSolderRegView.h"
 #include "results/FrmWaveSolderView.h"
 #include "results/PreviewChecks.h"
 
+#include <QLabel>
 #include <QScrollBar>
 
 namespace {
@@ -51,9 +55,23 @@ private:
 
 } // namespace
 
-std::unique_ptr<IParamView<ShortViewValues>> TParamViewFactory::CreateShortView(const ShortViewSetup &)
+std::unique_ptr<IParamView<ShortViewValues>> TParamViewFactory::CreateShortView(const ShortViewSetup &setup)
 {
-    return nullptr;
+    auto view = std::make_unique<PreviewView<TFrmShort, ShortViewValues>>([](const TFrmShort &f) {
+        return ShortViewValues{{f.Projection, f.Difference, f.Direction}};
+    });
+    TFrmShort &f = view->form;
+    f.BZT24image = setup.standardPicture;
+    f.dct24image = setup.windowPicture;
+    f.Projection = setup.values[0];
+    f.Difference = setup.values[1];
+    f.Direction = setup.values[2] == 2 ? 2 : 1;
+    f.ColourMode = setup.moreValues[0];
+    f.ChannelCode = setup.moreValues[1];
+    f.Label7->setText(setup.caption);
+    f.Label1->clear();
+    f.Label3->clear();
+    return view;
 }
 
 std::unique_ptr<IParamView<HoleViewValues>> TParamViewFactory::CreateHoleView(const HoleViewSetup &setup)
@@ -92,6 +110,25 @@ std::unique_ptr<IParamView<CuImpurityViewValues>>
 TParamViewFactory::CreateCuImpurityView(const CuImpurityViewSetup &setup)
 {
     return std::make_unique<CuImpurityView>(setup);
+}
+
+std::unique_ptr<IParamView<SolderSampleValues>>
+TParamViewFactory::CreateSolderSampleView(const SolderSampleSetup &setup)
+{
+    auto view = std::make_unique<PreviewView<TFrmSnSelect, SolderSampleValues>>([](const TFrmSnSelect &f) {
+        return SolderSampleValues{f.ChosenSnId, f.ChosenArea, f.ChosenPicture};
+    });
+    view->form.SetPicture(setup.picture);
+    return view;
+}
+
+std::unique_ptr<IParamView<SolderBinaryValues>>
+TParamViewFactory::CreateSolderBinaryView(const SolderBinarySetup &setup)
+{
+    auto view = std::make_unique<PreviewView<TFrmSolderRegView, SolderBinaryValues>>(
+        [](const TFrmSolderRegView &) { return SolderBinaryValues{}; });
+    view->form.ShowResult(setup.picture, setup.area, setup.otherArea);
+    return view;
 }
 
 std::unique_ptr<IParamView<WaveSolderValues>>

@@ -7,6 +7,7 @@
 #include "vision/HoleCheck.h"
 #include "vision/PinBridgeCheck.h"
 #include "vision/RedGlueCheck.h"
+#include "vision/ShortCheck.h"
 #include "vision/WaveSolderCheck.h"
 
 #include <algorithm>
@@ -116,4 +117,25 @@ PreviewVerdict RunSolder2Check(const InspectionContext &context, const Bitmap24 
     verdict.value = code * 100;
     verdict.ok = code <= 0.1;
     return verdict;
+}
+
+ShortPreview RunShortCheck(const Bitmap24 &standard, const Bitmap24 &test, int projection, int difference,
+                           int direction, int colourMode, int channelCode, bool showStandard, bool showLines)
+{
+    ShortPreview preview;
+    Bitmap24 lines = standard;
+    const Bitmap24 black(standard.Width(), standard.Height());
+    preview.judged = test;
+    if (!lines.IsEmpty() && !preview.judged.IsEmpty())
+        preview.count = InspectShort(lines, black, preview.judged, channelCode, colourMode, false, 0,
+                                     direction, difference, projection);
+    preview.standardView = standard;
+    if (showLines && !lines.IsEmpty() && lines.Width() == standard.Width() &&
+        lines.Height() == standard.Height()) {
+        if (showStandard)
+            cv::bitwise_and(lines.View(), standard.View(), preview.standardView.View());
+        else
+            preview.standardView = lines;
+    }
+    return preview;
 }

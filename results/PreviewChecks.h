@@ -48,3 +48,16 @@ PreviewVerdict RunRedGlueCheck(const Bitmap24 &standard, const Bitmap24 &test, d
 PreviewVerdict RunSolder2Check(const InspectionContext &context, const Bitmap24 &standard,
                                const SolderColorRange &range, double areaFactor, double solderTolerance,
                                int thresholdAdd, int maskSizeAdd, int &positionAdd);
+
+// SHORT: the bridges of the test picture against the standard's lead lines (projection threshold
+// as given, not computed). standardView is what the standard box shows: the lead-line picture with
+// only "Through Line Image" on, the lead lines ANDed over the standard with both on, else the plain
+// standard; judged is the test picture as the check marked it.
+struct ShortPreview
+{
+    int count = 0;
+    Bitmap24 standardView;
+    Bitmap24 judged;
+};
+ShortPreview RunShortCheck(const Bitmap24 &standard, const Bitmap24 &test, int projection, int difference,
+                           int direction, int colourMode, int channelCode, bool showStandard, bool showLines);

@@ -25,6 +25,18 @@ void ShowPreviewPicture(QLabel *image, const Bitmap24 &picture)
     image->resize(picture.Width(), picture.Height());
 }
 
+QScrollArea *NewPictureBox(QWidget *parent, const char *name, const char *image, QLabel *&label)
+{
+    auto *box = new QScrollArea(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setWidgetResizable(false);
+    label = new QLabel;
+    label->setObjectName(QString::fromLatin1(image));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->setWidget(label);
+    return box;
+}
+
 QLabel *NewResultLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -82,14 +94,8 @@ TFrmPreviewView::TFrmPreviewView(const QString &caption, const QString &pictureT
                              QLabel *&label) {
         auto *group = new QGroupBox(title, this);
         group->setObjectName(QString::fromLatin1(panel));
-        auto *area = new QScrollArea(group);
-        area->setObjectName(QString::fromLatin1(box));
-        area->setWidgetResizable(false);
+        QScrollArea *area = NewPictureBox(group, box, image, label);
         area->setMinimumSize(250, 250);
-        label = new QLabel;
-        label->setObjectName(QString::fromLatin1(image));
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        area->setWidget(label);
         auto *layout = new QVBoxLayout(group);
         layout->addWidget(area);
         return area;

@@ -25,6 +25,8 @@ class QScrollBar;
 // boxes that take over each other's positions, and the verdict "OK" in green or "NG" in red with the
 // value in the same colour.
 void ShowPreviewPicture(QLabel *image, const Bitmap24 &picture);
+// A scroll box named name holding the picture label image, placed at its top-left corner.
+QScrollArea *NewPictureBox(QWidget *parent, const char *name, const char *image, QLabel *&label);
 // The verdict label LblResult in its large bold font.
 QLabel *NewResultLabel(QWidget *parent);
 void FollowEachOther(QScrollArea *first, QScrollArea *second);

@@ -32,19 +32,6 @@ QLabel *NewLabel(QWidget *parent, const char *name, const QString &text = QStrin
     return label;
 }
 
-QScrollArea *NewPictureBox(QWidget *parent, const char *name, const char *image, QLabel *&label)
-{
-    auto *box = new QScrollArea(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setWidgetResizable(false);
-    box->setFixedSize(240, 200);
-    label = new QLabel;
-    label->setObjectName(QString::fromLatin1(image));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    box->setWidget(label);
-    return box;
-}
-
 } // namespace
 
 TFrmShort::TFrmShort(QWidget *parent) : TBaseForm(parent)
@@ -68,6 +55,8 @@ TFrmShort::TFrmShort(QWidget *parent) : TBaseForm(parent)
     BzScrollBox = NewPictureBox(this, "BzScrollBox", "myytimage", myytimage);
     DcBox = NewPictureBox(this, "DcBox", "mydctimage", mydctimage);
     JGScrollBox = NewPictureBox(this, "JGScrollBox", "dctaimage", dctaimage);
+    for (QScrollArea *box : {BzScrollBox, DcBox, JGScrollBox})
+        box->setFixedSize(240, 200);
     Label11 = NewLabel(this, "Label11", QStringLiteral(" 待测图"));
     Label8 = NewLabel(this, "Label8", QStringLiteral("判别结果图"));
     BztCheckBox = new QCheckBox(QStringLiteral("标准图"), this);

@@ -15,14 +15,8 @@ TFrmSolderRegView::TFrmSolderRegView(QWidget *parent) : TBaseForm(parent)
     setWindowTitle(QStringLiteral("锡膏二值图"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto *root = new QVBoxLayout(this);
-    ScbBz = new QScrollArea(this);
-    ScbBz->setObjectName(QStringLiteral("ScbBz"));
-    ScbBz->setWidgetResizable(false);
+    ScbBz = NewPictureBox(this, "ScbBz", "ImgBztEzh", ImgBztEzh);
     ScbBz->setMinimumSize(260, 220);
-    ImgBztEzh = new QLabel;
-    ImgBztEzh->setObjectName(QStringLiteral("ImgBztEzh"));
-    ImgBztEzh->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ScbBz->setWidget(ImgBztEzh);
     root->addWidget(ScbBz, 1);
 
     auto *values = new QGridLayout;

@@ -422,3 +422,20 @@ TEST_F(SampleDialogs, BinaryViewOfAnUnknownId)
         EXPECT_EQ(shown.toDouble() > 0, c.found) << shown.toStdString();
     }
 }
+
+// The sample grid shows round((height + 10) / 198) rows, at least one.
+TEST_F(SampleDialogs, GridRowsFollowItsHeight)
+{
+    TFrmSnSelect form;
+    const struct
+    {
+        int height;
+        int rows;
+    } cases[] = {{396, 2}, {490, 3}, {100, 1}, {198, 1}, {680, 3}, {700, 4}};
+    for (const auto &c : cases) {
+        form.GrdM->setMinimumSize(0, 0);
+        form.GrdM->setFixedHeight(c.height);
+        form.FormResize();
+        EXPECT_EQ(form.VisibleRows(), c.rows) << c.height;
+    }
+}

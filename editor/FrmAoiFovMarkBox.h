@@ -4,7 +4,15 @@
 
 #include "vision/Bitmap24.h"
 
+#include <QString>
+
 class QAction;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QWidget;
 
 // The main window's action of that name; null without a main window.
 QAction *MainWindowAction(const char *name);
@@ -17,3 +25,30 @@ void ShowSamplingMarkBox(int frameWidth);
 // scales), with the real-time display off meanwhile and restored afterwards. Empty without a field
 // view or a picture.
 Bitmap24 SampleLiveMarkBox();
+
+// The mark box of a colour dialog while it is shown: Begin (its FormShow) places the box with a
+// 1-pixel outline and switches the real-time display on, remembering its state; End (its close)
+// gives the action its state back, sets the outline to 2 pixels and hides the box.
+class TSamplingMarkBox
+{
+public:
+    void Begin();
+    void End();
+
+private:
+    QAction *m_realTime = nullptr;
+    bool m_realTimeWasOn = false;
+};
+
+// A sample or preview picture in a label; an empty picture clears it.
+void ShowSamplePicture(QLabel *label, const Bitmap24 &picture);
+
+// The set-up the sampling dialogs share: object name and caption, modeless, on top, freed when
+// closed.
+void SetUpSamplingDialog(QDialog *dialog, const char *name, const QString &caption);
+// Their controls: a button that is never the default one, a horizontal value bar, a value box and
+// a framed sample picture of size x size pixels.
+QPushButton *NewSamplingButton(QWidget *parent, const char *name, const QString &caption);
+QScrollBar *NewValueBar(QWidget *parent, const char *name, int low, int high, int value);
+QLineEdit *NewValueBox(QWidget *parent, const char *name, bool readOnly);
+QLabel *NewSamplePicture(QWidget *parent, const char *name, int size = 160);

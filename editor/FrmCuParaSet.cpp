@@ -1,82 +1,35 @@
 #include "editor/FrmCuParaSet.h"
 
 #include "editor/FormPublicFunc.h"
-#include "editor/FrmAoiFov.h"
 #include "editor/FrmAoiFovMarkBox.h"
-#include "editor/MyFrame.h"
 #include "editor/SideColourRules.h"
-#include "foundation/AoiSys.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/store/SideDataManage.h"
-#include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsProgSide.h"
-#include "machine/ThreadManage.h"
-#include "vision/PictureCodecs.h"
 #include "vision/SolderFunctions.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
 
-namespace {
-
-constexpr int kPictureSize = 160;
-
-void ShowPicture(QLabel *label, const Bitmap24 &picture)
-{
-    label->setPixmap(picture.IsEmpty() ? QPixmap() : QPixmap::fromImage(ToQImage(picture)));
-}
-
-} // namespace
-
 TFrmCuParaSet::TFrmCuParaSet(QWidget *parent) : TBaseForm(parent)
 {
-    setObjectName(QStringLiteral("FrmCuParaSet"));
-    setWindowTitle(QStringLiteral("铜箔参数设定"));
-    setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-
+    SetUpSamplingDialog(this, "FrmCuParaSet", QStringLiteral("铜箔参数设定"));
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return NewSamplingButton(this, name, caption);
     };
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        return e;
-    };
-    auto bar = [this](const char *name) {
-        auto *s = new QScrollBar(Qt::Horizontal, this);
-        s->setObjectName(QString::fromLatin1(name));
-        s->setRange(0, 255);
-        s->setValue(5);
-        s->setMinimumWidth(200);
-        return s;
-    };
-    auto picture = [this](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFixedSize(kPictureSize, kPictureSize);
-        l->setFrameShape(QFrame::Box);
-        l->setScaledContents(true);
-        return l;
-    };
+    auto edit = [this](const char *name) { return NewValueBox(this, name, true); };
+    auto bar = [this](const char *name) { return NewValueBar(this, name, 0, 255, 5); };
+    auto picture = [this](const char *name) { return NewSamplePicture(this, name); };
 
     auto *root = new QVBoxLayout(this);
     auto *sideRow = new QHBoxLayout;
@@ -173,21 +126,12 @@ void TFrmCuParaSet::ShowReference()
 void TFrmCuParaSet::FormShow()
 {
     TBaseForm::FormShow();
-    m_realTime = MainWindowAction("ActOtherShowPicRealTime");
-    m_realTimeWasOn = m_realTime && m_realTime->isChecked();
-    ShowSamplingMarkBox(1);
-    if (m_realTime)
-        m_realTime->setChecked(true);
+    m_markBox.Begin();
 }
 
 void TFrmCuParaSet::closeEvent(QCloseEvent *event)
 {
-    if (m_realTime)
-        m_realTime->setChecked(m_realTimeWasOn);
-    if (gFrmAoiFov && gFrmAoiFov->MarkBox)
-        gFrmAoiFov->MarkBox->WriteFrameWidth(2);
-    if (gFormPublicFunc)
-        gFormPublicFunc->HideMarkBox();
+    m_markBox.End();
     TBaseForm::closeEvent(event);
 }
 
@@ -201,7 +145,7 @@ void TFrmCuParaSet::BtnImgDefClick()
 void TFrmCuParaSet::SetSample(const Bitmap24 &sample)
 {
     m_sample = sample;
-    ShowPicture(ImgSou, m_sample);
+    ShowSamplePicture(ImgSou, m_sample);
     BtnRunClick();
 }
 
@@ -215,7 +159,7 @@ void TFrmCuParaSet::BtnRunClick()
     m_reference.CuG = g;
     m_reference.CuB = b;
     m_preview = SideColourRules::PaintNearColour(m_sample, r, g, b, ScbCuFgyz->value());
-    ShowPicture(ImgCu, m_preview);
+    ShowSamplePicture(ImgCu, m_preview);
     ShowReference();
 }
 

@@ -4,6 +4,7 @@
 // colour, tolerance and area threshold into the chosen side row, then reloads the current side's
 // copper reference. Modeless, on top, freed when closed. User-interface thread only.
 
+#include "editor/FrmAoiFovMarkBox.h"
 #include "foundation/BaseForm.h"
 #include "vision/Bitmap24.h"
 #include "vision/InspectionContext.h"
@@ -13,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
-class QAction;
 
 class TFrmCuParaSet : public TBaseForm
 {
@@ -54,6 +54,5 @@ private:
     Bitmap24 m_sample;
     Bitmap24 m_preview;
     CopperReference m_reference;
-    QAction *m_realTime = nullptr;
-    bool m_realTimeWasOn = false;
+    TSamplingMarkBox m_markBox;
 };

@@ -2,6 +2,7 @@
 
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmCheck.h"
+#include "editor/FrmBackParaSet.h"
 #include "editor/FrmCuParaSet.h"
 #include "editor/FrmAoiFov.h"
 #include "editor/FrmMiniature.h"
@@ -11,6 +12,7 @@
 #include "editor/FrmFileNew.h"
 #include "editor/FrmMarkEdit.h"
 #include "editor/FrmPlaceholder.h"
+#include "editor/FrmSnParaSet.h"
 #include "editor/FrmProgType.h"
 #include "editor/FrmProgramSet.h"
 #include "editor/MachineInfo.h"
@@ -961,6 +963,14 @@ void TFrmMain::ConnectActions()
         }
         (new TFrmCuParaSet(this))->show();
     });
+    connect(ActEditSnParaSet, &QAction::triggered, this, [this] {
+        if (gProgramOpen.load() && gSideDataManage)
+            (new TFrmSnParaSet(this))->show();
+    });
+    connect(ActEditBackParaSet, &QAction::triggered, this, [this] {
+        if (gProgramOpen.load() && gSideDataManage)
+            (new TFrmBackParaSet(this))->show();
+    });
     connect(ActOtherChangePassword, &QAction::triggered, this, [] {
         LoginTables tables;
         tables.userInfo = gdsUserInfo;
@@ -1019,8 +1029,6 @@ void TFrmMain::ConnectActions()
                                      ActEditBlock,
                                      ActEditNcCompOperate,
                                      ActEditProgRotate,
-                                     ActEditSnParaSet,
-                                     ActEditBackParaSet,
                                      ActEditNormalPicLib,
                                      ActSetSystem,
                                      ActSetCameraHeight,

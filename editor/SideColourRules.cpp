@@ -1,9 +1,14 @@
 #include "editor/SideColourRules.h"
 
 #include "editor/ProgramSetRules.h"
+#include "foundation/store/dsSnPara.h"
+#include "vision/PictureCodecs.h"
 #include "vision/SolderFunctions.h"
 #include "vision/WindowCutting.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <functional>
 
 namespace SideColourRules {
@@ -120,9 +125,67 @@ bool SaveCopperParams(TdsProgSide &sides, const QString &sideName, const CopperR
     });
 }
 
-bool SaveBackColors(TdsProgSide &sides, const QString &sideName, const BackColorValues &values, QString &error)
+bool SaveBackColors(TdsProgSide &sides, const QString &sideName, const BackColorValues &values,
+                    QString &error)
 {
     return SaveIntoSide(sides, sideName, error, [&] { return sides.SetBackColors(values); });
+}
+
+BackgroundColors ToBackgroundColors(const BackColorValues &v)
+{
+    return BackgroundColors{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
+}
+
+int NextSnId(TdsSnPara &samples)
+{
+    int largest = 0;
+    AllRows all(samples);
+    for (samples.First(); !samples.Eof(); samples.Next()) {
+        int snId = 0;
+        if (samples.GetSnID(snId))
+            largest = std::max(largest, snId);
+    }
+    return largest + 1;
+}
+
+bool AddSolderSample(TdsSnPara &samples, const Bitmap24 &sample, int &snId, QString &error)
+{
+    try {
+        SolderColorRange range;
+        gSolderFunc.SampleColorRange(sample, 3, range);
+        const int next = NextSnId(samples);
+        samples.Append();
+        if (!samples.SetSnID(next) ||
+            !samples.SetColorRange(range.RMin, range.RMax, range.GMin, range.GMax, range.BMin, range.BMax) ||
+            !samples.SetImg(sample) || !samples.Post()) {
+            samples.DataSet().Cancel();
+            error = QStringLiteral("Sample %1 not saved").arg(next);
+            return false;
+        }
+        snId = next;
+        return true;
+    } catch (const std::exception &e) {
+        if (samples.IsEditing())
+            samples.DataSet().Cancel();
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+bool LoadPictureFile(const QString &fileName, Bitmap24 &picture)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    Bitmap24 read;
+    const bool decoded = fileName.contains(QLatin1String(".JPG"), Qt::CaseInsensitive)
+                             ? DecodeJpeg(bytes, read)
+                             : DecodeBmp(bytes, read);
+    if (!decoded || read.IsEmpty())
+        return false;
+    picture = std::move(read);
+    return true;
 }
 
 } // namespace SideColourRules

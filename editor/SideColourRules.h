@@ -9,6 +9,8 @@
 #include "vision/Bitmap24.h"
 #include "vision/InspectionContext.h"
 
+class TdsSnPara;
+
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +48,20 @@ bool ReadBackColourBoxes(const QStringList &boxes, double tolerance, BackColorVa
 // writes the values into it. False with a message when the side is missing or the row is not saved.
 bool SaveCopperParams(TdsProgSide &sides, const QString &sideName, const CopperReference &copper,
                       QString &error);
-bool SaveBackColors(TdsProgSide &sides, const QString &sideName, const BackColorValues &values, QString &error);
+bool SaveBackColors(TdsProgSide &sides, const QString &sideName, const BackColorValues &values,
+                    QString &error);
+
+// The ten background values of the side row as the background record.
+BackgroundColors ToBackgroundColors(const BackColorValues &values);
+
+// The SNID a new solder-paste sample gets: the largest of the table + 1, 1 for an empty table.
+int NextSnId(TdsSnPara &samples);
+// Appends a sample row: the next SNID, the colour ranges of the sample at 3 deviations and the
+// sample picture, posted. False with a message when the row is not saved (the append is undone).
+bool AddSolderSample(TdsSnPara &samples, const Bitmap24 &sample, int &snId, QString &error);
+
+// A picture file: read as JPEG when its name holds ".JPG" in any case, else as a bitmap. False when
+// the file cannot be read or decoded.
+bool LoadPictureFile(const QString &fileName, Bitmap24 &picture);
 
 } // namespace SideColourRules

@@ -35,14 +35,18 @@ bool ShowShortView(const Bitmap24 &standardPicture, const Bitmap24 &windowPictur
     setup.caption = TheMessageTable().Text(QStringLiteral("S1706")) + name;
     setup.run = run;
     if (run) {
-        // Copies, so the caller's pictures stay as they are.
+        // The automatic start: one check on copies (the caller's pictures stay as they are) against
+        // an all-black picture of the standard's size, difference threshold 50 and the projection
+        // threshold computed; that threshold is the one the form starts from.
         setup.checkedStandard = standardPicture;
         setup.checkedWindow = windowPicture;
-        const Bitmap24 deviation(windowPicture.Width(), windowPicture.Height());
-        int rowThreshold = 0;
-        if (!setup.checkedStandard.IsEmpty() && !setup.checkedWindow.IsEmpty())
-            setup.checkResult = InspectShort(setup.checkedStandard, deviation, setup.checkedWindow, value1,
-                                             value2, true, 50, 0, value3, rowThreshold);
+        const Bitmap24 black(standardPicture.Width(), standardPicture.Height());
+        int projection = value1;
+        if (!setup.checkedStandard.IsEmpty() && !setup.checkedWindow.IsEmpty()) {
+            setup.checkResult = InspectShort(setup.checkedStandard, black, setup.checkedWindow, more2, more1,
+                                             true, 0, value3, 50, projection);
+            setup.values[0] = projection;
+        }
     }
     ShortViewValues result;
     if (!ShowParamView(&IParamViewFactory::CreateShortView, setup, result))

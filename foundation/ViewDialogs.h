@@ -28,11 +28,11 @@ public:
 // Short check view (BZT24image, dct24image, Label7; with the run flag myytimage and mydctimage).
 struct ShortViewSetup
 {
-    Bitmap24 standardPicture; // BZT24image
-    Bitmap24 windowPicture;   // dct24image
-    int values[3] = {0, 0, 0};
-    int moreValues[2] = {0, 0};
-    QString caption; // Label7
+    Bitmap24 standardPicture;   // BZT24image
+    Bitmap24 windowPicture;     // dct24image
+    int values[3] = {0, 0, 0};  // projection threshold, difference threshold, direction
+    int moreValues[2] = {0, 0}; // colour mode, channel code
+    QString caption;            // Label7
     bool run = false;
     // With the run flag: the stripe mask and the result picture of one short check.
     Bitmap24 checkedStandard; // myytimage
@@ -41,7 +41,7 @@ struct ShortViewSetup
 };
 struct ShortViewValues
 {
-    int values[3] = {0, 0, 0};
+    int values[3] = {0, 0, 0}; // SbTy, SbFg and the direction
 };
 
 // Hole view: ScbFgfz and ScbAreaFz.
@@ -217,10 +217,12 @@ bool ShowParamView(std::unique_ptr<IParamView<Values>> (IParamViewFactory::*crea
     return true;
 }
 
-// Short check view. Label7 = S1706 followed by name. With run, the short check runs once on copies
-// of the pictures against a black deviation picture of the window's size (channel type values[0],
-// sub-mode values[1], difference limit values[2], 50 samples, direction 0, threshold computed).
-// On OK the three values are written back.
+// Short check view (TFrmShort): value1 the projection threshold, value2 the difference threshold,
+// value3 the direction (1, 2), more1 the colour mode and more2 the channel code. Label7 = S1706
+// followed by name. With run (the automatic flag) the short check runs once on copies of the
+// pictures against an all-black picture of the standard's size with difference threshold 50 and
+// the projection threshold computed, and the form starts from that projection threshold. On OK the
+// three values are written back.
 bool ShowShortView(const Bitmap24 &standardPicture, const Bitmap24 &windowPicture, int &value1, int &value2,
                    int &value3, bool run, const QString &name, int more1, int more2);
 // On OK: the thresholds become the positions of ScbFgfz and ScbAreaFz.

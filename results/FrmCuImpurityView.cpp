@@ -2,12 +2,11 @@
 
 #include "foundation/core/MessageTable.h"
 #include "results/CuImpurityCheck.h"
-#include "vision/PictureCodecs.h"
+#include "results/FrmPreviewView.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -44,17 +43,6 @@ QString TextOf(const std::string &name, int language)
     return QString::fromUtf8(it->second[static_cast<size_t>(index)]);
 }
 
-void ShowPicture(QLabel *image, const Bitmap24 &picture)
-{
-    if (picture.IsEmpty()) {
-        image->clear();
-        image->resize(1, 1);
-        return;
-    }
-    image->setPixmap(QPixmap::fromImage(ToQImage(picture)));
-    image->resize(picture.Width(), picture.Height());
-}
-
 } // namespace
 
 TFrmCuImpurityView::TFrmCuImpurityView(QWidget *parent) : TBaseForm(parent)
@@ -63,13 +51,8 @@ TFrmCuImpurityView::TFrmCuImpurityView(QWidget *parent) : TBaseForm(parent)
     ScbCuFgyzAdd = AddIncrement("ScbCuFgyzAdd", EdCuFgyzAdd, LblCuFgyzAdd, -50, 50, 0);
     ScbCuCfyzAdd = AddIncrement("ScbCuCfyzAdd", EdCuCfyzAdd, LblCuCfyzAdd, -10, 50, 1);
     ScbCuAreaYzAdd = AddIncrement("ScbCuAreaYzAdd", EdCuAreaYzAdd, LblCuAreaYzAdd, -10, 50, 2);
-    LblResult = new QLabel(this);
-    LblResult->setObjectName(QStringLiteral("LblResult"));
+    LblResult = NewResultLabel(this);
     LblResult->setGeometry(470, 10, 80, 40);
-    QFont big = LblResult->font();
-    big.setPointSize(20);
-    big.setBold(true);
-    LblResult->setFont(big);
     LblCy = new QLabel(this);
     LblCy->setObjectName(QStringLiteral("LblCy"));
     LblCy->setGeometry(470, 56, 80, 24);
@@ -77,13 +60,8 @@ TFrmCuImpurityView::TFrmCuImpurityView(QWidget *parent) : TBaseForm(parent)
     Sb4Color = AddPictureBox("Pan4Color", Img4Color, 1);
     ImgRGB->setObjectName(QStringLiteral("ImgRGB"));
     Img4Color->setObjectName(QStringLiteral("Img4Color"));
-    // Each box takes over the other's scroll positions, so both show the same part of the window.
-    for (auto [from, to] : {std::pair{SbRGB, Sb4Color}, std::pair{Sb4Color, SbRGB}}) {
-        connect(from->horizontalScrollBar(), &QScrollBar::valueChanged, to->horizontalScrollBar(),
-                &QScrollBar::setValue);
-        connect(from->verticalScrollBar(), &QScrollBar::valueChanged, to->verticalScrollBar(),
-                &QScrollBar::setValue);
-    }
+    // Both boxes show the same part of the window.
+    FollowEachOther(SbRGB, Sb4Color);
     BtnConfirm = new QPushButton(this);
     BtnConfirm->setObjectName(QStringLiteral("BtnConfirm"));
     BtnConfirm->setGeometry(370, 420, 85, 28);
@@ -180,11 +158,7 @@ void TFrmCuImpurityView::RunCuImpurityCheck()
 {
     const CuImpurityVerdict verdict =
         ::RunCuImpurityCheck(Context, WindowPicture, ReferencePicture, TyFz, ShortFx, ShortFz);
-    const QString colour = verdict.ok ? QStringLiteral("green") : QStringLiteral("red");
-    for (QLabel *label : {LblResult, LblCy})
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
-    LblResult->setText(verdict.ok ? QStringLiteral("OK") : QStringLiteral("NG"));
-    LblCy->setText(QString::number(verdict.count));
-    ShowPicture(ImgRGB, WindowPicture);
-    ShowPicture(Img4Color, verdict.work);
+    ShowPreviewVerdict(LblResult, LblCy, verdict.ok, QString::number(verdict.count));
+    ShowPreviewPicture(ImgRGB, WindowPicture);
+    ShowPreviewPicture(Img4Color, verdict.work);
 }

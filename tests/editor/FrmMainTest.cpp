@@ -6,7 +6,9 @@
 
 #include "apps/zep970/MainBlock.h"
 #include "editor/FormPublicFunc.h"
+#include "editor/FrmBackParaSet.h"
 #include "editor/FrmCuParaSet.h"
+#include "editor/FrmSnParaSet.h"
 #include "editor/FrmFileLoad.h"
 #include "editor/FrmMarkEdit.h"
 #include "editor/FrmPlaceholder.h"
@@ -36,6 +38,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -50,6 +53,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -697,6 +701,47 @@ TEST_F(MainWindowActions, CopperActionOpensTheCopperDialog)
     dialogsOpen.front()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window->findChildren<TFrmCuParaSet *>().isEmpty());
+    gProgramOpen = false;
+}
+
+// The solder-paste and background actions open their dialogs modeless while a program is open,
+// and nothing without one.
+TEST_F(MainWindowActions, SideColourActionsOpenTheirDialogs)
+{
+    gUserType = LoginRules::kAdministrator;
+    window->ApplyUserRights();
+    sidefixture::SideProgram program;
+    program.AddSide(QStringLiteral("A"), 0, 0, 50, 40);
+    const struct
+    {
+        const char *action;
+        std::function<int()> open;
+    } cases[] = {
+        {"ActEditSnParaSet", [this] { return static_cast<int>(window->findChildren<TFrmSnParaSet *>().size()); }},
+        {"ActEditBackParaSet",
+         [this] { return static_cast<int>(window->findChildren<TFrmBackParaSet *>().size()); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        QAction *action = Action(c.action);
+        action->setEnabled(true);
+        gProgramOpen = false;
+        action->trigger();
+        EXPECT_EQ(c.open(), 0);
+        gProgramOpen = true;
+        action->trigger();
+        EXPECT_EQ(c.open(), 1);
+        EXPECT_FALSE(window->PlaceholderActionNames().contains(QString::fromLatin1(c.action)));
+        for (QDialog *d : window->findChildren<QDialog *>())
+            if (qobject_cast<TFrmSnParaSet *>(d) || qobject_cast<TFrmBackParaSet *>(d)) {
+                EXPECT_TRUE(d->isVisible());
+                EXPECT_FALSE(d->isModal());
+                d->close();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(c.open(), 0);
+    }
+    EXPECT_TRUE(dialogs.Calls().empty());
     gProgramOpen = false;
 }
 

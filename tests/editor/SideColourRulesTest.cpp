@@ -1,6 +1,9 @@
 #include "editor/SideColourRules.h"
 
 #include "foundation/store/dsProgSide.h"
+#include "foundation/store/dsSnPara.h"
+#include "tests/support/TempFolder.h"
+#include "vision/PictureCodecs.h"
 #include "vision/SolderFunctions.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +144,7 @@ TEST(ReadColourBox, TrimmedTextEmptyIsZero)
         bool ok;
         double value;
     } cases[] = {
-        {"", true, 0}, {"   ", true, 0}, {"-5", true, -5}, {" 12.5 ", true, 12.5},
+        {"", true, 0},      {"   ", true, 0},   {"-5", true, -5}, {" 12.5 ", true, 12.5},
         {"abc", false, 99}, {"1 2", false, 99}, {"-", false, 99},
     };
     for (const auto &c : cases) {
@@ -169,7 +172,8 @@ TEST(SaveCopperParams, WritesTheChosenSide)
     TdsProgSide sides;
     AddSides(sides);
     QString error;
-    ASSERT_TRUE(SaveCopperParams(sides, "B", CopperReference{10, 20, 30, 5, 7}, error)) << error.toStdString();
+    ASSERT_TRUE(SaveCopperParams(sides, "B", CopperReference{10, 20, 30, 5, 7}, error))
+        << error.toStdString();
     QString name;
     ASSERT_TRUE(sides.GetSideName(name));
     EXPECT_EQ(name, "B");
@@ -228,5 +232,82 @@ TEST(FormatColour, HashPattern)
         EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.value;
         double back = -1;
         EXPECT_TRUE(ReadColourBox(text, back));
+    }
+}
+
+// A new sample takes the largest SNID + 1, the colour ranges at 3 deviations and the picture.
+TEST(AddSolderSample, NextNumberRangesAndPicture)
+{
+    TdsSnPara samples;
+    ASSERT_TRUE(samples.CreateTable());
+    EXPECT_EQ(NextSnId(samples), 1);
+
+    Bitmap24 sample(4, 2);
+    for (int x = 0; x < 4; ++x) {
+        SetPixel(sample, x, 0, 100, 120, 160);
+        SetPixel(sample, x, 1, 110, 124, 170);
+    }
+    const struct
+    {
+        int storedId; // a row put in first with this SNID, 0 none
+        int expected;
+    } cases[] = {{0, 1}, {7, 8}, {3, 9}};
+    for (const auto &c : cases) {
+        if (c.storedId > 0) {
+            samples.Append();
+            samples.SetSnID(c.storedId);
+            samples.Post();
+        }
+        int snId = 0;
+        QString error;
+        ASSERT_TRUE(AddSolderSample(samples, sample, snId, error)) << error.toStdString();
+        EXPECT_EQ(snId, c.expected);
+        int stored = 0;
+        ASSERT_TRUE(samples.GetSnID(stored));
+        EXPECT_EQ(stored, c.expected) << "the new row is the current one";
+    }
+    SolderColorRange expected;
+    gSolderFunc.SampleColorRange(sample, 3, expected);
+    SolderColorRange stored;
+    ASSERT_TRUE(
+        samples.GetColorRange(stored.RMin, stored.RMax, stored.GMin, stored.GMax, stored.BMin, stored.BMax));
+    EXPECT_DOUBLE_EQ(stored.RMin, expected.RMin);
+    EXPECT_DOUBLE_EQ(stored.GMax, expected.GMax);
+    EXPECT_DOUBLE_EQ(stored.BMax, expected.BMax);
+    EXPECT_LT(stored.BMin, 100.5);
+    EXPECT_GT(stored.BMax, 109.5);
+    Bitmap24 picture;
+    ASSERT_TRUE(samples.GetImg(picture));
+    EXPECT_EQ(picture.Width(), 4);
+    EXPECT_EQ(picture.Pixel(3, 1)[2], 170);
+}
+
+// A picture file is read as JPEG by a ".JPG" in its name (any case), else as a bitmap; a file that
+// does not decode leaves the picture as it was.
+TEST(LoadPictureFile, ByNameAndCorruptFiles)
+{
+    TempFolder dir;
+    Bitmap24 source(6, 4);
+    source.View().setTo(cv::Scalar(20, 90, 200));
+    dir.write(QStringLiteral("a.bmp"), EncodeBmp(source));
+    dir.write(QStringLiteral("b.JpG"), EncodeJpeg(source, 95));
+    dir.write(QStringLiteral("c.jpg"), EncodeBmp(source)); // a bitmap under a JPEG name
+    dir.write(QStringLiteral("d.bmp"), QByteArray("BM not really"));
+    const struct
+    {
+        const char *file;
+        bool read;
+    } cases[] = {
+        {"a.bmp", true}, {"b.JpG", true}, {"c.jpg", false}, {"d.bmp", false}, {"missing.bmp", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        Bitmap24 picture(1, 1);
+        EXPECT_EQ(LoadPictureFile(dir.file(QString::fromLatin1(c.file)), picture), c.read);
+        if (c.read) {
+            ASSERT_EQ(picture.Width(), 6);
+            EXPECT_NEAR(picture.Pixel(2, 2)[2], 200, 3);
+        } else {
+            EXPECT_EQ(picture.Width(), 1);
+        }
     }
 }

@@ -350,8 +350,11 @@ void TFrmAoiFov::BuildLayout()
             previous(frame, change);
         if (change != TFramePanel::OrderChange::Added)
             return;
-        if (auto *component = dynamic_cast<Tmyframe *>(&frame))
+        if (auto *component = dynamic_cast<Tmyframe *>(&frame)) {
             component->OnMouseUp = [this](QObject &, MouseButton, ShiftState, int, int) { FraBodyMouseUp(); };
+            if (!component->Fixed)
+                component->PopupMenu = MnuPop;
+        }
     };
 }
 
@@ -394,9 +397,7 @@ void TFrmAoiFov::BuildActions()
     ActBatchPaste = NewPopAction("ActBatchPaste", 9923, {});
     connect(ActAddJt, &QAction::triggered, this, [this] { ActAddJtExecute(); });
     BuildTools();
-    QAction *addJt = MnuPopPan->addAction(ActAddJt->text());
-    addJt->setObjectName(QStringLiteral("N4"));
-    connect(addJt, &QAction::triggered, ActAddJt, &QAction::trigger);
+    BuildPopupMenus();
 }
 
 void TFrmAoiFov::BuildTools()

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -96,6 +97,35 @@ public:
     void BtnLeftStepClick(QPushButton *button);
     void ActAddJtExecute();
 
+    // The editing commands of the popup menus (FrmAoiFovActions.cpp).
+    QMenu *MnuPop = nullptr;
+    void ActLinkExecute();
+    void ActRegStandardExecute();
+    // Registers the component of the first selected frame as a new standard (the proposed name, or
+    // its CADBzName when empty); the new standard id, 0 when none was made.
+    int RegisterStandard(const QString &name = QString());
+    // The standard becomes the model of the automatic drawing.
+    void SetModelStandard(int standardId);
+    int ModelStandardId() const { return m_modelStandardId; }
+    void ActBreakExecute();
+    void ActDelExecute();
+    void ActStudyExecute();
+    void ActCancelStudyExecute();
+    void ActPauseExecute();
+    void ActCancelPauseExecute();
+    void ActModifyCompNameExecute();
+    void ActAssemblyExecute();
+    void ActDisassemblyExecute();
+    void ActSendToBackExecute();
+    void ActBringToFrontExecute();
+    void nSetCodeClick();
+    void N10Click();
+    // The selected frames (focus mode above 0) from the last of the panel to the first; the first
+    // body among them; the frame the frames' popup menu was opened on.
+    std::vector<TFrameModel *> SelectedFrames() const;
+    TFrameModel *SelectedBody() const;
+    Tmyframe *PopupFrame() const;
+
     // Methods of the other forms.
     void DrawCrosshair() override;
     void StoreFocusedFrame(TFrameModel &frame);
@@ -157,6 +187,10 @@ private:
     void BuildLayout();
     void BuildActions();
     void BuildTools();
+    void BuildPopupMenus();
+    // Nothing runs during a test; most commands need an open program, some a current mark block.
+    bool MayEdit(bool needsMark) const;
+    void SetCompFlagOfPopup(const char *flag, const char *value);
     // The select tool's release: frames meeting the working rectangle selected, linked ones whole.
     void SelectFramesInRect();
     QAction *NewPopAction(const char *name, int tag, const QString &caption);

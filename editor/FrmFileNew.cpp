@@ -45,7 +45,8 @@ TFrmFileNew::TFrmFileNew(QWidget *parent) : TBaseForm(parent)
     SeBegin = static_cast<QSpinBox *>(named(new QSpinBox(this), "SeBegin"));
     SeLength = static_cast<QSpinBox *>(named(new QSpinBox(this), "SeLength"));
     Edt = static_cast<QLineEdit *>(named(new QLineEdit(this), "Edt"));
-    BtnConfirm = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("确定"), this), "BtnConfirm"));
+    BtnConfirm =
+        static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("确定"), this), "BtnConfirm"));
     BtnCancel = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("取消"), this), "BtnCancel"));
     SeBegin->setRange(kCodeBeginMin, kCodeBeginMax);
     SeBegin->setValue(kCodeBeginMin);
@@ -84,20 +85,29 @@ TFrmFileNew::TFrmFileNew(QWidget *parent) : TBaseForm(parent)
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmFileNew::reject);
 }
 
+void ShowCodeBoxes(const CodeBoxes &boxes)
+{
+    boxes.shown->setText(IdentificationCode(boxes.code->text(), boxes.begin->value(), boxes.length->value()));
+}
+
+void CodeBoxesEnter(const CodeBoxes &boxes)
+{
+    const int length = LengthAfterEnter(boxes.code->text(), boxes.begin->value(), boxes.length->value());
+    if (length != boxes.length->value()) {
+        boxes.length->setValue(length);
+        boxes.shown->setText(boxes.code->text());
+    }
+}
+
 void TFrmFileNew::ShowCode()
 {
-    Edt->setText(IdentificationCode(Edt_Code->text(), SeBegin->value(), SeLength->value()));
+    ShowCodeBoxes({Edt_Code, SeBegin, SeLength, Edt});
 }
 
 bool TFrmFileNew::FormKeyDown(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == Edt_Code) {
-        const int length = LengthAfterEnter(Edt_Code->text(), SeBegin->value(), SeLength->value());
-        if (length != SeLength->value()) {
-            SeLength->setValue(length);
-            Edt->setText(Edt_Code->text());
-        }
-    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == Edt_Code)
+        CodeBoxesEnter({Edt_Code, SeBegin, SeLength, Edt});
     return TBaseForm::FormKeyDown(event);
 }
 
@@ -116,7 +126,8 @@ void TFrmFileNew::BtnConfirmClick()
     const QString path = AppFile(QStringLiteral("Data/") + name + QStringLiteral(".Dat"));
     gPublicFunc.CloseProgram();
     if (!CreateProgramFile(path)) {
-        gPublicFunc.ShowTimedMessage(gPublicFunc.GetMsgText(QStringLiteral("S2475")).replace(QLatin1String("%s"), name));
+        gPublicFunc.ShowTimedMessage(
+            gPublicFunc.GetMsgText(QStringLiteral("S2475")).replace(QLatin1String("%s"), name));
         return;
     }
     const QString code = IdentificationCode(Edt_Code->text(), SeBegin->value(), SeLength->value());

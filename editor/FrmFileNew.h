@@ -11,6 +11,20 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 
+// The identification-code boxes: the code, its begin and length, and the part they cut out.
+// The new-program window and the name window share their rules.
+struct CodeBoxes
+{
+    QLineEdit *code;
+    QSpinBox *begin;
+    QSpinBox *length;
+    QLineEdit *shown;
+};
+// Shows the part of the code the begin and length cut out.
+void ShowCodeBoxes(const CodeBoxes &boxes);
+// Enter in the code box with begin 1 and length 0 takes the whole code.
+void CodeBoxesEnter(const CodeBoxes &boxes);
+
 class TFrmFileNew : public TBaseForm
 {
     Q_OBJECT

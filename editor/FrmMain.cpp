@@ -1218,8 +1218,12 @@ void TFrmMain::DockWorkForms()
             content = new TFrmMiniature(dock);
         else if (form == WorkForm::Check)
             content = new TFrmCheck(this, dock);
-        else if (form == WorkForm::FieldView)
-            content = new TFrmAoiFov(dock);
+        else if (form == WorkForm::FieldView) {
+            auto *view = new TFrmAoiFov(dock);
+            // The join button runs the view's join command.
+            BtnAssembly->setDefaultAction(view->ActAssembly);
+            content = view;
+        }
         if (!content)
             content = new TFrmPlaceholder(dock->windowTitle(),
                                           MainActions::Text(QString::fromLatin1(holds[i]), language), dock);

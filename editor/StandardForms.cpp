@@ -1,0 +1,59 @@
+#include "editor/StandardForms.h"
+
+#include <algorithm>
+
+namespace {
+
+IStandardFormFactory *g_factory = nullptr;
+
+int Shown(std::unique_ptr<IStandardForm> form, bool needsOk)
+{
+    if (!form)
+        return 0;
+    const bool ok = form->ShowModal();
+    if (needsOk && !ok)
+        return 0;
+    return std::max(0, form->StandardId());
+}
+
+} // namespace
+
+IStandardFormFactory *TheStandardFormFactory()
+{
+    return g_factory;
+}
+
+void SetStandardFormFactory(IStandardFormFactory *factory)
+{
+    g_factory = factory;
+}
+
+namespace StandardForms {
+
+int LinkStandard(const StandardLinkSetup &setup)
+{
+    return g_factory ? Shown(g_factory->CreateStandardLink(setup), true) : 0;
+}
+
+int LinkColorRing(const ColorRingSetup &setup)
+{
+    return g_factory ? Shown(g_factory->CreateColorRing(setup), true) : 0;
+}
+
+int RegisterStandard(const StandardRegSetup &setup)
+{
+    return g_factory ? Shown(g_factory->CreateStandardReg(setup), false) : 0;
+}
+
+int RegisterColorRing(const ColorRingSetup &setup)
+{
+    return g_factory ? Shown(g_factory->CreateColorRing(setup), false) : 0;
+}
+
+void RefreshStandardLibrary()
+{
+    if (g_factory)
+        g_factory->RefreshStandardLibrary();
+}
+
+} // namespace StandardForms

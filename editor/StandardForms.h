@@ -1,0 +1,85 @@
+#pragma once
+// The standard forms of the standards windows that the field view's link and register commands open:
+// the standard link window, the standard registration window and the colour-ring window, plus the
+// refresh of the standard library window. The standards layer registers a factory at start-up;
+// tests register a scripted one. Without a factory no form is shown and no standard is chosen.
+// User-interface thread.
+
+#include "vision/Bitmap24.h"
+
+#include <QString>
+
+#include <memory>
+
+class TFramePanel;
+
+// A modal standard form and the standard id it hands back.
+class IStandardForm
+{
+public:
+    virtual ~IStandardForm() = default;
+    // True when the form closed with OK.
+    virtual bool ShowModal() = 0;
+    // The chosen (link) or newly registered (registration) standard id; 0 for none.
+    virtual int StandardId() const = 0;
+};
+
+// The link window opened for a component: its body window cut from the field picture, the
+// component's type, standard and id, with PanLink, PanReplaceAs, PanDel and BtnAutoFind shown.
+struct StandardLinkSetup
+{
+    Bitmap24 componentPicture;
+    QString compTypeId;
+    int standardId = 0;
+    int compId = 0;
+    QString caption;
+    bool componentPanelsShown = true;
+    TFramePanel *viewPanel = nullptr;
+};
+
+// The registration window: caption, the field view's frames and the proposed standard name.
+struct StandardRegSetup
+{
+    QString caption;
+    TFramePanel *viewPanel = nullptr;
+    QString name;
+};
+
+// The colour-ring window in registration mode (registerMode) or link mode (the standard to start on).
+struct ColorRingSetup
+{
+    bool registerMode = false;
+    QString caption;
+    TFramePanel *viewPanel = nullptr;
+    int standardId = 0;
+    QString name;
+};
+
+class IStandardFormFactory
+{
+public:
+    virtual ~IStandardFormFactory() = default;
+    virtual std::unique_ptr<IStandardForm> CreateStandardLink(const StandardLinkSetup &setup) = 0;
+    virtual std::unique_ptr<IStandardForm> CreateStandardReg(const StandardRegSetup &setup) = 0;
+    virtual std::unique_ptr<IStandardForm> CreateColorRing(const ColorRingSetup &setup) = 0;
+    // The standard library window's BtnRefresh.
+    virtual void RefreshStandardLibrary() {}
+};
+
+// The factory in force (nullptr: none). The caller keeps ownership.
+IStandardFormFactory *TheStandardFormFactory();
+void SetStandardFormFactory(IStandardFormFactory *factory);
+
+namespace StandardForms {
+
+// Each makes its form through the factory, shows it modally and frees it. A link gives the chosen
+// standard id when the form closed with OK, else 0; a registration gives the new standard's id (0
+// when none was made), whatever button closed the form. Nothing is shown (0) without a factory or a
+// form.
+int LinkStandard(const StandardLinkSetup &setup);
+int LinkColorRing(const ColorRingSetup &setup);
+int RegisterStandard(const StandardRegSetup &setup);
+int RegisterColorRing(const ColorRingSetup &setup);
+void RefreshStandardLibrary();
+
+} // namespace StandardForms

@@ -18,6 +18,7 @@
 #include <QVariantList>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace PublicLibraryStore {
 
@@ -36,6 +37,19 @@ QString ConnectionOf(const QString &name)
 QVariant Text(const QString &text)
 {
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+// Whether a query finds any row; nullopt when it failed. packet, when given, gets its rows.
+std::optional<bool> FindsRows(TPublicHqm &hqm, const QString &statement, const QVariantList &values,
+                              QByteArray *packet = nullptr)
+{
+    QByteArray rowsPacket;
+    TClientDataSet rows;
+    if (!hqm.GetRecodsetBase(statement, rowsPacket, values) || !rows.LoadFromBytes(rowsPacket))
+        return std::nullopt;
+    if (packet)
+        *packet = rowsPacket;
+    return !rows.IsEmpty();
 }
 
 QString Today()
@@ -305,15 +319,13 @@ Store::AddResult Store::AddPartNumber(const QString &c, const QString &k, const 
                                       const QString &newItem)
 {
     TPublicHqm hqm(m_connection);
-    QByteArray packet;
-    if (!hqm.GetRecodsetBase(QStringLiteral("select * from PubStandardItem") + kOfCustomerAndKind +
-                                 QStringLiteral(" and NewItem = ?"),
-                             packet, {Text(c), Text(k), Text(newItem)}))
+    const std::optional<bool> exists = FindsRows(hqm,
+                                                 QStringLiteral("select * from PubStandardItem") +
+                                                     kOfCustomerAndKind + QStringLiteral(" and NewItem = ?"),
+                                                 {Text(c), Text(k), Text(newItem)});
+    if (!exists)
         return AddResult::Failed;
-    TClientDataSet rows;
-    if (!rows.LoadFromBytes(packet))
-        return AddResult::Failed;
-    if (!rows.IsEmpty())
+    if (*exists)
         return AddResult::Exists;
     return hqm.ExecuteBase(
                QStringLiteral(
@@ -394,16 +406,11 @@ bool Store::PicturesOf(const QList<qint64> &ids, QByteArray &packet)
 bool Store::EnsureImportCustomer(const QString &c)
 {
     TPublicHqm hqm(m_connection);
-    QByteArray packet;
-    if (!hqm.GetRecodsetBase(
-            QStringLiteral("select CustomerNo, CustomerName from CustomerInfo where CustomerNo = ?"), packet,
-            {Text(c)}))
-        return false;
-    TClientDataSet rows;
-    if (!rows.LoadFromBytes(packet))
-        return false;
-    if (!rows.IsEmpty())
-        return true;
+    const std::optional<bool> exists = FindsRows(
+        hqm, QStringLiteral("select CustomerNo, CustomerName from CustomerInfo where CustomerNo = ?"),
+        {Text(c)});
+    if (!exists || *exists)
+        return exists.has_value();
     return hqm.ExecuteBase(QStringLiteral("INSERT INTO CustomerInfo (CustomerNo, CustomerName, CreateDate, "
                                           "Comment) VALUES (?, ?, ?, ?)"),
                            {Text(c), Text(c), Today(), QStringLiteral("FromImport")});
@@ -556,19 +563,14 @@ bool Store::Customers(QByteArray &packet, bool *seeded)
         *seeded = false;
     TPublicHqm hqm(m_connection);
     const QString select = QStringLiteral("SELECT * FROM CustomerInfo");
-    if (!hqm.GetRecodsetBase(select, packet))
-        return false;
-    TClientDataSet rows;
-    if (!rows.LoadFromBytes(packet))
-        return false;
-    if (!rows.IsEmpty())
-        return true;
+    const std::optional<bool> any = FindsRows(hqm, select, {}, &packet);
+    if (!any || *any)
+        return any.has_value();
     // Only into a table that is still empty: another station may have added a customer since.
     if (!hqm.ExecuteBase(
             QStringLiteral("INSERT INTO CustomerInfo (CustomerNo, CustomerName, CreateDate, Comment) "
                            "SELECT ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM CustomerInfo)"),
-            {QStringLiteral("NEW"), Text(QString()),
-             QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")), Text(QString())}))
+            {QStringLiteral("NEW"), Text(QString()), Today(), Text(QString())}))
         return false;
     if (seeded)
         *seeded = true;

@@ -2,8 +2,8 @@
 
 #include "editor/FrameCanvas.h"
 #include "editor/MyFrame.h"
-#include "foundation/FieldViewLink.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ShowingEditorLink.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,17 +17,6 @@
 #include <memory>
 
 namespace {
-
-struct ShowingEditor : IEditorLink
-{
-    bool ShowComponentsChecked() override { return true; }
-    void SetShowComponents(bool) override {}
-    bool EditMode() override { return true; }
-    bool TestRunning() override { return false; }
-    bool BoardMoved() override { return false; }
-    void RunMarkCorrection() override {}
-    void CheckSideModeButton(const QString &) override {}
-};
 
 // A dark picture with two rows of four bright pads, each with a darker end.
 Bitmap24 PadPicture()
@@ -46,9 +35,7 @@ Bitmap24 PadPicture()
 // copies found, and on OK the visible frames left with their link texts.
 TEST(FrmStandardRegIc, DrawFindAndConfirm)
 {
-    ShowingEditor editor;
-    IEditorLink *previous = TheEditorLink();
-    SetEditorLink(&editor);
+    ShowingEditorLink editor;
     ScriptedDialogs dialogs;
     {
         TFrmStandardRegIc form;
@@ -94,7 +81,6 @@ TEST(FrmStandardRegIc, DrawFindAndConfirm)
         EXPECT_EQ(form.VisibleFrames().size(), 8u);
     }
     EXPECT_EQ(gFrmStandardRegIc, nullptr);
-    SetEditorLink(previous);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "standards/IcPinLayout.h"
 
 #include "foundation/FieldFrames.h"
-#include "foundation/FieldViewLink.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/core/Dialogs.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ShowingEditorLink.h"
 #include "vision/BitmapPrimitives.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +13,6 @@
 #include <memory>
 
 namespace {
-
-struct ShowingEditor : IEditorLink
-{
-    bool ShowComponentsChecked() override { return true; }
-    void SetShowComponents(bool) override {}
-    bool EditMode() override { return true; }
-    bool TestRunning() override { return false; }
-    bool BoardMoved() override { return false; }
-    void RunMarkCorrection() override {}
-    void CheckSideModeButton(const QString &) override {}
-};
 
 // A grey picture with pads: a bright rectangle whose left third is darker, so that its four
 // orientations differ.
@@ -60,17 +49,11 @@ class IcPinLayoutTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previousEditor = TheEditorLink();
-        SetEditorLink(&m_editor);
         m_layout = std::make_unique<IcPinLayout>(m_panel);
         m_layout->TestRunning = [this] { return m_testRunning; };
         m_layout->Picture = Background(320, 200);
     }
-    void TearDown() override
-    {
-        m_layout.reset();
-        SetEditorLink(m_previousEditor);
-    }
+    void TearDown() override { m_layout.reset(); }
     // A drag on the picture as the dialog delivers it: press, move, the click, then the release.
     void Drag(QPoint start, QPoint end, bool shift = false)
     {
@@ -96,8 +79,7 @@ protected:
     std::vector<TFrameModel *> Windows() const { return m_layout->WindowFrames(); }
     static QPoint Centre(const TFrameModel &f) { return QPoint(f.Left + f.Width / 2, f.Top + f.Height / 2); }
 
-    ShowingEditor m_editor;
-    IEditorLink *m_previousEditor = nullptr;
+    ShowingEditorLink m_editor;
     ScriptedDialogs m_dialogs;
     TFramePanel m_panel;
     std::unique_ptr<IcPinLayout> m_layout;

@@ -13,6 +13,7 @@
 #include "standards/FrmPubStandardQuery.h"
 #include "standards/PubStandardQuery.h"
 #include "standards/PublicLibraryStore.h"
+#include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
 #include "vision/Bitmap24.h"
@@ -45,17 +46,11 @@ const QString kSource = QStringLiteral("ExchangeSource");
 const QString kCustomer = QStringLiteral("C9");
 const QString kKind = QStringLiteral("PCBA");
 
+// A picture of its own for each seed.
 Bitmap24 Picture(int width, int height, int seed)
 {
-    Bitmap24 picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint8_t *p = picture.Pixel(x, y);
-            p[0] = static_cast<uint8_t>(x * 9 + seed);
-            p[1] = static_cast<uint8_t>(y * 5 + seed * 3);
-            p[2] = static_cast<uint8_t>(seed * 7);
-        }
-    return picture;
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    return RandomPicture(rng, width, height);
 }
 
 QString Today()

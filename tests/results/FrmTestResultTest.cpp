@@ -1,19 +1,25 @@
 #include "results/FrmTestResult.h"
 
+#include "editor/FormPublicFunc.h"
 #include "foundation/LoginRules.h"
 #include "foundation/core/Paths.h"
 #include "foundation/store/dsFrameNG.h"
+#include "machine/ThreadManage.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -142,6 +148,57 @@ TEST_F(FrmTestResultTest, PictureDumps)
     EXPECT_TRUE(QFileInfo(m_dir.file(QStringLiteral("bzt.bmp"))).isFile());
     EXPECT_TRUE(QFileInfo(m_dir.file(QStringLiteral("Dct.bmp"))).isFile());
     EXPECT_EQ(form.PictureOf(ResultPicture::Test).Width(), 10);
+}
+
+// Through the form facade: the test and standard boxes scroll together, a drag on the test picture
+// scrolls both, a title click sorts the run's results by its field (in GRR mode by the study's
+// keys), and the filter buttons filter them.
+TEST_F(FrmTestResultTest, FacadeScrollSortAndFilter)
+{
+    TFormPublicFunc facade;
+    gFormPublicFunc = &facade;
+    TFrmTestResult form;
+    facade.SetForm(FacadeForm::TestResult, &form);
+    form.BindRunResults(&m_run);
+    form.resize(900, 700);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetPicture(ResultPicture::Standard, Uniform(1200, 900, 60));
+    form.SetPicture(ResultPicture::Test, Uniform(1200, 900, 90));
+    QApplication::processEvents();
+    ASSERT_GT(form.BzBox->horizontalScrollBar()->maximum(), 100);
+
+    form.DcBox->horizontalScrollBar()->setValue(40);
+    form.DcBox->verticalScrollBar()->setValue(30);
+    EXPECT_EQ(form.BzBox->horizontalScrollBar()->value(), 40);
+    EXPECT_EQ(form.BzBox->verticalScrollBar()->value(), 30);
+    form.BzBox->horizontalScrollBar()->setValue(70);
+    EXPECT_EQ(form.DcBox->horizontalScrollBar()->value(), 70);
+
+    // A drag of the test picture 20 pixels left and 10 up moves the standard box's positions by the
+    // mouse's travel in picture points, and the test box follows.
+    QTest::mousePress(form.DcImage, Qt::LeftButton, {}, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(80, 90), QPointF(form.DcImage->mapToGlobal(QPoint(80, 90))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.DcImage, &move);
+    QTest::mouseRelease(form.DcImage, Qt::LeftButton, {}, QPoint(80, 90));
+    EXPECT_EQ(form.BzBox->horizontalScrollBar()->value(), 50);
+    EXPECT_EQ(form.BzBox->verticalScrollBar()->value(), 20);
+    EXPECT_EQ(form.DcBox->horizontalScrollBar()->value(), 50);
+    EXPECT_EQ(form.DcImage->property("Tag").toInt(), 0);
+
+    form.GrdResultTitleBtnClick(QStringLiteral("Xmm"));
+    EXPECT_EQ(m_run.DataSet().IndexFieldNames(), QStringLiteral("Xmm"));
+    form.CkbGrr()->click();
+    form.GrdResultTitleBtnClick(QStringLiteral("Xmm"));
+    EXPECT_EQ(m_run.DataSet().IndexFieldNames(), QStringLiteral("NGResult;MQJD;BzName"));
+    form.CkbGrr()->click();
+
+    gThreadManage = nullptr;
+    form.OKData->click();
+    // Without a run engine the facade leaves the table as it was.
+    EXPECT_EQ(m_run.GetFilter(), QString());
+    gFormPublicFunc = nullptr;
 }
 
 } // namespace

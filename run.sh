@@ -29,6 +29,8 @@ fi
 # The demo program of the simulated board, listed at the first start.
 mkdir -p "$prog/Data"
 [ -f "$prog/Data/Demo.Dat" ] || cp "$top/data/demo/Demo.Dat" "$prog/Data/Demo.Dat"
+# The template of the Gauge R&R workbook of the test-result window.
+[ -f "$prog/GrrFormat.aoi" ] || cp "$top/data/GrrFormat.aoi" "$prog/GrrFormat.aoi"
 # The local copy of the open program, which the main window reopens after the login.
 [ -f "$prog/LocalDB.Dat" ] || cp "$top/data/demo/Demo.Dat" "$prog/LocalDB.Dat"
 # The demo program's offline data, which the station loads with the program.

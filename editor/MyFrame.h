@@ -1,6 +1,6 @@
 #pragma once
 // The frame control of the editing pictures: a frame model that is also a QObject owned by its
-// canvas, so forms find it by name, with the events, popup menu and help keyword of a control.
+// canvas, so forms find it by name, with the events and popup menu of a control.
 // Every TFrameModel::Create on a canvas's panel makes one of these; the canvas paints it and routes
 // the mouse to it. User-interface thread only.
 
@@ -45,7 +45,6 @@ public:
     void Paint(QPainter &painter);
 
     QPointer<QMenu> PopupMenu;
-    QString HelpKeyword;
     TMouseEvent OnMouseDown;
     TMouseMoveEvent ONMouseMove;
     TMouseEvent OnMouseUp;

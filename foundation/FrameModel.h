@@ -104,6 +104,9 @@ public:
     bool NeedInspect = false;
     bool Linked = false;
     bool EllipseYn = false;
+    // The control's help keyword; the IC pin analysis keeps a window's link text here: "Register",
+    // or "Link to:" and the name of the window whose standard image it shares.
+    QString HelpKeyword;
     // A control of the form itself (a template frame, the mark box): kept when the component frames
     // of the panel are freed.
     bool Fixed = false;

@@ -4,17 +4,20 @@
 #include "foundation/PublicHqm.h"
 #include "foundation/WidgetTypeTree.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/Paths.h"
 #include "machine/RunState.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/Field.h"
 #include "standards/FrmCustomerInfoQuery.h"
 #include "standards/PubStandardQuery.h"
+#include "standards/PublicLibraryExchange.h"
 #include "standards/PublicLibraryStore.h"
 #include "vision/PictureCodecs.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -149,25 +154,42 @@ TFrmPubStandardQuery::TFrmPubStandardQuery(QWidget *parent) : TBaseForm(parent)
     BtnLink = NewButton(PanTool, "BtnLink", "链接(&L)");
     BtnLink->hide();
     BtnClose = NewButton(PanTool, "BtnClose", "关闭");
+    BtnExport = NewButton(PanTool, "BtnExport", "导出");
+    BtnImport = NewButton(PanTool, "BtnImport", "导入");
+    PbM = new QProgressBar(PanTool);
+    PbM->setObjectName(QStringLiteral("PbM"));
+    PbM->setRange(0, 1);
+    PbM->setValue(0);
     LblQty = new QLabel(PubStandardQuery::QuantityText(0), PanTool);
     LblQty->setObjectName(QStringLiteral("LblQty"));
     actions->addWidget(LblQty);
-    actions->addStretch();
-    for (QPushButton *button : {BtnDele, SBImportToProg, BtnLink, BtnClose})
+    actions->addWidget(PbM, 1);
+    for (QPushButton *button : {BtnExport, BtnImport, BtnDele, SBImportToProg, BtnLink, BtnClose})
         actions->addWidget(button);
     tools->addLayout(actions, 2, 0, 1, 5);
     layout->addWidget(PanTool);
 
+    // The message panel floats over the lists, outside the layout.
     PanTop = new QFrame(this);
     PanTop->setObjectName(QStringLiteral("PanTop"));
-    auto *message = new QHBoxLayout(PanTop);
-    LblMessage = new QLabel(PanTop);
+    PanTop->setFrameShape(QFrame::Panel);
+    PanTop->setFrameShadow(QFrame::Raised);
+    PanTop->setAutoFillBackground(true);
+    PanTop->resize(480, 300);
+    auto *message = new QVBoxLayout(PanTop);
+    auto *title = new QHBoxLayout;
+    LblMessage = new QLabel(QStringLiteral(" Message"), PanTop);
+    LblMessage->setObjectName(QStringLiteral("LblMessage"));
     SpeedButton1 = new QToolButton(PanTop);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("X"));
-    message->addWidget(LblMessage, 1);
-    message->addWidget(SpeedButton1);
-    layout->addWidget(PanTop);
+    title->addWidget(LblMessage, 1);
+    title->addWidget(SpeedButton1);
+    message->addLayout(title);
+    Memo1 = new QPlainTextEdit(PanTop);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    message->addWidget(Memo1, 1);
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     TvM = new QTreeWidget(split);
@@ -207,6 +229,8 @@ TFrmPubStandardQuery::TFrmPubStandardQuery(QWidget *parent) : TBaseForm(parent)
     connect(SBImportToProg, &QPushButton::clicked, this, [this] { SBImportToProgClick(); });
     connect(BtnLink, &QPushButton::clicked, this, [this] { BtnLinkClick(); });
     connect(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
+    connect(BtnExport, &QPushButton::clicked, this, [this] { BtnExportClick(); });
+    connect(BtnImport, &QPushButton::clicked, this, [this] { BtnImportClick(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(N2, &QAction::triggered, this, [this] { N2Click(); });
@@ -496,6 +520,75 @@ void TFrmPubStandardQuery::BtnLinkClick()
 {
     if (HasRows(CdsM))
         accept();
+}
+
+void TFrmPubStandardQuery::ShowProgress(int position, int count)
+{
+    PbM->setRange(0, std::max(count, 1));
+    PbM->setValue(position);
+}
+
+namespace {
+const QString kExchangeFilter = QStringLiteral("*.DBS (*.DBS)");
+}
+
+void TFrmPubStandardQuery::BtnExportClick()
+{
+    if (!HasRows(CdsM))
+        return;
+    CdsM.First();
+    const QString chosen = TheDialogs().ChooseSaveFile(BtnExport->text(), gAppPath, kExchangeFilter);
+    if (chosen.isEmpty())
+        return;
+    Store store;
+    QString why;
+    const bool written = PublicLibraryExchange::Export(
+        PublicLibraryExchange::ExchangeFileName(chosen), CdsM, CdsD, CdsDImg, CdsT, store,
+        [this](int position, int count) { ShowProgress(position, count); }, &why);
+    if (!written) {
+        TheDialogs().ShowDialog(PubStandardQuery::Text(QStringLiteral("ExportFailed")) + why, kDialogError,
+                                true);
+        return;
+    }
+    TheDialogs().ShowDialog(QStringLiteral("OK!"), kDialogHint, true);
+}
+
+void TFrmPubStandardQuery::BtnImportClick()
+{
+    const QString chosen = TheDialogs().ChooseOpenFile(BtnImport->text(), gAppPath, kExchangeFilter);
+    if (chosen.isEmpty())
+        return;
+    const QString fileName = PublicLibraryExchange::ExchangeFileName(chosen);
+    if (!QFileInfo(fileName).isFile())
+        return;
+    AttachHandlers(false);
+    Memo1->clear();
+    PbM->setValue(0);
+    Store store;
+    PublicLibraryExchange::ImportReport report;
+    QString why;
+    const bool read = PublicLibraryExchange::Import(
+        fileName, CdsM, CdsD, CdsDImg, CdsT, store,
+        [this](int position, int count) { ShowProgress(position, count); }, report, &why);
+    // The list as the window keeps it, whatever happened.
+    if (CdsM.Active())
+        CdsM.SetIndexFieldNames(QStringLiteral("CompTypeId;Item"));
+    AttachHandlers(true);
+    if (CdsM.Active())
+        CdsM.First();
+    CdsMAfterScroll();
+    if (!read) {
+        TheDialogs().ShowDialog(PubStandardQuery::Text(QStringLiteral("ImportDamaged")) + why, kDialogError,
+                                true);
+        return;
+    }
+    Memo1->setPlainText(report.messages.join(QLatin1Char('\n')));
+    if (!report.messages.isEmpty()) {
+        PanTop->move(PubStandardQuery::CentredPosition(size(), PanTop->size()));
+        PanTop->show();
+        PanTop->raise();
+    }
+    TheDialogs().ShowDialog(QStringLiteral("OK!"), kDialogHint, true);
 }
 
 void TFrmPubStandardQuery::SpeedButton1Click()

@@ -19,6 +19,8 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -43,6 +45,8 @@ public:
     void N2Click();
     void SBImportToProgClick();
     void BtnLinkClick();
+    void BtnExportClick();
+    void BtnImportClick();
     void SpeedButton1Click();
     void BtnCloseClick();
 
@@ -56,8 +60,9 @@ public:
     TClientDataSet CdsM, CdsD, CdsItemList, CdsDImg, CdsH, CdsT, CdsM0;
     TDataSource DsM{&CdsM}, DsD{&CdsD}, DsItemList{&CdsItemList}, DsH{&CdsH};
 
-    QFrame *PanTop;
+    QFrame *PanTop; // message panel over the window, centred when an import lists messages
     QLabel *LblMessage;
+    QPlainTextEdit *Memo1;
     QToolButton *SpeedButton1;
     QFrame *PanTool;
     QLineEdit *EdCustomerNo;
@@ -71,6 +76,9 @@ public:
     QPushButton *BtnDele;
     QPushButton *SBImportToProg;
     QPushButton *BtnLink;
+    QPushButton *BtnExport;
+    QPushButton *BtnImport;
+    QProgressBar *PbM;
     QPushButton *BtnClose;
     QLabel *LblQty;
     QTreeWidget *TvM;
@@ -90,6 +98,7 @@ private:
     void AttachHandlers(bool attach);
     void LoadWindows(const QByteArray &packet);
     void LoadPartNumbers();
+    void ShowProgress(int position, int count);
     void ShowColumns(QTableView *grid, TClientDataSet &data, const QStringList &fields);
 
     DataSetModel *m_modelM;

@@ -1,6 +1,7 @@
 #include "standards/PubStandardQuery.h"
 
 #include "foundation/core/MessageTable.h"
+#include "foundation/core/Rounding.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "standards/PublicLibraryStore.h"
 
@@ -24,6 +25,18 @@ const WindowText kTexts[] = {
      {"删除失败，标准未改变！", "Delete failed, the standard is unchanged!", "刪除失敗，標準未改變！",
       "削除に失敗しました。標準は変更されていません！"}},
     {"Quantity", {"数量:", "Quantity:", "數量:", "数量:"}},
+    {"ExportFailed",
+     {"导出失败，未写入文件：", "Export failed, no file was written: ", "匯出失敗，未寫入檔案：",
+      "エクスポートに失敗しました。ファイルは書き込まれていません："}},
+    {"ImportDamaged",
+     {"文件损坏或不是公用标准交换文件，未导入任何标准：",
+      "The file is damaged or not a public standard exchange "
+      "file, nothing was imported: ",
+      "檔案損壞或不是公用標準交換檔案，未匯入任何標準：",
+      "ファイルが壊れているか共通標準の交換ファイルではありません。何もインポートされていません："}},
+    {"ImportFailed",
+     {"导入失败，该标准未写入：", "Import failed, nothing of the standard was written: ",
+      "匯入失敗，該標準未寫入：", "インポートに失敗しました。この標準は書き込まれていません："}},
 };
 
 } // namespace
@@ -59,6 +72,12 @@ QString TypeHintOf(bool rootSelected, bool bookmarkValid, const QString &typeId,
 QString QuantityText(int count)
 {
     return Text(QStringLiteral("Quantity")) + QString::number(count);
+}
+
+QPoint CentredPosition(const QSize &windowSize, const QSize &panelSize)
+{
+    return QPoint(RoundHalfEven((windowSize.width() - panelSize.width()) / 2.0),
+                  RoundHalfEven((windowSize.height() - panelSize.height()) / 2.0));
 }
 
 bool CanOpenManager(bool testRunning, bool editMode)

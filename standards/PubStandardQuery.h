@@ -3,6 +3,8 @@
 // widgets: the texts of their own string table, the type filter of the type tree, the quantity
 // label, when the main window may open the manager, and the copy of the picked standard's windows.
 
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 class TClientDataSet;
@@ -11,7 +13,8 @@ namespace PubStandardQuery {
 
 // A text of the windows' own table in the interface language (gLanguage): IDS2 "Input part No.",
 // IDS3 "Already have public standard of part No.[%s]", IDS4 "Cannot be deleted", DeleteFailed,
-// Quantity "数量:". Empty for an unknown id.
+// Quantity "数量:", and the exchange file's ExportFailed, ImportDamaged and ImportFailed (each
+// followed by the reason or the part number). Empty for an unknown id.
 QString Text(const QString &id);
 // IDS3 with the part number.
 QString AlreadyHavePartNumber(const QString &partNumber);
@@ -22,6 +25,10 @@ inline const QString kRootType = QStringLiteral("0000");
 QString TypeHintOf(bool rootSelected, bool bookmarkValid, const QString &typeId, const QString &previousHint);
 // The quantity label: "数量:" and the count.
 QString QuantityText(int count);
+
+// Top left corner that centres a panel of panelSize in a window of windowSize: half the
+// differences, to the nearest pixel (halves to even).
+QPoint CentredPosition(const QSize &windowSize, const QSize &panelSize);
 
 // The main window's action opens the manager only while no test runs and in edit mode.
 bool CanOpenManager(bool testRunning, bool editMode);

@@ -8,7 +8,9 @@
 // told another. User-interface thread only.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -34,6 +36,11 @@ QVariant HowUmOf(const QVariant &mmvsp1);
 // The standard list of a data packet in a dataset: its fields plus the integer HowUm computed
 // from mmvsp1, indexed on "CompTypeId;Item". False (dataset closed) when the packet is not valid.
 bool LoadStandardList(const QByteArray &packet, TClientDataSet &cdsM, QString *error = nullptr);
+
+// The columns of an exchange file's tables that an import reads (Store::ImportStandard); a file
+// whose table lacks one of them is not an exchange file.
+enum class ExchangeTable { Standards, Windows, ImageRecords };
+QStringList ExchangeColumns(ExchangeTable table);
 
 class Store
 {
@@ -64,6 +71,25 @@ public:
     // Removes the standard's rows of PubStandardM, PubStandardD, PubStandardDImg and
     // PubStandardItem in one transaction: all of them or, on any failure, none.
     bool DeleteStandard(const QString &c, const QString &k, const QString &item, QString *error = nullptr);
+
+    // Every column of PubStandardDImg of c and k.
+    bool ImageRecords(const QString &c, const QString &k, QByteArray &packet);
+    // StandardId and Img of the standards of PubStandardM with these ids (of any customer).
+    bool PicturesOf(const QList<qint64> &ids, QByteArray &packet);
+    // Customer c, added with its number as name, today's date and the comment "FromImport" when
+    // CustomerInfo lacks it. False when a statement failed.
+    bool EnsureImportCustomer(const QString &c);
+
+    enum class ImportResult { Imported, Exists, Failed };
+    // Adds one standard of an exchange file to customer c and board kind k, unless they have its
+    // part number already: the list row at the current row of standard, the rows of windows and
+    // records whose Item is the standard's (each indexed "Item;StandardIdd"), and the standard's
+    // JPEG picture (none when empty). Everything goes in one transaction, the new StandardId (one
+    // above the largest of PubStandardM) taken inside it; on any failure none of it stays and
+    // error tells why. newId gets the id of an imported standard.
+    ImportResult ImportStandard(const QString &c, const QString &k, TClientDataSet &standard,
+                                TClientDataSet &windows, TClientDataSet &records, const QByteArray &jpeg,
+                                qint64 *newId = nullptr, QString *error = nullptr);
 
     // CustomerInfo. When the query ran and the table is empty, the customer "NEW" (empty name,
     // today's date) is inserted first, only while the table is still empty; seeded tells whether

@@ -39,6 +39,7 @@
 #include "platform/ini/IniFile.h"
 #include "results/FrmNgCheck.h"
 #include "results/FrmParamViews.h"
+#include "results/FrmTestResult.h"
 #include "standards/FrmBatchStudy.h"
 #include "standards/FrmCustomerInfoQuery.h"
 #include "standards/FrmLearn.h"
@@ -344,6 +345,13 @@ StartupEnd MainBlock::Run()
     });
     TFrmMain::SetWorkFormFactory(MainActions::WorkForm::StandardLib,
                                  [](QWidget *parent) { return new TFrmStandardLib(parent); });
+    TFrmMain::SetWorkFormFactory(MainActions::WorkForm::TestResult, [](QWidget *parent) {
+        gFrmTestResult = new TFrmTestResult(parent);
+        if (gFormPublicFunc)
+            gFormPublicFunc->SetForm(FacadeForm::TestResult, gFrmTestResult);
+        return gFrmTestResult;
+    });
+    RegisterTestResultHooks(TheRunHooks());
     // A start-up that fails closes the main window before the loop runs; the loop is then skipped.
     bool mainClosed = false;
     QObject::connect(FrmMain, &TFrmMain::Closed, qApp, [&mainClosed] {

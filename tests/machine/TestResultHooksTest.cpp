@@ -1,6 +1,8 @@
 #include "results/FrmTestResult.h"
 #include "tests/machine/EngineFixture.h"
 
+#include "foundation/store/dsFrameNG.h"
+
 #include <QCheckBox>
 
 using namespace enginefixture;
@@ -25,8 +27,8 @@ protected:
 };
 } // namespace
 
-// In automatic test with the GRR box checked, the last board's result joins the summary once, right
-// before the sensor starts the next board; with the box unchecked nothing is added.
+// In automatic test with the GRR box checked, the last board's window results join the summary once,
+// right before the sensor starts the next board; with the box unchecked nothing is added.
 TEST_F(TestResultHooksTest, AutomaticStartAddsLastResultWhenGrrChecked)
 {
     for (bool checked : {true, false}) {
@@ -34,8 +36,21 @@ TEST_F(TestResultHooksTest, AutomaticStartAddsLastResultWhenGrrChecked)
         tThreadManage &e = Engine();
         gThreadManage = &e;
         startTests = 0;
+        // The last board's results: two NG windows.
+        TdsFrameNG &results = e.FrameNG();
+        if (!results.Active()) {
+            ASSERT_TRUE(results.CreateTable());
+        }
+        results.EmptyTable();
+        for (const char *loc : {"R1", "C2"}) {
+            results.Append();
+            results.SetWindow(QString::fromLatin1(loc), QStringLiteral("R0603"), 20, 10, 0, 1, 2);
+            results.SetNGResult(QStringLiteral("OFFSET NG"));
+            results.Post();
+        }
+        form.BindRunResults(&results);
         form.CkbGrr()->setChecked(checked);
-        const size_t before = form.Summary().Rows().size();
+        const int before = form.Summary().RecordCount();
         gAutoTest = true;
         SetInput(card->BoardSensorInput(), true);
         for (int i = 0; i < 30 && startTests == 0; ++i) {
@@ -43,7 +58,7 @@ TEST_F(TestResultHooksTest, AutomaticStartAddsLastResultWhenGrrChecked)
             clock.Advance(100);
         }
         EXPECT_EQ(startTests, 1);
-        EXPECT_EQ(form.Summary().Rows().size(), before + (checked ? 1 : 0));
+        EXPECT_EQ(form.Summary().RecordCount(), before + (checked ? 2 : 0));
         SetInput(card->BoardSensorInput(), false);
     }
 }

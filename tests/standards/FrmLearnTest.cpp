@@ -1,0 +1,486 @@
+// The learning window on the demonstration program with the real dispatcher: the learn records
+// come from a vision worker that inspected the board, go through the run engine's slot, and the
+// window's actions change the program's standard images and the board's NG records.
+#include "standards/FrmLearn.h"
+
+#include "foundation/RunMode.h"
+#include "foundation/core/MessageTable.h"
+#include "foundation/core/UiPump.h"
+#include "foundation/store/SideDataManage.h"
+#include "foundation/store/StoreState.h"
+#include "foundation/store/dsFrameNG.h"
+#include "foundation/store/dsStandardImg.h"
+#include "machine/DoVision.h"
+#include "machine/ThreadManage.h"
+#include "standards/FrmDerive.h"
+#include "tests/machine/DemoRunDocument.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempFolder.h"
+#include "tools/demo_generator/DemoProgram.h"
+#include "vision/LearnedImage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// The written demonstration program, shared by the tests of this file.
+struct DemoFiles
+{
+    static DemoFiles &Get()
+    {
+        static DemoFiles files;
+        return files;
+    }
+    DemoSetup setup;
+    TempFolder dir;
+    QString program;
+    QString error;
+    bool ok = false;
+
+private:
+    DemoFiles()
+    {
+        setup = DefaultDemoSetup();
+        setup.board.ClearDefects();
+        program = dir.file(QStringLiteral("Data/Demo.Dat"));
+        QDir().mkpath(dir.file(QStringLiteral("Data")));
+        ok = WriteDemoProgram(setup, program, error);
+    }
+};
+
+struct StandardRow
+{
+    bool found = false;
+    int studyQty = 0;
+    QString ngType;
+    double dp = 0, ddp = 0, dpxs = 0;
+    Bitmap24 packed;
+};
+
+class FrmLearnTest : public ::testing::Test, protected demorun::RunTables
+{
+protected:
+    void SetUp() override
+    {
+        DemoFiles &files = DemoFiles::Get();
+        ASSERT_TRUE(files.ok) << files.error.toStdString();
+        setup = files.setup;
+        TheMessageTable().SetActiveLanguage(2);
+        OpenProgram();
+        fields = PlanDemoFields(setup, partField);
+        engine = std::make_unique<tThreadManage>(1);
+        gThreadManage = engine.get();
+        gUnattendedRun = false;
+        gBatchStudy = false;
+        gSavePass = false;
+        gStandardsModified = true;
+        gNgReviewMode = 2;
+        gStudyMode = 0;
+        gPauseMode = 0;
+        form = new TFrmLearn();
+        gFrmLearn = form;
+    }
+    // The demonstration program as written, its run lists built.
+    void OpenProgram()
+    {
+        gSideDataManage = nullptr;
+        doc.reset();
+        const QString copy = dir.write(QStringLiteral("Data/Demo.Dat"), ReadAll(DemoFiles::Get().program));
+        doc = std::make_unique<TSideDataManage>(copy);
+        ASSERT_TRUE(gProgramOpen.load());
+        demorun::PrepareDocument(*doc, setup);
+        Build(*doc);
+    }
+    void TearDown() override
+    {
+        delete form;
+        gFrmLearn = nullptr;
+        SetRunHooks({});
+        gThreadManage = nullptr;
+        engine.reset();
+        gSideDataManage = nullptr;
+        doc.reset();
+        gStudyMode = 1;
+        gPauseMode = 1;
+        gNgReviewMode = 2;
+        gSavePass = false;
+        TheMessageTable().SetActiveLanguage(1);
+    }
+
+    // Inspects the field of the part on the board (its defect set) in pause mode 0: every window of
+    // the part is offered and its NG record, when it fails, goes to the engine's FrameNG. Returns
+    // the first window's learn record.
+    tLearnElement Capture(const std::string &part, BoardDefect defect)
+    {
+        VirtualBoard board = setup.board;
+        board.SetDefect(part, defect);
+        const BoardPart *p = setup.board.FindPart(part);
+        const size_t index = static_cast<size_t>(p - setup.board.parts.data());
+        size_t fieldIndex = 0;
+        while (fieldIndex + 1 < fields.size() && fields[fieldIndex].jt != partField[index])
+            ++fieldIndex;
+        const DemoField &f = fields[fieldIndex];
+        const int yjid = static_cast<int>(index) + 1;
+        const BoardPicture picture = board.Render(setup.optics.pixelsPerMm);
+        const Bitmap24 field = DemoFieldPicture(setup, picture, f.x, f.y);
+
+        tLearnElement record;
+        InitLearnRecord(record);
+        bool taken = false;
+        const int savedStudy = gStudyMode.load(), savedPause = gPauseMode.load();
+        gStudyMode = 1;
+        gPauseMode = 0;
+        RunHooks hooks;
+        hooks.OfferLearnRecord = [&](const tLearnOffer &o) {
+            if (!taken && o.yjid == yjid) {
+                tDoVision::FillLearnRecord(o, record);
+                taken = true;
+            }
+            return true;
+        };
+        SetRunHooks(std::move(hooks));
+        engine->FrameNG().EmptyTable();
+        // A test starts with the standard tables unbound; the window binds them when it goes to the
+        // back outside a run.
+        StandardHelpers::BindStandardTables({gdsStandardM, gdsStandardD, gdsStandardImg}, false);
+        tDoVision worker(0);
+        worker.TakeComponentLists(components, windows);
+        worker.SetResultTables(&yjng, &engine->FrameNG(), &jtNg);
+        tJtEntry e;
+        e.X = setup.boardOffsetX + f.x;
+        e.Y = setup.boardOffsetY + f.y;
+        e.JtID = f.jt;
+        e.MarkIndex = 0;
+        worker.ProcessField(static_cast<int>(fieldIndex), e, field);
+        SetRunHooks({});
+        RunHooks learn;
+        RegisterLearnWindows(learn);
+        SetRunHooks(std::move(learn));
+        gStudyMode = savedStudy;
+        gPauseMode = savedPause;
+        EXPECT_TRUE(taken) << part;
+        return record;
+    }
+    // The shifted chip's first window. A chip is symmetric, so its picture may match the standard
+    // turned as well as straight; the tests take it as matched straight unless they turn it.
+    tLearnElement Shifted(const std::string &part = std::string())
+    {
+        tLearnElement record = Capture(part.empty() ? ShiftedPart() : part, BoardDefect::Shifted);
+        record.TxJd = 0;
+        return record;
+    }
+    std::string PolarisedPart() const
+    {
+        for (const BoardPart &p : setup.board.parts)
+            if (p.polarized)
+                return p.name;
+        return {};
+    }
+    std::string ShiftedPart() const
+    {
+        for (const BoardPart &p : setup.board.parts)
+            if (p.kind == BoardPartKind::Chip)
+                return p.name;
+        return {};
+    }
+
+    static StandardRow Row(int imgId)
+    {
+        StandardRow r;
+        TdsStandardImg &t = *gdsStandardImg;
+        t.SetFilter(QString());
+        if (!t.Locate(QStringLiteral("ImgID"), imgId))
+            return r;
+        r.found = true;
+        t.GetStudyQtyNgType(r.studyQty, r.ngType);
+        t.GetDpDdpDpxs(r.dp, r.ddp, r.dpxs);
+        t.GetCachedPackedImage(r.packed);
+        return r;
+    }
+    static void SetStudyQty(int imgId, int qty)
+    {
+        TdsStandardImg &t = *gdsStandardImg;
+        t.SetFilter(QString());
+        ASSERT_TRUE(t.Locate(QStringLiteral("ImgID"), imgId));
+        int old = 0;
+        QString ngType;
+        t.GetStudyQtyNgType(old, ngType);
+        t.Edit();
+        t.SetStudyQtyNgType(qty, ngType);
+        t.Post();
+    }
+    bool NgRecord(const tLearnElement &r, QString *ngType = nullptr, QString *result = nullptr)
+    {
+        TdsFrameNG &t = engine->FrameNG();
+        if (!t.Locate(QStringLiteral("YJID;YJIDD"), QVariantList{r.YJID, r.YJIDD}))
+            return false;
+        double dx = 0, dy = 0, da = 0, cy = 0;
+        QString type;
+        t.GetDeviation0(dx, dy, da, cy, type);
+        if (ngType)
+            *ngType = type;
+        if (result)
+            t.GetNGResult(*result);
+        return true;
+    }
+    static bool Same(const Bitmap24 &a, const Bitmap24 &b)
+    {
+        if (a.Width() != b.Width() || a.Height() != b.Height())
+            return false;
+        for (int y = 0; y < a.Height(); ++y)
+            if (memcmp(a.Row(y), b.Row(y), static_cast<size_t>(3 * a.Width())) != 0)
+                return false;
+        return true;
+    }
+
+    // Offers the record into the engine's slot, tells the window and runs steps once it shows
+    // (modally); the window is closed after the steps unless they closed it. False when it never
+    // showed.
+    bool WhileShown(const tLearnElement &record, const std::function<void()> &steps)
+    {
+        EXPECT_FALSE(engine->OfferLearnRecord(record));
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = form->isVisible() && form->isModal();
+            if (shown)
+                steps();
+            for (int i = 0; i < 5 && form->isVisible(); ++i)
+                form->close();
+        });
+        form->WMLearnRecord();
+        UiPump::ProcessPendingMessages();
+        return shown;
+    }
+
+    DemoSetup setup;
+    TempFolder dir;
+    std::unique_ptr<TSideDataManage> doc;
+    std::vector<int> partField;
+    std::vector<DemoField> fields;
+    std::unique_ptr<tThreadManage> engine;
+    TFrmLearn *form = nullptr;
+    ScriptedDialogs dialogs;
+};
+
+// A study of a window whose standard is stored turned (TxJd 180) teaches the turned picture and
+// leaves the board's NG record as it was; the same window not turned is settled. The part is
+// polarised, so its turned picture is located as it is, not turned back.
+TEST_F(FrmLearnTest, TurnedStandardLearnedTurnedWithNgRecordKept)
+{
+    const struct
+    {
+        int txJd;
+        bool ngKept;
+    } cases[] = {{180, true}, {0, false}};
+    Bitmap24 locatedTurned, locatedPlain;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.txJd);
+        OpenProgram();
+        tLearnElement record = Shifted(PolarisedPart());
+        ASSERT_TRUE(NgRecord(record));
+        record.TxJd = c.txJd;
+        const StandardRow before = Row(record.ImgId);
+        ASSERT_TRUE(WhileShown(record, [&] {
+            form->StudyActExecute(form->StudyAct);
+            (c.txJd == 180 ? locatedTurned : locatedPlain) = form->LocatedTestWindow();
+        }));
+        EXPECT_EQ(Row(record.ImgId).studyQty, std::min(before.studyQty + 1, kMaxLearnSamples));
+        EXPECT_EQ(NgRecord(record), c.ngKept);
+        EXPECT_FALSE(form->Rotate180Check->isChecked());
+    }
+    EXPECT_FALSE(locatedTurned.IsEmpty());
+    EXPECT_FALSE(Same(locatedTurned, locatedPlain)) << "the turned picture is learned";
+}
+
+// Emphasised study weighs the new sample as if at most 25 samples were learned before: a standard
+// with StudyQty 10 is taught with weight 10, one with 100 with weight 25.
+TEST_F(FrmLearnTest, EmphasisedStudyWeight)
+{
+    const struct
+    {
+        int studyQty;
+        int weight;
+    } cases[] = {{10, 10}, {100, 25}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.studyQty);
+        OpenProgram();
+        const tLearnElement record = Shifted();
+        SetStudyQty(record.ImgId, c.studyQty);
+        const StandardRow before = Row(record.ImgId);
+        Bitmap24 located;
+        ASSERT_TRUE(WhileShown(record, [&] {
+            form->BtnEMPStudyClick();
+            located = form->LocatedTestWindow();
+        }));
+        const StandardRow after = Row(record.ImgId);
+        EXPECT_EQ(after.studyQty, c.studyQty + 1);
+        Bitmap24 expected = before.packed;
+        int count = c.weight;
+        double dp = before.dp, ddp = before.ddp, score = 0;
+        AddLearnSample(expected, located, count, dp, ddp, score);
+        EXPECT_TRUE(Same(after.packed, expected));
+        EXPECT_DOUBLE_EQ(after.ddp, ddp);
+    }
+}
+
+// Deriving on a window that has 5 standard images asks S3002; No derives all the same: the window
+// gets a sixth standard image in the group, inspected at once.
+TEST_F(FrmLearnTest, DeriveOnFiveAsksAndNoAddsSixth)
+{
+    tLearnElement record = Shifted();
+    record.StdImgDataLength = 5;
+    TdsStandardImg &t = *gdsStandardImg;
+    t.SetFilter(QString());
+    const int rowsBefore = t.RecordCount();
+    dialogs.Answer(false);
+    ASSERT_TRUE(WhileShown(record, [&] {
+        QTimer::singleShot(0, [] {
+            auto *derive = qobject_cast<TFrmDerive *>(QApplication::activeModalWidget());
+            ASSERT_NE(derive, nullptr);
+            derive->ConfirmEditActExecute();
+        });
+        form->DeriveActExecute();
+    }));
+    ASSERT_FALSE(dialogs.Calls().empty());
+    EXPECT_EQ(dialogs.Calls().back().text, TheMessageTable().Text(QStringLiteral("S3002")));
+    EXPECT_EQ(dialogs.Calls().back().kind, kDialogYesNo);
+    t.SetFilter(QString());
+    EXPECT_EQ(t.RecordCount(), rowsBefore + 1);
+    EXPECT_NE(form->WorkRecord().ImgId, record.ImgId) << "the working record took the new image";
+    EXPECT_TRUE(Row(form->WorkRecord().ImgId).found);
+    EXPECT_TRUE(gProgramModified.load());
+}
+
+// Undo right after a study puts back StudyQty and the learned picture byte for byte; then the
+// action is disabled, so a second undo is not possible. The NG record is not touched again.
+TEST_F(FrmLearnTest, UndoRestoresTheStudyOnce)
+{
+    const tLearnElement record = Shifted();
+    const StandardRow before = Row(record.ImgId);
+    dialogs.Answer(true);
+    ASSERT_TRUE(WhileShown(record, [&] {
+        form->StudyActExecute(form->StudyAct);
+        EXPECT_EQ(Row(record.ImgId).studyQty, before.studyQty + 1);
+        EXPECT_TRUE(form->ActCancleStudy->isEnabled());
+        form->ActCancleStudy->trigger();
+        EXPECT_FALSE(form->ActCancleStudy->isEnabled());
+    }));
+    const StandardRow after = Row(record.ImgId);
+    EXPECT_EQ(after.studyQty, before.studyQty);
+    EXPECT_EQ(after.ngType, before.ngType);
+    EXPECT_TRUE(Same(after.packed, before.packed));
+    EXPECT_DOUBLE_EQ(after.dp, before.dp);
+    EXPECT_DOUBLE_EQ(after.ddp, before.ddp);
+    EXPECT_EQ(dialogs.Calls().back().text, TheMessageTable().Text(QStringLiteral("S3005")));
+}
+
+// After a study the window's NG record is marked "OK" when nothing reviews the board or passing
+// windows are kept, else it leaves the board's records.
+TEST_F(FrmLearnTest, NgRecordSettledByReviewModeAndSavePass)
+{
+    const struct
+    {
+        int reviewMode;
+        bool savePass;
+        bool kept;
+    } cases[] = {{0, false, true}, {0, true, true},   {1, false, false},
+                 {1, true, true},  {2, false, false}, {2, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.reviewMode << "/" << c.savePass);
+        gSavePass = false;
+        OpenProgram();
+        tLearnElement record = Shifted();
+        QString oldResult;
+        ASSERT_TRUE(NgRecord(record, nullptr, &oldResult));
+        gNgReviewMode = c.reviewMode;
+        gSavePass = c.savePass;
+        ASSERT_TRUE(WhileShown(record, [&] { form->StudyActExecute(form->StudyAct); }));
+        QString type, result;
+        ASSERT_EQ(NgRecord(record, &type, &result), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(type, QStringLiteral("OK"));
+            EXPECT_EQ(result, c.savePass ? QStringLiteral("OK") : oldResult);
+        }
+    }
+}
+
+// In pause-on-error mode a record is inspected again: one whose picture passes closes the window at
+// once (it never shows), one that still fails shows modally.
+TEST_F(FrmLearnTest, PauseOnErrorShowsOnlyFailingPictures)
+{
+    const tLearnElement good = Capture(ShiftedPart(), BoardDefect::None);
+    const tLearnElement bad = Shifted();
+    gPauseMode = 2;
+    EXPECT_FALSE(WhileShown(good, [] {}));
+    EXPECT_TRUE(engine->LearnSlotFree());
+    EXPECT_TRUE(form->Passed());
+    EXPECT_TRUE(WhileShown(bad, [&] {
+        EXPECT_FALSE(form->Passed());
+        EXPECT_FALSE(form->ConfirmEditAct->isEnabled());
+        EXPECT_TRUE(form->DeriveAct->isEnabled());
+        EXPECT_TRUE(form->StudyAct->isEnabled());
+    }));
+    EXPECT_TRUE(engine->LearnSlotFree());
+}
+
+// With pause mode 1 and study mode 1 the window only frees the slot: nothing is taken or shown.
+TEST_F(FrmLearnTest, UnattendedRunReleasesTheSlot)
+{
+    const tLearnElement record = Shifted();
+    gPauseMode = 1;
+    gStudyMode = 1;
+    EXPECT_FALSE(WhileShown(record, [] {}));
+    EXPECT_TRUE(engine->LearnSlotFree());
+    EXPECT_EQ(form->LearnRecord().YJIDD, 0);
+}
+
+// While the window shows a record, a further record stays in the slot; closing takes it and shows
+// it instead, and the next close with nothing pending closes the window.
+TEST_F(FrmLearnTest, NextRecordWaitsAndCloseTakesIt)
+{
+    const tLearnElement first = Shifted();
+    tLearnElement second = first;
+    second.YJIDD = first.YJIDD + 1000;
+    bool stayed = false, tookNext = false, closedAfter = false;
+    ASSERT_TRUE(WhileShown(first, [&] {
+        form->Rotate180Check->setChecked(true);
+        ASSERT_FALSE(engine->OfferLearnRecord(second));
+        engine->NotifyLearnForm();
+        form->WMLearnRecord();
+        UiPump::ProcessPendingMessages();
+        stayed = !engine->LearnSlotFree() && form->LearnRecord().YJIDD == first.YJIDD;
+        form->close();
+        tookNext = form->isVisible() && engine->LearnSlotFree() &&
+                   form->LearnRecord().YJIDD == second.YJIDD && !form->Rotate180Check->isChecked();
+        form->close();
+        closedAfter = !form->isVisible();
+    }));
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(tookNext);
+    EXPECT_TRUE(closedAfter);
+}
+
+// The refresh shows the measured values and the kind's page: a body window on the "other" page
+// with its study count in the caption and the status texts of the component and the standard.
+TEST_F(FrmLearnTest, RefreshShowsRecordAndPage)
+{
+    const tLearnElement record = Shifted();
+    ASSERT_TRUE(WhileShown(record, [&] {
+        EXPECT_EQ(form->PageCode(), 6);
+        EXPECT_TRUE(form->windowTitle().contains(QString::number(form->WorkRecord().StudyQty)));
+        EXPECT_TRUE(form->StatusPanels[1]->text().contains(record.MCompName));
+        EXPECT_EQ(form->LBL_CY->text(), TheMessageTable().Text(QStringLiteral("S2493")));
+        EXPECT_TRUE(form->WCLabel->text().endsWith(QLatin1Char('%')));
+        EXPECT_FALSE(form->ActCancleStudy->isEnabled());
+    }));
+}
+
+} // namespace

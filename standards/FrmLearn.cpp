@@ -272,6 +272,8 @@ void TFrmLearn::BuildLayout()
     WCxsEdit = Named<QLineEdit>(params, "WCxsEdit");
     WCfwEdit = Named<QLineEdit>(params, "WCfwEdit");
     WCfwEdit->setReadOnly(true);
+    for (QLineEdit *edit : {Edt_Dx, Edt_Dy, Edt_Angle, WCxsEdit, WCfwEdit})
+        edit->setMaximumWidth(100);
     DPXSscrollbar = Bar(params, "DPXSscrollbar", 1000);
     C_JX = Named<QCheckBox>(params, "C_JX");
     pg->addWidget(caption(params, "LblEdtDx"), 0, 0);
@@ -427,8 +429,11 @@ void TFrmLearn::BuildLayout()
     BtnClose = button("BtnClose", CloseAct);
     for (QWidget *w :
          std::initializer_list<QWidget *>{BtnStudy, BtnEMPStudy, BtnReplace, BtnDerive, BtnCancleStudy,
-                                          BtnMode, BtnConfirmEdit, BtnCancelEdit, BtSelect, BtnClose})
+                                          BtnMode, BtnConfirmEdit, BtnCancelEdit, BtSelect, BtnClose}) {
+        w->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         buttons->addWidget(w);
+    }
+    buttons->addStretch();
     root->addLayout(buttons);
 
     auto *status = new QHBoxLayout();
@@ -472,6 +477,8 @@ void TFrmLearn::FormShow()
     if (!select)
         LblDisp->clear();
     BtSelect->setVisible(select);
+    // The captions of the language decide the room the controls need.
+    resize(sizeHint().expandedTo(size()));
 }
 
 void TFrmLearn::showEvent(QShowEvent *event)

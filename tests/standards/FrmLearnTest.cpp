@@ -260,6 +260,16 @@ protected:
         return shown;
     }
 
+    // The derive dialog about to open is confirmed from inside its modal loop.
+    static void ConfirmDeriveDialogSoon()
+    {
+        QTimer::singleShot(0, [] {
+            auto *derive = qobject_cast<TFrmDerive *>(QApplication::activeModalWidget());
+            ASSERT_NE(derive, nullptr);
+            derive->ConfirmEditActExecute();
+        });
+    }
+
     DemoSetup setup;
     TempFolder dir;
     std::unique_ptr<TSideDataManage> doc;
@@ -342,11 +352,7 @@ TEST_F(FrmLearnTest, DeriveOnFiveAsksAndNoAddsSixth)
     const int rowsBefore = t.RecordCount();
     dialogs.Answer(false);
     ASSERT_TRUE(WhileShown(record, [&] {
-        QTimer::singleShot(0, [] {
-            auto *derive = qobject_cast<TFrmDerive *>(QApplication::activeModalWidget());
-            ASSERT_NE(derive, nullptr);
-            derive->ConfirmEditActExecute();
-        });
+        ConfirmDeriveDialogSoon();
         form->DeriveActExecute();
     }));
     ASSERT_FALSE(dialogs.Calls().empty());
@@ -357,6 +363,26 @@ TEST_F(FrmLearnTest, DeriveOnFiveAsksAndNoAddsSixth)
     EXPECT_NE(form->WorkRecord().ImgId, record.ImgId) << "the working record took the new image";
     EXPECT_TRUE(Row(form->WorkRecord().ImgId).found);
     EXPECT_TRUE(gProgramModified.load());
+}
+
+// A window with only its registered standard image derives a second one without asking; the
+// record counts the window's standard images, not the pictures its standard learned from.
+TEST_F(FrmLearnTest, DeriveOnOneAddsWithoutAsking)
+{
+    const tLearnElement record = Shifted();
+    EXPECT_EQ(record.StdImgDataLength, 1);
+    TdsStandardImg &t = *gdsStandardImg;
+    t.SetFilter(QString());
+    const int rowsBefore = t.RecordCount();
+    ASSERT_TRUE(WhileShown(record, [&] {
+        EXPECT_TRUE(form->StatusPanels[3]->text().endsWith(QStringLiteral(" 0")));
+        ConfirmDeriveDialogSoon();
+        form->DeriveActExecute();
+        EXPECT_TRUE(form->StatusPanels[3]->text().endsWith(QStringLiteral(" 1")));
+    }));
+    EXPECT_TRUE(dialogs.Calls().empty());
+    t.SetFilter(QString());
+    EXPECT_EQ(t.RecordCount(), rowsBefore + 1);
 }
 
 // Undo right after a study puts back StudyQty and the learned picture byte for byte; then the

@@ -29,6 +29,7 @@
 #include "machine/ThreadManage.h"
 #include "standards/FrmDerive.h"
 #include "standards/FrmModeFm.h"
+#include "standards/FrmPictureBoxes.h"
 #include "standards/FrmTexts.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/PictureCodecs.h"
@@ -147,25 +148,6 @@ int ToInt(double v)
 {
     return static_cast<int>(RoundHalfEven(v));
 }
-
-// A picture box as the form facade's scroll operations see it.
-class ScrollAreaBox : public IScrollBox
-{
-public:
-    explicit ScrollAreaBox(QScrollArea *area) : m_area(area) {}
-    QPoint ScrollPosition() const override
-    {
-        return {m_area->horizontalScrollBar()->value(), m_area->verticalScrollBar()->value()};
-    }
-    void SetScrollPosition(QPoint position) override
-    {
-        m_area->horizontalScrollBar()->setValue(position.x());
-        m_area->verticalScrollBar()->setValue(position.y());
-    }
-
-private:
-    QScrollArea *m_area;
-};
 
 template <typename T> T *Named(QWidget *parent, const char *name)
 {
@@ -618,20 +600,6 @@ bool TFrmLearn::InspectCurrent(int imgId, bool refresh)
     return true;
 }
 
-void TFrmLearn::ShowPicture(QLabel *label, const Bitmap24 &picture, bool turned)
-{
-    if (picture.IsEmpty()) {
-        label->clear();
-        label->resize(0, 0);
-        return;
-    }
-    Bitmap24 shown = picture;
-    if (turned)
-        Rotate180(shown);
-    label->setPixmap(QPixmap::fromImage(ToQImage(shown)));
-    label->resize(shown.Width(), shown.Height());
-}
-
 void TFrmLearn::ShowCurrent(bool firstShow)
 {
     m_busy = true;
@@ -659,10 +627,10 @@ void TFrmLearn::ShowCurrent(bool firstShow)
     LBL_CY->setText(Msg("S2493"));
 
     if (firstShow)
-        ShowPicture(BzImage, w.StdImage.IsEmpty() ? m_record.BzImage : w.StdImage, false);
+        ShowPictureInLabel(BzImage, w.StdImage.IsEmpty() ? m_record.BzImage : w.StdImage, false);
     FillPage();
     SetRed(WCLabel, w.CheckScore > w.Limit);
-    ShowPicture(DcImage, m_record.DcImage, Rotate180Check->isChecked());
+    ShowPictureInLabel(DcImage, m_record.DcImage, Rotate180Check->isChecked());
 
     const QString kind = m_record.CurInSpectKind.toUpper();
     const bool ic = kind == QLatin1String("IC") || kind == QLatin1String("CHIP");

@@ -134,7 +134,6 @@ private:
     // Replace: the current standard image gets the cut picture.
     void ReplaceCurrent(tStdImgData &rec, const Bitmap24 &cut, const Bitmap24 &processed);
     void FillPage();
-    void ShowPicture(QLabel *label, const Bitmap24 &picture, bool turned);
     void FormClose();
 
     tLearnElement m_record;

@@ -18,6 +18,7 @@
 #include "vision/dispatch/DctTest.h"
 #include "vision/dispatch/StandardLocate.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace LearnStudy {
@@ -83,7 +84,9 @@ bool RestoreStandardImage(TdsStandardImg &table, const tLearnUndo &undo)
     if (!undo.valid)
         return false;
     table.SetFilter(QString());
-    if (!FindStandardImgRow(table, undo.imgId) || !table.Edit())
+    ReleaseStandardLinks();
+    table.SetIndexFieldNames(QStringLiteral("ImgID"));
+    if (!table.Locate(QStringLiteral("ImgID"), undo.imgId) || !table.Edit())
         return false;
     table.SetDpDdpDpxs(undo.dp, undo.ddp, undo.dpxs);
     table.SetCachedImage(undo.packed, table.GetFieldValue(QStringLiteral("InspectKind")).toString());
@@ -155,6 +158,66 @@ bool WriteStandardImageRecord(TdsStandardImg &table, tStdImgData &rec, const Bit
         table.BuildSearchModel(rec.ImgId);
     gProgramModified = true;
     return true;
+}
+
+bool LearnBatchRow(TdsStandardImg &table, bool rotated, bool limited, const Bitmap24 &testedPicture,
+                   int imgId, int yjidd, int yjid)
+{
+    if (!table.Active())
+        return false;
+    table.SetFilter(QString());
+    ReleaseStandardLinks();
+    table.SetIndexFieldNames(QStringLiteral("ImgID"));
+    if (!table.Locate(QStringLiteral("ImgID"), imgId))
+        return false;
+    int studyQty = 0;
+    QString ngType;
+    table.GetStudyQtyNgType(studyQty, ngType);
+    if (limited && studyQty >= gStudyQty.load())
+        return false;
+    double dp = 0, ddp = 0, dpxs = 1;
+    table.GetDpDdpDpxs(dp, ddp, dpxs);
+    Bitmap24 packed;
+    table.GetCachedPackedImage(packed);
+    if (packed.IsEmpty() || testedPicture.IsEmpty())
+        return false;
+    int count = studyQty;
+    double score = 0;
+    AddLearnSample(packed, testedPicture, count, dp, ddp, score);
+    if (!table.Edit())
+        return false;
+    table.SetDpDdpDpxs(dp, ddp, dpxs);
+    table.SetCachedImage(packed, table.GetFieldValue(QStringLiteral("InspectKind")).toString());
+    table.SetStudyQtyNgType(count, ngType);
+    if (!table.Post())
+        return false;
+    Bitmap24 standard;
+    table.GetCachedImage(standard);
+    gProgramModified = true;
+    if (!rotated) {
+        try {
+            SettleNgRecord(gThreadManage, yjid, yjidd, testedPicture, standard, score * 100);
+        } catch (...) {
+            // The standard is learned whatever becomes of the record.
+        }
+    }
+    return true;
+}
+
+bool LearnsAnyway(bool passed, bool polarityChecked, bool polarityRight)
+{
+    return !passed && (!polarityChecked || polarityRight);
+}
+
+BatchGridLayout BatchLayoutOf(int windowWidth, int rv, int cv)
+{
+    BatchGridLayout layout;
+    layout.rows = std::max(rv, 1);
+    layout.columns = std::max(cv, 1);
+    layout.halfWidth =
+        static_cast<int>(std::nearbyint((windowWidth - 10) / static_cast<double>(layout.columns) / 2));
+    layout.rowLimit = layout.rows * layout.columns;
+    return layout;
 }
 
 } // namespace LearnStudy

@@ -42,7 +42,7 @@ struct tLearnUndo
 };
 // Remembers the row of imgId into undo; false (undo not valid) when the row is missing.
 bool RememberStandardImage(TdsStandardImg &table, int imgId, tLearnUndo &undo);
-// Writes the remembered values back into their row; false when the row is gone.
+// Writes the remembered values back into their row; false (nothing said) when the row is gone.
 bool RestoreStandardImage(TdsStandardImg &table, const tLearnUndo &undo);
 
 // A standard image is stored turned (180) or matched turned, or the operator turned the picture.
@@ -62,5 +62,25 @@ bool StudyWindow(TDctTest &dct, TdsStandardImg &table, const Bitmap24 &testedWin
 // also gets its silk parameters and its search model rebuilt. False when the row is missing.
 bool WriteStandardImageRecord(TdsStandardImg &table, tStdImgData &rec, const Bitmap24 &cut,
                               const Bitmap24 &processed);
+
+// The batch window's teaching of one row: the tested picture (the located window) is added to the
+// learned picture of imgId with the standard's own StudyQty as weight, unless limited and the
+// standard has reached gStudyQty already. When learned and the row was not turned, the window's NG
+// record is settled (its errors ignored). False when nothing was learned or the row is missing.
+bool LearnBatchRow(TdsStandardImg &table, bool rotated, bool limited, const Bitmap24 &testedPicture,
+                   int imgId, int yjidd, int yjid);
+// A window at its study limit that still fails is learned all the same unless it failed on polarity
+// (polarity checked and found wrong).
+bool LearnsAnyway(bool passed, bool polarityChecked, bool polarityRight);
+
+// The batch grid for a window width and the spin edits Rv (rows) and Cv (columns).
+struct BatchGridLayout
+{
+    int rows = 1;
+    int columns = 1;
+    int halfWidth = 0; // half the width of one cell
+    int rowLimit = 1;  // records one page holds
+};
+BatchGridLayout BatchLayoutOf(int windowWidth, int rv, int cv);
 
 } // namespace LearnStudy

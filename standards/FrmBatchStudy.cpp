@@ -140,12 +140,6 @@ void SetPicture(TClientDataSet &data, const char *name, const Bitmap24 &picture)
     table_access::WriteBmp(F(data, name), picture);
 }
 
-void ReleaseStandardLinks()
-{
-    if (StandardHelpers::StandardTablesBound())
-        StandardHelpers::BindStandardTables({gdsStandardM, gdsStandardD, gdsStandardImg}, false);
-}
-
 void PaintBackground(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
@@ -561,7 +555,7 @@ void TFrmBatchStudy::BtnConfirmClick()
         }
         if (LearnStudy::LearnBatchRow(table, rotated, limited, tested, imgId, yjidd, yjid))
             continue;
-        ReleaseStandardLinks();
+        LearnStudy::ReleaseStandardLinks();
         if (!m_dct->LoadStandardImages(table, imgId, mmvsp1))
             continue;
         bool pass = false;
@@ -755,9 +749,7 @@ void TFrmBatchStudy::changeEvent(QEvent *event)
                 this, [this] { close(); }, Qt::QueuedConnection);
         return;
     }
-    if (!StandardHelpers::StandardTablesBound() && !(gThreadManage && gThreadManage->IsRunning()) &&
-        gdsStandardM && gdsStandardD && gdsStandardImg)
-        StandardHelpers::BindStandardTables({gdsStandardM, gdsStandardD, gdsStandardImg}, true);
+    LearnStudy::RebindStandardTablesOutsideRun();
 }
 
 bool TFrmBatchStudy::eventFilter(QObject *watched, QEvent *event)

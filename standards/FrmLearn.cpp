@@ -169,12 +169,6 @@ bool StandardTablesReady()
     return gdsStandardImg && gdsStandardImg->Active();
 }
 
-void ReleaseStandardLinks()
-{
-    if (StandardHelpers::StandardTablesBound())
-        StandardHelpers::BindStandardTables({gdsStandardM, gdsStandardD, gdsStandardImg}, false);
-}
-
 } // namespace
 
 TFrmLearn::TFrmLearn(QWidget *parent) : TBaseForm(parent)
@@ -551,7 +545,7 @@ void TFrmLearn::TakeMeasuredValues()
 
 void TFrmLearn::ShowLearnRecord()
 {
-    ReleaseStandardLinks();
+    LearnStudy::ReleaseStandardLinks();
     if (!StandardTablesReady() ||
         !m_dct->LoadStandardImages(*gdsStandardImg, m_record.ImgId, m_record.YjMmvsp1)) {
         close();
@@ -568,7 +562,7 @@ void TFrmLearn::ShowLearnRecord()
 bool TFrmLearn::InspectCurrent(int imgId, bool refresh)
 {
     m_passed = false;
-    ReleaseStandardLinks();
+    LearnStudy::ReleaseStandardLinks();
     if (!StandardTablesReady() || !m_dct->LoadStandardImages(*gdsStandardImg, imgId, m_record.YjMmvsp1))
         return false;
     const QString kind = m_record.CurInSpectKind.toUpper();
@@ -873,24 +867,26 @@ void TFrmLearn::ReplaceCurrent(tStdImgData &rec, const Bitmap24 &cut, const Bitm
     ShowCurrent(false);
 }
 
-void TFrmLearn::ReplaceActExecute()
+bool TFrmLearn::CutAfterPendingEdit(tStdImgData &rec, Bitmap24 &cut, Bitmap24 &processed)
 {
     if (ConfirmEditAct->isEnabled())
         ConfirmEditActExecute();
+    return CutNewStandard(rec, cut, processed);
+}
+
+void TFrmLearn::ReplaceActExecute()
+{
     tStdImgData rec;
     Bitmap24 cut, processed;
-    if (!CutNewStandard(rec, cut, processed))
-        return;
-    ReplaceCurrent(rec, cut, processed);
+    if (CutAfterPendingEdit(rec, cut, processed))
+        ReplaceCurrent(rec, cut, processed);
 }
 
 void TFrmLearn::DeriveActExecute()
 {
-    if (ConfirmEditAct->isEnabled())
-        ConfirmEditActExecute();
     tStdImgData rec;
     Bitmap24 cut, processed;
-    if (!CutNewStandard(rec, cut, processed))
+    if (!CutAfterPendingEdit(rec, cut, processed))
         return;
     if (m_record.StdImgDataLength >= 5 && TheDialogs().ShowDialog(Msg("S3002"), kDialogYesNo, true)) {
         ReplaceCurrent(rec, cut, processed);
@@ -995,7 +991,7 @@ bool TFrmLearn::FormCloseQuery()
         ConfirmEditAct->setEnabled(false);
         return false;
     }
-    ReleaseStandardLinks();
+    LearnStudy::ReleaseStandardLinks();
     if (!StandardTablesReady() ||
         !m_dct->LoadStandardImages(*gdsStandardImg, m_record.ImgId, m_record.YjMmvsp1))
         return true;
@@ -1039,9 +1035,7 @@ void TFrmLearn::changeEvent(QEvent *event)
             m_fieldFrame->Visible = false;
         gFrmAoiFov->PanViewMain->update();
     }
-    if (!StandardHelpers::StandardTablesBound() && !(gThreadManage && gThreadManage->IsRunning()) &&
-        gdsStandardM && gdsStandardD && gdsStandardImg)
-        StandardHelpers::BindStandardTables({gdsStandardM, gdsStandardD, gdsStandardImg}, true);
+    LearnStudy::RebindStandardTablesOutsideRun();
 }
 
 bool TFrmLearn::eventFilter(QObject *watched, QEvent *event)

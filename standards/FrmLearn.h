@@ -131,6 +131,8 @@ private:
     // The working record's measured part from the learn record.
     void TakeMeasuredValues();
     void SettleAfterLearning(const Bitmap24 &testedPicture);
+    // A pending Confirm edit first, then the derive dialog.
+    bool CutAfterPendingEdit(tStdImgData &rec, Bitmap24 &cut, Bitmap24 &processed);
     // Replace: the current standard image gets the cut picture.
     void ReplaceCurrent(tStdImgData &rec, const Bitmap24 &cut, const Bitmap24 &processed);
     void FillPage();

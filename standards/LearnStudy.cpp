@@ -29,12 +29,20 @@ QString YesNo(bool on)
     return on ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
+} // namespace
+
 void ReleaseStandardLinks()
 {
     if (StandardHelpers::StandardTablesBound())
         StandardHelpers::BindStandardTables({gdsStandardM, gdsStandardD, gdsStandardImg}, false);
 }
-} // namespace
+
+void RebindStandardTablesOutsideRun()
+{
+    if (!StandardHelpers::StandardTablesBound() && !(gThreadManage && gThreadManage->IsRunning()) &&
+        gdsStandardM && gdsStandardD && gdsStandardImg)
+        StandardHelpers::BindStandardTables({gdsStandardM, gdsStandardD, gdsStandardImg}, true);
+}
 
 NgSettling NgSettlingOf(int ngReviewMode, bool savePass)
 {

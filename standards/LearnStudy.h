@@ -26,6 +26,11 @@ NgSettling NgSettlingOf(int ngReviewMode, bool savePass);
 bool SettleNgRecord(tThreadManage *engine, int yjid, int yjidd, const Bitmap24 &testedPicture,
                     const Bitmap24 &standardPicture, double measuredValue);
 
+// Releases the master-detail links of the program's standard tables when they are bound.
+void ReleaseStandardLinks();
+// Binds them again when they are not, unless a test is running (a learning window gone to the back).
+void RebindStandardTablesOutsideRun();
+
 // Locates the StandardImg row of imgId with the index on ImgID, the standard tables' links released
 // first when they are bound; when it is missing S2393 with the id (error kind), false.
 bool FindStandardImgRow(TdsStandardImg &table, int imgId);

@@ -21,18 +21,6 @@ namespace {
 
 using e2e::MachineSession;
 
-int StudyQtyOf(int imgId)
-{
-    TdsStandardImg &t = *gdsStandardImg;
-    t.SetFilter(QString());
-    if (!t.Locate(QStringLiteral("ImgID"), imgId))
-        return -1;
-    int qty = 0;
-    QString ngType;
-    t.GetStudyQtyNgType(qty, ngType);
-    return qty;
-}
-
 struct Cell
 {
     int yjid = 0, yjidd = 0, imgId = 0;
@@ -84,10 +72,10 @@ TEST(BatchStudyRun, ShiftedComponentsLearnedFromOnePage)
             }
             std::map<int, int> before;
             for (const auto &[imgId, rows] : rowsOfImage)
-                before[imgId] = StudyQtyOf(imgId);
+                before[imgId] = e2e::StudyQtyOfImage(imgId);
             form->BtnConfirm->click();
             for (const auto &[imgId, rows] : rowsOfImage)
-                countsRose = countsRose && StudyQtyOf(imgId) == std::min(before[imgId] + rows, 125);
+                countsRose = countsRose && e2e::StudyQtyOfImage(imgId) == std::min(before[imgId] + rows, 125);
         });
         operatorHand.start(5);
         runEnded = session.InspectBoard(60000);

@@ -18,18 +18,6 @@ namespace {
 
 using e2e::MachineSession;
 
-int StudyQtyOf(int imgId)
-{
-    TdsStandardImg &t = *gdsStandardImg;
-    t.SetFilter(QString());
-    if (!t.Locate(QStringLiteral("ImgID"), imgId))
-        return -1;
-    int qty = 0;
-    QString ngType;
-    t.GetStudyQtyNgType(qty, ngType);
-    return qty;
-}
-
 struct Studied
 {
     int yjid = 0, yjidd = 0, imgId = 0;
@@ -78,10 +66,10 @@ TEST(LearnWindowRun, StudyOfShiftedComponentAndRunGoesOn)
             s.yjid = record.YJID;
             s.yjidd = record.YJIDD;
             s.imgId = form->WorkRecord().ImgId;
-            s.before = StudyQtyOf(s.imgId);
+            s.before = e2e::StudyQtyOfImage(s.imgId);
             form->LearnAutoCheck->setChecked(true);
             form->BtnStudy->click();
-            s.after = StudyQtyOf(s.imgId);
+            s.after = e2e::StudyQtyOfImage(s.imgId);
             studied.push_back(s);
         });
         operatorHand.start(5);

@@ -30,30 +30,7 @@
 
 namespace learn_fixture {
 
-// The written demonstration program, shared by the tests of this file.
-struct DemoFiles
-{
-    static DemoFiles &Get()
-    {
-        static DemoFiles files;
-        return files;
-    }
-    DemoSetup setup;
-    TempFolder dir;
-    QString program;
-    QString error;
-    bool ok = false;
-
-private:
-    DemoFiles()
-    {
-        setup = DefaultDemoSetup();
-        setup.board.ClearDefects();
-        program = dir.file(QStringLiteral("Data/Demo.Dat"));
-        QDir().mkpath(dir.file(QStringLiteral("Data")));
-        ok = WriteDemoProgram(setup, program, error);
-    }
-};
+using demorun::DemoFiles;
 
 struct StandardRow
 {

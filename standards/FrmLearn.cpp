@@ -453,7 +453,15 @@ void TFrmLearn::FormShow()
     if (!select)
         LblDisp->clear();
     BtSelect->setVisible(select);
-    // The captions of the language decide the room the controls need.
+    // The captions and font of the language decide the room the controls need; buttons keep the
+    // size of their last text and font until they are told again.
+    for (QWidget *w : findChildren<QWidget *>()) {
+        QEvent fontChange(QEvent::FontChange);
+        QCoreApplication::sendEvent(w, &fontChange);
+        w->updateGeometry();
+    }
+    layout()->invalidate();
+    layout()->activate();
     resize(sizeHint().expandedTo(size()));
 }
 

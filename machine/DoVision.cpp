@@ -15,8 +15,8 @@
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsBlock.h"
 #include "foundation/store/dsFrameNG.h"
-#include "foundation/store/dsJtData.h"
 #include "foundation/store/dsJt.h"
+#include "foundation/store/dsJtData.h"
 #include "foundation/store/dsJtImg.h"
 #include "foundation/store/dsLearn.h"
 #include "foundation/store/dsNcCompD.h"
@@ -679,6 +679,7 @@ void tDoVision::FinishWindow(const Component &c, const Window &w, const tJtEntry
         o.resultText = rec.NGType;
         o.passed = passed;
         o.learnedPictures = LearnedPictureCount(rec.StudyQty, rec.EzImage);
+        o.standardCount = m_dct.High() + 1;
         o.rec = rec;
         o.window = window;
         o.best = best;

@@ -67,6 +67,7 @@ struct tLearnOffer
     QString resultText;
     bool passed = false;
     int learnedPictures = 0; // different pictures the window's standard has learned from
+    int standardCount = 0;   // standard images loaded for the window (the registered one and derived ones)
     tStdImgData rec;
     Bitmap24 window;
     Bitmap24 best;
@@ -140,8 +141,7 @@ public:
                                double jtX, double jtY);
     // The learn slot protocol: offers the record to the engine's slot and tells the learning window,
     // every 1 ms until the slot accepts it or the thread is stopped. True: accepted.
-    static bool HandOverLearnRecord(tThreadManage &engine, const tLearnElement &record,
-                                    std::stop_token stop);
+    static bool HandOverLearnRecord(tThreadManage &engine, const tLearnElement &record, std::stop_token stop);
 
     TDctTest &Dispatcher() { return m_dct; }
     bool FieldMarkFound() const { return m_fieldMarkFound; }

@@ -37,7 +37,7 @@ void tDoVision::FillLearnRecord(const tLearnOffer &o, tLearnElement &r)
     r.StandardId = o.standardId;
     r.ImgId = s.ImgId > 0 ? s.ImgId : o.imgId;
     r.bzGp = s.GP;
-    r.StdImgDataLength = o.learnedPictures;
+    r.StdImgDataLength = o.standardCount;
     r.YJID = o.yjid;
     r.YJIDD = o.yjidd;
     r.JTID = o.jtId;

@@ -29,7 +29,7 @@ struct tLearnElement
     int StandardId = 0;
     int ImgId = 0; // the matched standard picture
     int bzGp = 0;
-    int StdImgDataLength = 0; // different pictures the window's standard has learned from
+    int StdImgDataLength = 0; // standard images the window has (derive asks to replace from 5 on)
     int YJID = 0;
     int YJIDD = 0;
     int JTID = 0;

@@ -18,6 +18,7 @@
 #include "foundation/store/MulFile.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/StoreState.h"
+#include "foundation/store/dsStandardImg.h"
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
@@ -140,6 +141,19 @@ inline QStringList ReadLines(const QString &fileName)
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// StudyQty of a standard image of the open program; -1 when it is not there.
+inline int StudyQtyOfImage(int imgId)
+{
+    TdsStandardImg &t = *gdsStandardImg;
+    t.SetFilter(QString());
+    if (!t.Locate(QStringLiteral("ImgID"), imgId))
+        return -1;
+    int qty = 0;
+    QString ngType;
+    t.GetStudyQtyNgType(qty, ngType);
+    return qty;
 }
 
 // One start of the machine program. Make it, prepare the folder and the board, then Run.

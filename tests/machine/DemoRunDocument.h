@@ -17,10 +17,40 @@
 #include "foundation/store/dsYJNG.h"
 #include "machine/RunLists.h"
 #include "machine/RunState.h"
+#include "tests/support/TempFolder.h"
 #include "tools/demo_generator/DemoProgram.h"
 #include "vision/Zbzh.h"
 
+#include <QDir>
+
 namespace demorun {
+
+// The demonstration program without defects written once into a folder of its own, shared by the
+// tests of a test program.
+class DemoFiles
+{
+public:
+    static DemoFiles &Get()
+    {
+        static DemoFiles files;
+        return files;
+    }
+    DemoSetup setup;
+    TempFolder dir;
+    QString program;
+    QString error;
+    bool ok = false;
+
+private:
+    DemoFiles()
+    {
+        setup = DefaultDemoSetup();
+        setup.board.ClearDefects();
+        program = dir.file(QStringLiteral("Data/Demo.Dat"));
+        QDir().mkpath(dir.file(QStringLiteral("Data")));
+        ok = WriteDemoProgram(setup, program, error);
+    }
+};
 
 // Makes doc the program of the run: its standards bound, its tables unfiltered, the demo side
 // current, the resolution and lens of the setup's camera, every mark in use found at the offset.

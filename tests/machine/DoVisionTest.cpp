@@ -81,31 +81,7 @@ struct CompRow
     bool hasBase = false;
 };
 
-// The written demonstration program, shared by the tests of this file.
-class DemoFiles
-{
-public:
-    static DemoFiles &Get()
-    {
-        static DemoFiles files;
-        return files;
-    }
-    DemoSetup setup;
-    TempFolder dir;
-    QString program;
-    QString error;
-    bool ok = false;
-
-private:
-    DemoFiles()
-    {
-        setup = DefaultDemoSetup();
-        setup.board.ClearDefects();
-        program = dir.file(QStringLiteral("Data/Demo.Dat"));
-        QDir().mkpath(dir.file(QStringLiteral("Data")));
-        ok = WriteDemoProgram(setup, program, error);
-    }
-};
+using demorun::DemoFiles;
 
 class DoVisionTest : public ::testing::Test, protected demorun::RunTables
 {

@@ -7,6 +7,7 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,8 @@ TEST_F(LearnWindowsTest, BatchWindowWithFullGridWaits)
     TClientDataSet &grid = *batch.LearnData;
     grid.FieldDefs().Add(QStringLiteral("N"), ftInteger);
     ASSERT_TRUE(grid.CreateDataSet());
-    batch.LearnDataRowLimit = 2;
+    batch.Rv->setValue(1);
+    batch.Cv->setValue(2);
     for (int i = 0; i < 2; ++i) {
         grid.Append();
         grid.FieldByName(QStringLiteral("N"))->SetAsInteger(i);

@@ -312,6 +312,8 @@ void TFrmNgCheck::FormCreate()
     if (!NgFolder.endsWith(QLatin1Char('/')))
         NgFolder += QLatin1Char('/');
     ComputerName = GetComputerName();
+    ResultSave = std::make_unique<BoardResultSave>(
+        Settings, ReviewBoardTables{&ReviewList, &MQNG, &YJNG, &FrameNG, &JtNG});
 
     PCBDataSource.SetDataSet(&ReviewList.DataSet());
     ErrorImgDatasourceM.SetDataSet(&YJNG.DataSet());
@@ -565,6 +567,24 @@ void TFrmNgCheck::FillNgTypeButtons(int kind, int page)
 
 void TFrmNgCheck::SaveCurrentBoard()
 {
+}
+
+bool TFrmNgCheck::SaveBoardResult(int sid, const QString &ngFolder, const QString &barcode, bool forceNgFile,
+                                  bool singleBlock, int blockId, int &ngCount, int &repairedCount,
+                                  bool copyToShare)
+{
+    UpdateShift();
+    BoardSaveInputs &inputs = ResultSave->Inputs;
+    inputs.FalseCallName = FalseCallName;
+    inputs.OperatorName = ReviewOperator;
+    inputs.ShiftName = ShiftName;
+    inputs.ComputerName = ComputerName;
+    inputs.WorkOrder = Settings.WorkingPaper;
+    inputs.RepairChecked = RepairChecked;
+    int ngFrames = 0;
+    ReviewList.GetQuantities(inputs.BoardCompQty, inputs.BoardFrameQty, ngFrames);
+    return ResultSave->SaveBoardResult(sid, ngFolder, barcode, forceNgFile, singleBlock, blockId, ngCount,
+                                       repairedCount, copyToShare);
 }
 
 bool TFrmNgCheck::MoveDefect(const QString &direction)

@@ -13,6 +13,7 @@
 #include "foundation/store/dsMarkQuoteNG.h"
 #include "foundation/store/dsYJNG.h"
 #include "platform/dataset/DataSource.h"
+#include "results/BoardSave.h"
 #include "results/NgReview.h"
 #include "results/ReviewSettings.h"
 #include "results/ReviewWindow.h"
@@ -94,6 +95,10 @@ public:
     // Steps of the review that later work fills: the save of the board on screen, the move to a
     // defect (true when the current component changed), the defect view and the statistics.
     virtual void SaveCurrentBoard();
+    // Stores the board of the current review row through ResultSave with the window's operator,
+    // shift (refreshed first), computer, work order, repair box and board totals; see BoardResultSave.
+    bool SaveBoardResult(int sid, const QString &ngFolder, const QString &barcode, bool forceNgFile,
+                         bool singleBlock, int blockId, int &ngCount, int &repairedCount, bool copyToShare);
     virtual bool MoveDefect(const QString &direction);
     virtual void ShowDefect(bool showPassPanel);
     virtual void UpdateStatistics();
@@ -125,6 +130,7 @@ public:
     QColor BorderColour = Qt::red, FieldColour = Qt::yellow;
     // How many times the NG file of a board was read (a refiltered per-block row reads none).
     int NgFileReads = 0;
+    bool RepairChecked = false; // CB_Repair
 
     // The tables.
     TdsMarkQuoteNG ReviewList;
@@ -134,6 +140,8 @@ public:
     TdsJtImg JtNG;
     std::unique_ptr<TClientDataSet> CDSRcvIP;
     TDataSource PCBDataSource, ErrorImgDatasourceM, ErrorImgDatasourceD;
+    // The save with its export buffers, warning tables and the state kept between saves.
+    std::unique_ptr<BoardResultSave> ResultSave;
 
     // The controls.
     QTableView *DBGrid1, *DBGridEh1;

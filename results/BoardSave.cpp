@@ -329,6 +329,26 @@ bool BoardResultSave::RewriteNgFile(const QString &ngFolder, bool copyToShare)
     }
     const QString root = ngFolder.endsWith(QLatin1Char('/')) ? ngFolder : ngFolder + QLatin1Char('/');
     const QString fileName = root + relative + QStringLiteral(".NG");
+    QString why;
+    if (!WriteReviewedNgFile(fileName, *m_tables.mqng, *m_tables.yjng, *m_tables.frameNg, &why)) {
+        qCWarning(lcSave) << ".NG file not written:" << fileName << why;
+        TheDialogs().ShowTimedMessage(kFileFail);
+        return false;
+    }
+    if (copyToShare) {
+        const QString share = MachineShareFolder(m_settings, pcName);
+        if (share.isEmpty())
+            qCWarning(lcSave) << "share copy skipped: machine name" << pcName;
+        else if (QFileInfo(share + relative + QStringLiteral(".NG")).isFile())
+            CopyOver(fileName, share + relative + QStringLiteral(".NG"));
+    }
+    CopyNgFileToPub(m_settings, pcName, relative, fileName);
+    return true;
+}
+
+bool WriteReviewedNgFile(const QString &fileName, TdsMarkQuoteNG &mqng, TdsYJNG &yjng, TdsFrameNG &frameNg,
+                         QString *error)
+{
     // The new file starts as a copy of the old one, so its other streams (the field pictures) stay.
     QString why;
     bool written = QDir().mkpath(QFileInfo(fileName).absolutePath());
@@ -345,7 +365,7 @@ bool BoardResultSave::RewriteNgFile(const QString &ngFolder, bool copyToShare)
             why = QStringLiteral("the old file could not be copied");
     }
     if (written) {
-        TDataSetRW *tables[] = {m_tables.mqng, m_tables.yjng, m_tables.frameNg};
+        TDataSetRW *tables[] = {&mqng, &yjng, &frameNg};
         try {
             TMulFile container(save.TempFileName(), !existed);
             for (TDataSetRW *table : tables) {
@@ -363,28 +383,26 @@ bool BoardResultSave::RewriteNgFile(const QString &ngFolder, bool copyToShare)
     written = written && save.Commit(&why);
     if (!written) {
         save.Discard();
-        qCWarning(lcSave) << ".NG file not written:" << fileName << why;
-        TheDialogs().ShowTimedMessage(kFileFail);
-        return false;
+        if (error)
+            *error = why;
     }
-    if (copyToShare) {
-        const QString share = MachineShareFolder(m_settings, pcName);
-        if (share.isEmpty())
-            qCWarning(lcSave) << "share copy skipped: machine name" << pcName;
-        else if (QFileInfo(share + relative + QStringLiteral(".NG")).isFile())
-            CopyOver(fileName, share + relative + QStringLiteral(".NG"));
+    return written;
+}
+
+void CopyNgFileToPub(const ReviewSettings &settings, const QString &machine, const QString &relative,
+                     const QString &fileName)
+{
+    if (!settings.SavePubNg || settings.PubNgPath.isEmpty())
+        return;
+    if (!IsSafeNgLevel(machine)) {
+        qCWarning(lcSave) << "shared .NG copy skipped: machine name" << machine;
+        return;
     }
-    if (m_settings.SavePubNg && !m_settings.PubNgPath.isEmpty()) {
-        if (!IsSafeNgLevel(pcName)) {
-            qCWarning(lcSave) << "shared .NG copy skipped: machine name" << pcName;
-        } else if (QFileInfo(m_settings.PubNgPath + pcName).isDir()) {
-            const QString target =
-                m_settings.PubNgPath + pcName + QLatin1Char('/') + relative + QStringLiteral(".NG");
-            if (QDir().mkpath(QFileInfo(target).absolutePath()))
-                CopyOver(fileName, target);
-        }
-    }
-    return true;
+    if (!QFileInfo(settings.PubNgPath + machine).isDir())
+        return;
+    const QString target = settings.PubNgPath + machine + QLatin1Char('/') + relative + QStringLiteral(".NG");
+    if (QDir().mkpath(QFileInfo(target).absolutePath()))
+        CopyOver(fileName, target);
 }
 
 void BoardResultSave::UpdateRepeatDefectCounts()

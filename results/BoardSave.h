@@ -94,6 +94,18 @@ private:
     bool m_dbMessageShown = false;
 };
 
+// Writes the board, component and window tables as the streams MQNG, YJNG and FrameNG of fileName:
+// the new file is built under a temporary name from a copy of the old one (its other streams, such
+// as the field pictures JtNG, stay) and renamed over it when complete. False with the reason; the
+// old file is then as it was.
+bool WriteReviewedNgFile(const QString &fileName, TdsMarkQuoteNG &mqng, TdsYJNG &yjng, TdsFrameNG &frameNg,
+                         QString *error = nullptr);
+// With SavePubNg on and the folder "<PubNgPath><machine>/" there: fileName copied, overwriting, to
+// "<PubNgPath><machine>/<relative>.NG" (its folders made). A machine name that could leave the
+// folder gets no copy (logged).
+void CopyNgFileToPub(const ReviewSettings &settings, const QString &machine, const QString &relative,
+                     const QString &fileName);
+
 // A barcode or panel code used as a file name stem: the code itself, or the board time
 // "yyyymmddhhmmss" when it is empty or could leave its folder.
 QString SafeCodeStem(const QString &code, TDateTime pcbId);

@@ -36,11 +36,12 @@ class ReviewWindow : public TFrmNgCheck
 public:
     int saves = 0, defectsShown = 0;
     bool failSave = false;
-    void SaveCurrentBoard() override
+    bool SaveCurrentBoard() override
     {
         ++saves;
         if (failSave)
             throw std::runtime_error("save failed");
+        return true;
     }
     void ShowDefect(bool showPassPanel) override
     {

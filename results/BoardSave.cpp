@@ -10,6 +10,7 @@
 #include "foundation/store/dsMarkQuoteNG.h"
 #include "foundation/store/dsYJNG.h"
 #include "platform/storage/SafeFileReplace.h"
+#include "results/ExportFiles.h"
 #include "results/NgReview.h"
 #include "vision/PictureCodecs.h"
 #include "vision/WindowCutting.h"
@@ -149,6 +150,17 @@ void BoardResultSave::CreateExportBuffers()
     AddField(CdsSaveD, "CompName", ftWideString, 30);
     CdsSaveM.CreateDataSet();
     CdsSaveD.CreateDataSet();
+    // The column titles of the export files.
+    const char *const mLabels[] = {"PCB编号", "产品名称",    "面",         "测试结果",   "机器编号",
+                                   "条码",    "PCB Ng 总数", "误判Ng数量", "确认NG数量", "操作员",
+                                   "班次",    "线别",        "元件数量",   "检测点数",   "子板编号",
+                                   "维修",    "工单",        "大板条码",   "关联条码",   "关联条码类型"};
+    const char *const dLabels[] = {"PCB编号", "元件编号", "元件位置", "角度", "X坐标",
+                                   "Y坐标",   "NG名称",   "标准名称", "料号", "元件名称"};
+    for (int i = 0; i < CdsSaveM.FieldCount(); ++i)
+        CdsSaveM.Fields(i)->SetDisplayLabel(QString::fromUtf8(mLabels[i]));
+    for (int i = 0; i < CdsSaveD.FieldCount(); ++i)
+        CdsSaveD.Fields(i)->SetDisplayLabel(QString::fromUtf8(dLabels[i]));
 }
 
 void BoardResultSave::CreateWarningTables()
@@ -276,11 +288,34 @@ bool BoardResultSave::SaveNgPicture(const Block &block, int yjid, Bitmap24 &work
     return true;
 }
 
-bool BoardResultSave::DispatchExport(const QString &folder, const QString &barcodeUsed)
+bool BoardResultSave::DispatchExport(const Block &block, const QString &folder)
 {
-    Q_UNUSED(folder)
-    Q_UNUSED(barcodeUsed)
-    return false;
+    ExportSources sources;
+    sources.settings = &m_settings;
+    sources.saveM = &CdsSaveM;
+    sources.saveD = &CdsSaveD;
+    sources.mqng = m_tables.mqng;
+    sources.reviewList = m_tables.reviewList;
+    sources.yjng = m_tables.yjng;
+    sources.falseCallName = Inputs.FalseCallName;
+    sources.operatorName = Inputs.OperatorName;
+    sources.ngNames = &Inputs.NgNames;
+    sources.language = Inputs.Language;
+    sources.boardPictureRatio = Inputs.BoardPictureRatio;
+    sources.now = Inputs.Now;
+    ExportBlock exported;
+    exported.pcbId = block.pcbId;
+    exported.side = block.side;
+    exported.pcName = block.pcName;
+    exported.progName = block.progName;
+    exported.barcodeUsed = block.barcodeUsed;
+    exported.bigPcbCodeRead = block.bigPcbCode;
+    try {
+        return ExportWriters(sources, exported).Write(m_settings.CsvFormat, folder);
+    } catch (const std::exception &e) {
+        qCWarning(lcSave) << "export file not written:" << e.what();
+        return false;
+    }
 }
 
 bool BoardResultSave::WriteLinkFile(const QString &folder, TDateTime pcbId)
@@ -305,8 +340,8 @@ bool BoardResultSave::WriteLinkFile(const QString &folder, TDateTime pcbId)
     mqng.Last();
     const QString fileName = folder + SafeCodeStem(first, pcbId) + QStringLiteral(".link");
     QString why;
-    if (ReplaceFileContents(fileName, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
-                            &why))
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    if (ReplaceFileContents(fileName, EncodeExportText(text, m_settings.ExportEncoding), &why))
         return true;
     qCWarning(lcSave) << ".link file not written:" << fileName << why;
     return false;
@@ -717,7 +752,7 @@ bool BoardResultSave::SaveBoardResult(int sid, const QString &ngFolder, const QS
                                ? SettingsFolder(ngFolder) + Stamp("yyyymmdd", block.pcbId) + QLatin1Char('/')
                                : SettingsFolder(s.Csvpath);
             if (ProgramFiles::ForceFolder(exportFolder))
-                DispatchExport(exportFolder, block.barcodeUsed);
+                DispatchExport(block, exportFolder);
         }
         // 12
         if (mqng.Edit()) {

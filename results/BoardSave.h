@@ -14,9 +14,12 @@
 #include "results/SpcStore.h"
 #include "vision/Bitmap24.h"
 
+#include <QDateTime>
+#include <QSqlRecord>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TdsFrameNG;
 class TdsJtImg;
@@ -40,6 +43,12 @@ struct BoardSaveInputs
     QString OperatorName, ShiftName, ComputerName, WorkOrder;
     bool RepairChecked = false;              // CB_Repair
     int BoardCompQty = 0, BoardFrameQty = 0; // the board totals, for MultiBlockSaveOne
+    // For the export files: the NgName rows and the language of their names, the height over the
+    // width of the board picture (0 without one), the present time (invalid: the clock's).
+    std::vector<QSqlRecord> NgNames;
+    int Language = 1;
+    double BoardPictureRatio = 0;
+    QDateTime Now;
 };
 
 class BoardResultSave
@@ -77,8 +86,8 @@ public:
 
 private:
     struct Block;
-    // The export file of a block in the format CsvFormat chooses; the writers plug in here.
-    bool DispatchExport(const QString &folder, const QString &barcodeUsed);
+    // The export file of a block in the format CsvFormat chooses.
+    bool DispatchExport(const Block &block, const QString &folder);
     bool StoreBlockRows(const Block &block, bool deleteOnly);
     void ShowDbFailure();
     bool SaveNgPicture(const Block &block, int yjid, Bitmap24 &work, int &workField);

@@ -763,6 +763,11 @@ bool TFrmNgCheck::SaveBoardResult(int sid, const QString &ngFolder, const QStrin
     inputs.RepairChecked = RepairChecked;
     int ngFrames = 0;
     ReviewList.GetQuantities(inputs.BoardCompQty, inputs.BoardFrameQty, ngFrames);
+    inputs.NgNames = m_ngNameRows;
+    inputs.Language = siLang1->ActiveLanguage();
+    inputs.BoardPictureRatio = ThumbSource.isNull() || ThumbSource.width() == 0
+                                   ? 0.0
+                                   : double(ThumbSource.height()) / ThumbSource.width();
     return ResultSave->SaveBoardResult(sid, ngFolder, barcode, forceNgFile, singleBlock, blockId, ngCount,
                                        repairedCount, copyToShare);
 }

@@ -127,6 +127,9 @@ ReviewSettings LoadReviewSettings(const QDate &today)
     s.SavePass = flag("SavePass");
     s.NgSaveProgNameDir = flag("NgSaveProgNameDir");
     s.MdbFileName = text("MdbFileName");
+    const QString encoding = text("ExportEncoding").trimmed();
+    if (!encoding.isEmpty())
+        s.ExportEncoding = encoding;
     s.DispErrBarCode = flag("DispErrBarCode");
     const QString ngData = text("Path", QStringLiteral("SPCNGFilePath"));
     s.NgDataPath = NgFolderRootOf(ngData);

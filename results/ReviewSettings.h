@@ -61,6 +61,7 @@ struct ReviewSettings
     bool SavePass = false;
     bool NgSaveProgNameDir = false;
     QString MdbFileName;
+    QString ExportEncoding = QStringLiteral("GBK"); // encoding of the export files; iconv's names
     bool DispErrBarCode = false;
     QString NgDataPath; // [SPCNGFilePath] Path, ends in a separator; empty: <program folder>/SpcErrorData/
     QDate LastDownTime; // the last day uploaded to the central report; today less 2 days by default

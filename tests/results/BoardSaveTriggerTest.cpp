@@ -28,9 +28,6 @@ namespace {
 using reviewfixture::NgComponent;
 using reviewfixture::ReviewBoard;
 
-// The partner port of these tests, away from a station that may run on this machine.
-constexpr int kTestPartnerPort = 16300;
-
 bool NextDatagram(QUdpSocket &socket, QByteArray &data, int waitMs = 2000)
 {
     if (!UiPump::WaitUntil([&] { return socket.hasPendingDatagrams(); }, waitMs))
@@ -45,7 +42,11 @@ protected:
     void SetUp() override
     {
         gLanguage = 2;
-        SetPartnerPort(kTestPartnerPort);
+        // A port of this test's own on 127.0.0.1 and 127.0.0.2, so tests running side by side (or a
+        // station on this machine) do not hear each other.
+        ASSERT_TRUE(first.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        ASSERT_TRUE(last.bind(QHostAddress(QStringLiteral("127.0.0.2")), first.localPort()));
+        SetPartnerPort(first.localPort());
         partnerHost = gPartnerHost;
         scope = std::make_unique<reviewfixture::SpcDatabaseScope>();
         ASSERT_TRUE(scope->Connected());
@@ -142,6 +143,7 @@ protected:
     }
 
     int language = gLanguage.load();
+    QUdpSocket first, last; // the partners at 127.0.0.1 and 127.0.0.2
     QString partnerHost;
     std::unique_ptr<reviewfixture::SpcDatabaseScope> scope;
     std::unique_ptr<TFrmNgCheck> window;
@@ -174,8 +176,7 @@ TEST_F(BoardSaveTriggerTest, NewBoardOfFalseCalls)
 TEST_F(BoardSaveTriggerTest, ReclassifiedAndUnchangedBoards)
 {
     TFrmNgCheck &w = Window("SendAfterBrowse=1\r\nSendSignal=1\r\n");
-    QUdpSocket partner;
-    ASSERT_TRUE(partner.bind(QHostAddress::LocalHost, kTestPartnerPort, QUdpSocket::ShareAddress));
+    QUdpSocket &partner = first;
     gPartnerHost = QStringLiteral("127.0.0.1");
     ReviewBoard board;
     Board(board);
@@ -225,11 +226,6 @@ TEST_F(BoardSaveTriggerTest, ReclassifiedAndUnchangedBoards)
 // one partner to the partner address; per-block rows name their block.
 TEST_F(BoardSaveTriggerTest, PartnerNoticeHosts)
 {
-    QUdpSocket first, last;
-    ASSERT_TRUE(
-        first.bind(QHostAddress(QStringLiteral("127.0.0.1")), kTestPartnerPort, QUdpSocket::ShareAddress));
-    ASSERT_TRUE(
-        last.bind(QHostAddress(QStringLiteral("127.0.0.2")), kTestPartnerPort, QUdpSocket::ShareAddress));
     gPartnerHost = QStringLiteral("127.0.0.2");
     const struct
     {

@@ -6,11 +6,13 @@
 #include "foundation/SchemaUpgrades.h"
 #include "foundation/SqlConnection.h"
 #include "foundation/StartupData.h"
+#include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
 #include "foundation/store/DM.h"
 #include "foundation/store/MulFile.h"
 #include "machine/BoardFiles.h"
+#include "machine/PartnerLink.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/ini/IniFile.h"
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -68,6 +71,12 @@ const FormText kTexts[] = {
     {"SID_13",
      {"请输入操作员工号", "Input operator ID", "請輸入操作員工號", "オペレーターIDを入力してください"}},
     {"SID_17", {"工单:", "Working Order:", "工單:", "作業指示:"}},
+    {"SID_29",
+     {"当前板的NG检查还没有完成，确定检查下一块板吗？",
+      "NG check on current board is not finished, sure to check the next board?",
+      "當前板的NG檢查還沒有完成，確定檢查下一塊板嗎？",
+      "現在の基板のNGチェックが終わっていません。次の基板をチェックしますか？"}},
+    {"Save", {"保存", "Save", "保存", "保存"}},
     {"Close", {"关闭", "Close", "關閉", "閉じる"}},
 };
 
@@ -250,6 +259,9 @@ void TFrmNgCheck::BuildControls()
     makeButton(BtnSetting, "BtnSetting", "Setting");
     PButton->hide();
     right->addWidget(PButton);
+    BSave = Named<QPushButton>(this, "BSave", QStringLiteral("保存"));
+    right->addWidget(BSave);
+    connect(BSave, &QPushButton::clicked, this, [this] { BSaveClick(); });
     CloseBtn = Named<QPushButton>(this, "CloseBtn");
     right->addWidget(CloseBtn);
     connect(CloseBtn, &QPushButton::clicked, this, &TFrmNgCheck::CloseBtnClick);
@@ -312,6 +324,8 @@ void TFrmNgCheck::FormCreate()
     if (!NgFolder.endsWith(QLatin1Char('/')))
         NgFolder += QLatin1Char('/');
     ComputerName = GetComputerName();
+    ResultSave = std::make_unique<BoardResultSave>(
+        Settings, ReviewBoardTables{&ReviewList, &MQNG, &YJNG, &FrameNG, &JtNG});
 
     PCBDataSource.SetDataSet(&ReviewList.DataSet());
     ErrorImgDatasourceM.SetDataSet(&YJNG.DataSet());
@@ -323,16 +337,15 @@ void TFrmNgCheck::FormCreate()
     DBGrid1->setModel(m_listModel.get());
     m_windowModel = std::make_unique<DataSetModel>(&ErrorImgDatasourceD);
     DBGridEh1->setModel(m_windowModel.get());
+    // A move the review list refuses (the operator stays on an unfinished board) puts the grid back.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &index) {
-                if (index.isValid() && index.row() != m_listModel->CurrentRow())
-                    m_listModel->SetCurrentRow(index.row());
+                if (index.isValid() && index.row() != m_listModel->CurrentRow() &&
+                    !m_listModel->SetCurrentRow(index.row()) && m_listModel->CurrentRow() >= 0)
+                    DBGrid1->setCurrentIndex(m_listModel->index(m_listModel->CurrentRow(), index.column()));
             });
     ReviewList.SetAfterScroll([this](TClientDataSet &) { ShowBoard(); });
-    ReviewList.SetBeforeScroll([this](TClientDataSet &) {
-        SaveCurrentBoard();
-        return true;
-    });
+    ReviewList.SetBeforeScroll([this](TClientDataSet &) { return SaveCurrentBoard(); });
     ReviewList.EnableAfterScroll(true);
     ReviewList.EnableBeforeScroll(true);
     DrawFrames = true;
@@ -382,6 +395,7 @@ void TFrmNgCheck::InitNgCheck()
     ApplyLanguage();
     setWindowTitle(Text(QStringLiteral("Caption")));
     CloseBtn->setText(Text(QStringLiteral("Close")));
+    BSave->setText(Text(QStringLiteral("Save")));
     // 4: a failure has been told to the user (without the connection string) and ends the start-up.
     if (!SpcConnection::SpcConnected() && !SpcConnection::ConnectSpc(InMachineProgram)) {
         qCWarning(lcReview) << "review start-up ends: no SPC database";
@@ -563,8 +577,199 @@ void TFrmNgCheck::FillNgTypeButtons(int kind, int page)
     NgPage = page;
 }
 
-void TFrmNgCheck::SaveCurrentBoard()
+bool TFrmNgCheck::SaveCurrentBoard()
 {
+    // 1
+    SignalPending = false;
+    if (ReviewList.RecordCount() == 0)
+        return true;
+    int machineId = 0;
+    QString pcName, productLine;
+    bool reviewed = false;
+    ReviewList.GetMachine(machineId, pcName, productLine);
+    ReviewList.GetFlag(reviewed);
+    if (pcName.isEmpty() || MQNG.RecordCount() == 0)
+        return true;
+    // 2
+    int previous = 0;
+    ReviewList.GetOkNgFrameQty(previous);
+    const bool notice = Settings.SendAfterBrowse && !reviewed && InMachineProgram;
+    // 3
+    if (Settings.NextBoardHint && Idle && !reviewed && YJNG.RecNo() < YJNG.RecordCount() && !AskOpen) {
+        AskOpen = true;
+        const bool leave = TheDialogs().ShowDialog(Text(QStringLiteral("SID_29")), kDialogYesNo, false);
+        AskOpen = false;
+        if (!leave)
+            return false;
+    }
+    TDateTime pcbId = 0;
+    QString side, barcode;
+    int lineId = 0;
+    ReviewList.GetBoard(pcbId, side, barcode, lineId);
+    const QString relateCode = ReviewList.GetFieldValue(QStringLiteral("RelateCode")).toString();
+    // 4
+    bool stored = true;
+    if (ClassifiedChanged || !reviewed || relateCode.isEmpty()) {
+        bool perBlock = false, history = false;
+        int sid = 0, ngCount = 0, repairedCount = 0;
+        ReviewList.GetMQAngle(perBlock);
+        ReviewList.GetSID(sid);
+        ReviewList.GetHistoryRecord(history);
+        try {
+            stored = SaveBoardResult(sid, NgFolder + pcName, barcode, ClassifiedChanged || !reviewed,
+                                     perBlock, lineId, ngCount, repairedCount, relateCode != kNoRelateCode);
+        } catch (const std::exception &e) {
+            qCWarning(lcReview) << "board save failed:" << e.what();
+            TheDialogs().ShowTimedMessage(QStringLiteral("save to db fail!"));
+            stored = false;
+        }
+        if (!stored)
+            qCWarning(lcReview) << "board not stored; it is stored again when it is left next:" << barcode;
+        // 4.2
+        if (!history && ngCount != previous) {
+            Counters.NgCompConfirmed += ngCount - previous;
+            int &boards = perBlock ? Counters.BlockNgConfirmed : Counters.BoardNgConfirmed;
+            if (previous == 0 && ngCount > 0)
+                ++boards;
+            else if (previous > 0 && ngCount == 0)
+                --boards;
+            UpdateStatistics();
+        }
+        // 4.3
+        ClassifiedChanged = false;
+        // 4.4: a board not stored gets no result signal.
+        if (Settings.SendSignal && !reviewed && stored) {
+            SignalOk = ngCount == 0;
+            SignalText = (SignalOk ? QStringLiteral("SMG-OK-") : QStringLiteral("SMG-NG-")) + barcode;
+            ReviewList.GetAoiIP(SignalHost);
+            SignalPending = true;
+        }
+        // 4.5: a board not stored stays to be stored at the next leave; its count is kept, so that
+        // save does not count it again.
+        if (!reviewed || ngCount != previous || !stored) {
+            if (SaveBusy) {
+                QElapsedTimer wait;
+                wait.start();
+                while (wait.elapsed() < 50)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
+            SaveBusy = true;
+            if (ReviewList.Edit()) {
+                ReviewList.SetFlag(stored);
+                ReviewList.SetOkNgFrameQty(ngCount);
+                ReviewList.SetRepairQty(repairedCount);
+                ReviewList.Post();
+            }
+            SaveBusy = false;
+        }
+    }
+    // 5
+    if (notice && stored)
+        SendBarcodeNotice(lineId, barcode);
+    // 6
+    if (!reviewed && stored && Settings.NotDispCheck)
+        RemoveSavedRow();
+    return true;
+}
+
+void TFrmNgCheck::SendBarcodeNotice(int lineId, const QString &barcode)
+{
+    QString host;
+    if (CDSRcvIP->Active() && CDSRcvIP->RecordCount() >= 2) {
+        if (NextBoardKey == QLatin1String("1"))
+            CDSRcvIP->First();
+        else if (NextBoardKey == QLatin1String("2"))
+            CDSRcvIP->Last();
+        host = CDSRcvIP->FieldByName(QStringLiteral("SPCIP"))->AsString();
+    }
+    const QString text = Settings.MultiRecordViewFlag ? QStringLiteral("BarCode") + QString::number(lineId) +
+                                                            QLatin1Char(',') + barcode
+                                                      : QStringLiteral("BarCode,") + barcode;
+    const bool sent =
+        gFormPublicFunc ? gFormPublicFunc->SendToPartner(text, host) : ::SendToPartner(text, host);
+    if (!sent)
+        qCWarning(lcReview) << "the partner notice was not sent:" << text << host;
+}
+
+void TFrmNgCheck::RemoveSavedRow()
+{
+    {
+        DetachedList detached(*this, SaveBusy);
+        ReviewList.Delete();
+        RowDeleted = true;
+    }
+    if (ReviewList.RecordCount() > 0)
+        return;
+    ClearBoardTables();
+    ShowEmptyDefectView();
+    PImgMPosi->clear();
+    PImgMPosi->setToolTip(QString());
+    SetPanel(2, Text(QStringLiteral("SID_1")));
+}
+
+void TFrmNgCheck::FormClose()
+{
+    Idle = false;
+    if (ReviewList.RecordCount() > 0)
+        SaveCurrentBoard();
+    Idle = true;
+    Timer1->stop();
+    TimerDown->stop();
+}
+
+void TFrmNgCheck::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    TBaseForm::closeEvent(event);
+}
+
+bool TFrmNgCheck::BSaveClick()
+{
+    // 1
+    if (MQNG.RecordCount() == 0)
+        return false;
+    TDateTime pcbId = 0;
+    QString side, barcode, progType, progName;
+    int lineId = 0;
+    MQNG.GetBoard(pcbId, side, barcode, lineId);
+    MQNG.GetProgram(progType, progName);
+    // 2: the file ShowBoard reads, with the program level when NgSaveProgNameDir is on.
+    const QString relative = NgRelativeName(progName, pcbId, Settings.NgSaveProgNameDir);
+    QString why = QStringLiteral("the machine or program name could leave the NG folder");
+    const QString fileName = NgFolder + CurrentMachine + QLatin1Char('/') + relative + QStringLiteral(".NG");
+    // 3
+    if (!IsSafeNgLevel(CurrentMachine) || relative.isEmpty() ||
+        !WriteReviewedNgFile(fileName, MQNG, YJNG, FrameNG, &why)) {
+        qCWarning(lcReview) << ".NG file not saved:" << fileName << why;
+        TheDialogs().ShowTimedMessage(QStringLiteral("Save File fail!"));
+        return false;
+    }
+    // 4
+    CopyNgFileToPub(Settings, CurrentMachine, relative, fileName);
+    return true;
+}
+
+bool TFrmNgCheck::SaveBoardResult(int sid, const QString &ngFolder, const QString &barcode, bool forceNgFile,
+                                  bool singleBlock, int blockId, int &ngCount, int &repairedCount,
+                                  bool copyToShare)
+{
+    UpdateShift();
+    BoardSaveInputs &inputs = ResultSave->Inputs;
+    inputs.FalseCallName = FalseCallName;
+    inputs.OperatorName = ReviewOperator;
+    inputs.ShiftName = ShiftName;
+    inputs.ComputerName = ComputerName;
+    inputs.WorkOrder = Settings.WorkingPaper;
+    inputs.RepairChecked = RepairChecked;
+    int ngFrames = 0;
+    ReviewList.GetQuantities(inputs.BoardCompQty, inputs.BoardFrameQty, ngFrames);
+    inputs.NgNames = m_ngNameRows;
+    inputs.Language = siLang1->ActiveLanguage();
+    inputs.BoardPictureRatio = ThumbSource.isNull() || ThumbSource.width() == 0
+                                   ? 0.0
+                                   : double(ThumbSource.height()) / ThumbSource.width();
+    return ResultSave->SaveBoardResult(sid, ngFolder, barcode, forceNgFile, singleBlock, blockId, ngCount,
+                                       repairedCount, copyToShare);
 }
 
 bool TFrmNgCheck::MoveDefect(const QString &direction)
@@ -661,9 +866,8 @@ void TFrmNgCheck::AddBoardToReviewList(TdsMarkQuoteNG &board, bool fromHistory, 
                 ReviewList.SetAoiIP(PendingAoiIP);
                 PendingAoiIP.clear();
             }
-            ReviewList.SetFieldValue(QStringLiteral("RelateCode"), barcodeFilter.isEmpty()
-                                                                       ? QStringLiteral("456aCorvane123")
-                                                                       : relatedCode);
+            ReviewList.SetFieldValue(QStringLiteral("RelateCode"),
+                                     barcodeFilter.isEmpty() ? kNoRelateCode : relatedCode);
             ReviewList.SetMQAngle(multi);
             ReviewList.SetHistoryRecord(fromHistory);
             if (!fromHistory)

@@ -13,6 +13,7 @@
 #include "foundation/store/dsMarkQuoteNG.h"
 #include "foundation/store/dsYJNG.h"
 #include "platform/dataset/DataSource.h"
+#include "results/BoardSave.h"
 #include "results/NgReview.h"
 #include "results/ReviewSettings.h"
 #include "results/ReviewWindow.h"
@@ -47,7 +48,12 @@ class TClientDataSet;
 struct NgReviewCounters
 {
     int BoardTotal = 0, BoardNgFound = 0, BlockTotal = 0, BlockNgFound = 0, CompTotal = 0, NgCompFound = 0;
+    // Confirmed by the operator: NG components, boards and blocks with at least one.
+    int NgCompConfirmed = 0, BoardNgConfirmed = 0, BlockNgConfirmed = 0;
 };
+
+// The sentinel RelateCode of a board taken without a barcode filter: no related barcode.
+inline const QString kNoRelateCode = QStringLiteral("456aCorvane123");
 
 class TFrmNgCheck : public TBaseForm
 {
@@ -91,9 +97,25 @@ public:
     // Toggles the thumbnail between 500 % and the percent before.
     void ActZoomSltExecute();
 
-    // Steps of the review that later work fills: the save of the board on screen, the move to a
-    // defect (true when the current component changed), the defect view and the statistics.
-    virtual void SaveCurrentBoard();
+    // The board of the current review row is stored when it was not reviewed yet, its
+    // classification changed or its RelateCode is empty: the SPC rows and files, the statistics, the
+    // result signal, the row's review fields, then the partner's "BarCode" notice. False when the
+    // operator chose to stay on an unfinished board (the review list then refuses the move). A
+    // board whose save failed stays to be reviewed, without a result signal or notice, and is
+    // stored again when it is left next; its count is kept in the row so it is not counted twice.
+    virtual bool SaveCurrentBoard();
+    // Closing the window: the board on screen is saved, Timer1 and TimerDown stop.
+    void FormClose();
+    // The explicit save: the loaded tables written to the .NG file the review reads (keeping its
+    // field pictures), and copied under PubNgPath. "Save File fail!" when it could not be written.
+    bool BSaveClick();
+
+    // Steps of the review that later work fills: the move to a defect (true when the current
+    // component changed), the defect view and the statistics.
+    // Stores the board of the current review row through ResultSave with the window's operator,
+    // shift (refreshed first), computer, work order, repair box and board totals; see BoardResultSave.
+    bool SaveBoardResult(int sid, const QString &ngFolder, const QString &barcode, bool forceNgFile,
+                         bool singleBlock, int blockId, int &ngCount, int &repairedCount, bool copyToShare);
     virtual bool MoveDefect(const QString &direction);
     virtual void ShowDefect(bool showPassPanel);
     virtual void UpdateStatistics();
@@ -111,6 +133,12 @@ public:
     int BoardSerial = 0;
     QString PendingAoiIP;
     bool SaveBusy = false, Idle = true, ClassifiedChanged = false;
+    bool AskOpen = false;    // the save trigger's question is open
+    bool RowDeleted = false; // a saved row left the list (NotDispCheck)
+    QString NextBoardKey;    // "1" for Space, "2" for M
+    // The machine's result signal, delivered by the next Enter key.
+    bool SignalPending = false, SignalOk = false;
+    QString SignalText, SignalHost;
     NgReviewCounters Counters;
     ThumbGeometry Thumb; // ThumbPxPerMm, ThumbScale, FieldPxPerMm and rotation
     double ThumbFit = 1;
@@ -125,6 +153,7 @@ public:
     QColor BorderColour = Qt::red, FieldColour = Qt::yellow;
     // How many times the NG file of a board was read (a refiltered per-block row reads none).
     int NgFileReads = 0;
+    bool RepairChecked = false; // CB_Repair
 
     // The tables.
     TdsMarkQuoteNG ReviewList;
@@ -134,6 +163,8 @@ public:
     TdsJtImg JtNG;
     std::unique_ptr<TClientDataSet> CDSRcvIP;
     TDataSource PCBDataSource, ErrorImgDatasourceM, ErrorImgDatasourceD;
+    // The save with its export buffers, warning tables and the state kept between saves.
+    std::unique_ptr<BoardResultSave> ResultSave;
 
     // The controls.
     QTableView *DBGrid1, *DBGridEh1;
@@ -149,6 +180,7 @@ public:
     QRadioButton *RBNG, *RBOK, *RBALL;
     QWidget *PButton;
     QPushButton *BtnTest, *BtnStop, *BtnLoad, *BtnMark, *BtnSetting, *CloseBtn, *SBPrior, *SbNext, *SbRepair;
+    QPushButton *BSave;
     QPushButton *NgTypeButtons[17];
     QLabel *NgTypeLabels[17]; // 1 to 16
     QTimer *Timer1, *Timer2, *TimerOperDisp, *TimerDown;
@@ -160,6 +192,7 @@ public:
 protected:
     void FormShow() override;
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -177,6 +210,8 @@ private:
     void TimerOperDispTimer();
     void SltBlSpinEditChange();
     void ShowColours();
+    void SendBarcodeNotice(int lineId, const QString &barcode);
+    void RemoveSavedRow();
 
     std::unique_ptr<DataSetModel> m_listModel, m_windowModel;
     std::vector<QSqlRecord> m_ngNameRows;

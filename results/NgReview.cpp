@@ -93,12 +93,18 @@ bool IsSafeNgLevel(const QString &name)
 QString BoardNgRelativeName(const QString &machine, const QString &program, TDateTime pcbId,
                             bool programFolder)
 {
-    if (!IsSafeNgLevel(machine) || (!program.isEmpty() && !IsSafeNgLevel(program)))
+    const QString below = NgRelativeName(program, pcbId, programFolder);
+    return IsSafeNgLevel(machine) && !below.isEmpty() ? machine + QLatin1Char('/') + below : QString();
+}
+
+QString NgRelativeName(const QString &program, TDateTime pcbId, bool programFolder)
+{
+    if (!program.isEmpty() && !IsSafeNgLevel(program))
         return QString();
     // The stamp is made from the test time to the second, as the run engine names the file.
     TDateTime seconds = 0;
     TextToDateTime(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), pcbId), seconds);
-    QString name = machine + QLatin1Char('/');
+    QString name;
     if (programFolder && !program.isEmpty())
         name += program + QLatin1Char('/');
     return name + FormatDateTime(QStringLiteral("yyyymmdd"), pcbId) + QLatin1Char('/') +

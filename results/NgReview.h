@@ -46,6 +46,9 @@ bool IsSafeNgLevel(const QString &name);
 // could leave the NG folder.
 QString BoardNgRelativeName(const QString &machine, const QString &program, TDateTime pcbId,
                             bool programFolder);
+// The same below the machine's folder: "[<program>/]yyyymmdd/<stamp name>". Empty when the program
+// could leave the folder.
+QString NgRelativeName(const QString &program, TDateTime pcbId, bool programFolder);
 
 // Takes the program name, the time "hhnnss" and the test time from a .NG file name made by
 // MakeStampName (with or without ".NG"), read in the folder of date folderDate ("yyyymmdd"). False

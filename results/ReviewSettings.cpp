@@ -127,11 +127,20 @@ ReviewSettings LoadReviewSettings(const QDate &today)
     s.SavePass = flag("SavePass");
     s.NgSaveProgNameDir = flag("NgSaveProgNameDir");
     s.MdbFileName = text("MdbFileName");
+    const QString encoding = text("ExportEncoding").trimmed();
+    if (!encoding.isEmpty())
+        s.ExportEncoding = encoding;
     s.DispErrBarCode = flag("DispErrBarCode");
     const QString ngData = text("Path", QStringLiteral("SPCNGFilePath"));
     s.NgDataPath = NgFolderRootOf(ngData);
     const QDate lastDown = QDate::fromString(text("LastDownTime").trimmed(), QStringLiteral("yyyy-MM-dd"));
     s.LastDownTime = lastDown.isValid() ? lastDown : today.addDays(-2);
+    const QString shareMap = QStringLiteral("ShareMap");
+    for (const QString &machine : ini.ReadSection(shareMap)) {
+        const QString folder = ini.ReadString(shareMap, machine, QString()).trimmed();
+        if (!folder.isEmpty())
+            s.ShareMap.insert(machine.trimmed().toUpper(), folder);
+    }
     return s;
 }
 

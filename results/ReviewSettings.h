@@ -4,6 +4,7 @@
 // is destroyed. Keys are in section [Set] unless named otherwise.
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 
 struct ReviewSettings
@@ -60,9 +61,12 @@ struct ReviewSettings
     bool SavePass = false;
     bool NgSaveProgNameDir = false;
     QString MdbFileName;
+    QString ExportEncoding = QStringLiteral("GBK"); // encoding of the export files; iconv's names
     bool DispErrBarCode = false;
     QString NgDataPath; // [SPCNGFilePath] Path, ends in a separator; empty: <program folder>/SpcErrorData/
     QDate LastDownTime; // the last day uploaded to the central report; today less 2 days by default
+    // [ShareMap] <machine name> = the folder where that machine's share is mounted; keys upper case.
+    QMap<QString, QString> ShareMap;
 };
 
 // The settings file of the program folder, as found on disk or with its own spelling when missing.

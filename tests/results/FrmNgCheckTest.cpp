@@ -36,11 +36,12 @@ class ReviewWindow : public TFrmNgCheck
 public:
     int saves = 0, defectsShown = 0;
     bool failSave = false;
-    void SaveCurrentBoard() override
+    bool SaveCurrentBoard() override
     {
         ++saves;
         if (failSave)
             throw std::runtime_error("save failed");
+        return true;
     }
     void ShowDefect(bool showPassPanel) override
     {
@@ -505,6 +506,49 @@ TEST_F(FrmNgCheckTest, BoardHandedOverThroughTheFacade)
     w.reset();
     facade.ShowBoardNgReview(board.mqng);
     gFormPublicFunc = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The window's save of the board on screen carries the window's false call, computer name, work
+// order and repair box, and keeps its state between saves.
+TEST_F(FrmNgCheckStartup, SaveBoardResultTakesTheWindowState)
+{
+    reviewfixture::WriteReviewSettingsFile("[Set]\r\nSaveToDB=1\r\n[LocalData]\r\nWorkingPaper=WO-7\r\n");
+    TFrmNgCheck w;
+    w.InMachineProgram = true;
+    w.InitNgCheck();
+    ReviewBoard board;
+    PrepareBoard(board, 1, w.NgFolder);
+    w.AddBoardToReviewList(board.mqng, false);
+    ASSERT_EQ(w.YJNG.RecordCount(), 2);
+    // The first component is classed as the false call of the window, the second as a defect.
+    {
+        AllRows all(w.YJNG);
+        for (w.YJNG.First(); !w.YJNG.Eof(); w.YJNG.Next()) {
+            int yjid = 0, standardId = 0, txJd = 0;
+            QString loc, compName, item;
+            w.YJNG.GetComponent(yjid, standardId, txJd, loc, compName, item);
+            w.YJNG.Edit();
+            w.YJNG.SetNGResult(yjid == 1 ? w.FalseCallName : QStringLiteral("Wrong part"));
+            w.YJNG.Post();
+        }
+    }
+    w.RepairChecked = true;
+    int ngCount = -1, repaired = -1;
+    ASSERT_TRUE(w.SaveBoardResult(1, w.NgFolder + board.aoiName, board.Barcode(1), false, false, 0, ngCount,
+                                  repaired, false));
+    EXPECT_EQ(ngCount, 1);
+    QSqlQuery query(scope->Database());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT SpcName, WorkingPaper, RepairFlag, OkNgSum FROM PCBInfoM")));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), w.ComputerName);
+    EXPECT_EQ(query.value(1).toString(), QStringLiteral("WO-7"));
+    EXPECT_EQ(query.value(2).toInt(), 1);
+    EXPECT_EQ(query.value(3).toInt(), 1);
+    EXPECT_EQ(w.ResultSave->LastProgSent, board.progName);
 }
 
 } // namespace

@@ -154,6 +154,8 @@ TEST_F(ReviewSettingsTest, Defaults)
     EXPECT_TRUE(s.PubNgPath.isEmpty());
     EXPECT_TRUE(s.Csvpath.isEmpty());
     EXPECT_TRUE(s.ServerIP.isEmpty());
+    EXPECT_EQ(s.ExportEncoding, QStringLiteral("GBK"));
+    EXPECT_TRUE(s.ShareMap.isEmpty());
     EXPECT_EQ(d.ToolPanelWidth, s.ToolPanelWidth);
 }
 
@@ -163,9 +165,11 @@ TEST_F(ReviewSettingsTest, ValuesAndFolderRules)
     dir.write(QStringLiteral("spcini.INI"),
               "[SET]\r\nSaveToDB=0\r\nSaveCsv=1\r\nCsvFormat=6\r\nCsvpath=e:\\Csv\r\nNgImgPath=e:\\Pics\r\n"
               "PubNgPath=\\\\server\\share\\ng\r\nNgOverTheMark=95.5\r\nSingleOverTheMark=2\r\n"
-              "ReserveRecCount=5\r\nLastDownTime=2026-04-30\r\nNgWindowWidth=1600\r\nMultiBlockSaveOne=1\r\n"
+              "ReserveRecCount=5\r\nLastDownTime=2026-04-30\r\nNgWindowWidth=1600\r\nMultiBlockSaveOne="
+              "1\r\nExportEncoding=UTF-8\r\n"
               "[hqm]\r\nHqmFlag=1\r\nServerIP=10.0.0.9\r\n[LocalData]\r\nLine=L2\r\nWorkingPaper=WO-7\r\n"
-              "UseAcbeDll=1\r\n[SPCNGFilePath]\r\nPath=D:\\SpcErrorData\\\r\n");
+              "UseAcbeDll=1\r\n[SPCNGFilePath]\r\nPath=D:\\SpcErrorData\\\r\n"
+              "[ShareMap]\r\naoi-1=/mnt/aoi1\r\nAOI-2=\r\n");
     const ReviewSettings s = LoadReviewSettings(kToday);
     EXPECT_FALSE(s.SaveToDB);
     EXPECT_TRUE(s.SaveCsv);
@@ -184,6 +188,9 @@ TEST_F(ReviewSettingsTest, ValuesAndFolderRules)
     EXPECT_EQ(s.Line, QStringLiteral("L2"));
     EXPECT_EQ(s.WorkingPaper, QStringLiteral("WO-7"));
     EXPECT_TRUE(s.UseAcbeDll);
+    // Machine names are matched without case; a machine without a folder takes the default.
+    EXPECT_EQ(s.ExportEncoding, QStringLiteral("UTF-8"));
+    EXPECT_EQ(s.ShareMap, (QMap<QString, QString>{{QStringLiteral("AOI-1"), QStringLiteral("/mnt/aoi1")}}));
     // The Windows NG folder of older installations is the program folder's.
     EXPECT_EQ(s.NgDataPath, Program(QStringLiteral("SpcErrorData")));
     // The file found is the one there; no second file is made.

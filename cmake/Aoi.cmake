@@ -22,11 +22,15 @@ function(aoi_library target)
     endif()
 endfunction()
 
-# aoi_test_suite(<name> LIBS <deps...>)
+# aoi_test_suite(<name> [PROCESSORS n] LIBS <deps...>)
 # One GoogleTest program per test source of the folder (test_<name>_<file>), so a test file that does
-# not build holds up only itself; the shared main sets up Qt.
+# not build holds up only itself; the shared main sets up Qt. PROCESSORS tells CTest how many cores
+# each of its tests keeps busy, so a parallel run does not starve the whole-machine runs.
 function(aoi_test_suite name)
-    cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(A "" "PROCESSORS" "LIBS" ${ARGN})
+    if(NOT A_PROCESSORS)
+        set(A_PROCESSORS 1)
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     foreach(source IN LISTS sources)
         get_filename_component(stem ${source} NAME_WE)
@@ -36,7 +40,7 @@ function(aoi_test_suite name)
         gtest_discover_tests(${exe}
             DISCOVERY_MODE PRE_TEST
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" PROCESSORS ${A_PROCESSORS}
             DISCOVERY_TIMEOUT 60)
     endforeach()
 endfunction()

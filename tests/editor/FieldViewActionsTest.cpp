@@ -659,3 +659,29 @@ TEST(FrmModifyCompNameForm, ConfirmRulesCustomerAndCode)
         EXPECT_FALSE(coded.BitBtn1->isEnabled());
     });
 }
+
+// While a test runs no command changes the program or opens a form.
+TEST(FieldViewCommonRules, NothingRunsDuringATest)
+{
+    WithComponents(2, [](TFrmAoiFov &view, std::vector<int> ids) {
+        FakeStandardForms forms;
+        UnlinkAll(view);
+        const int comps = Comps().RecordCount(), windows = Windows().RecordCount();
+        BodyOf(view, ids[0]).WriteFocusMode(2);
+        PinOf(view, ids[1])->WriteFocusMode(2);
+        PopupOn(view, BodyOf(view, ids[1]));
+        const size_t asked = tSession->Dialogs().Calls().size();
+        gTestRunning = true;
+        for (QAction *action : {view.ActLink, view.ActRegStandard, view.ActBreak, view.ActDel, view.ActStudy,
+                                view.ActAssembly, view.ActModifyCompName, view.ActCopy})
+            action->trigger();
+        EXPECT_EQ(view.RegisterStandard(), 0);
+        gTestRunning = false;
+        EXPECT_EQ(Comps().RecordCount(), comps);
+        EXPECT_EQ(Windows().RecordCount(), windows);
+        EXPECT_TRUE(forms.links.empty());
+        EXPECT_TRUE(forms.registrations.empty());
+        EXPECT_EQ(tSession->Dialogs().Calls().size(), asked);
+        EXPECT_EQ(view.ClipComps().RecordCount(), 0);
+    });
+}

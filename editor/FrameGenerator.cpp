@@ -526,4 +526,12 @@ bool HasCurrentMark()
     return gProgramOpen.load() && gSideDataManage && gSideDataManage->IsMarkValid(gSideDataManage->CurrentMark);
 }
 
+int NextComponentId()
+{
+    if (!gdsProgMain)
+        return 0;
+    gdsProgMain->SetYJID(gdsProgMain->YJID() + 1);
+    return gdsProgMain->YJID();
+}
+
 } // namespace FrameGenerator

@@ -150,5 +150,7 @@ const StandardLibrarySeam &TheStandardLibrary();
 IComponentStore &ProgramComponentStore();
 // True when the open program has a current mark block in use.
 bool HasCurrentMark();
+// Raises the program header's component counter (highest YJID) and returns it; 0 without a program.
+int NextComponentId();
 
 } // namespace FrameGenerator

@@ -120,6 +120,19 @@ public:
     void ActBringToFrontExecute();
     void nSetCodeClick();
     void N10Click();
+    // Turning (FrmAoiFovTurning.cpp): with the angle window, by a given angle, or all selected
+    // frames about their joint centre by 360 minus the main window's angle box.
+    void ActModifyAngleExecute();
+    void RotateSelection(int angle);
+    void ActRotateGroupExecute();
+    // Copy and paste (FrmAoiFovPaste.cpp): the selected components into the copy buffer, pasted at
+    // the last mouse point or as a grid in the batch paste window; the pad size of a chip.
+    void ActCopyExecute();
+    void ActPasteExecute();
+    void ActBatchPasteExecute();
+    void NSetPadClick();
+    // The board point (mm) the copy buffer is pasted from.
+    QPointF PasteReference() const { return {m_pasteX, m_pasteY}; }
     // The selected frames (focus mode above 0) from the last of the panel to the first; the first
     // body among them; the frame the frames' popup menu was opened on.
     std::vector<TFrameModel *> SelectedFrames() const;
@@ -191,6 +204,12 @@ private:
     // Nothing runs during a test; most commands need an open program, some a current mark block.
     bool MayEdit(bool needsMark) const;
     void SetCompFlagOfPopup(const char *flag, const char *value);
+    // The selected frames that turn: all but linked frames that are no body. Empty while editing is
+    // not allowed; S1371 when none is selected.
+    std::vector<TFrameModel *> TurnItems() const;
+    // Each item turned by the angle, a linked one with its component about the turning point of the
+    // first linked component handled.
+    void TurnItemsBy(const std::vector<TFrameModel *> &items, int angle);
     // The select tool's release: frames meeting the working rectangle selected, linked ones whole.
     void SelectFramesInRect();
     QAction *NewPopAction(const char *name, int tag, const QString &caption);

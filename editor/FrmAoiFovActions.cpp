@@ -147,8 +147,7 @@ void TFrmAoiFov::BuildPopupMenus()
     handler("CAD1", "ActFileCADLink", &TFrmAoiFov::CAD1Click);
     MnuPop->addSeparator();
     item(MnuPop, "N2", ActAsModel);
-    // The pad size belongs to the chip pad command; until it is there the item does nothing.
-    handler("NSetPad", "NSetPad", nullptr);
+    handler("NSetPad", "NSetPad", &TFrmAoiFov::NSetPadClick);
     handler("nSetCode", "nSetCode", &TFrmAoiFov::nSetCodeClick);
     handler("N10", "N10", &TFrmAoiFov::N10Click);
 
@@ -176,6 +175,11 @@ void TFrmAoiFov::BuildPopupMenus()
     connect(ActBringToFront, &QAction::triggered, this, [this] { ActBringToFrontExecute(); });
     connect(ActAssembly, &QAction::triggered, this, [this] { ActAssemblyExecute(); });
     connect(ActDisassembly, &QAction::triggered, this, [this] { ActDisassemblyExecute(); });
+    connect(ActCopy, &QAction::triggered, this, [this] { ActCopyExecute(); });
+    connect(ActPaste, &QAction::triggered, this, [this] { ActPasteExecute(); });
+    connect(ActBatchPaste, &QAction::triggered, this, [this] { ActBatchPasteExecute(); });
+    connect(ActModifyAngle, &QAction::triggered, this, [this] { ActModifyAngleExecute(); });
+    connect(ActRotateGroup, &QAction::triggered, this, [this] { ActRotateGroupExecute(); });
 }
 
 // Selection.

@@ -5,6 +5,7 @@
 #include "editor/FrmBackParaSet.h"
 #include "editor/FrmCuParaSet.h"
 #include "editor/FrmAoiFov.h"
+#include "foundation/Conversions.h"
 #include "editor/FrmMiniature.h"
 #include "editor/FrmAbout.h"
 #include "editor/FrmFileDel.h"
@@ -1220,8 +1221,16 @@ void TFrmMain::DockWorkForms()
             content = new TFrmCheck(this, dock);
         else if (form == WorkForm::FieldView) {
             auto *view = new TFrmAoiFov(dock);
-            // The join button runs the view's join command.
+            // The join button runs the view's join command; the turn buttons turn its selection.
             BtnAssembly->setDefaultAction(view->ActAssembly);
+            connect(Btn90, &QToolButton::clicked, view, [view] { view->RotateSelection(90); });
+            connect(Btn270, &QToolButton::clicked, view, [view] { view->RotateSelection(270); });
+            connect(BtnRotateFree, &QToolButton::clicked, view,
+                    [this, view] { view->RotateSelection(Conversions::NormAngle(360 - SpeAngle->value())); });
+            connect(BtnRotateWhole, &QToolButton::clicked, view, [view] {
+                if (view->ActRotateGroup->isEnabled())
+                    view->ActRotateGroup->trigger();
+            });
             content = view;
         }
         if (!content)

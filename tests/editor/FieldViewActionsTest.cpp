@@ -39,9 +39,6 @@
 
 namespace {
 
-const QString kYjid = QStringLiteral("YJID");
-const QString kYjidd = QStringLiteral("YJIDD");
-
 // Hands back scripted standard ids and records what each form was given.
 class FakeStandardForms : public IStandardFormFactory
 {
@@ -81,164 +78,6 @@ public:
     }
     void RefreshStandardLibrary() override { ++refreshes; }
 };
-
-TdsNcCompM &Comps()
-{
-    return *gSideDataManage->NcCompM;
-}
-
-TdsNcCompD &Windows()
-{
-    return *gSideDataManage->NcCompD;
-}
-
-// The components with frames on the view, in panel order (first at the back).
-std::vector<int> CompsOnView(TFrmAoiFov &view)
-{
-    std::vector<int> ids;
-    TFramePanel &panel = view.FramePanel();
-    for (int i = 0; i < panel.Count(); ++i) {
-        const TFrameModel &frame = panel.At(i);
-        if (!frame.Fixed && std::find(ids.begin(), ids.end(), frame.CompId) == ids.end())
-            ids.push_back(frame.CompId);
-    }
-    return ids;
-}
-
-int WindowCount(int compId)
-{
-    AllRows all(Windows());
-    int count = 0;
-    for (Windows().First(); !Windows().Eof(); Windows().Next())
-        count += Windows().GetFieldValue(kYjid).toInt() == compId ? 1 : 0;
-    return count;
-}
-
-bool CompExists(int compId)
-{
-    AllRows all(Comps());
-    return Comps().Locate(kYjid, compId);
-}
-
-QVariant CompField(int compId, const char *field)
-{
-    AllRows all(Comps());
-    return Comps().Locate(kYjid, compId) ? Comps().GetFieldValue(QString::fromLatin1(field)) : QVariant();
-}
-
-void SetCompField(int compId, const char *field, const QVariant &value)
-{
-    AllRows all(Comps());
-    ASSERT_TRUE(Comps().Locate(kYjid, compId));
-    Comps().Edit();
-    Comps().SetFieldValue(QString::fromLatin1(field), value);
-    ASSERT_TRUE(Comps().Post());
-}
-
-void SetWindowField(int windowId, const char *field, const QVariant &value)
-{
-    AllRows all(Windows());
-    ASSERT_TRUE(Windows().Locate(kYjidd, windowId));
-    Windows().Edit();
-    Windows().SetFieldValue(QString::fromLatin1(field), value);
-    ASSERT_TRUE(Windows().Post());
-}
-
-// Every component of the view unlinked and the frames rebuilt.
-void UnlinkAll(TFrmAoiFov &view)
-{
-    for (int id : CompsOnView(view))
-        FieldViewEditing::BreakLink(Comps(), Windows(), id);
-    FieldFrames::ShowCompFramesInView(false);
-    ClearFocus(view);
-}
-
-// Gives every window of the component the image id (linked frames when not 0).
-void SetImageIds(int compId, int imgId)
-{
-    AllRows all(Windows());
-    for (Windows().First(); !Windows().Eof(); Windows().Next()) {
-        if (Windows().GetFieldValue(kYjid).toInt() != compId)
-            continue;
-        Windows().Edit();
-        Windows().SetFieldValue(QStringLiteral("ImgID"), imgId);
-        Windows().Post();
-    }
-}
-
-std::vector<QString> TimedTexts()
-{
-    std::vector<QString> texts;
-    for (const ScriptedDialogs::Call &call : tSession->Dialogs().Calls())
-        if (call.what == ScriptedDialogs::What::TimedMessage)
-            texts.push_back(call.text);
-    return texts;
-}
-
-bool LastTimed(const char *id)
-{
-    const std::vector<QString> texts = TimedTexts();
-    return !texts.empty() && texts.back() == TheMessageTable().Text(QString::fromLatin1(id));
-}
-
-TFrameModel *PinOf(TFrmAoiFov &view, int compId)
-{
-    for (TFrameModel *frame : FramesOf(view, compId))
-        if (!frame->IsBody)
-            return frame;
-    return nullptr;
-}
-
-// Opens the frames' popup menu on the frame (as a right press does).
-void PopupOn(TFrmAoiFov &view, TFrameModel &frame)
-{
-    SetPopupComponent(view.MnuPop, dynamic_cast<Tmyframe *>(&frame));
-}
-
-// Adds a pin window to the component: a copy of its body window, no body, a quarter of its size,
-// beside it.
-void AddPinWindow(int compId)
-{
-    TdsNcCompD &windows = Windows();
-    AllRows all(windows);
-    const int newId = StandardHelpers::HighestWindowId(windows) + 1;
-    ASSERT_TRUE(windows.Locate(kYjid, compId));
-    std::vector<QVariant> values;
-    for (int i = 0; i < windows.FieldCount(); ++i) {
-        QString name;
-        windows.GetFieldName(i, name);
-        values.push_back(windows.GetFieldValue(name));
-    }
-    int w = 0, h = 0, jd = 0;
-    double x = 0, y = 0;
-    windows.GetSizeAngle(w, h, jd);
-    windows.GetXmmYmm(x, y);
-    windows.Append();
-    for (int i = 0; i < windows.FieldCount(); ++i)
-        windows.SetFieldValueByIndex(i, values[static_cast<size_t>(i)]);
-    windows.SetFieldValue(kYjidd, newId);
-    windows.SetFieldValue(QStringLiteral("IsBody"), QStringLiteral("N"));
-    windows.SetSizeAngle(std::max(10, w / 2), std::max(10, h / 2), jd);
-    windows.SetXmmYmm(x + 0.3, y);
-    ASSERT_TRUE(windows.Post());
-}
-
-// The view with at least the given number of components that have a body and a pin window.
-void WithComponents(size_t count, const std::function<void(TFrmAoiFov &, std::vector<int>)> &scenario)
-{
-    WithFieldView([&](TFrmAoiFov &view, int) {
-        for (int id : CompsOnView(view))
-            AddPinWindow(id);
-        FieldFrames::ShowCompFramesInView(false);
-        ClearFocus(view);
-        std::vector<int> ids;
-        for (int id : CompsOnView(view))
-            if (WindowCount(id) >= 2 && PinOf(view, id) && &BodyOf(view, id) != PinOf(view, id))
-                ids.push_back(id);
-        ASSERT_GE(ids.size(), count) << "the demo field holds too few components";
-        scenario(view, ids);
-    });
-}
 
 } // namespace
 
@@ -818,5 +657,31 @@ TEST(FrmModifyCompNameForm, ConfirmRulesCustomerAndCode)
         EXPECT_EQ(coded.Confirmed(), 1);
         coded.show();
         EXPECT_FALSE(coded.BitBtn1->isEnabled());
+    });
+}
+
+// While a test runs no command changes the program or opens a form.
+TEST(FieldViewCommonRules, NothingRunsDuringATest)
+{
+    WithComponents(2, [](TFrmAoiFov &view, std::vector<int> ids) {
+        FakeStandardForms forms;
+        UnlinkAll(view);
+        const int comps = Comps().RecordCount(), windows = Windows().RecordCount();
+        BodyOf(view, ids[0]).WriteFocusMode(2);
+        PinOf(view, ids[1])->WriteFocusMode(2);
+        PopupOn(view, BodyOf(view, ids[1]));
+        const size_t asked = tSession->Dialogs().Calls().size();
+        gTestRunning = true;
+        for (QAction *action : {view.ActLink, view.ActRegStandard, view.ActBreak, view.ActDel, view.ActStudy,
+                                view.ActAssembly, view.ActModifyCompName, view.ActCopy})
+            action->trigger();
+        EXPECT_EQ(view.RegisterStandard(), 0);
+        gTestRunning = false;
+        EXPECT_EQ(Comps().RecordCount(), comps);
+        EXPECT_EQ(Windows().RecordCount(), windows);
+        EXPECT_TRUE(forms.links.empty());
+        EXPECT_TRUE(forms.registrations.empty());
+        EXPECT_EQ(tSession->Dialogs().Calls().size(), asked);
+        EXPECT_EQ(view.ClipComps().RecordCount(), 0);
     });
 }

@@ -5,11 +5,17 @@
 
 #include "editor/FrmAoiFov.h"
 
+#include "editor/FieldViewEditing.h"
 #include "editor/FrmMain.h"
+#include "editor/MyFrame.h"
 #include "foundation/CameraMotion.h"
 #include "foundation/FieldFrames.h"
+#include "foundation/StandardHelpers.h"
 #include "foundation/StartupData.h"
+#include "foundation/core/MessageTable.h"
+#include "foundation/store/DataSetRW.h"
 #include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
 #include "machine/RunState.h"
 #include "machine/devices/MachineState.h"
@@ -20,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -130,6 +137,167 @@ inline TFrameModel &BodyOf(TFrmAoiFov &view, int yjid)
         if (frame->IsBody)
             return *frame;
     return *frames.front();
+}
+
+inline const QString kYjid = QStringLiteral("YJID");
+inline const QString kYjidd = QStringLiteral("YJIDD");
+
+inline TdsNcCompM &Comps()
+{
+    return *gSideDataManage->NcCompM;
+}
+
+inline TdsNcCompD &Windows()
+{
+    return *gSideDataManage->NcCompD;
+}
+
+// The components with frames on the view, in panel order (first at the back).
+inline std::vector<int> CompsOnView(TFrmAoiFov &view)
+{
+    std::vector<int> ids;
+    TFramePanel &panel = view.FramePanel();
+    for (int i = 0; i < panel.Count(); ++i) {
+        const TFrameModel &frame = panel.At(i);
+        if (!frame.Fixed && std::find(ids.begin(), ids.end(), frame.CompId) == ids.end())
+            ids.push_back(frame.CompId);
+    }
+    return ids;
+}
+
+inline int WindowCount(int compId)
+{
+    AllRows all(Windows());
+    int count = 0;
+    for (Windows().First(); !Windows().Eof(); Windows().Next())
+        count += Windows().GetFieldValue(kYjid).toInt() == compId ? 1 : 0;
+    return count;
+}
+
+inline bool CompExists(int compId)
+{
+    AllRows all(Comps());
+    return Comps().Locate(kYjid, compId);
+}
+
+inline QVariant CompField(int compId, const char *field)
+{
+    AllRows all(Comps());
+    return Comps().Locate(kYjid, compId) ? Comps().GetFieldValue(QString::fromLatin1(field)) : QVariant();
+}
+
+inline void SetCompField(int compId, const char *field, const QVariant &value)
+{
+    AllRows all(Comps());
+    ASSERT_TRUE(Comps().Locate(kYjid, compId));
+    Comps().Edit();
+    Comps().SetFieldValue(QString::fromLatin1(field), value);
+    ASSERT_TRUE(Comps().Post());
+}
+
+inline void SetWindowField(int windowId, const char *field, const QVariant &value)
+{
+    AllRows all(Windows());
+    ASSERT_TRUE(Windows().Locate(kYjidd, windowId));
+    Windows().Edit();
+    Windows().SetFieldValue(QString::fromLatin1(field), value);
+    ASSERT_TRUE(Windows().Post());
+}
+
+// Every component of the view unlinked and the frames rebuilt.
+inline void UnlinkAll(TFrmAoiFov &view)
+{
+    for (int id : CompsOnView(view))
+        FieldViewEditing::BreakLink(Comps(), Windows(), id);
+    FieldFrames::ShowCompFramesInView(false);
+    ClearFocus(view);
+}
+
+// Gives every window of the component the image id (linked frames when not 0).
+inline void SetImageIds(int compId, int imgId)
+{
+    AllRows all(Windows());
+    for (Windows().First(); !Windows().Eof(); Windows().Next()) {
+        if (Windows().GetFieldValue(kYjid).toInt() != compId)
+            continue;
+        Windows().Edit();
+        Windows().SetFieldValue(QStringLiteral("ImgID"), imgId);
+        Windows().Post();
+    }
+}
+
+inline std::vector<QString> TimedTexts()
+{
+    std::vector<QString> texts;
+    for (const ScriptedDialogs::Call &call : tSession->Dialogs().Calls())
+        if (call.what == ScriptedDialogs::What::TimedMessage)
+            texts.push_back(call.text);
+    return texts;
+}
+
+inline bool LastTimed(const char *id)
+{
+    const std::vector<QString> texts = TimedTexts();
+    return !texts.empty() && texts.back() == TheMessageTable().Text(QString::fromLatin1(id));
+}
+
+inline TFrameModel *PinOf(TFrmAoiFov &view, int compId)
+{
+    for (TFrameModel *frame : FramesOf(view, compId))
+        if (!frame->IsBody)
+            return frame;
+    return nullptr;
+}
+
+// Opens the frames' popup menu on the frame (as a right press does).
+inline void PopupOn(TFrmAoiFov &view, TFrameModel &frame)
+{
+    SetPopupComponent(view.MnuPop, dynamic_cast<Tmyframe *>(&frame));
+}
+
+// Adds a pin window to the component: a copy of its body window, no body, a quarter of its size,
+// beside it.
+inline void AddPinWindow(int compId)
+{
+    TdsNcCompD &windows = Windows();
+    AllRows all(windows);
+    const int newId = StandardHelpers::HighestWindowId(windows) + 1;
+    ASSERT_TRUE(windows.Locate(kYjid, compId));
+    std::vector<QVariant> values;
+    for (int i = 0; i < windows.FieldCount(); ++i) {
+        QString name;
+        windows.GetFieldName(i, name);
+        values.push_back(windows.GetFieldValue(name));
+    }
+    int w = 0, h = 0, jd = 0;
+    double x = 0, y = 0;
+    windows.GetSizeAngle(w, h, jd);
+    windows.GetXmmYmm(x, y);
+    windows.Append();
+    for (int i = 0; i < windows.FieldCount(); ++i)
+        windows.SetFieldValueByIndex(i, values[static_cast<size_t>(i)]);
+    windows.SetFieldValue(kYjidd, newId);
+    windows.SetFieldValue(QStringLiteral("IsBody"), QStringLiteral("N"));
+    windows.SetSizeAngle(std::max(10, w / 2), std::max(10, h / 2), jd);
+    windows.SetXmmYmm(x + 0.3, y);
+    ASSERT_TRUE(windows.Post());
+}
+
+// The view with at least the given number of components that have a body and a pin window.
+inline void WithComponents(size_t count, const std::function<void(TFrmAoiFov &, std::vector<int>)> &scenario)
+{
+    WithFieldView([&](TFrmAoiFov &view, int) {
+        for (int id : CompsOnView(view))
+            AddPinWindow(id);
+        FieldFrames::ShowCompFramesInView(false);
+        ClearFocus(view);
+        std::vector<int> ids;
+        for (int id : CompsOnView(view))
+            if (WindowCount(id) >= 2 && PinOf(view, id) && &BodyOf(view, id) != PinOf(view, id))
+                ids.push_back(id);
+        ASSERT_GE(ids.size(), count) << "the demo field holds too few components";
+        scenario(view, ids);
+    });
 }
 
 } // namespace field_view_fixture

@@ -10,6 +10,7 @@
 #include "editor/FrmFileLoad.h"
 #include "editor/FrmFileNew.h"
 #include "editor/FrmMarkEdit.h"
+#include "editor/FrmMiniatureRange.h"
 #include "editor/FrmPlaceholder.h"
 #include "editor/FrmProgType.h"
 #include "editor/FrmProgramSet.h"
@@ -953,6 +954,10 @@ void TFrmMain::ConnectActions()
         gPublicFunc.ShowCompFramesInView(true);
         ActEditViewComp->setEnabled(true);
     });
+    connect(ActEditNcCompOperate, &QAction::triggered, this, [this] {
+        if (!gTestRunning.load())
+            TFrmMiniatureRange::Open(this);
+    });
     connect(ActEditCuPara, &QAction::triggered, this, [this] {
         if (!gProgramOpen.load() || !gSideDataManage || gSideDataManage->SideName.isEmpty() ||
             !gSideDataManage->ProgSide || !gSideDataManage->ProgSide->HasRecords()) {
@@ -1017,7 +1022,6 @@ void TFrmMain::ConnectActions()
                                      ActFileCADLink,
                                      ActFileUniteProg,
                                      ActEditBlock,
-                                     ActEditNcCompOperate,
                                      ActEditProgRotate,
                                      ActEditSnParaSet,
                                      ActEditBackParaSet,

@@ -19,6 +19,7 @@
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
 #include "tests/e2e/MachineSession.h"
+#include "vision/Zbzh.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,8 +48,11 @@ QString Text(const char *id)
 }
 
 // Two marks and two identical groups of four chips, nothing else printed, so a picture of one group
-// matches the other exactly.
-DemoSetup TwoGroupSetup()
+// matches the other exactly. Group B is group A moved by kPitch along x, or (turned) group A turned
+// by 180 degrees about kTurnCentre. R1 is polarized, so a turned group looks turned.
+constexpr double kTurnCentreX = 24.5, kTurnCentreY = 14.5;
+
+DemoSetup TwoGroupSetup(bool turned = false)
 {
     DemoSetup setup = DefaultDemoSetup();
     VirtualBoard board;
@@ -65,9 +69,17 @@ DemoSetup TwoGroupSetup()
             BoardPart p;
             p.name = std::string(a.name, 1) + std::to_string((a.name[1] - '0') + 10 * shift);
             p.kind = BoardPartKind::Chip;
-            p.x = a.x + kPitch * shift;
+            p.polarized = a.name == std::string("R1");
+            p.x = a.x;
             p.y = a.y;
             p.angleDeg = a.angle;
+            if (shift && turned) {
+                p.x = 2 * kTurnCentreX - a.x;
+                p.y = 2 * kTurnCentreY - a.y;
+                p.angleDeg = a.angle + 180;
+            } else if (shift) {
+                p.x += kPitch;
+            }
             board.parts.push_back(p);
         }
     }
@@ -77,7 +89,7 @@ DemoSetup TwoGroupSetup()
 
 struct CompRow
 {
-    int yjid = 0, mark = -1;
+    int yjid = 0, mark = -1, jd = 0;
     double x = 0, y = 0;
     QString loc;
 };
@@ -92,9 +104,9 @@ std::map<QString, CompRow> Components()
         comps.GetYJID(r.yjid);
         comps.GetMarkID(r.mark);
         comps.GetXmmYmm(r.x, r.y);
-        int w = 0, h = 0, jd = 0;
+        int w = 0, h = 0;
         QString name;
-        comps.GetSizeAngleName(w, h, jd, name, r.loc);
+        comps.GetSizeAngleName(w, h, r.jd, name, r.loc);
         out[r.loc] = r;
     }
     return out;
@@ -167,6 +179,14 @@ void WithRoiWindow(const DemoSetup &setup,
         ASSERT_TRUE(gFrmMiniature && gFrmAoiFov);
         gBoardMoved = 0;
         gEditMode = true;
+        // A calibrated lens at the simulated camera's resolution, square to the stage.
+        const std::shared_ptr<const LensCoefficients> lens = LensSnapshot();
+        SetLensCoefficients(LensCoefficients::Default(setup.optics.pixelsPerMm));
+        struct RestoreLens
+        {
+            std::shared_ptr<const LensCoefficients> lens;
+            ~RestoreLens() { SetLensCoefficients(*lens); }
+        } restoreLens{lens};
         if (gMiniatureScale <= 0)
             gMiniatureScale = 4;
         MoveAndGrab(20, 20);
@@ -293,74 +313,100 @@ TEST(RoiWindow, RefusalsAndMessages)
     });
 }
 
+// The range frame over group A only: 7..20 by 8..21 mm on the thumbnail.
+void FrameOverGroupA()
+{
+    const double s = gMiniatureScale;
+    const int sideHeight = static_cast<int>(std::nearbyint(gSideDataManage->PcbHeightMm * s));
+    Tmyframe &frame = *gFrmMiniature->SltXzk;
+    frame.Left = static_cast<int>(std::nearbyint(7 * s));
+    frame.Top = sideHeight - static_cast<int>(std::nearbyint(21 * s));
+    frame.WriteWidth1(static_cast<int>(std::nearbyint(13 * s)));
+    frame.WriteHeight1(static_cast<int>(std::nearbyint(13 * s)));
+}
+
 // On a board with two identical groups the start picture taken over group A is found over group B
-// by matching, though the stage stands off by a fraction of a millimetre: the pitch comes out within
-// 0.05 mm, and the copy of group A with a suffix lands on group B with new ids in the block.
+// by matching (turned by 180 degrees for a turned group B), though the stage stands off by a
+// fraction of a millimetre: the pitch comes out within 0.05 mm, and the copy of group A with a
+// suffix lands on group B, at its angles, with new ids in the block.
 TEST(RoiWindow, CopyOntoTheOtherGroupByMatching)
 {
-    WithRoiWindow(TwoGroupSetup(), [](TFrmMiniatureRange &form, MachineSession &session) {
-        ScriptedDialogs &dialogs = session.Dialogs();
-        Choose(form.RGArea, 0);
-        Choose(form.RGFunction, 1);
-        Choose(form.RGPitch, 0);
-        ASSERT_TRUE(gFrmAoiFov->MarkBox->Visible);
-        // A 5 x 4 mm box whose centre, with its corner at the picture centre, lies 2.5 mm right of
-        // and 2 mm below the field centre: over R1 and C1 with the stage at (9.5, 14).
-        Tmyframe &box = *gFrmAoiFov->MarkBox;
-        box.WriteWidth1(250);
-        box.WriteHeight1(200);
-        box.Repaint();
-        MoveAndGrab(12 - 2.5, 12 + 2);
-        form.Button3->click();
-        ASSERT_FALSE(form.StartPicture().IsEmpty());
-        EXPECT_EQ(form.StartPicture().Width(), 250);
-        EXPECT_EQ(form.StartMark(), 0);
+    const struct
+    {
+        const char *name;
+        bool turned;
+        int way;
+        double endX, endY; // where group A's start point lies in group B
+    } cases[] = {
+        {"moved", false, 0, 12 + kPitch, 12},
+        {"turned 180", true, 2, 2 * kTurnCentreX - 12, 2 * kTurnCentreY - 12},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WithRoiWindow(TwoGroupSetup(c.turned), [&c](TFrmMiniatureRange &form, MachineSession &session) {
+            ScriptedDialogs &dialogs = session.Dialogs();
+            Choose(form.RGArea, 0);
+            Choose(form.RGFunction, 1);
+            Choose(form.RGWay, c.way);
+            Choose(form.RGPitch, 0);
+            ASSERT_TRUE(gFrmAoiFov->MarkBox->Visible);
+            // A 5 x 4 mm box whose centre, with its corner at the picture centre, lies 2.5 mm right
+            // of and 2 mm below the field centre: over R1 and C1 with the stage at (9.5, 14).
+            Tmyframe &box = *gFrmAoiFov->MarkBox;
+            box.WriteWidth1(250);
+            box.WriteHeight1(200);
+            box.Repaint();
+            MoveAndGrab(12 - 2.5, 12 + 2);
+            form.Button3->click();
+            ASSERT_FALSE(form.StartPicture().IsEmpty());
+            EXPECT_EQ(form.StartPicture().Width(), 250);
+            EXPECT_EQ(form.StartMark(), 0);
+            EXPECT_NEAR(form.StartPoint().x(), 12, 0.05);
+            EXPECT_NEAR(form.StartPoint().y(), 12, 0.05);
 
-        MoveAndGrab(12 - 2.5 + kPitch + 0.33, 12 + 2 - 0.27);
-        form.Button4->click();
-        ASSERT_FALSE(form.EndPicture().IsEmpty());
-        EXPECT_EQ(form.EndMark(), 0);
-        EXPECT_NEAR(form.EndPoint().x() - form.StartPoint().x(), kPitch, 0.05);
-        EXPECT_NEAR(form.EndPoint().y() - form.StartPoint().y(), 0, 0.05);
+            MoveAndGrab(c.endX - 2.5 + 0.33, c.endY + 2 - 0.27);
+            form.Button4->click();
+            ASSERT_FALSE(form.EndPicture().IsEmpty());
+            EXPECT_EQ(form.EndMark(), 0);
+            EXPECT_NEAR(form.EndPoint().x() - form.StartPoint().x(), c.endX - 12, 0.05);
+            EXPECT_NEAR(form.EndPoint().y() - form.StartPoint().y(), c.endY - 12, 0.05);
+            // The mark box now stands over the end picture, off the start's place as the stage was.
+            EXPECT_EQ(box.width1(), 250);
+            EXPECT_EQ(box.height1(), 200);
+            EXPECT_NEAR(box.Left + box.Width / 2.0, 939 - 0.33 * 50, 1.5);
+            EXPECT_NEAR(box.Top + box.Height / 2.0, 718 - 0.27 * 50, 1.5);
 
-        // The range: group A only, 7..20 by 8..21 mm on the thumbnail.
-        const double s = gMiniatureScale;
-        const int sideHeight = static_cast<int>(std::nearbyint(gSideDataManage->PcbHeightMm * s));
-        Tmyframe &frame = *gFrmMiniature->SltXzk;
-        frame.Left = static_cast<int>(std::nearbyint(7 * s));
-        frame.Top = sideHeight - static_cast<int>(std::nearbyint(21 * s));
-        frame.WriteWidth1(static_cast<int>(std::nearbyint(13 * s)));
-        frame.WriteHeight1(static_cast<int>(std::nearbyint(13 * s)));
+            FrameOverGroupA();
+            const auto before = Components();
+            ASSERT_EQ(before.size(), 8u);
+            const int windowsBefore = WindowCount();
+            dialogs.Answer(true).Answer(true, QStringLiteral("-B"));
+            const size_t from = dialogs.Calls().size();
+            form.BtnConfirm->click();
+            EXPECT_TRUE(Asked(dialogs, from, What::Dialog, Text("S2343")));
+            EXPECT_TRUE(Asked(dialogs, from, What::TimedMessage, QStringLiteral("4") + Text("S2112")));
+            EXPECT_FALSE(dialogs.WaitWindowShown());
 
-        const auto before = Components();
-        ASSERT_EQ(before.size(), 8u);
-        const int windowsBefore = WindowCount();
-        dialogs.Answer(true).Answer(true, QStringLiteral("-B"));
-        const size_t from = dialogs.Calls().size();
-        form.BtnConfirm->click();
-        EXPECT_TRUE(Asked(dialogs, from, What::Dialog, Text("S2343")));
-        EXPECT_TRUE(Asked(dialogs, from, What::TimedMessage, QStringLiteral("4") + Text("S2112")));
-        EXPECT_FALSE(dialogs.WaitWindowShown());
-
-        const auto after = Components();
-        ASSERT_EQ(after.size(), 12u);
-        EXPECT_EQ(WindowCount(), windowsBefore + 4);
-        for (const char *name : {"R1", "C1", "R2", "C2"}) {
-            SCOPED_TRACE(name);
-            const QString loc = QString::fromLatin1(name);
-            const QString target = loc.left(1) + QString::number(loc.mid(1).toInt() + 10);
-            ASSERT_TRUE(after.count(loc + QStringLiteral("-B")));
-            const CompRow &copy = after.at(loc + QStringLiteral("-B"));
-            EXPECT_NEAR(copy.x, before.at(target).x, 0.05);
-            EXPECT_NEAR(copy.y, before.at(target).y, 0.05);
-            EXPECT_EQ(copy.mark, 0);
-            EXPECT_FALSE(before.count(copy.loc));
-            for (const auto &[l, row] : before)
-                EXPECT_NE(row.yjid, copy.yjid);
-            // The source stays where it was.
-            EXPECT_DOUBLE_EQ(after.at(loc).x, before.at(loc).x);
-        }
-    });
+            const auto after = Components();
+            ASSERT_EQ(after.size(), 12u);
+            EXPECT_EQ(WindowCount(), windowsBefore + 4);
+            for (const char *name : {"R1", "C1", "R2", "C2"}) {
+                SCOPED_TRACE(name);
+                const QString loc = QString::fromLatin1(name);
+                const QString target = loc.left(1) + QString::number(loc.mid(1).toInt() + 10);
+                ASSERT_TRUE(after.count(loc + QStringLiteral("-B")));
+                const CompRow &copy = after.at(loc + QStringLiteral("-B"));
+                EXPECT_NEAR(copy.x, before.at(target).x, 0.05);
+                EXPECT_NEAR(copy.y, before.at(target).y, 0.05);
+                EXPECT_EQ(copy.jd, before.at(target).jd);
+                EXPECT_EQ(copy.mark, 0);
+                for (const auto &[l, row] : before)
+                    EXPECT_NE(row.yjid, copy.yjid);
+                // The source stays where it was.
+                EXPECT_DOUBLE_EQ(after.at(loc).x, before.at(loc).x);
+            }
+        });
+    }
 }
 
 // Deleting inside the frame takes group A with its windows; deleting outside it takes the rest.
@@ -377,13 +423,7 @@ TEST(RoiWindow, DeleteInsideAndOutsideTheFrame)
             ScriptedDialogs &dialogs = session.Dialogs();
             Choose(form.RGArea, 0);
             Choose(form.RGFunction, c.function);
-            const double s = gMiniatureScale;
-            const int sideHeight = static_cast<int>(std::nearbyint(gSideDataManage->PcbHeightMm * s));
-            Tmyframe &frame = *gFrmMiniature->SltXzk;
-            frame.Left = static_cast<int>(std::nearbyint(7 * s));
-            frame.Top = sideHeight - static_cast<int>(std::nearbyint(21 * s));
-            frame.WriteWidth1(static_cast<int>(std::nearbyint(13 * s)));
-            frame.WriteHeight1(static_cast<int>(std::nearbyint(13 * s)));
+            FrameOverGroupA();
             const int windowsBefore = WindowCount();
 
             // No at the question deletes nothing.

@@ -55,29 +55,6 @@ int Rounded(double value)
     return static_cast<int>(std::nearbyint(value));
 }
 
-// The real-time display switched off, and back as it was on every way out.
-class RealTimeOff
-{
-public:
-    RealTimeOff() : m_action(MainWindowAction("ActOtherShowPicRealTime"))
-    {
-        m_wasOn = m_action && m_action->isChecked();
-        if (m_action)
-            m_action->setChecked(false);
-    }
-    ~RealTimeOff()
-    {
-        if (m_action)
-            m_action->setChecked(m_wasOn);
-    }
-    RealTimeOff(const RealTimeOff &) = delete;
-    RealTimeOff &operator=(const RealTimeOff &) = delete;
-
-private:
-    QAction *m_action;
-    bool m_wasOn = false;
-};
-
 void TablePosition(double &x, double &y)
 {
     x = 0;
@@ -383,7 +360,7 @@ void TFrmMiniatureRange::Button3Click()
         SetPicture(Image1, m_image1, Bitmap24());
         return;
     }
-    RealTimeOff realTime;
+    RealTimeDisplayOff realTime;
     QThread::msleep(100);
     UiPump::ProcessPendingMessages();
     gPublicFunc.GrabToFovView(200, 1);
@@ -451,7 +428,7 @@ void TFrmMiniatureRange::Button4Click()
     const double cy = box->Top + box->Height / 2.0;
     Bitmap24 search;
     {
-        RealTimeOff realTime;
+        RealTimeDisplayOff realTime;
         UiPump::ProcessPendingMessages();
         gPublicFunc.GrabToFovView(200, 1);
         search = CutFromField(m_image1.Width(), m_image1.Height(), cx, cy, 1.5);

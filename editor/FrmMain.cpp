@@ -10,6 +10,7 @@
 #include "editor/FrmFileLoad.h"
 #include "editor/FrmFileNew.h"
 #include "editor/FrmMarkEdit.h"
+#include "editor/FrmMarkeditEx.h"
 #include "editor/FrmMiniatureRange.h"
 #include "editor/FrmPlaceholder.h"
 #include "editor/FrmProgType.h"
@@ -1145,6 +1146,9 @@ void TFrmMain::OpenMarkEditor()
     links.RealTimeDisplay = [this] { return ActOtherShowPicRealTime->isChecked(); };
     links.SetRealTimeDisplay = [this](bool on) { ActOtherShowPicRealTime->setChecked(on); };
     links.ShowCross = [this] { ActOtherShowPlus->setChecked(true); };
+    links.AdvancedDialog = [](MarkAdvancedValues &values) {
+        return TFrmMarkeditEx::Ask(TFrmMarkEdit::Instance(), values);
+    };
     links.Closed = [action = QPointer<QAction>(ActEditSetMark)] {
         if (action)
             action->setEnabled(true);

@@ -13,6 +13,7 @@
 #include "editor/FrmMarkeditEx.h"
 #include "editor/FrmMiniatureRange.h"
 #include "editor/FrmPlaceholder.h"
+#include "editor/FrmProgFlag.h"
 #include "editor/FrmProgType.h"
 #include "editor/FrmProgramSet.h"
 #include "editor/MachineInfo.h"
@@ -1063,8 +1064,11 @@ void TFrmMain::ConnectActions()
         OpenMarkEditor();
     });
     connect(ActEditProgFlag, &QAction::triggered, this, [this] {
-        if (!gTestRunning.load() && gProgramOpen.load())
-            Placeholder(ActEditProgFlag);
+        if (gTestRunning.load() || !gProgramOpen.load())
+            return;
+        gPublicFunc.DisableFovTools();
+        ActEditProgFlag->setEnabled(false);
+        (new TFrmProgFlag(this))->show();
     });
     for (QAction *machineWindow : {ActSetCameraDemarcate, ActSetLightSourceTest}) {
         connect(machineWindow, &QAction::triggered, this, [this, machineWindow] {
@@ -1073,8 +1077,7 @@ void TFrmMain::ConnectActions()
             Placeholder(machineWindow);
         });
     }
-    m_placeholderActions << ActEditProgFlag->objectName() << ActSetCameraDemarcate->objectName()
-                         << ActSetLightSourceTest->objectName();
+    m_placeholderActions << ActSetCameraDemarcate->objectName() << ActSetLightSourceTest->objectName();
 }
 
 void TFrmMain::ConnectProgramFileForms()

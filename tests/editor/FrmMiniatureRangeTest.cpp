@@ -19,7 +19,7 @@
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
 #include "tests/e2e/MachineSession.h"
-#include "vision/Zbzh.h"
+#include "tests/support/CalibratedLens.h"
 
 #include <QAction>
 #include <QApplication>
@@ -179,14 +179,8 @@ void WithRoiWindow(const DemoSetup &setup,
         ASSERT_TRUE(gFrmMiniature && gFrmAoiFov);
         gBoardMoved = 0;
         gEditMode = true;
-        // A calibrated lens at the simulated camera's resolution, square to the stage.
-        const std::shared_ptr<const LensCoefficients> lens = LensSnapshot();
-        SetLensCoefficients(LensCoefficients::Default(setup.optics.pixelsPerMm));
-        struct RestoreLens
-        {
-            std::shared_ptr<const LensCoefficients> lens;
-            ~RestoreLens() { SetLensCoefficients(*lens); }
-        } restoreLens{lens};
+        // A calibrated lens at the simulated camera's resolution.
+        const CalibratedLens lens(setup.optics.pixelsPerMm);
         if (gMiniatureScale <= 0)
             gMiniatureScale = 4;
         MoveAndGrab(20, 20);

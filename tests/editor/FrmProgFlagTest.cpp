@@ -281,8 +281,21 @@ TEST(SideFlagEditor, TaughtClosedAndRecognised)
         EXPECT_NEAR(x, stored.mx, 0.01);
         EXPECT_NEAR(y, stored.my, 0.01);
         EXPECT_EQ(gFrmAoiFov->MarkBox->width1(), 120);
-        OpenEditor()->BtnCancel->click();
+        // "取消Flag": No keeps the flag, Yes drops it to the defaults; "取消" then saves nothing.
+        TFrmProgFlag &again = *OpenEditor();
+        dialogs.Answer(false);
+        from = dialogs.Calls().size();
+        again.Button1a->click();
+        EXPECT_TRUE(Asked(dialogs, from, What::Dialog, Text("S2140")));
+        EXPECT_TRUE(again.Work().Flag.HasTemplate());
+        dialogs.Answer(true);
+        again.Button1a->click();
+        EXPECT_FALSE(again.Work().Flag.HasTemplate());
+        EXPECT_DOUBLE_EQ(again.Work().Flag.mx, 0);
+        EXPECT_EQ(again.Edt_Dmp->text(), QStringLiteral("20"));
+        again.BtnCancel->click();
         EXPECT_DOUBLE_EQ(ReadStored(side).mx, stored.mx);
+        EXPECT_EQ(ReadStored(side).img.Width(), 120);
     });
     ASSERT_TRUE(session.Started());
 }

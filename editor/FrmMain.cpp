@@ -18,6 +18,7 @@
 #include "editor/FrmProgramSet.h"
 #include "editor/MachineInfo.h"
 #include "editor/MainShutdown.h"
+#include "editor/OlpLink.h"
 #include "foundation/AoiSys.h"
 #include "foundation/CameraMotion.h"
 #include "foundation/FrmLogin.h"
@@ -258,6 +259,12 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     TmClock->setInterval(1000);
     connect(TmClock, &QTimer::timeout, this, [this] { SetStatusPanel(8, DateTimeNowText()); });
     TmClock->start();
+    // The offline-debug link that the field view switches on and off.
+    if (!TheOfflineDebugServer()) {
+        auto *link = new TOlpLink(gOlpOper, QHostAddress::AnyIPv4, this);
+        link->Env = MachineEnvironment(*link);
+        SetOfflineDebugServer(link);
+    }
 
     ConnectActions();
     ApplyLanguageTexts(gLanguage.load() > 0 ? gLanguage.load() : 1);

@@ -16,6 +16,7 @@
 #include "editor/FrmProgFlag.h"
 #include "editor/FrmProgType.h"
 #include "editor/FrmProgramSet.h"
+#include "editor/FrmSelectAOI.h"
 #include "editor/MachineInfo.h"
 #include "editor/MainShutdown.h"
 #include "editor/OlpLink.h"
@@ -1038,8 +1039,7 @@ void TFrmMain::ConnectActions()
                                      ActSetSystem,
                                      ActSetCameraHeight,
                                      ActOtherPlusColor,
-                                     NLoadOlpPic,
-                                     NOlpDebug};
+                                     NLoadOlpPic};
     for (QAction *action : placeholders) {
         m_placeholderActions << action->objectName();
         connect(action, &QAction::triggered, this, [this, action] {
@@ -1048,6 +1048,45 @@ void TFrmMain::ConnectActions()
         });
     }
     ConnectProgramFileForms();
+    // The station's offline-debug session.
+    connect(NOlpDebug, &QAction::triggered, this, [this] {
+        if (gTestRunning.load())
+            return;
+        TFrmSelectAOI form(this);
+        form.exec();
+    });
+    connect(BtbStopDebug, &QPushButton::clicked, this, [this] {
+        if (!gDebugSessionActive.load()) {
+            BtbStopDebug->hide();
+            return;
+        }
+        setEnabled(false);
+        if (gFormPublicFunc)
+            gFormPublicFunc->SetResultText(Msg("S1609"), Qt::black);
+        const QString file = QDir(LinkOper().SharedFolder).filePath(gProgName + QStringLiteral(".Dat"));
+        if (!gSideDataManage || !gSideDataManage->SaveToFile(file)) {
+            setEnabled(true);
+            return;
+        }
+        gPublicFunc.ShowTimedMessage(Msg("S1438"));
+        if (gFormPublicFunc)
+            gFormPublicFunc->SetResultText(QString(), Qt::black);
+        setEnabled(true);
+        BtbStopDebug->hide();
+        BtbCancelDebug->hide();
+        EndStationSession(QStringLiteral("Debug:5,0"));
+        if (gFormPublicFunc)
+            gFormPublicFunc->SetOfflineDebugUi(true);
+    });
+    connect(BtbCancelDebug, &QPushButton::clicked, this, [this] {
+        if (!gDebugSessionActive.load())
+            return;
+        BtbStopDebug->hide();
+        BtbCancelDebug->hide();
+        EndStationSession(QStringLiteral("Debug:5,1"));
+        if (gFormPublicFunc)
+            gFormPublicFunc->SetOfflineDebugUi(true);
+    });
     connect(ActEditProgSeting, &QAction::triggered, this, [this] { ActEditProgSetingExecute(); });
     // These refuse in a few states first, then open their placeholder.
     connect(ActEditMakeMiniature, &QAction::triggered, this, [this] {

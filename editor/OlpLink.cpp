@@ -148,3 +148,27 @@ OlpEnvironment MachineEnvironment(TOlpLink &link)
     };
     return env;
 }
+
+TOlpOper &LinkOper()
+{
+    if (auto *link = dynamic_cast<TOlpLink *>(TheOfflineDebugServer()))
+        return link->Oper();
+    return gOlpOper;
+}
+
+bool SendOfflineText(const QString &host, const QString &text)
+{
+    if (auto *link = dynamic_cast<TOlpLink *>(TheOfflineDebugServer()))
+        return link->Send(host, text);
+    return gFormPublicFunc && gFormPublicFunc->SendOfflineLink(host, text);
+}
+
+void EndStationSession(const QString &text)
+{
+    TOlpOper &oper = LinkOper();
+    SendOfflineText(oper.Peer, text);
+    gDebugSessionActive = false;
+    oper.SessionActive = false;
+    oper.SharedFolder.clear();
+    oper.Peer.clear();
+}

@@ -30,6 +30,9 @@ public:
     // Sends text to port of host (the link's own port when 0) from the link's socket.
     bool Send(const QString &host, const QString &text, int port = 0);
 
+    // The address listened on from the next SetServerActive that binds.
+    void SetAddress(const QHostAddress &address) { m_address = address; }
+
     // IOfflineDebugServer.
     void ClearReceiveLog() override;
     void SetServerActive(bool on, int port) override;
@@ -49,3 +52,11 @@ private:
 // name, the open program, gDebugSessionActive and gDebugFolder, the run engine's learn queue and the
 // learning windows, the share mapping and the start of a test.
 OlpEnvironment MachineEnvironment(TOlpLink &link);
+
+// The state of the link in force (gOlpOper without one).
+TOlpOper &LinkOper();
+// Sends text to host through the link in force (the facade's client without one).
+bool SendOfflineText(const QString &host, const QString &text);
+// The station's end of a session: text ("Debug:5,0" finished, "Debug:5,1" cancelled) to the machine,
+// then no session, no shared folder and no peer.
+void EndStationSession(const QString &text);

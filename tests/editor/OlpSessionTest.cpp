@@ -3,6 +3,7 @@
 // into the machine's debug folder; opens the session; a board with an NG component is inspected and
 // its learn files reach the station's queue; the session ends with the program reloaded from the
 // debug folder, or is cancelled and nothing is reloaded.
+#include "editor/FrmSelectAOI.h"
 #include "editor/OlpLink.h"
 
 #include "foundation/NetHelpers.h"
@@ -13,6 +14,8 @@
 #include "tests/e2e/MachineSession.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -70,18 +73,27 @@ TEST(OlpSession, ProgramOutLearnDataInProgramBack)
                 queued.emplace_back(stamp, count);
             };
 
-            // The program for the station, in the machine's debug folder.
-            station.Send(kMachine, QStringLiteral("Debug:1"));
-            ASSERT_TRUE(MachineSession::WaitFor(
-                [&] { return stationOper.Reply.startsWith(QLatin1Char('0')); }, 5000));
+            // The station's connect form asks for the program, which the machine writes into its
+            // debug folder; the form opens it and opens the session. The station's link is the one
+            // in force meanwhile.
+            SetOfflineDebugServer(&station);
             const QString folder = QDir(debugRoot.path()).filePath(gComputerName);
             const QString program = QDir(folder).filePath(gProgName + QStringLiteral(".dat"));
-            EXPECT_EQ(stationOper.Reply, QStringLiteral("0,") + QDir::toNativeSeparators(program));
+            {
+                TFrmSelectAOI form;
+                form.Edt_IP->setText(kMachine);
+                ASSERT_TRUE(form.BtnOkClick()) << form.SBPanel0->text().toStdString();
+            }
+            SetOfflineDebugServer(machine);
             EXPECT_TRUE(QFileInfo(program).isFile());
-
-            station.Send(kMachine, QStringLiteral("Debug:3"));
-            ASSERT_TRUE(MachineSession::WaitFor([] { return gDebugSessionActive.load(); }, 2000));
+            EXPECT_EQ(stationOper.SharedFolder, folder);
+            EXPECT_TRUE(gProgramOpen.load());
+            ASSERT_TRUE(MachineSession::WaitFor([&] { return machine->Oper().SessionActive; }, 2000));
             EXPECT_EQ(gDebugFolder, folder);
+            // The station's user interface is in debugging; the machine's test below runs as the
+            // machine's own.
+            if (gFormPublicFunc)
+                gFormPublicFunc->SetOfflineDebugUi(true);
 
             // A board: its learn data into the debug folder, the notice to the station.
             ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText();
@@ -92,7 +104,7 @@ TEST(OlpSession, ProgramOutLearnDataInProgramBack)
             EXPECT_TRUE(QFileInfo(QDir(folder).filePath(stamp + QStringLiteral(".jt"))).isFile());
 
             station.Send(kMachine, finish ? QStringLiteral("Debug:5,0") : QStringLiteral("Debug:5,1"));
-            ASSERT_TRUE(MachineSession::WaitFor([] { return !gDebugSessionActive.load(); }, 2000));
+            ASSERT_TRUE(MachineSession::WaitFor([&] { return !machine->Oper().SessionActive; }, 2000));
             MachineSession::WaitFor([&] { return !reloads.empty(); }, finish ? 3000 : 300);
             if (finish) {
                 ASSERT_EQ(reloads.size(), 1u);

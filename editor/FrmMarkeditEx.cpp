@@ -1,9 +1,7 @@
 #include "editor/FrmMarkeditEx.h"
 
+#include "editor/FrmTemplateControls.h"
 #include "editor/ProgramSetRules.h"
-#include "foundation/ChannelCodes.h"
-#include "foundation/Conversions.h"
-#include "foundation/WidgetHelpers.h"
 #include "vision/PictureCodecs.h"
 #include "vision/WindowCutting.h"
 
@@ -64,18 +62,6 @@ TFrmMarkeditEx::TFrmMarkeditEx(QWidget *parent) : TBaseForm(parent)
         c->setObjectName(QString::fromLatin1(name));
         return c;
     };
-    auto radio = [this](const char *name, const QString &caption) {
-        auto *r = new QRadioButton(caption, this);
-        r->setObjectName(QString::fromLatin1(name));
-        return r;
-    };
-    auto bar = [this](const char *name, int min, int max) {
-        auto *s = new QScrollBar(Qt::Horizontal, this);
-        s->setObjectName(QString::fromLatin1(name));
-        s->setRange(min, max);
-        s->setMinimumWidth(160);
-        return s;
-    };
     auto edit = [this](const char *name, const QString &text, bool readOnly) {
         auto *e = new QLineEdit(text, this);
         e->setObjectName(QString::fromLatin1(name));
@@ -94,19 +80,21 @@ TFrmMarkeditEx::TFrmMarkeditEx(QWidget *parent) : TBaseForm(parent)
         return f;
     };
 
-    CheckRed2 = check("CheckRed2", QStringLiteral("R"));
-    CheckGreen2 = check("CheckGreen2", QStringLiteral("G"));
-    CheckBlue2 = check("CheckBlue2", QStringLiteral("B"));
-    RadioColor2 = radio("RadioColor2", QStringLiteral("彩色图像"));
-    RadioAverage2 = radio("RadioAverage2", QStringLiteral("平均值"));
-    RadioLargest2 = radio("RadioLargest2", QStringLiteral("最大值"));
-    ScrollContrast2 = bar("ScrollContrast2", -980, 1000);
-    ScrollLight2 = bar("ScrollLight2", -128, 128);
-    Edt_Xa2 = edit("Edt_Xa2", QStringLiteral("100"), true);
-    Edt_XB2 = edit("Edt_XB2", QStringLiteral("0"), true);
-    BtnReset2 = new QPushButton(QStringLiteral("重置"), this);
-    BtnReset2->setObjectName(QStringLiteral("BtnReset2"));
-    BtnReset2->setAutoDefault(false);
+    m_template = std::make_unique<TemplateControls>(this, QStringLiteral("2"), QStringLiteral("Edt_Xa2"),
+                                                    QStringLiteral("Edt_XB2"));
+    CheckRed2 = m_template->red;
+    CheckGreen2 = m_template->green;
+    CheckBlue2 = m_template->blue;
+    RadioColor2 = m_template->colour;
+    RadioAverage2 = m_template->average;
+    RadioLargest2 = m_template->largest;
+    ScrollContrast2 = m_template->contrast;
+    ScrollLight2 = m_template->light;
+    Edt_Xa2 = m_template->xa;
+    Edt_XB2 = m_template->xb;
+    Edt_Xa2->setReadOnly(true);
+    Edt_XB2->setReadOnly(true);
+    BtnReset2 = m_template->reset;
     MarkBzImg = new QLabel(this);
     MarkBzImg->setObjectName(QStringLiteral("MarkBzImg"));
     MarkBzImg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -194,26 +182,11 @@ TFrmMarkeditEx::TFrmMarkeditEx(QWidget *parent) : TBaseForm(parent)
     right->addLayout(buttons);
     root->addLayout(right);
 
-    for (QAbstractButton *b :
-         {static_cast<QAbstractButton *>(CheckRed2), static_cast<QAbstractButton *>(CheckGreen2),
-          static_cast<QAbstractButton *>(CheckBlue2), static_cast<QAbstractButton *>(RadioColor2),
-          static_cast<QAbstractButton *>(RadioAverage2), static_cast<QAbstractButton *>(RadioLargest2)})
-        connect(b, &QAbstractButton::clicked, this, [this] { ReadCodes(); });
-    connect(ScrollContrast2, &QScrollBar::valueChanged, this, [this](int p) {
-        if (m_showing)
-            return;
-        m_values.contrast = Conversions::ContrastFromScroll(p);
-        RunTrial();
-    });
-    connect(ScrollLight2, &QScrollBar::valueChanged, this, [this](int p) {
-        if (m_showing)
-            return;
-        m_values.brightness = p;
-        RunTrial();
-    });
-    connect(BtnReset2, &QPushButton::clicked, this, [this] {
-        m_values.contrast = 100;
-        m_values.brightness = 0;
+    m_template->OnChange(this, [this](const TemplateValues &v) {
+        m_values.channelCode = v.channelCode;
+        m_values.colorMode = v.colorMode;
+        m_values.contrast = v.contrast;
+        m_values.brightness = v.brightness;
         RunTrial();
     });
     for (QLineEdit *e : {FzEdt, ScoreEdt})
@@ -292,23 +265,7 @@ void TFrmMarkeditEx::FormShow()
 
 void TFrmMarkeditEx::ShowValues()
 {
-    m_showing = true;
-    WidgetHelpers::SetChannelChecks(m_values.channelCode, CheckRed2, CheckBlue2, CheckGreen2);
-    WidgetHelpers::SetColorModeRadios(m_values.colorMode, RadioColor2, RadioLargest2, RadioAverage2);
-    ScrollContrast2->setValue(Conversions::ContrastToScroll(m_values.contrast));
-    ScrollLight2->setValue(m_values.brightness);
-    Edt_Xa2->setText(ProgramSetRules::FormatMm(m_values.contrast));
-    Edt_XB2->setText(ProgramSetRules::FormatMm(m_values.brightness));
-    m_showing = false;
-}
-
-void TFrmMarkeditEx::ReadCodes()
-{
-    m_values.channelCode = ChannelCodes::GetChannelCode(CheckRed2->isChecked(), CheckGreen2->isChecked(),
-                                                        CheckBlue2->isChecked());
-    m_values.colorMode = ChannelCodes::GetColorModeCode(RadioColor2->isChecked(), RadioAverage2->isChecked(),
-                                                        RadioLargest2->isChecked());
-    RunTrial();
+    m_template->Show({m_values.channelCode, m_values.colorMode, m_values.contrast, m_values.brightness});
 }
 
 void TFrmMarkeditEx::RunTrial()

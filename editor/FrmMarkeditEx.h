@@ -9,6 +9,8 @@
 #include "editor/MarkAdvanced.h"
 #include "foundation/BaseForm.h"
 
+#include <memory>
+
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -18,6 +20,7 @@ class QRadioButton;
 class QScrollBar;
 class QSpinBox;
 class QToolButton;
+class TemplateControls;
 
 class TFrmMarkeditEx : public TBaseForm
 {
@@ -62,9 +65,9 @@ protected:
 
 private:
     void ShowValues();
-    void ReadCodes();
     void PlaceMarker(QFrame *marker, int grey);
 
+    std::unique_ptr<TemplateControls> m_template;
     MarkAdvancedValues m_values;
     double m_tolerance = 20;
     MarkAdvanced::TrialResult m_trial;

@@ -3,13 +3,11 @@
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmAoiFov.h"
 #include "editor/FrmAoiFovMarkBox.h"
+#include "editor/FrmTemplateControls.h"
 #include "editor/MyFrame.h"
 #include "editor/ProgramSetRules.h"
 #include "foundation/CameraMotion.h"
-#include "foundation/ChannelCodes.h"
-#include "foundation/Conversions.h"
 #include "foundation/PublicFunc.h"
-#include "foundation/WidgetHelpers.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/store/MarkSearch.h"
 #include "foundation/store/SideDataManage.h"
@@ -76,18 +74,6 @@ TFrmProgFlag::TFrmProgFlag(QWidget *parent) : TBaseForm(parent)
         c->setObjectName(QString::fromLatin1(name));
         return c;
     };
-    auto radio = [this](const char *name, const QString &caption) {
-        auto *r = new QRadioButton(caption, this);
-        r->setObjectName(QString::fromLatin1(name));
-        return r;
-    };
-    auto bar = [this](const char *name, int min, int max) {
-        auto *s = new QScrollBar(Qt::Horizontal, this);
-        s->setObjectName(QString::fromLatin1(name));
-        s->setRange(min, max);
-        s->setMinimumWidth(160);
-        return s;
-    };
     auto edit = [this](const char *name) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
@@ -108,19 +94,21 @@ TFrmProgFlag::TFrmProgFlag(QWidget *parent) : TBaseForm(parent)
     mark1picture->setObjectName(QStringLiteral("mark1picture"));
     mark1picture->setMinimumSize(160, 160);
     mark1picture->setAlignment(Qt::AlignCenter);
-    CheckRed1 = check("CheckRed1", QStringLiteral("R"));
-    CheckGreen1 = check("CheckGreen1", QStringLiteral("G"));
-    CheckBlue1 = check("CheckBlue1", QStringLiteral("B"));
-    RadioColor1 = radio("RadioColor1", QStringLiteral("彩色图像"));
-    RadioAverage1 = radio("RadioAverage1", QStringLiteral("平均值"));
-    RadioLargest1 = radio("RadioLargest1", QStringLiteral("最大值"));
-    ScrollContrast1 = bar("ScrollContrast1", -980, 1000);
-    ScrollLight1 = bar("ScrollLight1", -128, 128);
-    Edt_XA = edit("Edt_XA");
-    Edt_XB = edit("Edt_XB");
+    m_template = std::make_unique<TemplateControls>(this, QStringLiteral("1"), QStringLiteral("Edt_XA"),
+                                                    QStringLiteral("Edt_XB"));
+    CheckRed1 = m_template->red;
+    CheckGreen1 = m_template->green;
+    CheckBlue1 = m_template->blue;
+    RadioColor1 = m_template->colour;
+    RadioAverage1 = m_template->average;
+    RadioLargest1 = m_template->largest;
+    ScrollContrast1 = m_template->contrast;
+    ScrollLight1 = m_template->light;
+    Edt_XA = m_template->xa;
+    Edt_XB = m_template->xb;
+    BtnReset1 = m_template->reset;
     Edt_SSFWmm = edit("Edt_SSFWmm");
     Edt_Dmp = edit("Edt_Dmp");
-    BtnReset1 = button("BtnReset1", QStringLiteral("重置"));
     CBMask = check("CBMask", QStringLiteral("精确定位"));
     SetPictureM1 = button("SetPictureM1", QStringLiteral("定义Flag"));
     Button1a = button("Button1a", QStringLiteral("取消Flag"));
@@ -157,26 +145,13 @@ TFrmProgFlag::TFrmProgFlag(QWidget *parent) : TBaseForm(parent)
     buttons->addWidget(BtnCancel);
     root->addLayout(buttons);
 
-    for (QAbstractButton *b :
-         {static_cast<QAbstractButton *>(CheckRed1), static_cast<QAbstractButton *>(CheckGreen1),
-          static_cast<QAbstractButton *>(CheckBlue1), static_cast<QAbstractButton *>(RadioColor1),
-          static_cast<QAbstractButton *>(RadioAverage1), static_cast<QAbstractButton *>(RadioLargest1)})
-        connect(b, &QAbstractButton::clicked, this, [this] { ReadCodes(); });
-    connect(ScrollContrast1, &QScrollBar::valueChanged, this, [this](int p) {
-        if (m_refreshing)
-            return;
-        m_work.Flag.MxaNew = Conversions::ContrastFromScroll(p);
+    m_template->OnChange(this, [this](const TemplateValues &v) {
+        MarkEditing::Fiducial &f = m_work.Flag;
+        f.MnaNew = v.channelCode;
+        f.MnbNew = v.colorMode;
+        f.MxaNew = v.contrast;
+        f.MxbNew = v.brightness;
         RefreshDisplay();
-    });
-    connect(ScrollLight1, &QScrollBar::valueChanged, this, [this](int p) {
-        if (m_refreshing)
-            return;
-        m_work.Flag.MxbNew = p;
-        RefreshDisplay();
-    });
-    connect(BtnReset1, &QPushButton::clicked, this, [this] {
-        ScrollContrast1->setValue(0);
-        ScrollLight1->setValue(0);
     });
     for (QLineEdit *e : {Edt_XB, Edt_XA, Edt_SSFWmm, Edt_Dmp})
         connect(e, &QLineEdit::editingFinished, this, [this] {
@@ -232,32 +207,15 @@ void TFrmProgFlag::FormShow()
 void TFrmProgFlag::RefreshDisplay()
 {
     const MarkEditing::Fiducial &f = m_work.Flag;
-    m_refreshing = true;
-    WidgetHelpers::SetChannelChecks(f.MnaNew, CheckRed1, CheckBlue1, CheckGreen1);
-    WidgetHelpers::SetColorModeRadios(f.MnbNew, RadioColor1, RadioLargest1, RadioAverage1);
-    ScrollContrast1->setValue(Conversions::ContrastToScroll(f.MxaNew));
-    ScrollLight1->setValue(f.MxbNew);
-    Edt_XA->setText(ProgramSetRules::FormatMm(f.MxaNew));
-    Edt_XB->setText(ProgramSetRules::FormatMm(f.MxbNew));
+    m_template->Show({f.MnaNew, f.MnbNew, f.MxaNew, f.MxbNew});
     Edt_SSFWmm->setText(ProgramSetRules::FormatMm(f.MarkSSFWmm));
     Edt_Dmp->setText(ProgramSetRules::FormatMm(f.Dmp));
     CBMask->setChecked(m_work.Mask);
-    m_refreshing = false;
     const Bitmap24 shown = MarkEditing::Preprocessed(f.Img, f.MnaNew, f.MnbNew, f.MxaNew, f.MxbNew);
     if (shown.IsEmpty())
         mark1picture->clear();
     else
         mark1picture->setPixmap(QPixmap::fromImage(ToQImage(shown)));
-}
-
-void TFrmProgFlag::ReadCodes()
-{
-    MarkEditing::Fiducial &f = m_work.Flag;
-    f.MnaNew = ChannelCodes::GetChannelCode(CheckRed1->isChecked(), CheckGreen1->isChecked(),
-                                            CheckBlue1->isChecked());
-    f.MnbNew = ChannelCodes::GetColorModeCode(RadioColor1->isChecked(), RadioAverage1->isChecked(),
-                                              RadioLargest1->isChecked());
-    RefreshDisplay();
 }
 
 bool TFrmProgFlag::ReadEdits()

@@ -8,6 +8,8 @@
 #include "editor/ProgFlagRules.h"
 #include "foundation/BaseForm.h"
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -15,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class TemplateControls;
 
 class TFrmProgFlag : public TBaseForm
 {
@@ -48,9 +51,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void ReadCodes();
-
+    std::unique_ptr<TemplateControls> m_template;
     ProgFlagRules::FlagWork m_work;
-    bool m_refreshing = false;
     bool m_closed = false;
 };

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -257,6 +258,20 @@ TEST(MarkeditExDialog, MarkerDragsKeepTheirLimits)
     EXPECT_EQ(form->Values().high, 255);
     EXPECT_EQ(form->SpeMax->value(), 255);
     form->MarkerMouseUp();
+
+    // The pre-processing controls: a channel box, the contrast and brightness bars and the reset.
+    form->CheckGreen2->click();
+    EXPECT_NE(form->Values().channelCode, 0);
+    form->ScrollContrast2->setValue(200);
+    EXPECT_NE(form->Values().contrast, 100);
+    EXPECT_EQ(form->Edt_Xa2->text(), QString::number(form->Values().contrast));
+    form->ScrollLight2->setValue(-30);
+    EXPECT_EQ(form->Values().brightness, -30);
+    EXPECT_EQ(form->Edt_XB2->text(), QStringLiteral("-30"));
+    form->BtnReset2->click();
+    EXPECT_EQ(form->Values().contrast, 100);
+    EXPECT_EQ(form->Values().brightness, 0);
+    EXPECT_EQ(form->ScrollLight2->value(), 0);
 
     // The spins set the range too.
     form->SpeMin->setValue(130);

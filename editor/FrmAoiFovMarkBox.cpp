@@ -40,22 +40,22 @@ void ShowSamplingMarkBox(int frameWidth)
     box.Repaint();
 }
 
+RealTimeDisplayOff::RealTimeDisplayOff() : m_action(MainWindowAction("ActOtherShowPicRealTime"))
+{
+    m_wasOn = m_action && m_action->isChecked();
+    if (m_action)
+        m_action->setChecked(false);
+}
+
+RealTimeDisplayOff::~RealTimeDisplayOff()
+{
+    if (m_action)
+        m_action->setChecked(m_wasOn);
+}
+
 Bitmap24 SampleLiveMarkBox()
 {
-    QAction *realTime = MainWindowAction("ActOtherShowPicRealTime");
-    const bool wasOn = realTime && realTime->isChecked();
-    struct Restore
-    {
-        QAction *action;
-        bool on;
-        ~Restore()
-        {
-            if (action)
-                action->setChecked(on);
-        }
-    } restore{realTime, wasOn};
-    if (realTime)
-        realTime->setChecked(false);
+    RealTimeDisplayOff realTime;
     if (!gFrmAoiFov || !gFrmAoiFov->MarkBox || gGrabBitmap.IsEmpty())
         return Bitmap24();
     const Tmyframe &box = *gFrmAoiFov->MarkBox;

@@ -12,12 +12,17 @@
 #include "editor/FrmFileLoad.h"
 #include "editor/FrmFileNew.h"
 #include "editor/FrmMarkEdit.h"
+#include "editor/FrmMarkeditEx.h"
+#include "editor/FrmMiniatureRange.h"
 #include "editor/FrmPlaceholder.h"
-#include "editor/FrmSnParaSet.h"
+#include "editor/FrmProgFlag.h"
 #include "editor/FrmProgType.h"
 #include "editor/FrmProgramSet.h"
+#include "editor/FrmSelectAOI.h"
+#include "editor/FrmSnParaSet.h"
 #include "editor/MachineInfo.h"
 #include "editor/MainShutdown.h"
+#include "editor/OlpLink.h"
 #include "foundation/AoiSys.h"
 #include "foundation/CameraMotion.h"
 #include "foundation/FrmLogin.h"
@@ -258,6 +263,12 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     TmClock->setInterval(1000);
     connect(TmClock, &QTimer::timeout, this, [this] { SetStatusPanel(8, DateTimeNowText()); });
     TmClock->start();
+    // The offline-debug link that the field view switches on and off.
+    if (!TheOfflineDebugServer()) {
+        auto *link = new TOlpLink(gOlpOper, QHostAddress::AnyIPv4, this);
+        link->Env = MachineEnvironment(*link);
+        SetOfflineDebugServer(link);
+    }
 
     ConnectActions();
     ApplyLanguageTexts(gLanguage.load() > 0 ? gLanguage.load() : 1);
@@ -956,6 +967,10 @@ void TFrmMain::ConnectActions()
         gPublicFunc.ShowCompFramesInView(true);
         ActEditViewComp->setEnabled(true);
     });
+    connect(ActEditNcCompOperate, &QAction::triggered, this, [this] {
+        if (!gTestRunning.load())
+            TFrmMiniatureRange::Open(this);
+    });
     connect(ActEditCuPara, &QAction::triggered, this, [this] {
         if (!gProgramOpen.load() || !gSideDataManage || gSideDataManage->SideName.isEmpty() ||
             !gSideDataManage->ProgSide || !gSideDataManage->ProgSide->HasRecords()) {
@@ -1028,14 +1043,12 @@ void TFrmMain::ConnectActions()
                                      ActFileCADLink,
                                      ActFileUniteProg,
                                      ActEditBlock,
-                                     ActEditNcCompOperate,
                                      ActEditProgRotate,
                                      ActEditNormalPicLib,
                                      ActSetSystem,
                                      ActSetCameraHeight,
                                      ActOtherPlusColor,
-                                     NLoadOlpPic,
-                                     NOlpDebug};
+                                     NLoadOlpPic};
     for (QAction *action : placeholders) {
         m_placeholderActions << action->objectName();
         connect(action, &QAction::triggered, this, [this, action] {
@@ -1044,6 +1057,45 @@ void TFrmMain::ConnectActions()
         });
     }
     ConnectProgramFileForms();
+    // The station's offline-debug session.
+    connect(NOlpDebug, &QAction::triggered, this, [this] {
+        if (gTestRunning.load())
+            return;
+        TFrmSelectAOI form(this);
+        form.exec();
+    });
+    connect(BtbStopDebug, &QPushButton::clicked, this, [this] {
+        if (!gDebugSessionActive.load()) {
+            BtbStopDebug->hide();
+            return;
+        }
+        setEnabled(false);
+        if (gFormPublicFunc)
+            gFormPublicFunc->SetResultText(Msg("S1609"), Qt::black);
+        const QString file = QDir(LinkOper().SharedFolder).filePath(gProgName + QStringLiteral(".Dat"));
+        if (!gSideDataManage || !gSideDataManage->SaveToFile(file)) {
+            setEnabled(true);
+            return;
+        }
+        gPublicFunc.ShowTimedMessage(Msg("S1438"));
+        if (gFormPublicFunc)
+            gFormPublicFunc->SetResultText(QString(), Qt::black);
+        setEnabled(true);
+        BtbStopDebug->hide();
+        BtbCancelDebug->hide();
+        EndStationSession(QStringLiteral("Debug:5,0"));
+        if (gFormPublicFunc)
+            gFormPublicFunc->SetOfflineDebugUi(true);
+    });
+    connect(BtbCancelDebug, &QPushButton::clicked, this, [this] {
+        if (!gDebugSessionActive.load())
+            return;
+        BtbStopDebug->hide();
+        BtbCancelDebug->hide();
+        EndStationSession(QStringLiteral("Debug:5,1"));
+        if (gFormPublicFunc)
+            gFormPublicFunc->SetOfflineDebugUi(true);
+    });
     connect(ActEditProgSeting, &QAction::triggered, this, [this] { ActEditProgSetingExecute(); });
     // These refuse in a few states first, then open their placeholder.
     connect(ActEditMakeMiniature, &QAction::triggered, this, [this] {
@@ -1067,8 +1119,11 @@ void TFrmMain::ConnectActions()
         OpenMarkEditor();
     });
     connect(ActEditProgFlag, &QAction::triggered, this, [this] {
-        if (!gTestRunning.load() && gProgramOpen.load())
-            Placeholder(ActEditProgFlag);
+        if (gTestRunning.load() || !gProgramOpen.load())
+            return;
+        gPublicFunc.DisableFovTools();
+        ActEditProgFlag->setEnabled(false);
+        (new TFrmProgFlag(this))->show();
     });
     for (QAction *machineWindow : {ActSetCameraDemarcate, ActSetLightSourceTest}) {
         connect(machineWindow, &QAction::triggered, this, [this, machineWindow] {
@@ -1077,8 +1132,7 @@ void TFrmMain::ConnectActions()
             Placeholder(machineWindow);
         });
     }
-    m_placeholderActions << ActEditProgFlag->objectName() << ActSetCameraDemarcate->objectName()
-                         << ActSetLightSourceTest->objectName();
+    m_placeholderActions << ActSetCameraDemarcate->objectName() << ActSetLightSourceTest->objectName();
 }
 
 void TFrmMain::ConnectProgramFileForms()
@@ -1150,6 +1204,9 @@ void TFrmMain::OpenMarkEditor()
     links.RealTimeDisplay = [this] { return ActOtherShowPicRealTime->isChecked(); };
     links.SetRealTimeDisplay = [this](bool on) { ActOtherShowPicRealTime->setChecked(on); };
     links.ShowCross = [this] { ActOtherShowPlus->setChecked(true); };
+    links.AdvancedDialog = [](MarkAdvancedValues &values) {
+        return TFrmMarkeditEx::Ask(TFrmMarkEdit::Instance(), values);
+    };
     links.Closed = [action = QPointer<QAction>(ActEditSetMark)] {
         if (action)
             action->setEnabled(true);

@@ -4,7 +4,7 @@
 #include "editor/FormPublicFunc.h"
 #include "editor/FrameCanvas.h"
 #include "editor/FrmMain.h"
-#include "editor/FrmPlaceholder.h"
+#include "editor/FrmMiniatureRange.h"
 #include "editor/MiniatureDrawing.h"
 #include "editor/MiniatureState.h"
 #include "foundation/OfflineExport.h"
@@ -1183,13 +1183,7 @@ void TFrmMiniature::SpBtnCreateOffPicClick()
 
 void TFrmMiniature::BitBtn1Click()
 {
-    if (!gProgramOpen.load() || !gPublicFunc.EnsureMarkCorrected())
-        return;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("FrmMiniatureRange") && w->isVisible())
-            return;
-    }
-    ShowActionPlaceholder(this, QStringLiteral("FrmMiniatureRange"), BitBtn1->text());
+    TFrmMiniatureRange::Open(this);
 }
 
 void TFrmMiniature::SltXzkMouseDown(int x, int y)

@@ -5,9 +5,12 @@
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsProgMain.h"
+#include "vision/BitmapPrimitives.h"
+#include "vision/TemplateSearch.h"
 
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 #include <vector>
@@ -23,7 +26,10 @@ QString SideFilter(const QString &sideName)
     return QStringLiteral("SideName = '") + quoted + QLatin1Char('\'');
 }
 
-bool IsTurn(RoiWay way) { return way != RoiWay::Movement; }
+bool IsTurn(RoiWay way)
+{
+    return way != RoiWay::Movement;
+}
 
 int MarkOfMoved(const TSideDataManage &doc, int fixedMark, double x, double y, int w, int h, double mmvsp1)
 {
@@ -55,7 +61,99 @@ std::vector<int> WindowIds(TdsNcCompD &windows)
     return ids;
 }
 
+// A block's board position of a machine point; a block not found has no transform yet (it would map
+// every point to 0, 0), so the point stays.
+void BlockBoardOf(const TMarkData &block, double mx, double my, double &x, double &y)
+{
+    x = mx;
+    y = my;
+    if (block.Found)
+        block.Transform.MachineToBoard(mx, my, x, y);
+}
+
+int Rounded(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
+
 } // namespace
+
+RoiControls UpdateControls(RoiFunction function, RoiWay way, RoiPitch pitch)
+{
+    RoiControls c;
+    c.Pitch = IsTurn(way) && pitch == RoiPitch::InputData ? RoiPitch::LocateImage : pitch;
+    c.OptionsVisible = function == RoiFunction::Offset || function == RoiFunction::Copy;
+    c.InputVisible = c.Pitch == RoiPitch::InputData;
+    c.PictureVisible = !c.InputVisible;
+    c.MarkBoxVisible = c.OptionsVisible && c.Pitch == RoiPitch::LocateImage;
+    return c;
+}
+
+QString ConfirmRefusal(RoiArea area, RoiFunction function, int currentMark)
+{
+    if (area == RoiArea::CurrentMark && currentMark < 0)
+        return QStringLiteral("S2452");
+    if (area == RoiArea::AllData && function == RoiFunction::DeleteOutside)
+        return QStringLiteral("S2488");
+    return QString();
+}
+
+bool PlaceRoiFrame(const TSideDataManage &doc, RoiArea area, int currentMark, double scale, int sideHeightPx,
+                   RoiFrame &frame)
+{
+    if (area == RoiArea::InsideRoi)
+        return false;
+    int width = 0, height = 0, left = 0, bottom = 0;
+    if (area == RoiArea::CurrentMark) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (currentMark < 0 || !doc.GetMarkArea(currentMark, x0, y0, x1, y1))
+            return false;
+        width = Rounded(std::abs(x1 - x0) * scale);
+        height = Rounded(std::abs(y1 - y0) * scale);
+        left = std::min(Rounded(x0 * scale), Rounded(x1 * scale));
+        bottom = std::min(Rounded(y0 * scale), Rounded(y1 * scale));
+    } else {
+        // The side's own origin: the thumbnail's coordinates start there.
+        width = Rounded(doc.PcbWidthMm * scale);
+        height = Rounded(doc.PcbHeightMm * scale);
+    }
+    frame.Width1 = width;
+    frame.Height1 = height;
+    frame.Left = left - frame.ScrollX;
+    frame.Top = sideHeightPx - height - bottom - frame.ScrollY;
+    return true;
+}
+
+void PointOfSide(const TSideDataManage &doc, double x, double y, int &mark, double &px, double &py)
+{
+    mark = doc.FindMarkContaining(-1, x, y, 1, 1);
+    px = x;
+    py = y;
+    if (mark >= 0)
+        BlockBoardOf(doc.Marks[static_cast<size_t>(mark)], x, y, px, py);
+}
+
+bool MatchEndPicture(const Bitmap24 &searchWindow, const Bitmap24 &startPicture, RoiWay way, EndMatch &match)
+{
+    if (startPicture.IsEmpty() || searchWindow.IsEmpty())
+        return false;
+    const int quarter = static_cast<int>(way);
+    Bitmap24 templ;
+    CopyBitmap24(startPicture, templ);
+    if (quarter != 0)
+        RotateBitmap(templ, 360 - 90 * quarter);
+    if (searchWindow.Width() <= templ.Width() || searchWindow.Height() <= templ.Height())
+        return false;
+    uint32_t score = 0;
+    int x = 0, y = 0;
+    MatchTemplate(searchWindow, templ, score, x, y, match.Dx, match.Dy, false, 2);
+    Bitmap24 found(templ.Width(), templ.Height());
+    CopyPicture24(searchWindow, found, -x, -y);
+    if (quarter != 0)
+        RotateBitmap(found, 90 * quarter);
+    match.Shown = found;
+    return true;
+}
 
 bool ComputeRoi(const TSideDataManage &doc, const RoiFrame &frame, double scale, int sideHeightPx,
                 RoiRange &range)
@@ -72,15 +170,8 @@ bool ComputeRoi(const TSideDataManage &doc, const RoiFrame &frame, double scale,
     if (mark < 0)
         return false;
     const TMarkData &block = doc.Marks[static_cast<size_t>(mark)];
-    // A block not found has no transform yet (it would map every point to 0, 0).
-    const auto map = [&block](double mx, double my, double &x, double &y) {
-        x = mx;
-        y = my;
-        if (block.Found)
-            block.Transform.MachineToBoard(mx, my, x, y);
-    };
-    map(x0 - 0.5, y1 - 0.5, range.x0, range.y1);
-    map(x1 + 0.5, y0 + 0.5, range.x1, range.y0);
+    BlockBoardOf(block, x0 - 0.5, y1 - 0.5, range.x0, range.y1);
+    BlockBoardOf(block, x1 + 0.5, y0 + 0.5, range.x1, range.y0);
     return true;
 }
 

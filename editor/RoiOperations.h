@@ -6,6 +6,8 @@
 // operations work on the document's NcCompM and NcCompD and its highest-number counters and show
 // no message; the window asks and reports. User-interface thread only.
 
+#include "vision/Bitmap24.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,6 +19,23 @@ namespace RoiOps {
 // Item indexes of the window's radio groups.
 enum class RoiArea { InsideRoi = 0, CurrentMark = 1, AllData = 2 };
 enum class RoiWay { Movement = 0, Turn90 = 1, Turn180 = 2, Turn270 = 3 };
+enum class RoiFunction { Offset = 0, Copy = 1, Delete = 2, DeleteOutside = 3 };
+enum class RoiPitch { LocateImage = 0, LocateCross = 1, InputData = 2 };
+
+// What the window shows for the chosen options. A turn takes no typed offset, so "Input data" with a
+// turn becomes "Locate image" (Pitch gives the location to show).
+struct RoiControls
+{
+    RoiPitch Pitch = RoiPitch::LocateImage;
+    bool OptionsVisible = false; // way, location and offset panel
+    bool InputVisible = false;   // the typed offset
+    bool PictureVisible = false; // start and end pictures
+    bool MarkBoxVisible = false; // the field view's mark box, in front when shown
+};
+RoiControls UpdateControls(RoiFunction function, RoiWay way, RoiPitch pitch);
+
+// The message id that refuses the operation before it starts, empty when it may run.
+QString ConfirmRefusal(RoiArea area, RoiFunction function, int currentMark);
 
 struct RoiRange
 {
@@ -35,6 +54,12 @@ struct RoiFrame
     int ScrollX = 0, ScrollY = 0;
 };
 
+// Places the frame for the ranges other than "inside the ROI" (false: it keeps its place). "current
+// Mark": the block's area when the block is known; the other ranges: the whole side with its corner at
+// the thumbnail's origin. Left and Top are given for the scroll positions of frame.
+bool PlaceRoiFrame(const TSideDataManage &doc, RoiArea area, int currentMark, double scale, int sideHeightPx,
+                   RoiFrame &frame);
+
 // The rectangle of "inside the ROI" from the frame, at scale pixels per mm on a side sideHeightPx
 // thumbnail pixels high. The mark block holding the range shrunk by 3 mm on every side maps it to
 // board mm (when the block has been found), the range first grown by 0.5 mm left and right and
@@ -49,12 +74,28 @@ bool InRoi(const RoiRange &range, int markId, double x, double y);
 struct RoiMove
 {
     RoiWay Way = RoiWay::Movement;
-    double dx = 0, dy = 0;             // the translation
-    double StartX = 0, StartY = 0;     // the turn's start point
-    double EndX = 0, EndY = 0;         // and where it lands
+    double dx = 0, dy = 0;         // the translation
+    double StartX = 0, StartY = 0; // the turn's start point
+    double EndX = 0, EndY = 0;     // and where it lands
 };
 
 void MovePoint(const RoiMove &move, double &x, double &y);
+
+// A side position as a point of the operation: the board position in the mark block holding a
+// 1 x 1 mm square there (mapped when the block has been found), else the side position. mark: that
+// block, -1 when none.
+void PointOfSide(const TSideDataManage &doc, double x, double y, int &mark, double &px, double &py);
+
+// The end picture found in a search window: the start picture turned clockwise by the way is matched
+// (two reduction levels, sum of absolute differences); Shown is the match turned back, Dx and Dy the
+// offset in pixels of the match's centre from the window's centre. False when the search window is
+// not larger than the turned template.
+struct EndMatch
+{
+    Bitmap24 Shown;
+    double Dx = 0, Dy = 0;
+};
+bool MatchEndPicture(const Bitmap24 &searchWindow, const Bitmap24 &startPicture, RoiWay way, EndMatch &match);
 // The angle of a component or window after the turn, 0..359 for angles 0..359.
 int TurnedAngle(int angle, RoiWay way);
 

@@ -2,6 +2,7 @@
 
 #include "editor/FormPublicFunc.h"
 #include "editor/OfflineDataReader.h"
+#include "editor/OlpLink.h"
 #include "foundation/AoiSys.h"
 #include "foundation/OfflineExport.h"
 #include "foundation/ProgramOpen.h"
@@ -82,6 +83,8 @@ void RegisterRunHooks()
             gFormPublicFunc->RefreshResultViews();
     };
     hooks.ShowsResultPage = [] { return gFormPublicFunc && gFormPublicFunc->ShowsResultPage(); };
+    // The learn notices of a debugged board go to the station of the session.
+    hooks.SendOfflineLink = [](const QString &text) { return SendOfflineText(LinkOper().Peer, text); };
     hooks.ShowFieldPictureAndStatus = [](const Bitmap24 &picture, const QString &text) {
         if (gFormPublicFunc)
             gFormPublicFunc->ShowFieldPictureAndStatus(text, picture);

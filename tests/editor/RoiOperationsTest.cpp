@@ -1,11 +1,14 @@
 #include "editor/RoiOperations.h"
 
 #include "tests/foundation/store/SideProgramFixture.h"
+#include "tests/support/RandomPicture.h"
+#include "vision/BitmapPrimitives.h"
 
 #include <gtest/gtest.h>
 
 #include <QVariant>
 
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -120,8 +123,8 @@ TEST(RoiMovePoint, FourWays)
         RoiWay way;
         double x, y;
     } const rows[] = {
-        {RoiWay::Movement, 13, 18},   // (10, 20) + (3, -2)
-        {RoiWay::Turn90, 103, 47},    // u 5, v 3 about (5, 17) onto (100, 52)
+        {RoiWay::Movement, 13, 18}, // (10, 20) + (3, -2)
+        {RoiWay::Turn90, 103, 47},  // u 5, v 3 about (5, 17) onto (100, 52)
         {RoiWay::Turn180, 95, 49},
         {RoiWay::Turn270, 97, 57},
     };
@@ -157,7 +160,7 @@ TEST(RoiInRoi, RangesAndBorders)
     {
         double x, y;
         bool in;
-    } const rows[] = {{10, 5, true},   {20, 15, true},  {15, 10, true}, {9.999, 10, false},
+    } const rows[] = {{10, 5, true},       {20, 15, true},     {15, 10, true},     {9.999, 10, false},
                       {20.001, 10, false}, {15, 4.999, false}, {15, 15.001, false}};
     for (const Row &row : rows)
         EXPECT_EQ(InRoi(range, 3, row.x, row.y), row.in) << row.x << "," << row.y;
@@ -357,4 +360,123 @@ TEST_F(RoiProgram, RangeFromTheFrame)
     // Other ranges need no frame.
     range.Area = RoiArea::AllData;
     EXPECT_TRUE(ComputeRoi(prog.doc(), frame, 2, 100, range));
+}
+
+// The panels shown for each option, and a turn never keeping "Input data".
+TEST(RoiControls, PanelsForTheOptions)
+{
+    const struct
+    {
+        RoiFunction function;
+        RoiWay way;
+        RoiPitch pitch;
+        RoiPitch shown;
+        bool options, input, picture, markBox;
+    } rows[] = {
+        {RoiFunction::Offset, RoiWay::Movement, RoiPitch::InputData, RoiPitch::InputData, true, true, false,
+         false},
+        {RoiFunction::Copy, RoiWay::Turn90, RoiPitch::InputData, RoiPitch::LocateImage, true, false, true,
+         true},
+        {RoiFunction::Offset, RoiWay::Turn270, RoiPitch::InputData, RoiPitch::LocateImage, true, false, true,
+         true},
+        {RoiFunction::Copy, RoiWay::Movement, RoiPitch::LocateImage, RoiPitch::LocateImage, true, false, true,
+         true},
+        {RoiFunction::Offset, RoiWay::Turn180, RoiPitch::LocateCross, RoiPitch::LocateCross, true, false,
+         true, false},
+        {RoiFunction::Delete, RoiWay::Movement, RoiPitch::LocateImage, RoiPitch::LocateImage, false, false,
+         true, false},
+        {RoiFunction::DeleteOutside, RoiWay::Movement, RoiPitch::InputData, RoiPitch::InputData, false, true,
+         false, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(r.function) << static_cast<int>(r.way) << static_cast<int>(r.pitch));
+        const RoiControls c = UpdateControls(r.function, r.way, r.pitch);
+        EXPECT_EQ(c.Pitch, r.shown);
+        EXPECT_EQ(c.OptionsVisible, r.options);
+        EXPECT_EQ(c.InputVisible, r.input);
+        EXPECT_EQ(c.PictureVisible, r.picture);
+        EXPECT_EQ(c.MarkBoxVisible, r.markBox);
+    }
+}
+
+// Confirm is refused without a current block for "current Mark", and for deleting outside the ROI
+// when all data is taken.
+TEST(RoiConfirm, Refusals)
+{
+    const struct
+    {
+        RoiArea area;
+        RoiFunction function;
+        int mark;
+        const char *refusal;
+    } rows[] = {
+        {RoiArea::CurrentMark, RoiFunction::Offset, -1, "S2452"},
+        {RoiArea::CurrentMark, RoiFunction::Delete, 0, ""},
+        {RoiArea::AllData, RoiFunction::DeleteOutside, 0, "S2488"},
+        {RoiArea::AllData, RoiFunction::DeleteOutside, -1, "S2488"},
+        {RoiArea::AllData, RoiFunction::Delete, -1, ""},
+        {RoiArea::InsideRoi, RoiFunction::DeleteOutside, -1, ""},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(ConfirmRefusal(r.area, r.function, r.mark), QString::fromLatin1(r.refusal))
+            << static_cast<int>(r.area) << static_cast<int>(r.function) << r.mark;
+}
+
+// The frame of "current Mark" covers the block's area on the thumbnail; the other ranges cover the
+// side from the thumbnail's origin; "inside the ROI" leaves the frame where the user put it.
+TEST_F(RoiProgram, FramePlacedForTheRange)
+{
+    prog.AddMarkRow(0, 10, 5, 40, 20);
+    RoiFrame frame;
+    frame.ScrollX = 3;
+    frame.ScrollY = 2;
+    ASSERT_TRUE(PlaceRoiFrame(prog.doc(), RoiArea::CurrentMark, 0, 2, 200, frame));
+    EXPECT_EQ(frame.Width1, 80);
+    EXPECT_EQ(frame.Height1, 40);
+    EXPECT_EQ(frame.Left, 20 - 3);
+    EXPECT_EQ(frame.Top, 200 - 40 - 10 - 2);
+
+    // No current block: the frame keeps its place.
+    RoiFrame kept;
+    kept.Left = 7;
+    EXPECT_FALSE(PlaceRoiFrame(prog.doc(), RoiArea::CurrentMark, -1, 2, 200, kept));
+    EXPECT_EQ(kept.Left, 7);
+    EXPECT_FALSE(PlaceRoiFrame(prog.doc(), RoiArea::InsideRoi, 0, 2, 200, kept));
+
+    RoiFrame side;
+    ASSERT_TRUE(PlaceRoiFrame(prog.doc(), RoiArea::AllData, -1, 2, 200, side));
+    EXPECT_EQ(side.Width1, 400);
+    EXPECT_EQ(side.Height1, 200);
+    EXPECT_EQ(side.Left, 0);
+    EXPECT_EQ(side.Top, 0);
+}
+
+// The start picture is found turned in the search window for every way; the shown end picture is
+// the start picture again and the offset is the match's from the window centre.
+TEST(RoiEndMatch, TurnedStartPictureFound)
+{
+    std::mt19937 rng(63);
+    const Bitmap24 start = RandomPicture(rng, 40, 30);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        SCOPED_TRACE(quarter);
+        Bitmap24 turned;
+        CopyBitmap24(start, turned);
+        if (quarter)
+            RotateBitmap(turned, 360 - 90 * quarter); // clockwise on the board and on the picture
+        Bitmap24 search = RandomPicture(rng, 100, 100);
+        CopyPicture24(turned, search, 20, 35);
+        EndMatch match;
+        ASSERT_TRUE(MatchEndPicture(search, start, static_cast<RoiWay>(quarter), match));
+        EXPECT_DOUBLE_EQ(match.Dx, 20 - (100 - turned.Width()) / 2.0);
+        EXPECT_DOUBLE_EQ(match.Dy, 35 - (100 - turned.Height()) / 2.0);
+        ASSERT_EQ(match.Shown.Width(), start.Width());
+        ASSERT_EQ(match.Shown.Height(), start.Height());
+        for (int y = 0; y < start.Height(); ++y)
+            ASSERT_EQ(std::memcmp(match.Shown.Row(y), start.Row(y), 3 * static_cast<size_t>(start.Width())),
+                      0);
+    }
+    EndMatch none;
+    EXPECT_FALSE(MatchEndPicture(Bitmap24(40, 30), start, RoiWay::Movement, none));
+    EXPECT_FALSE(MatchEndPicture(Bitmap24(100, 100), Bitmap24(), RoiWay::Movement, none));
 }

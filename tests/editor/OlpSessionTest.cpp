@@ -94,6 +94,10 @@ TEST(OlpSession, ProgramOutLearnDataInProgramBack)
             // machine's own.
             if (gFormPublicFunc)
                 gFormPublicFunc->SetOfflineDebugUi(true);
+            // The connect form leaves the station's unattended study for a pausing one; the
+            // machine in this same process keeps its unattended run, so no learning window waits.
+            EXPECT_EQ(gPauseMode.load(), 0);
+            gPauseMode = 1;
 
             // A board: its learn data into the debug folder, the notice to the station.
             ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText();

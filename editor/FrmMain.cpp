@@ -11,6 +11,7 @@
 #include "editor/FrmFileNew.h"
 #include "editor/FrmMarkEdit.h"
 #include "editor/FrmPlaceholder.h"
+#include "editor/OfflineDataReader.h"
 #include "editor/FrmProgType.h"
 #include "editor/FrmProgramSet.h"
 #include "editor/MachineInfo.h"
@@ -48,6 +49,7 @@
 #include "foundation/store/dsProgMain.h"
 #include "foundation/store/dsProgSide.h"
 #include "machine/Avt.h"
+#include "machine/FrmSystemInfo.h"
 #include "machine/DoVision.h"
 #include "machine/RunMessages.h"
 #include "machine/RunState.h"
@@ -1022,7 +1024,6 @@ void TFrmMain::ConnectActions()
                                      ActEditSnParaSet,
                                      ActEditBackParaSet,
                                      ActEditNormalPicLib,
-                                     ActSetSystem,
                                      ActSetCameraHeight,
                                      ActOtherPlusColor,
                                      NLoadOlpPic,
@@ -1060,6 +1061,10 @@ void TFrmMain::ConnectActions()
     connect(ActEditProgFlag, &QAction::triggered, this, [this] {
         if (!gTestRunning.load() && gProgramOpen.load())
             Placeholder(ActEditProgFlag);
+    });
+    connect(ActSetSystem, &QAction::triggered, this, [this] {
+        if (!gTestRunning.load())
+            OpenSystemInfo();
     });
     for (QAction *machineWindow : {ActSetCameraDemarcate, ActSetLightSourceTest}) {
         connect(machineWindow, &QAction::triggered, this, [this, machineWindow] {
@@ -1162,6 +1167,21 @@ void TFrmMain::ActEditProgSetingExecute()
     }
     gPublicFunc.DisableFovTools();
     (new TFrmProgramSet(this))->show();
+}
+
+void TFrmMain::OpenSystemInfo()
+{
+    SystemInfoHost host;
+    host.showSecurityPanel = [this](bool on) { PanelSecurity->setVisible(on); };
+    host.viewCompChecked = [this] { return ActEditViewComp->isChecked(); };
+    host.setViewCompChecked = [this](bool on) { ActEditViewComp->setChecked(on); };
+    host.resetOfflineCalibration = [] {
+        if (IOfflineDataReader *reader = TheOfflineDataReader())
+            reader->ResetCalibration();
+    };
+    host.offlineStation = m_offlineStation;
+    TFrmSystemInfo form(std::move(host), this);
+    form.exec();
 }
 
 void TFrmMain::Placeholder(QAction *action)

@@ -386,6 +386,8 @@ TFrmSystemInfo::TFrmSystemInfo(SystemInfoHost host, QWidget *parent)
         form->exec();
         delete form.data();
     });
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        edit->setMinimumWidth(90);
     for (QLineEdit *edit : {Edt_MotionXMin0, Edt_MotionXMax0, Edt_MotionYMin0, Edt_MotionYMax0})
         edit->installEventFilter(this);
     ApplyTexts(gLanguage.load());

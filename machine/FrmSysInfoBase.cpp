@@ -3,6 +3,7 @@
 #include "foundation/AoiSys.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/StartupData.h"
+#include "foundation/WidgetHelpers.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/dsMachine.h"
@@ -20,16 +21,13 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <map>
-#include <string>
-
 using namespace SystemInfoRules;
 
 namespace {
 
-const std::map<std::string, std::array<const char *, 4>> &Texts()
+const CaptionTable &Texts()
 {
-    static const std::map<std::string, std::array<const char *, 4>> texts = {
+    static const CaptionTable texts = {
         {"FrmSysInfoBaseNew", {"系统硬件配置", "configure", "系統硬體配置", "ハードウェア設定"}},
         {"SysInfoBaseFM", {"系统硬件配置", "configure", "系統硬體配置", "ハードウェア設定"}},
         {"RdgResolvingPower", {"分辨率", "Resolving power", "解析度", "解像度"}},
@@ -51,15 +49,6 @@ const std::map<std::string, std::array<const char *, 4>> &Texts()
         {"BtnCancel", {"取消", "Cancel", "取消", "キャンセル"}},
     };
     return texts;
-}
-
-QString TextOf(const QString &name, int language)
-{
-    const auto it = Texts().find(name.toStdString());
-    if (it == Texts().end())
-        return {};
-    return QString::fromUtf8(
-        it->second[static_cast<size_t>(language >= 1 && language <= 4 ? language - 1 : 0)]);
 }
 
 template <typename T> T *Named(QWidget *parent, const QString &name)
@@ -152,16 +141,7 @@ THardwareDialog::THardwareDialog(QWidget *parent) : TBaseForm(parent)
 
 void THardwareDialog::ApplyTexts(int language)
 {
-    setWindowTitle(TextOf(objectName(), language));
-    for (QWidget *w : findChildren<QWidget *>()) {
-        const QString text = TextOf(w->objectName(), language);
-        if (text.isEmpty())
-            continue;
-        if (auto *button = qobject_cast<QAbstractButton *>(w))
-            button->setText(text);
-        else if (auto *box = qobject_cast<QGroupBox *>(w))
-            box->setTitle(text);
-    }
+    WidgetHelpers::ApplyCaptions(this, Texts(), language);
 }
 
 int THardwareDialog::ResolvingIndex() const

@@ -4,6 +4,7 @@
 #include "foundation/LoginRules.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/StartupData.h"
+#include "foundation/WidgetHelpers.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/dsNcCompM.h"
@@ -29,17 +30,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <map>
-#include <string>
-
 using namespace SystemInfoRules;
 
 namespace {
 
 // Simplified Chinese, English, traditional Chinese and Japanese captions by control name.
-const std::map<std::string, std::array<const char *, 4>> &Texts()
+const CaptionTable &Texts()
 {
-    static const std::map<std::string, std::array<const char *, 4>> texts = {
+    static const CaptionTable texts = {
         {"FrmSystemInfo", {"系统设置", "System Setting", "系統設定", "システム設定"}},
         {"GbMotion", {"运动参数", "Motion", "運動參數", "モーション"}},
         {"GbCamera", {"相机参数", "Camera", "相機參數", "カメラ"}},
@@ -105,15 +103,6 @@ const std::map<std::string, std::array<const char *, 4>> &Texts()
         {"BtnBasePara", {"原始参数", "More", "原始參數", "詳細"}},
     };
     return texts;
-}
-
-QString TextOf(const QString &name, int language)
-{
-    const auto it = Texts().find(name.toStdString());
-    if (it == Texts().end())
-        return {};
-    return QString::fromUtf8(
-        it->second[static_cast<size_t>(language >= 1 && language <= 4 ? language - 1 : 0)]);
 }
 
 template <typename T> T *Named(QWidget *parent, const char *name)
@@ -396,18 +385,7 @@ TFrmSystemInfo::TFrmSystemInfo(SystemInfoHost host, QWidget *parent)
 
 void TFrmSystemInfo::ApplyTexts(int language)
 {
-    setWindowTitle(TextOf(objectName(), language));
-    for (QWidget *w : findChildren<QWidget *>()) {
-        const QString text = TextOf(w->objectName(), language);
-        if (text.isEmpty())
-            continue;
-        if (auto *button = qobject_cast<QAbstractButton *>(w))
-            button->setText(text);
-        else if (auto *box = qobject_cast<QGroupBox *>(w))
-            box->setTitle(text);
-        else if (auto *label = qobject_cast<QLabel *>(w))
-            label->setText(text);
-    }
+    WidgetHelpers::ApplyCaptions(this, Texts(), language);
 }
 
 void TFrmSystemInfo::FormShow()

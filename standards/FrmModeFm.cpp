@@ -3,6 +3,7 @@
 #include "editor/FormPublicFunc.h"
 #include "foundation/RunMode.h"
 #include "foundation/StartupData.h"
+#include "foundation/WidgetHelpers.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
@@ -18,15 +19,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <map>
-#include <string>
-
 namespace {
 
 // Simplified Chinese, English, traditional Chinese and Japanese captions by control name.
-const std::map<std::string, std::array<const char *, 4>> &Texts()
+const CaptionTable &Texts()
 {
-    static const std::map<std::string, std::array<const char *, 4>> texts = {
+    static const CaptionTable texts = {
         {"ModeFm", {"模式设置", "Mode Setting", "模式設定", "モード設定"}},
         {"GpbStudy", {"学习模式:", "Study mode:", "學習模式:", "学習モード:"}},
         {"RdbStudyAll", {"全部学习", "Study all", "全部學習", "すべて学習"}},
@@ -70,15 +68,6 @@ const std::map<std::string, std::array<const char *, 4>> &Texts()
         {"BtnCancel", {"取消", "Cancel", "取消", "キャンセル"}},
     };
     return texts;
-}
-
-QString TextOf(const QString &name, int language)
-{
-    const auto it = Texts().find(name.toStdString());
-    if (it == Texts().end())
-        return {};
-    return QString::fromUtf8(
-        it->second[static_cast<size_t>(language >= 1 && language <= 4 ? language - 1 : 0)]);
 }
 
 template <typename T> T *Named(QWidget *parent, const char *name)
@@ -168,18 +157,7 @@ TModeFm::TModeFm(QWidget *parent) : TBaseForm(parent)
 
 void TModeFm::ApplyTexts(int language)
 {
-    setWindowTitle(TextOf(objectName(), language));
-    for (QWidget *w : findChildren<QWidget *>()) {
-        const QString text = TextOf(w->objectName(), language);
-        if (text.isEmpty())
-            continue;
-        if (auto *button = qobject_cast<QAbstractButton *>(w))
-            button->setText(text);
-        else if (auto *box = qobject_cast<QGroupBox *>(w))
-            box->setTitle(text);
-        else if (auto *label = qobject_cast<QLabel *>(w))
-            label->setText(text);
-    }
+    WidgetHelpers::ApplyCaptions(this, Texts(), language);
 }
 
 template <typename Rule> void TModeFm::Keep(Rule rule)

@@ -144,6 +144,18 @@ void THardwareDialog::ApplyTexts(int language)
     WidgetHelpers::ApplyCaptions(this, Texts(), language);
 }
 
+void THardwareDialog::LayOut(std::initializer_list<QWidget *> groups)
+{
+    auto *layout = new QVBoxLayout(this);
+    for (QWidget *group : groups)
+        layout->addWidget(group);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BtnConfirm);
+    buttons->addWidget(BtnCancel);
+    layout->addLayout(buttons);
+}
+
 int THardwareDialog::ResolvingIndex() const
 {
     for (size_t i = 0; i < ResolvingItems.size(); ++i) {
@@ -210,15 +222,7 @@ TFrmSysInfoBaseNew::TFrmSysInfoBaseNew(QWidget *parent) : THardwareDialog(parent
         CbColorLayer[i]->setCurrentIndex(ColourItemOf(stored.colours[i], kDesignColourItems[i]));
         SpeLdLayer[i]->setValue(stored.brightness[i]);
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BtnConfirm);
-    buttons->addWidget(BtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(RdgResolvingPower);
-    layout->addWidget(GbLanguage);
-    layout->addWidget(layers);
-    layout->addLayout(buttons);
+    LayOut({RdgResolvingPower, GbLanguage, layers});
     ShowCommon(stored.resolvingPower, gLanguage.load());
     connect(BtnConfirm, &QPushButton::clicked, this, &TFrmSysInfoBaseNew::BtnConfirmClick);
 }
@@ -251,15 +255,7 @@ TSysInfoBaseFM::TSysInfoBaseFM(QWidget *parent) : THardwareDialog(parent)
         LightGroupItems[i] = Named<QRadioButton>(RdgLightGroup, QStringLiteral("LightGroup%1").arg(i));
         groups->addWidget(LightGroupItems[i]);
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BtnConfirm);
-    buttons->addWidget(BtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(RdgResolvingPower);
-    layout->addWidget(RdgLightGroup);
-    layout->addWidget(GbLanguage);
-    layout->addLayout(buttons);
+    LayOut({RdgResolvingPower, RdgLightGroup, GbLanguage});
     const StoredLights stored = ReadLights();
     if (stored.lightGroup >= 0 && stored.lightGroup < static_cast<int>(LightGroupItems.size()))
         LightGroupItems[static_cast<size_t>(stored.lightGroup)]->setChecked(true);

@@ -7,6 +7,7 @@
 #include "foundation/BaseForm.h"
 
 #include <array>
+#include <initializer_list>
 
 class QButtonGroup;
 class QCheckBox;
@@ -33,6 +34,8 @@ public:
     QPushButton *BtnConfirm, *BtnCancel;
 
 protected:
+    // The groups one under the other, then the OK and Cancel buttons.
+    void LayOut(std::initializer_list<QWidget *> groups);
     int ResolvingIndex() const;
     // Checks the opening values and remembers them.
     void ShowCommon(int resolvingPower, int language);

@@ -22,6 +22,7 @@
 #include "editor/FrmSnParaSet.h"
 #include "editor/MachineInfo.h"
 #include "editor/MainShutdown.h"
+#include "editor/OfflineDataReader.h"
 #include "editor/OlpLink.h"
 #include "foundation/AoiSys.h"
 #include "foundation/CameraMotion.h"
@@ -56,6 +57,7 @@
 #include "foundation/store/dsProgMain.h"
 #include "foundation/store/dsProgSide.h"
 #include "machine/Avt.h"
+#include "machine/FrmSystemInfo.h"
 #include "machine/DoVision.h"
 #include "machine/RunMessages.h"
 #include "machine/RunState.h"
@@ -1045,7 +1047,6 @@ void TFrmMain::ConnectActions()
                                      ActEditBlock,
                                      ActEditProgRotate,
                                      ActEditNormalPicLib,
-                                     ActSetSystem,
                                      ActSetCameraHeight,
                                      ActOtherPlusColor,
                                      NLoadOlpPic};
@@ -1124,6 +1125,10 @@ void TFrmMain::ConnectActions()
         gPublicFunc.DisableFovTools();
         ActEditProgFlag->setEnabled(false);
         (new TFrmProgFlag(this))->show();
+    });
+    connect(ActSetSystem, &QAction::triggered, this, [this] {
+        if (!gTestRunning.load())
+            OpenSystemInfo();
     });
     for (QAction *machineWindow : {ActSetCameraDemarcate, ActSetLightSourceTest}) {
         connect(machineWindow, &QAction::triggered, this, [this, machineWindow] {
@@ -1228,6 +1233,21 @@ void TFrmMain::ActEditProgSetingExecute()
     }
     gPublicFunc.DisableFovTools();
     (new TFrmProgramSet(this))->show();
+}
+
+void TFrmMain::OpenSystemInfo()
+{
+    SystemInfoHost host;
+    host.showSecurityPanel = [this](bool on) { PanelSecurity->setVisible(on); };
+    host.viewCompChecked = [this] { return ActEditViewComp->isChecked(); };
+    host.setViewCompChecked = [this](bool on) { ActEditViewComp->setChecked(on); };
+    host.resetOfflineCalibration = [] {
+        if (IOfflineDataReader *reader = TheOfflineDataReader())
+            reader->ResetCalibration();
+    };
+    host.offlineStation = m_offlineStation;
+    TFrmSystemInfo form(std::move(host), this);
+    form.exec();
 }
 
 void TFrmMain::Placeholder(QAction *action)

@@ -209,6 +209,8 @@ private:
     void ConnectActions();
     void Grab();
     void Placeholder(QAction *action);
+    // The machine settings window, modal.
+    void OpenSystemInfo();
     // The program file windows of the File menu and the about box.
     void ConnectProgramFileForms();
     // The mark editor, modeless, one at a time; the action stays off while it is open.

@@ -11,6 +11,8 @@ public:
     virtual void LoadOfflineData(bool useDefaultFile) = 0;
     virtual void CloseOfflineData() = 0;
     virtual bool OfflineDataLoaded() const = 0;
+    // The simulated camera's lens calibration back to the identity at the current pixels per mm.
+    virtual void ResetCalibration() {}
 };
 
 // The reader in force, null when none is registered. The caller keeps ownership.

@@ -533,7 +533,9 @@ void ReadSetSwitches(const QString &fileName)
     gDebugNotSaveToDB = flag("DebugNotSaveToDB");
     gNewLight = flag("NewLight");
     gSerialLight = gNewLight.load(); // the motion card switches the lights through the serial controller
-    gNewBoardEntry = flag("NewBoardEntry");
+    // The machine settings window writes the board-entry switch as "NewVesk"; files of older
+    // versions have only "NewBoardEntry".
+    gNewBoardEntry = ini.ValueExists(set, QStringLiteral("NewVesk")) ? flag("NewVesk") : flag("NewBoardEntry");
     gBodyDefaultInspect = flag("BodyDefaultInspect");
     gShortNeedStudy = flag("ShortNeedStudy");
     gAutoLoadProg = flag("AutoLoadProg");
@@ -546,17 +548,24 @@ void ReadSetSwitches(const QString &fileName)
 void SaveSysConfigure()
 {
     QString error;
-    if (!WriteConfigurationFile(GlobalConfigTables(), &error)) {
-        qCWarning(lcStartup) << "Cannot save" << kSysConfigureFile << ":" << error;
+    if (!WriteSysConfigure(&error))
         gPublicFunc.ShowTimedMessage(gPublicFunc.GetMsgText(QStringLiteral("S3012")));
-        return;
+}
+
+bool WriteSysConfigure(QString *error)
+{
+    if (!WriteConfigurationFile(GlobalConfigTables(), error)) {
+        qCWarning(lcStartup) << "Cannot save" << kSysConfigureFile << ":" << *error;
+        return false;
     }
     // The backup always equals the last file written completely.
     QFile saved(AppFile(kSysConfigureFile));
     const QString backup = AppFile(kBackupFile);
     ClearReadOnlyAttr(backup);
-    if (!saved.open(QIODevice::ReadOnly) || !ReplaceFileContents(backup, saved.readAll(), &error))
-        qCWarning(lcStartup) << "Cannot refresh" << backup << ":" << error;
+    QString backupError;
+    if (!saved.open(QIODevice::ReadOnly) || !ReplaceFileContents(backup, saved.readAll(), &backupError))
+        qCWarning(lcStartup) << "Cannot refresh" << backup << ":" << backupError;
+    return true;
 }
 
 void CreateDefaultSysConfigure()

@@ -73,7 +73,7 @@ extern std::atomic<bool> gRightInto;          // boards enter from the right
 extern std::atomic<bool> gAutoOutputSignals;  // key AutoOutputInfo: interface signals output automatically
 extern std::atomic<bool> gDebugNotSaveToDB;   // NG data kept out of the database while debugging
 extern std::atomic<bool> gNewLight;           // lights switched by the serial light controller
-extern std::atomic<bool> gNewBoardEntry;      // board sensor on the light unit
+extern std::atomic<bool> gNewBoardEntry;      // board sensor on the light unit (key NewVesk)
 extern std::atomic<bool> gBodyDefaultInspect; // body windows inspected by default
 extern std::atomic<bool> gShortNeedStudy;     // "SHORT" windows learned like body windows
 extern std::atomic<bool> gAutoLoadProg;       // program loaded by the scanned board code
@@ -92,6 +92,8 @@ bool LoadStartupData();
 // Writes the six configuration tables to SysConfigure.dat and refreshes ConfigureBak.tmp from it.
 // On failure the previous file stays and S3012 is shown as a timed message.
 void SaveSysConfigure();
+// The same write without a message: false (detail in error, previous file kept) when it failed.
+bool WriteSysConfigure(QString *error);
 // The login's tables of this machine: the configuration tables above, Operator.cds of the program
 // folder, saved with SaveSysConfigure (which reports its own failure and keeps the previous file).
 LoginTables MachineLoginTables();

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QWidget>
@@ -51,6 +53,31 @@ void SetNotTopmost(QWidget *window)
     window->setGeometry(geometry);
     if (visible)
         window->show();
+}
+
+QString CaptionOf(const CaptionTable &table, const QString &name, int language)
+{
+    const auto it = table.find(name.toStdString());
+    if (it == table.end())
+        return {};
+    return QString::fromUtf8(
+        it->second[static_cast<size_t>(language >= 1 && language <= 4 ? language - 1 : 0)]);
+}
+
+void ApplyCaptions(QWidget *form, const CaptionTable &table, int language)
+{
+    form->setWindowTitle(CaptionOf(table, form->objectName(), language));
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        const QString text = CaptionOf(table, w->objectName(), language);
+        if (text.isEmpty())
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            button->setText(text);
+        else if (auto *box = qobject_cast<QGroupBox *>(w))
+            box->setTitle(text);
+        else if (auto *label = qobject_cast<QLabel *>(w))
+            label->setText(text);
+    }
 }
 
 } // namespace WidgetHelpers

@@ -5,9 +5,16 @@
 
 #include <QString>
 
+#include <array>
+#include <map>
+#include <string>
+
 class QCheckBox;
 class QRadioButton;
 class QWidget;
+
+// A form's captions by control name: Simplified Chinese, English, traditional Chinese, Japanese.
+using CaptionTable = std::map<std::string, std::array<const char *, 4>>;
 
 namespace WidgetHelpers {
 
@@ -19,5 +26,9 @@ void SetChannelChecks(int code, QCheckBox *red, QCheckBox *blue, QCheckBox *gree
 void SetColorModeRadios(int code, QRadioButton *colour, QRadioButton *maximum, QRadioButton *average);
 // Makes a window not top-most without moving, sizing or activating it.
 void SetNotTopmost(QWidget *window);
+// The caption of a control in a language (1 to 4, others as 1); empty when the table lacks it.
+QString CaptionOf(const CaptionTable &table, const QString &name, int language);
+// The form's title and the captions of its buttons, group boxes and labels by their object names.
+void ApplyCaptions(QWidget *form, const CaptionTable &table, int language);
 
 } // namespace WidgetHelpers

@@ -175,6 +175,7 @@ public:
         const tCameraOLP *camera = StationCamera();
         return camera && camera->DataLoaded();
     }
+    void ResetCalibration() override { tCameraOLP::ResetCalibration(); }
 };
 
 CameraReader gCameraReader;

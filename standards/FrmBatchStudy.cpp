@@ -5,6 +5,7 @@
 #include "foundation/RunMode.h"
 #include "foundation/StandardHelpers.h"
 #include "foundation/StartupData.h"
+#include "foundation/WidgetHelpers.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Rounding.h"
@@ -23,7 +24,6 @@
 #include "platform/dataset/Field.h"
 #include "standards/FrmModeFm.h"
 #include "standards/FrmPictureBoxes.h"
-#include "standards/FrmTexts.h"
 #include "standards/LearnStudy.h"
 #include "vision/dispatch/DctTest.h"
 #include "vision/dispatch/StandardLocate.h"
@@ -47,9 +47,9 @@ namespace {
 
 constexpr int kLearnOwner = 9;
 
-const FormTexts::Table &Texts()
+const CaptionTable &Texts()
 {
-    static const FormTexts::Table texts = {
+    static const CaptionTable texts = {
         {"FrmBatchStudy", {"批量学习", "Batch Study", "批量學習", "一括学習"}},
         {"BtnConfirm", {"确定(&Y)", "&Yes", "確定(&Y)", "確定(&Y)"}},
         {"BtnCanceStudy", {"撤销学习", "Undo study", "撤銷學習", "学習を取り消す"}},
@@ -273,7 +273,7 @@ void TFrmBatchStudy::BuildLayout()
 
 void TFrmBatchStudy::ApplyTexts(int language)
 {
-    FormTexts::Apply(*this, Texts(), language);
+    WidgetHelpers::ApplyCaptions(this, Texts(), language);
 }
 
 void TFrmBatchStudy::FormResize()

@@ -11,6 +11,7 @@
 #include "foundation/PublicFunc.h"
 #include "foundation/RunMode.h"
 #include "foundation/StandardHelpers.h"
+#include "foundation/WidgetHelpers.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
@@ -30,7 +31,6 @@
 #include "standards/FrmDerive.h"
 #include "standards/FrmModeFm.h"
 #include "standards/FrmPictureBoxes.h"
-#include "standards/FrmTexts.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/PictureCodecs.h"
 #include "vision/dispatch/DctTest.h"
@@ -63,9 +63,9 @@ namespace {
 
 constexpr int kLearnOwner = 9; // the learning windows' dispatcher keeps its own solder-paste table
 
-const FormTexts::Table &Texts()
+const CaptionTable &Texts()
 {
-    static const FormTexts::Table texts = {
+    static const CaptionTable texts = {
         {"FrmLearn", {"学习窗口", "Learning Window", "學習窗口", "学習ウィンドウ"}},
         {"StudyAct", {"学习", "Study", "學習", "学習"}},
         {"BtnEMPStudy", {"加重学习", "Emphasised study", "加重學習", "重点学習"}},
@@ -431,17 +431,17 @@ void TFrmLearn::ApplyTexts(int language)
 {
     // Once a record was shown the caption names its test.
     const QString caption = windowTitle();
-    FormTexts::Apply(*this, Texts(), language);
+    WidgetHelpers::ApplyCaptions(this, Texts(), language);
     if (m_pageCode != -1)
         setWindowTitle(caption);
     for (QAction *a : findChildren<QAction *>()) {
-        const QString text = FormTexts::TextOf(Texts(), a->objectName(), language);
+        const QString text = WidgetHelpers::CaptionOf(Texts(), a->objectName(), language);
         if (!text.isEmpty())
             a->setText(text);
     }
     for (int i = 0; i < PageControl->count(); ++i)
         PageControl->setTabText(i,
-                                FormTexts::TextOf(Texts(), PageControl->widget(i)->objectName(), language));
+                                WidgetHelpers::CaptionOf(Texts(), PageControl->widget(i)->objectName(), language));
 }
 
 void TFrmLearn::FormShow()

@@ -3,11 +3,11 @@
 #include "editor/FormPublicFunc.h"
 #include "foundation/RunMode.h"
 #include "foundation/StartupData.h"
+#include "foundation/WidgetHelpers.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
 #include "machine/ThreadManage.h"
-#include "standards/FrmTexts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -22,9 +22,9 @@
 namespace {
 
 // Simplified Chinese, English, traditional Chinese and Japanese captions by control name.
-const FormTexts::Table &Texts()
+const CaptionTable &Texts()
 {
-    static const FormTexts::Table texts = {
+    static const CaptionTable texts = {
         {"ModeFm", {"模式设置", "Mode Setting", "模式設定", "モード設定"}},
         {"GpbStudy", {"学习模式:", "Study mode:", "學習模式:", "学習モード:"}},
         {"RdbStudyAll", {"全部学习", "Study all", "全部學習", "すべて学習"}},
@@ -157,7 +157,7 @@ TModeFm::TModeFm(QWidget *parent) : TBaseForm(parent)
 
 void TModeFm::ApplyTexts(int language)
 {
-    FormTexts::Apply(*this, Texts(), language);
+    WidgetHelpers::ApplyCaptions(this, Texts(), language);
 }
 
 template <typename Rule> void TModeFm::Keep(Rule rule)

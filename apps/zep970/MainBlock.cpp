@@ -31,6 +31,7 @@
 #include "machine/FrmBarcodeData.h"
 #include "machine/FrmInputCode.h"
 #include "machine/FrmInputCode2.h"
+#include "machine/FrmResolvingPower.h"
 #include "machine/FrmRunPause.h"
 #include "machine/RunState.h"
 #include "machine/Scm.h"
@@ -202,6 +203,8 @@ StartupEnd MainBlock::Run()
         return form.SelectedCustomerNo;
     });
     RegisterBoardScanBindings(InputBoardCodesWithForm, AskCodeWithForm);
+    // The program data upgrade asks an old program's resolution with this dialog.
+    RegisterResolvingPowerDialog();
     // The review settings of "SPCIni.Ini": result-file folder, CSV files, code before the test.
     ReadBoardFileSettings(AppFile(QStringLiteral("SPCIni.Ini")));
     ReadFormFacadeSettings(AppFile(QStringLiteral("SPCIni.Ini")));

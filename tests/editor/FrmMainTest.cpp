@@ -751,7 +751,7 @@ TEST_F(MainWindowActions, LaterWindowsOpenAPlaceholder)
 {
     gUserType = LoginRules::kAdministrator;
     window->ApplyUserRights();
-    for (const char *name : {"ActSetSystem", "ActFileSaveAs", "ActEditProgRotate", "ActEditBlock"}) {
+    for (const char *name : {"ActFileSaveAs", "ActEditProgRotate", "ActEditBlock"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(window->PlaceholderActionNames().contains(QString::fromLatin1(name)));
         Action(name)->trigger();
@@ -782,7 +782,8 @@ TEST_F(MainWindowActions, ProgramFileActionsOpenTheirWindows)
                  {"ActFileExport", "FrmFileLoad", "S2293", "EXPORT"},
                  {"ActFileDelete", "FrmFileDel", "", ""},
                  {"ActFileProgType", "FrmProgType", "", ""},
-                 {"ActMainAbout", "FrmAbout", "", ""}};
+                 {"ActMainAbout", "FrmAbout", "", ""},
+                 {"ActSetSystem", "FrmSystemInfo", "", ""}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.action);
         EXPECT_FALSE(window->PlaceholderActionNames().contains(QString::fromLatin1(c.action)));

@@ -431,7 +431,7 @@ std::vector<MotionCandidate> KnownMotionCards()
     if (simulated && gSimMachine.motionCard == SimMotionCard::Direct)
         cards.push_back({[] { return static_cast<tMotion *>(new tSimMotion()); }, 40});
     cards.push_back({[simulated] {
-                         Dmc2210Sim::SetInstalled(simulated && gSimMachine.motionCard == SimMotionCard::Dmc2210);
+                         Dmc2210Sim::Library().SetInstalled(simulated && gSimMachine.motionCard == SimMotionCard::Dmc2210);
                          if (simulated) {
                              AttachSimWorldToClock();
                              TheSimWorld().Stage().SetInstantMode(gSimMachine.instantMoves);
@@ -441,7 +441,7 @@ std::vector<MotionCandidate> KnownMotionCards()
                      50});
     // The DMC2000 driver is kept even when its library finds no card.
     cards.push_back({[simulated] {
-                         Dmc2000Sim::SetInstalled(simulated && gSimMachine.motionCard == SimMotionCard::Dmc2000);
+                         Dmc2000Sim::Library().SetInstalled(simulated && gSimMachine.motionCard == SimMotionCard::Dmc2000);
                          if (simulated) {
                              AttachSimWorldToClock();
                              TheSimWorld().Stage().SetInstantMode(gSimMachine.instantMoves);

@@ -155,8 +155,9 @@ void SimCardLibrary::LoseSteps(int axis, double pulses)
 void SimCardLibrary::BounceInput(int bit, double untilMs)
 {
     std::lock_guard lock(m_mutex);
-    m_bounces.erase(std::remove_if(m_bounces.begin(), m_bounces.end(), [&](const Bounce &b) { return b.bit == bit; }),
-                    m_bounces.end());
+    m_bounces.erase(
+        std::remove_if(m_bounces.begin(), m_bounces.end(), [&](const Bounce &b) { return b.bit == bit; }),
+        m_bounces.end());
     m_bounces.push_back({bit, untilMs, 0});
 }
 

@@ -96,16 +96,6 @@ tGEPG_200::~tGEPG_200()
     Guarded("card close", 0, [] { return int(GT_Close()); });
 }
 
-double tGEPG_200::Ppm(uint16_t axis) const
-{
-    return axis < 4 ? m_pulsesPerMm[axis] : 100;
-}
-
-int32_t tGEPG_200::Pulses(uint16_t axis, double mm) const
-{
-    return static_cast<int32_t>(std::lround(mm * Ppm(axis)));
-}
-
 QString tGEPG_200::CardName()
 {
     return CardPresent() ? kGep200Name : kNoMotionCardName;
@@ -320,18 +310,7 @@ double tGEPG_200::GetZPosition(uint8_t)
 
 void tGEPG_200::GetXY(uint8_t mode, double &x, double &y)
 {
-    x = 0;
-    y = 0;
-    if (!CardPresent())
-        return;
-    double mx = 0, my = 0;
-    const bool ok = Guarded("read position", false, [&] {
-        mx = ActualPosition(m_axisX) / Ppm(m_axisX);
-        my = ActualPosition(m_axisY) / Ppm(m_axisY);
-        return true;
-    });
-    if (ok)
-        MachineToMode(mode, mx, my, x, y);
+    CounterXY(mode, x, y, [](uint16_t axis) { return ActualPosition(axis); });
 }
 
 void tGEPG_200::Synchronise()

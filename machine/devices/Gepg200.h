@@ -58,8 +58,6 @@ protected:
     bool ComparesPatternOutputs() const override { return false; }
 
 private:
-    double Ppm(uint16_t axis) const;
-    int32_t Pulses(uint16_t axis, double mm) const;
     void Synchronise();
     // Prepares an S-curve move of one axis to mm with the profile's values at factor.
     void PrepareSMove(uint16_t axis, double mm, const AxisProfile &profile, double factor,

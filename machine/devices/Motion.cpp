@@ -256,6 +256,26 @@ void tMotion::MachineToMode(uint8_t mode, double mx, double my, double &x, doubl
     }
 }
 
+int32_t tMotion::Pulses(uint16_t axis, double mm) const
+{
+    return static_cast<int32_t>(std::lround(mm * Ppm(axis)));
+}
+
+void tMotion::CounterXY(uint8_t mode, double &x, double &y, const std::function<int32_t(uint16_t)> &counter)
+{
+    x = 0;
+    y = 0;
+    if (!CardPresent())
+        return;
+    try {
+        const double mx = counter(m_axisX) / Ppm(m_axisX);
+        const double my = counter(m_axisY) / Ppm(m_axisY);
+        MachineToMode(mode, mx, my, x, y);
+    } catch (const std::exception &e) {
+        qCWarning(lcMotion) << CardName() << "read position failed:" << e.what();
+    }
+}
+
 bool tMotion::PrepareMoveXY(uint8_t mode, double x, double y, bool showLimitMessage, double &tx, double &ty)
 {
     if (StopRequested())

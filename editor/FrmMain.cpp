@@ -48,6 +48,8 @@
 #include "foundation/store/dsProgMain.h"
 #include "foundation/store/dsProgSide.h"
 #include "machine/Avt.h"
+#include "machine/FrmLightSourceTest.h"
+#include "machine/LightTestRules.h"
 #include "machine/DoVision.h"
 #include "machine/RunMessages.h"
 #include "machine/RunState.h"
@@ -1061,15 +1063,13 @@ void TFrmMain::ConnectActions()
         if (!gTestRunning.load() && gProgramOpen.load())
             Placeholder(ActEditProgFlag);
     });
-    for (QAction *machineWindow : {ActSetCameraDemarcate, ActSetLightSourceTest}) {
-        connect(machineWindow, &QAction::triggered, this, [this, machineWindow] {
-            if (gTestRunning.load() || m_offlineStation)
-                return;
-            Placeholder(machineWindow);
-        });
-    }
-    m_placeholderActions << ActEditProgFlag->objectName() << ActSetCameraDemarcate->objectName()
-                         << ActSetLightSourceTest->objectName();
+    connect(ActSetCameraDemarcate, &QAction::triggered, this, [this] {
+        if (gTestRunning.load() || m_offlineStation)
+            return;
+        Placeholder(ActSetCameraDemarcate);
+    });
+    connect(ActSetLightSourceTest, &QAction::triggered, this, [this] { ActSetLightSourceTestExecute(); });
+    m_placeholderActions << ActEditProgFlag->objectName() << ActSetCameraDemarcate->objectName();
 }
 
 void TFrmMain::ConnectProgramFileForms()
@@ -1488,6 +1488,32 @@ void TFrmMain::ActOtherPickPicExecute()
 {
     if (!gTestRunning.load())
         Grab();
+}
+
+void TFrmMain::ActSetLightSourceTestExecute()
+{
+    if (gTestRunning.load() || m_offlineStation)
+        return;
+    int appliModelId = 0;
+    if (gSideDataManage && gSideDataManage->ProgSide)
+        gSideDataManage->ProgSide->GetAppliModelID(appliModelId);
+    const LightTest::Window window = LightTest::ChooseWindow(gSerialLight, gAoiSys.LightGroup, appliModelId);
+    if (window != LightTest::Window::Channels) {
+        Placeholder(ActSetLightSourceTest);
+        return;
+    }
+    gPublicFunc.DisableFovTools();
+    // The live picture would grab between the window's own pictures.
+    const bool live = ActOtherShowPicRealTime->isChecked();
+    ActOtherShowPicRealTime->setChecked(false);
+    ActOtherShowPicRealTimeExecute();
+    {
+        TFrmLightSourceTest form(this);
+        form.exec();
+    }
+    ActOtherShowPicRealTime->setChecked(live);
+    ActOtherShowPicRealTimeExecute();
+    gPublicFunc.EnableFovTools();
 }
 
 void TFrmMain::ActOtherShowPicRealTimeExecute()

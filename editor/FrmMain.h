@@ -153,6 +153,8 @@ public:
     void ActEditProgSetingExecute();
     void ActOtherPickPicExecute();
     void ActOtherShowPicRealTimeExecute();
+    // Light test: the window of the machine's light setup, tools and live picture off meanwhile.
+    void ActSetLightSourceTestExecute();
     void ActOtherSavePicExecute();
     void ActOtherLoadPicExecute();
     void ActOtherChangeEditModeExecute();

@@ -40,4 +40,9 @@ bool SerialAutoTick(const std::array<bool, 4> &on, const std::array<int, 4> &sta
 // Waits on the clock while processing window messages.
 void PumpedWait(int ms);
 
+// The stored date of the last adjustment (MissingAdjustDate when none is stored).
+TDateTime StoredAdjustDate();
+// Stores now as the date of the last adjustment in table Machine and saves the configuration.
+void StoreAdjustDate(TDateTime now);
+
 } // namespace LightTest

@@ -10,6 +10,7 @@
 #include "editor/FrmFileLoad.h"
 #include "editor/FrmMarkEdit.h"
 #include "editor/FrmPlaceholder.h"
+#include "foundation/AoiSys.h"
 #include "foundation/LoginRules.h"
 #include "foundation/RunMode.h"
 #include "foundation/SqlConnection.h"
@@ -757,6 +758,50 @@ TEST_F(MainWindowActions, ProgramFileActionsOpenTheirWindows)
             EXPECT_EQ(title, TheMessageTable().Text(QString::fromLatin1(c.caption)));
         EXPECT_EQ(mode, QString::fromLatin1(c.mode));
     }
+}
+
+// The light test opens the three-channel window for the card's lights, with the live picture off
+// meanwhile and restored afterwards; it is refused during a test and in station mode.
+TEST_F(MainWindowActions, LightTestOpensTheWindowOfTheLightSetup)
+{
+    gSerialLight = false;
+    gAoiSys.LightGroup = 0;
+    QAction *live = Action("ActOtherShowPicRealTime");
+    live->setChecked(true);
+    for (const bool testRunning : {true, false}) {
+        SCOPED_TRACE(testRunning);
+        gTestRunning = testRunning;
+        QString shown;
+        bool liveMeanwhile = true;
+        QTimer::singleShot(0, [&] {
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown = modal->objectName();
+                liveMeanwhile = live->isChecked();
+                modal->reject();
+            }
+        });
+        Action("ActSetLightSourceTest")->trigger();
+        EXPECT_EQ(shown, testRunning ? QString() : QStringLiteral("FrmLightSourceTest"));
+        if (!testRunning) {
+            EXPECT_FALSE(liveMeanwhile);
+        }
+        EXPECT_TRUE(live->isChecked());
+        QCoreApplication::processEvents();
+    }
+    window->SetOfflineStation(true);
+    QString inStation;
+    QTimer::singleShot(0, [&] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            inStation = modal->objectName();
+            modal->reject();
+        }
+    });
+    Action("ActSetLightSourceTest")->trigger();
+    EXPECT_TRUE(inStation.isEmpty());
+    QCoreApplication::processEvents();
+    window->SetOfflineStation(false);
+    live->setChecked(false);
+    window->ActOtherShowPicRealTimeExecute();
 }
 
 // Each work window docks into its page or the left panel, floats as a window of its own and

@@ -1,0 +1,116 @@
+#include "platform/devices/SimLights.h"
+
+#include "platform/devices/SimLightController.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTriggerOutput = 3;
+constexpr int kFirstPatternOutput = 4;
+
+// The mask bit of the controller's group 1..4.
+int GroupBit(int group)
+{
+    return 8 >> (group - 1);
+}
+
+} // namespace
+
+void SimLights::Reset()
+{
+    std::lock_guard lock(m_mutex);
+    m_source = Source::None;
+    m_controller = nullptr;
+    m_steps = {};
+    m_outputs = {};
+    m_triggerLowSinceMs = 0;
+    m_patternAtLow = 0;
+}
+
+void SimLights::FollowController(const SimLightController *controller, const std::array<int, 4> &colours)
+{
+    std::lock_guard lock(m_mutex);
+    m_source = controller ? Source::Controller : Source::None;
+    m_controller = controller;
+    m_colours = colours;
+}
+
+void SimLights::FollowCardOutputs(const CardSteps &steps)
+{
+    std::lock_guard lock(m_mutex);
+    m_source = Source::CardOutputs;
+    m_steps = steps;
+}
+
+SimLights::CardSteps SimLights::Steps() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_steps;
+}
+
+void SimLights::OnOutput(int bit, bool level, double timeMs)
+{
+    if (bit < 0 || bit >= int(m_outputs.size()))
+        return;
+    std::lock_guard lock(m_mutex);
+    m_outputs[bit] = level;
+    if (bit != kTriggerOutput)
+        return;
+    if (!level) {
+        m_triggerLowSinceMs = timeMs;
+        m_patternAtLow = 0;
+        for (int i = 0; i < 4; ++i)
+            m_patternAtLow |= m_outputs[kFirstPatternOutput + i] ? 1 << i : 0;
+        return;
+    }
+    if (m_source != Source::CardOutputs || timeMs - m_triggerLowSinceMs < kMinStepPulseMs)
+        return;
+    const int step = (m_patternAtLow & 8) ? -1 : 1;
+    switch (m_patternAtLow & 7) {
+    case 1 | 2:
+        m_steps[0] += step;
+        break;
+    case 1:
+        m_steps[1] += step;
+        break;
+    case 1 | 4:
+        m_steps[2] += step;
+        break;
+    case 2 | 4:
+        m_steps[3] += step;
+        break;
+    default:
+        break;
+    }
+}
+
+std::array<double, 3> SimLights::Gain() const
+{
+    std::lock_guard lock(m_mutex);
+    switch (m_source) {
+    case Source::None:
+        break;
+    case Source::CardOutputs: {
+        const double group = std::max(0.0, 1 + kStepGain * m_steps[3]);
+        const auto channel = [&](int i) { return std::max(0.0, 1 + kStepGain * m_steps[i]) * group; };
+        return {channel(2), channel(1), channel(0)};
+    }
+    case Source::Controller: {
+        std::array<double, 3> gain{};
+        const int lit = m_controller->LitMask();
+        for (int g = 1; g <= 4; ++g) {
+            if (!(lit & GroupBit(g)))
+                continue;
+            const double level = double(m_controller->Level(g)) / SimLightController::kStartLevel;
+            const int colour = m_colours[g - 1];
+            // Colour values hold red in the low byte, blue in the high one.
+            gain[2] += level * ((colour & 0xFF) ? 1 : 0);
+            gain[1] += level * ((colour & 0xFF00) ? 1 : 0);
+            gain[0] += level * ((colour & 0xFF0000) ? 1 : 0);
+        }
+        return gain;
+    }
+    }
+    return {1, 1, 1};
+}

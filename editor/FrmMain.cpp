@@ -49,7 +49,9 @@
 #include "foundation/store/dsProgSide.h"
 #include "machine/Avt.h"
 #include "machine/FrmLightSourceTest.h"
+#include "machine/FrmLightTestNew.h"
 #include "machine/LightTestRules.h"
+#include "machine/LightTestRuns.h"
 #include "machine/DoVision.h"
 #include "machine/RunMessages.h"
 #include "machine/RunState.h"
@@ -1494,11 +1496,9 @@ void TFrmMain::ActSetLightSourceTestExecute()
 {
     if (gTestRunning.load() || m_offlineStation)
         return;
-    int appliModelId = 0;
-    if (gSideDataManage && gSideDataManage->ProgSide)
-        gSideDataManage->ProgSide->GetAppliModelID(appliModelId);
-    const LightTest::Window window = LightTest::ChooseWindow(gSerialLight, gAoiSys.LightGroup, appliModelId);
-    if (window != LightTest::Window::Channels) {
+    const LightTest::Window window =
+        LightTest::ChooseWindow(gSerialLight, gAoiSys.LightGroup, LightTest::ProgramApplicationMode());
+    if (window == LightTest::Window::CardGroups) {
         Placeholder(ActSetLightSourceTest);
         return;
     }
@@ -1507,7 +1507,10 @@ void TFrmMain::ActSetLightSourceTestExecute()
     const bool live = ActOtherShowPicRealTime->isChecked();
     ActOtherShowPicRealTime->setChecked(false);
     ActOtherShowPicRealTimeExecute();
-    {
+    if (window == LightTest::Window::SerialGroups) {
+        TFrmLightTestNew form(this);
+        form.exec();
+    } else {
         TFrmLightSourceTest form(this);
         form.exec();
     }

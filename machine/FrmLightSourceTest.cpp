@@ -5,34 +5,25 @@
 #include "foundation/CameraMotion.h"
 #include "foundation/LoginRules.h"
 #include "foundation/PublicFunc.h"
-#include "foundation/core/DateTime.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
-#include "foundation/store/SideDataManage.h"
-#include "foundation/store/dsProgSide.h"
 #include "machine/LightTestRuns.h"
+#include "machine/WidgetLightGauges.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
 #include "vision/BitmapStatistics.h"
 
 #include <QApplication>
-#include <QDateTime>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kGaugeTop = 24;
-constexpr int kGaugeHeight = 255;
-constexpr int kGaugeWidth = 40;
-constexpr int kGaugeGap = 80;
 constexpr int kStepWaitMs = 50;
 constexpr int kLoopCodeGapMs = 5;
 constexpr int kCloseStopMs = 200;
@@ -42,19 +33,6 @@ QString Text(const char *id)
     return gPublicFunc.GetMsgText(QString::fromLatin1(id));
 }
 
-TDateTime Now()
-{
-    return DateTimeFromQt(QDateTime::currentDateTime());
-}
-
-int ProgramApplicationMode()
-{
-    int mode = 0;
-    if (gSideDataManage && gSideDataManage->ProgSide)
-        gSideDataManage->ProgSide->GetAppliModelID(mode);
-    return mode;
-}
-
 } // namespace
 
 TFrmLightSourceTest::TFrmLightSourceTest(QWidget *parent) : QDialog(parent)
@@ -62,33 +40,13 @@ TFrmLightSourceTest::TFrmLightSourceTest(QWidget *parent) : QDialog(parent)
     setObjectName("FrmLightSourceTest");
     setWindowTitle(QString::fromUtf8("光源亮度检测及调整窗口"));
 
-    // The gauges sit on a panel of their own: each standard line lies at the gauge's top + 255 - value.
-    auto *gaugePanel = new QWidget(this);
-    gaugePanel->setObjectName("PanGauge");
-    gaugePanel->setFixedSize(3 * kGaugeGap, kGaugeTop + kGaugeHeight + 8);
-    const char *gaugeNames[3] = {"Gauge1", "Gauge2", "Gauge3"};
-    const char *lineNames[3] = {"RShape", "GShape", "BShape"};
-    const char *colours[3] = {"red", "green", "blue"};
-    for (int i = 0; i < 3; ++i) {
-        auto *gauge = new QProgressBar(gaugePanel);
-        gauge->setObjectName(gaugeNames[i]);
-        gauge->setOrientation(Qt::Vertical);
-        gauge->setRange(0, 255);
-        gauge->setValue(0);
-        gauge->setTextVisible(false);
-        gauge->setGeometry(20 + i * kGaugeGap, kGaugeTop, kGaugeWidth, kGaugeHeight);
-        gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(colours[i]));
-        m_gauges[i] = gauge;
-        auto *line = new QFrame(gaugePanel);
-        line->setObjectName(lineNames[i]);
-        line->setFrameShape(QFrame::HLine);
-        line->setStyleSheet(QStringLiteral("background: black;"));
-        m_lines[i] = line;
-        auto *label = new QLabel(gaugePanel);
-        label->setObjectName(QStringLiteral("Lbl_Std%1").arg(i + 1));
-        m_lineLabels[i] = label;
-    }
-
+    m_gauges = new LightGaugePanel({{"Gauge1", "RShape", "Lbl_Std1", "red"},
+                                    {"Gauge2", "GShape", "Lbl_Std2", "green"},
+                                    {"Gauge3", "BShape", "Lbl_Std3", "blue"}},
+                                   this);
+    m_gauges->setObjectName("PanGauge");
+    for (int i = 0; i < 3; ++i)
+        m_gauges->SetStandard(i, static_cast<int>(kTargets[i]));
     const struct
     {
         const char *name;
@@ -137,7 +95,7 @@ TFrmLightSourceTest::TFrmLightSourceTest(QWidget *parent) : QDialog(parent)
     loops->addStretch();
     loops->addWidget(m_date);
     auto *top = new QHBoxLayout;
-    top->addWidget(gaugePanel);
+    top->addWidget(m_gauges);
     top->addLayout(loops);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -150,21 +108,7 @@ TFrmLightSourceTest::TFrmLightSourceTest(QWidget *parent) : QDialog(parent)
     connect(m_increase, &QPushButton::clicked, this, &TFrmLightSourceTest::Button4Click);
     connect(m_decrease, &QPushButton::clicked, this, &TFrmLightSourceTest::Button5Click);
     connect(m_capture, &QPushButton::clicked, this, &TFrmLightSourceTest::Button6Click);
-    PlaceStandardLines();
     SetAdjustButtons(false);
-}
-
-void TFrmLightSourceTest::PlaceStandardLines()
-{
-    for (int i = 0; i < 3; ++i) {
-        const int value = static_cast<int>(kTargets[i]);
-        const int top = LightTest::StandardLineTop(kGaugeTop, value);
-        const int left = m_gauges[i]->x() - 6;
-        m_lines[i]->setGeometry(left, top, kGaugeWidth + 12, 2);
-        m_lineLabels[i]->setText(QString::number(value));
-        m_lineLabels[i]->adjustSize();
-        m_lineLabels[i]->move(left + kGaugeWidth + 14, top - m_lineLabels[i]->height() / 2);
-    }
 }
 
 void TFrmLightSourceTest::SetAdjustButtons(bool enabled)
@@ -184,7 +128,7 @@ void TFrmLightSourceTest::FormShow()
         const QRect area = screen->availableGeometry();
         move(area.right() + 1 - frameGeometry().width(), area.bottom() + 1 - frameGeometry().height() - 50);
     }
-    m_date->setText(LightTest::AdjustDateLabel(LightTest::StoredAdjustDate(), Now()));
+    m_date->setText(LightTest::AdjustDateLabel(LightTest::StoredAdjustDate(), LightTest::AdjustNow()));
     Measure();
 }
 
@@ -196,7 +140,7 @@ LightTest::MeanColor TFrmLightSourceTest::Measure()
     const double channel[3] = {mean.red, mean.green, mean.blue};
     for (int i = 0; i < 3; ++i) {
         m_edits[i]->setText(LightTest::FormatValue(channel[i], 1));
-        m_gauges[i]->setValue(std::clamp(static_cast<int>(channel[i]), 0, 255));
+        m_gauges->SetValue(i, channel[i]);
     }
     return mean;
 }
@@ -206,11 +150,7 @@ void TFrmLightSourceTest::BtnModeClick()
     if (m_adjustMode) {
         m_adjustMode = false;
     } else {
-        if (!LightTest::MayAdjust(gUserType)) {
-            gPublicFunc.ShowTimedMessage(Text("S2298"));
-            return;
-        }
-        if (!gPublicFunc.ShowDialog(Text("S2170") + QStringLiteral("?"), kDialogYesNo))
+        if (!LightTest::ConfirmAdjustMode(gUserType))
             return;
         m_adjustMode = true;
         gPublicFunc.SetCameraLightMode(0, false);
@@ -299,13 +239,13 @@ void TFrmLightSourceTest::Button2Click()
 
 void TFrmLightSourceTest::FormClose()
 {
-    gPublicFunc.SetCameraLightMode(ProgramApplicationMode(), false);
+    gPublicFunc.SetCameraLightMode(LightTest::ProgramApplicationMode(), false);
     if (m_running) {
         m_running = false;
         LightTest::PumpedWait(kCloseStopMs);
     }
     if (m_changed)
-        LightTest::StoreAdjustDate(Now());
+        LightTest::StoreAdjustDate(LightTest::AdjustNow());
 }
 
 void TFrmLightSourceTest::showEvent(QShowEvent *event)

@@ -11,10 +11,9 @@
 
 #include <array>
 
-class QFrame;
+class LightGaugePanel;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 
 class TFrmLightSourceTest : public QDialog
@@ -52,7 +51,6 @@ private:
     void SetAdjustButtons(bool enabled);
     // The loops of Button4..6: every round measure, then the codes 5 ms apart.
     void RunLoop(const std::vector<int> &codes);
-    void PlaceStandardLines();
 
     bool m_adjustMode = false;
     bool m_changed = false;
@@ -60,9 +58,7 @@ private:
     QPushButton *m_mode;
     std::array<QPushButton *, 6> m_channelButtons{}; // red up, red down, green up, ...
     std::array<QLineEdit *, 3> m_edits{};
-    std::array<QProgressBar *, 3> m_gauges{};
-    std::array<QFrame *, 3> m_lines{};
-    std::array<QLabel *, 3> m_lineLabels{};
+    LightGaugePanel *m_gauges;
     QPushButton *m_auto, *m_stop, *m_increase, *m_decrease, *m_capture;
     QLabel *m_date;
 };

@@ -1,9 +1,15 @@
 #include "machine/LightTestRuns.h"
 
+#include "foundation/PublicFunc.h"
 #include "foundation/StartupData.h"
 #include "foundation/core/Clock.h"
+#include "foundation/core/Dialogs.h"
 #include "foundation/core/UiPump.h"
+#include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsProgSide.h"
+
 #include "foundation/store/dsMachine.h"
+#include <QDateTime>
 
 namespace LightTest {
 
@@ -17,6 +23,29 @@ double ElapsedMs(int64_t start)
 }
 
 } // namespace
+
+bool ConfirmAdjustMode(const QString &userType)
+{
+    if (!MayAdjust(userType)) {
+        gPublicFunc.ShowTimedMessage(gPublicFunc.GetMsgText(QStringLiteral("S2298")));
+        return false;
+    }
+    return gPublicFunc.ShowDialog(gPublicFunc.GetMsgText(QStringLiteral("S2170")) + QStringLiteral("?"),
+                                  kDialogYesNo);
+}
+
+int ProgramApplicationMode()
+{
+    int mode = 0;
+    if (gSideDataManage && gSideDataManage->ProgSide)
+        gSideDataManage->ProgSide->GetAppliModelID(mode);
+    return mode;
+}
+
+TDateTime AdjustNow()
+{
+    return DateTimeFromQt(QDateTime::currentDateTime());
+}
 
 TDateTime StoredAdjustDate()
 {

@@ -87,6 +87,15 @@ void SimLights::OnOutput(int bit, bool level, double timeMs)
 
 std::array<double, 3> SimLights::Gain() const
 {
+    const SimLightController *controller = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_source == Source::Controller)
+            controller = m_controller;
+    }
+    // The lights-on byte may still be on its way to the controller.
+    if (controller)
+        controller->WaitIdle(200);
     std::lock_guard lock(m_mutex);
     switch (m_source) {
     case Source::None:

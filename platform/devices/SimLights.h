@@ -3,7 +3,8 @@
 // against the board picture as drawn. Off by default (frames as drawn). Two ways to drive them, as
 // on the machine:
 // - the serial light controller: each lit group adds its colour at its level (the controller's
-//   start level giving the drawn brightness);
+//   start level giving the drawn brightness), as the controller has them once the bytes sent to it
+//   have arrived;
 // - the card's light outputs in light modes 0 and 1: a light-pattern step (the pattern on outputs
 //   4-7 while output 3 is held low for at least 40 ms, where a camera trigger pulse is shorter)
 //   steps the red (b0 b1), green (b0), blue (b0 b2) channel or the whole light group (b1 b2) one

@@ -14,6 +14,7 @@
 #include "foundation/store/dsMachine.h"
 #include "machine/LightTestRules.h"
 #include "machine/LightTestRuns.h"
+#include "machine/WidgetLightGauges.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/SimCamera.h"
 #include "machine/devices/SimMotion.h"
@@ -22,8 +23,11 @@
 #include "tests/support/TempFolder.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -31,6 +35,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -199,6 +204,14 @@ TEST_F(FrmLightSourceTestTest, AutomaticAdjustmentBringsTheLightsToTarget)
         }
         EXPECT_LT(std::sqrt(squares / 3), 2.5);
         EXPECT_TRUE(form.Changed());
+        // The standard lines sit at the gauge's top + 255 - 128, the gauges show the measured values.
+        for (const char *line : {"RShape", "GShape", "BShape"})
+            EXPECT_EQ(form.findChild<QFrame *>(line)->y(),
+                      LightTest::StandardLineTop(LightGaugePanel::kGaugeTop, 128));
+        EXPECT_NEAR(form.findChild<QProgressBar *>("Gauge2")->value(), Shown(form, 1), 1.0);
+        if (const char *shots = std::getenv("AOI_SCREENSHOT_DIR"))
+            form.grab().save(
+                QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("light-source-test.png")));
         form.reject();
     }
     TDateTime stored = 0;

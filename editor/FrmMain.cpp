@@ -49,6 +49,7 @@
 #include "foundation/store/dsProgSide.h"
 #include "machine/Avt.h"
 #include "machine/FrmLightSourceTest.h"
+#include "machine/FrmLightTest.h"
 #include "machine/FrmLightTestNew.h"
 #include "machine/LightTestRules.h"
 #include "machine/LightTestRuns.h"
@@ -1498,10 +1499,6 @@ void TFrmMain::ActSetLightSourceTestExecute()
         return;
     const LightTest::Window window =
         LightTest::ChooseWindow(gSerialLight, gAoiSys.LightGroup, LightTest::ProgramApplicationMode());
-    if (window == LightTest::Window::CardGroups) {
-        Placeholder(ActSetLightSourceTest);
-        return;
-    }
     gPublicFunc.DisableFovTools();
     // The live picture would grab between the window's own pictures.
     const bool live = ActOtherShowPicRealTime->isChecked();
@@ -1509,6 +1506,10 @@ void TFrmMain::ActSetLightSourceTestExecute()
     ActOtherShowPicRealTimeExecute();
     if (window == LightTest::Window::SerialGroups) {
         TFrmLightTestNew form(this);
+        form.exec();
+    } else if (window == LightTest::Window::CardGroups) {
+        TFrmLightTest form(LightTest::ProgramApplicationMode(), gFrmMiniature ? gFrmMiniature->PanAppModel : nullptr,
+                           this);
         form.exec();
     } else {
         TFrmLightSourceTest form(this);

@@ -46,10 +46,11 @@ public:
     bool Input(int bit) const;
     bool Input(SimInput input) const { return Input(SimInputBit(input)); }
 
-    // Writes an output; only a change of level is logged, and told to the observer. Bits outside
-    // the lines are ignored.
+    // Writes an output; only a change of level is logged. Every write is told to the observer.
+    // Bits outside the lines are ignored.
     void WriteOutput(int bit, bool level, double timeMs);
-    // Called after each change of an output (a reset keeps it); empty: none.
+    // Called after each write of an output, also of an unchanged level (a reset keeps it); empty:
+    // none.
     void SetOutputObserver(std::function<void(int bit, bool level, double timeMs)> observer);
     bool Output(int bit) const;
 

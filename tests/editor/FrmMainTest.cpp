@@ -760,17 +760,28 @@ TEST_F(MainWindowActions, ProgramFileActionsOpenTheirWindows)
     }
 }
 
-// The light test opens the three-channel window for the card's lights, with the live picture off
-// meanwhile and restored afterwards; it is refused during a test and in station mode.
+// The light test opens the window of the light setup (the serial controller's groups, the card's
+// groups for light type 2, else the three channels), with the live picture off meanwhile and
+// restored afterwards; it is refused during a test and in station mode.
 TEST_F(MainWindowActions, LightTestOpensTheWindowOfTheLightSetup)
 {
-    gSerialLight = false;
-    gAoiSys.LightGroup = 0;
     QAction *live = Action("ActOtherShowPicRealTime");
     live->setChecked(true);
-    for (const bool testRunning : {true, false}) {
-        SCOPED_TRACE(testRunning);
-        gTestRunning = testRunning;
+    const struct
+    {
+        bool testRunning;
+        bool serialLight;
+        int lightGroup;
+        const char *window;
+    } cases[] = {{true, false, 0, ""},
+                 {false, false, 0, "FrmLightSourceTest"},
+                 {false, false, 2, "FrmLightTest"},
+                 {false, true, 2, "FrmLightTestNew"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        gTestRunning = c.testRunning;
+        gSerialLight = c.serialLight;
+        gAoiSys.LightGroup = c.lightGroup;
         QString shown;
         bool liveMeanwhile = true;
         QTimer::singleShot(0, [&] {
@@ -781,13 +792,16 @@ TEST_F(MainWindowActions, LightTestOpensTheWindowOfTheLightSetup)
             }
         });
         Action("ActSetLightSourceTest")->trigger();
-        EXPECT_EQ(shown, testRunning ? QString() : QStringLiteral("FrmLightSourceTest"));
-        if (!testRunning) {
+        EXPECT_EQ(shown, QString::fromLatin1(c.window));
+        if (!c.testRunning) {
             EXPECT_FALSE(liveMeanwhile);
         }
         EXPECT_TRUE(live->isChecked());
         QCoreApplication::processEvents();
     }
+    gTestRunning = false;
+    gSerialLight = false;
+    gAoiSys.LightGroup = 0;
     window->SetOfflineStation(true);
     QString inStation;
     QTimer::singleShot(0, [&] {

@@ -82,19 +82,11 @@ bool SnapUnder(int pattern, LightTest::MeanColor &mean)
 } // namespace
 
 TFrmLightTest::TFrmLightTest(int applicationMode, QWidget *appModeBox, QWidget *parent)
-    : QDialog(parent), m_applicationMode(applicationMode)
+    : QDialog(parent), m_applicationMode(applicationMode),
+      m_ui(LightGroupControls::Build(this, Text("S2170")))
 {
     setObjectName("FrmLightTest");
     setWindowTitle(QString::fromUtf8("光源亮度检测及调整窗口"));
-    std::vector<LightGaugePanel::Gauge> gauges;
-    for (int g = 1; g <= 4; ++g)
-        gauges.push_back({QStringLiteral("CurValueShow%1").arg(g), QStringLiteral("StdLine%1").arg(g),
-                          QStringLiteral("StdValue%1").arg(g), QStringLiteral("red")});
-    m_gauges = new LightGaugePanel(gauges, this);
-    m_gauges->setObjectName("PanGauge");
-
-    auto *groups = new QGridLayout;
-    groups->setHorizontalSpacing(4);
     const struct
     {
         const char *name;
@@ -105,8 +97,6 @@ TFrmLightTest::TFrmLightTest(int applicationMode, QWidget *appModeBox, QWidget *
                    {"White", LightTest::kColorWhite}};
     for (int i = 0; i < 4; ++i) {
         const int group = i + 1;
-        m_open[i] = new QCheckBox(QString::number(group), this);
-        m_open[i]->setObjectName(QStringLiteral("OpenLight%1").arg(group));
         m_measure[i] = new QPushButton(QString::fromUtf8("检测%1").arg(group), this);
         m_measure[i]->setObjectName(QStringLiteral("BtnLight%1").arg(group));
         // The colour of a group is chosen from its popup menu.
@@ -122,73 +112,22 @@ TFrmLightTest::TFrmLightTest(int applicationMode, QWidget *appModeBox, QWidget *
                 [this, i, menu](const QPoint &at) { menu->popup(m_measure[i]->mapToGlobal(at)); });
         connect(m_measure[i], &QPushButton::clicked, this,
                 [this, group] { MeasureGroup(group, LightTest::CardGroupBit(group)); });
-        m_values[i] = new QLabel(QStringLiteral("0.00"), this);
-        m_values[i]->setObjectName(QStringLiteral("CurValue%1").arg(group));
-        m_inc[i] = new QPushButton(QStringLiteral("+"), this);
-        m_inc[i]->setObjectName(QStringLiteral("IncValue%1").arg(group));
-        m_dec[i] = new QPushButton(QStringLiteral("-"), this);
-        m_dec[i]->setObjectName(QStringLiteral("DecValue%1").arg(group));
-        m_inc[i]->setFixedWidth(34);
-        m_dec[i]->setFixedWidth(34);
-        connect(m_inc[i], &QPushButton::clicked, this, [this, group] { StepButtonClick(group, true); });
-        connect(m_dec[i], &QPushButton::clicked, this, [this, group] { StepButtonClick(group, false); });
-        groups->addWidget(m_open[i], 0, i);
-        groups->addWidget(m_measure[i], 1, i);
-        groups->addWidget(m_values[i], 2, i);
-        auto *steps = new QHBoxLayout;
-        steps->addWidget(m_inc[i]);
-        steps->addWidget(m_dec[i]);
-        groups->addLayout(steps, 3, i);
+        m_ui.groups->addWidget(m_measure[i], 1, i);
+        connect(m_ui.inc[i], &QPushButton::clicked, this, [this, group] { StepButtonClick(group, true); });
+        connect(m_ui.dec[i], &QPushButton::clicked, this, [this, group] { StepButtonClick(group, false); });
     }
-    const auto label = [this](const char *name) {
-        auto *l = new QLabel(QStringLiteral("0.00"), this);
-        l->setObjectName(name);
-        return l;
-    };
-    m_red = label("RedValue");
-    m_green = label("GreenValue");
-    m_blue = label("BlueValue");
-    m_date = new QLabel(this);
-    m_date->setObjectName("Lbl_Time");
-    const auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        return b;
-    };
-    m_modeButton = button("BtnMode", Text("S2170"));
-    QPushButton *increase = button("BtnIncrease", QString::fromUtf8("连续增大亮度"));
-    QPushButton *decrease = button("BtnDecrease", QString::fromUtf8("连续减小亮度"));
-    QPushButton *automatic = button("BtnAutomatic", QString::fromUtf8("自动调整亮度"));
-    QPushButton *capture = button("BtnCapture", QString::fromUtf8("连续拍摄"));
-    m_stop = button("StopBtn", QString::fromUtf8("停止"));
-    m_stop->setEnabled(false);
     m_appModePanel = new QWidget(this);
     m_appModePanel->setObjectName("PanAppModel");
     new QVBoxLayout(m_appModePanel);
+    m_ui.left->insertWidget(0, m_appModePanel);
 
-    auto *side = new QVBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_red, m_green, m_blue, m_modeButton, increase,
-                                                       decrease, automatic, capture, m_stop, m_date})
-        side->addWidget(w);
-    side->addStretch();
-    auto *left = new QVBoxLayout;
-    left->addWidget(m_appModePanel);
-    left->addWidget(m_gauges);
-    left->addLayout(groups);
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addLayout(side);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    m_timer = new QTimer(this);
-    m_timer->setObjectName("Timer1");
-    connect(m_timer, &QTimer::timeout, this, &TFrmLightTest::Timer1Timer);
-    connect(m_modeButton, &QPushButton::clicked, this, &TFrmLightTest::BtnModeClick);
-    connect(increase, &QPushButton::clicked, this, [this] { StartTimerMode(kIncrease); });
-    connect(decrease, &QPushButton::clicked, this, [this] { StartTimerMode(kDecrease); });
-    connect(automatic, &QPushButton::clicked, this, [this] { StartTimerMode(kAutomatic); });
-    connect(capture, &QPushButton::clicked, this, [this] { StartTimerMode(kCapture); });
-    connect(m_stop, &QPushButton::clicked, this, &TFrmLightTest::StopBtnClick);
+    connect(m_ui.timer, &QTimer::timeout, this, &TFrmLightTest::Timer1Timer);
+    connect(m_ui.mode, &QPushButton::clicked, this, &TFrmLightTest::BtnModeClick);
+    connect(m_ui.increase, &QPushButton::clicked, this, [this] { StartTimerMode(kIncrease); });
+    connect(m_ui.decrease, &QPushButton::clicked, this, [this] { StartTimerMode(kDecrease); });
+    connect(m_ui.automatic, &QPushButton::clicked, this, [this] { StartTimerMode(kAutomatic); });
+    connect(m_ui.capture, &QPushButton::clicked, this, [this] { StartTimerMode(kCapture); });
+    connect(m_ui.stop, &QPushButton::clicked, this, &TFrmLightTest::StopBtnClick);
 
     // The overview's application-mode box shows in the window, with the side's mode checked.
     if (appModeBox) {
@@ -231,11 +170,11 @@ void TFrmLightTest::ResetGroups()
         m_groups[i].on = true;
         m_groups[i].standard = fixed[i].standard;
         m_groups[i].colour = fixed[i].colour;
-        m_open[i]->setChecked(true);
+        m_ui.open[i]->setChecked(true);
         // Outside the ring mode every group stays lit.
-        m_open[i]->setEnabled(m_applicationMode == kRingMode);
-        m_gauges->SetStandard(i, fixed[i].standard);
-        m_gauges->SetColour(i, GaugeColour(fixed[i].colour));
+        m_ui.open[i]->setEnabled(m_applicationMode == kRingMode);
+        m_ui.gauges->SetStandard(i, fixed[i].standard);
+        m_ui.gauges->SetColour(i, GaugeColour(fixed[i].colour));
     }
 }
 
@@ -244,14 +183,14 @@ void TFrmLightTest::SetGroupColour(int group, int colour)
     if (group < 1 || group > 4)
         return;
     m_groups[group - 1].colour = colour;
-    m_gauges->SetColour(group - 1, GaugeColour(colour));
+    m_ui.gauges->SetColour(group - 1, GaugeColour(colour));
 }
 
 void TFrmLightTest::SetStepButtons(bool enabled)
 {
     for (int i = 0; i < 4; ++i) {
-        m_inc[i]->setEnabled(enabled);
-        m_dec[i]->setEnabled(enabled);
+        m_ui.inc[i]->setEnabled(enabled);
+        m_ui.dec[i]->setEnabled(enabled);
     }
 }
 
@@ -270,8 +209,8 @@ double TFrmLightTest::MeasureGroup(int group, int code)
     SnapUnder(code & 15, mean);
     Group &g = m_groups[group - 1];
     g.measured = LightTest::CardGroupBrightness(mean, g.colour);
-    m_values[group - 1]->setText(LightTest::FormatValue(g.measured, 2));
-    m_gauges->SetValue(group - 1, g.measured);
+    m_ui.values[group - 1]->setText(LightTest::FormatValue(g.measured, 2));
+    m_ui.gauges->SetValue(group - 1, g.measured);
     m_measure[group - 1]->setEnabled(true);
     MeasureAll();
     return g.measured;
@@ -281,20 +220,20 @@ LightTest::MeanColor TFrmLightTest::MeasureAll()
 {
     int pattern = 0;
     for (int i = 0; i < 4; ++i)
-        if (m_open[i]->isChecked())
+        if (m_ui.open[i]->isChecked())
             pattern |= LightTest::CardGroupBit(i + 1);
     LightTest::MeanColor mean;
     SnapUnder(pattern, mean);
-    m_red->setText(LightTest::FormatValue(mean.red, 2));
-    m_green->setText(LightTest::FormatValue(mean.green, 2));
-    m_blue->setText(LightTest::FormatValue(mean.blue, 2));
+    m_ui.red->setText(LightTest::FormatValue(mean.red, 2));
+    m_ui.green->setText(LightTest::FormatValue(mean.green, 2));
+    m_ui.blue->setText(LightTest::FormatValue(mean.blue, 2));
     return mean;
 }
 
 void TFrmLightTest::FormShow()
 {
     ApplyLanguageFont(this, gLanguage.load());
-    m_date->setText(LightTest::AdjustDateLabel(LightTest::StoredAdjustDate(), LightTest::AdjustNow()));
+    m_ui.date->setText(LightTest::AdjustDateLabel(LightTest::StoredAdjustDate(), LightTest::AdjustNow()));
     for (int g = 1; g <= 4; ++g)
         MeasureGroup(g, LightTest::CardGroupBit(g));
 }
@@ -307,13 +246,13 @@ void TFrmLightTest::BtnModeClick()
         m_adjustMode = true;
     else
         return;
-    m_modeButton->setText(Text(m_adjustMode ? "S2171" : "S2170"));
+    m_ui.mode->setText(Text(m_adjustMode ? "S2171" : "S2170"));
     SetStepButtons(m_adjustMode);
 }
 
 void TFrmLightTest::StepButtonClick(int group, bool up)
 {
-    if (!m_adjustMode || m_timer->isActive())
+    if (!m_adjustMode || m_ui.timer->isActive())
         return;
     MeasureGroup(group, LightTest::CardStepCode(group, up));
 }
@@ -323,14 +262,14 @@ void TFrmLightTest::StartTimerMode(int mode)
     if (mode != kCapture && !m_adjustMode)
         return;
     m_mode = mode;
-    m_stop->setEnabled(true);
-    m_timer->setInterval(mode == kCapture ? kCaptureMs : kRoundMs);
-    m_timer->start();
+    m_ui.stop->setEnabled(true);
+    m_ui.timer->setInterval(mode == kCapture ? kCaptureMs : kRoundMs);
+    m_ui.timer->start();
 }
 
 void TFrmLightTest::Timer1Timer()
 {
-    m_timer->stop();
+    m_ui.timer->stop();
     switch (m_mode) {
     case kIncrease:
     case kDecrease:
@@ -347,7 +286,7 @@ void TFrmLightTest::Timer1Timer()
         const LightTest::GroupStep step = LightTest::CardAutoStep(measured, standards);
         if (step.group == 0) {
             m_mode = kCapture;
-            m_stop->setEnabled(false);
+            m_ui.stop->setEnabled(false);
             gPublicFunc.ShowDialog(Text("S2172"), kDialogHint);
             return;
         }
@@ -364,16 +303,16 @@ void TFrmLightTest::Timer1Timer()
             MeasureGroup(g, LightTest::CardGroupBit(g));
         break;
     }
-    if (m_stop->isEnabled())
-        m_timer->start();
+    if (m_ui.stop->isEnabled())
+        m_ui.timer->start();
 }
 
 void TFrmLightTest::StopBtnClick()
 {
-    const bool adjusting = m_mode == kAutomatic && m_stop->isEnabled();
-    m_timer->stop();
+    const bool adjusting = m_mode == kAutomatic && m_ui.stop->isEnabled();
+    m_ui.timer->stop();
     m_mode = kCapture;
-    m_stop->setEnabled(false);
+    m_ui.stop->setEnabled(false);
     if (adjusting)
         gPublicFunc.ShowDialog(Text("S2297"), kDialogError);
 }
@@ -383,7 +322,7 @@ void TFrmLightTest::FormClose()
     if (m_closed)
         return;
     m_closed = true;
-    m_timer->stop();
+    m_ui.timer->stop();
     ReturnAppModeBox();
     if (gCamera)
         gCamera->SetExposureMode(LightTest::ProgramApplicationMode());

@@ -6,12 +6,12 @@
 // in the window while it is open. Only an administrator enters adjust mode.
 
 #include "machine/LightTestRules.h"
+#include "machine/WidgetLightGauges.h"
 
 #include <QDialog>
 
 #include <array>
 
-class LightGaugePanel;
 class QBoxLayout;
 class QCheckBox;
 class QLabel;
@@ -46,7 +46,7 @@ public:
     bool AdjustMode() const { return m_adjustMode; }
     bool Changed() const { return m_changed; }
     int Mode() const { return m_mode; }
-    QTimer *Timer() const { return m_timer; }
+    QTimer *Timer() const { return m_ui.timer; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -71,16 +71,9 @@ private:
     int m_mode = kCapture;
     bool m_closed = false;
 
-    std::array<QCheckBox *, 4> m_open{};
+    LightGroupControls m_ui;
     std::array<QPushButton *, 4> m_measure{};
-    std::array<QLabel *, 4> m_values{};
-    std::array<QPushButton *, 4> m_inc{};
-    std::array<QPushButton *, 4> m_dec{};
-    LightGaugePanel *m_gauges;
-    QLabel *m_red, *m_green, *m_blue, *m_date;
-    QPushButton *m_modeButton, *m_stop;
     QWidget *m_appModePanel;
-    QTimer *m_timer;
     // Where the overview's box came from.
     QWidget *m_appModeBox = nullptr;
     QWidget *m_boxParent = nullptr;

@@ -64,97 +64,34 @@ bool Snap(int mask, LightTest::MeanColor &mean)
 
 } // namespace
 
-TFrmLightTestNew::TFrmLightTestNew(QWidget *parent) : QDialog(parent)
+TFrmLightTestNew::TFrmLightTestNew(QWidget *parent)
+    : QDialog(parent), m_ui(LightGroupControls::Build(this, Text("S2170")))
 {
     setObjectName("FrmLightTestNew");
     setWindowTitle(QString::fromUtf8("光源亮度检测及调整窗口"));
-    std::vector<LightGaugePanel::Gauge> gauges;
-    for (int g = 1; g <= 4; ++g)
-        gauges.push_back({QStringLiteral("CurValueShow%1").arg(g), QStringLiteral("StdLine%1").arg(g),
-                          QStringLiteral("StdValue%1").arg(g), QStringLiteral("red")});
-    m_gauges = new LightGaugePanel(gauges, this);
-    m_gauges->setObjectName("PanGauge");
-
-    auto *groups = new QGridLayout;
-    groups->setHorizontalSpacing(4);
     for (int i = 0; i < 4; ++i) {
         const int group = i + 1;
-        m_open[i] = new QCheckBox(QString::number(group), this);
-        m_open[i]->setObjectName(QStringLiteral("OpenLight%1").arg(group));
-        m_values[i] = new QLabel(QStringLiteral("0.00"), this);
-        m_values[i]->setObjectName(QStringLiteral("CurValue%1").arg(group));
-        m_inc[i] = new QPushButton(QStringLiteral("+"), this);
-        m_inc[i]->setObjectName(QStringLiteral("IncValue%1").arg(group));
-        m_inc[i]->setToolTip(QStringLiteral("Y"));
-        m_inc[i]->setProperty("tag", group);
-        m_dec[i] = new QPushButton(QStringLiteral("-"), this);
-        m_dec[i]->setObjectName(QStringLiteral("DecValue%1").arg(group));
-        m_dec[i]->setToolTip(QStringLiteral("N"));
-        m_dec[i]->setProperty("tag", group);
-        m_inc[i]->setFixedWidth(34);
-        m_dec[i]->setFixedWidth(34);
-        connect(m_inc[i], &QPushButton::clicked, this, [this, group] { StepButtonClick(group, true); });
-        connect(m_dec[i], &QPushButton::clicked, this, [this, group] { StepButtonClick(group, false); });
-        groups->addWidget(m_open[i], 0, i);
-        groups->addWidget(m_values[i], 1, i);
-        auto *steps = new QHBoxLayout;
-        steps->addWidget(m_inc[i]);
-        steps->addWidget(m_dec[i]);
-        groups->addLayout(steps, 2, i);
+        connect(m_ui.inc[i], &QPushButton::clicked, this, [this, group] { StepButtonClick(group, true); });
+        connect(m_ui.dec[i], &QPushButton::clicked, this, [this, group] { StepButtonClick(group, false); });
     }
-
-    const auto label = [this](const char *name) {
-        auto *l = new QLabel(QStringLiteral("0.00"), this);
-        l->setObjectName(name);
-        return l;
-    };
-    m_red = label("RedValue");
-    m_green = label("GreenValue");
-    m_blue = label("BlueValue");
-    m_date = new QLabel(this);
-    m_date->setObjectName("Lbl_Time");
-    m_hint = new QLabel(this);
-    m_hint->setObjectName("LblHint");
     m_express = new QCheckBox(QString::fromUtf8("快速调节"), this);
     m_express->setObjectName("CkbExpress");
-    const auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        return b;
-    };
-    m_modeButton = button("BtnMode", Text("S2170"));
-    QPushButton *increase = button("BtnIncrease", QString::fromUtf8("连续增大亮度"));
-    QPushButton *decrease = button("BtnDecrease", QString::fromUtf8("连续减小亮度"));
-    QPushButton *automatic = button("BtnAutomatic", QString::fromUtf8("自动调整亮度"));
-    QPushButton *capture = button("BtnCapture", QString::fromUtf8("连续拍摄"));
-    m_stop = button("StopBtn", QString::fromUtf8("停止"));
-    m_confirm = button("BtnConfirm", QString::fromUtf8("确定"));
-    m_stop->setEnabled(false);
+    m_ui.side->insertWidget(m_ui.side->indexOf(m_ui.mode), m_express);
+    m_confirm = new QPushButton(QString::fromUtf8("确定"), this);
+    m_confirm->setObjectName("BtnConfirm");
+    m_ui.AddToSide(m_confirm);
+    m_hint = new QLabel(this);
+    m_hint->setObjectName("LblHint");
+    m_ui.AddToSide(m_hint);
 
-    auto *side = new QVBoxLayout;
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{m_red, m_green, m_blue, m_express, m_modeButton, increase, decrease,
-                                          automatic, capture, m_stop, m_confirm, m_hint, m_date})
-        side->addWidget(w);
-    side->addStretch();
-    auto *left = new QVBoxLayout;
-    left->addWidget(m_gauges);
-    left->addLayout(groups);
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addLayout(side);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    m_timer = new QTimer(this);
-    m_timer->setObjectName("Timer1");
-    m_timer->setInterval(kTimerMs);
-    connect(m_timer, &QTimer::timeout, this, &TFrmLightTestNew::Timer1Timer);
-    connect(m_modeButton, &QPushButton::clicked, this, &TFrmLightTestNew::BtnModeClick);
-    connect(increase, &QPushButton::clicked, this, [this] { StartTimerMode(kIncrease); });
-    connect(decrease, &QPushButton::clicked, this, [this] { StartTimerMode(kDecrease); });
-    connect(automatic, &QPushButton::clicked, this, [this] { StartTimerMode(kAutomatic); });
-    connect(capture, &QPushButton::clicked, this, [this] { StartTimerMode(kCapture); });
-    connect(m_stop, &QPushButton::clicked, this, &TFrmLightTestNew::StopBtnClick);
+    m_ui.timer->setInterval(kTimerMs);
+    connect(m_ui.timer, &QTimer::timeout, this, &TFrmLightTestNew::Timer1Timer);
+    connect(m_ui.mode, &QPushButton::clicked, this, &TFrmLightTestNew::BtnModeClick);
+    connect(m_ui.increase, &QPushButton::clicked, this, [this] { StartTimerMode(kIncrease); });
+    connect(m_ui.decrease, &QPushButton::clicked, this, [this] { StartTimerMode(kDecrease); });
+    connect(m_ui.automatic, &QPushButton::clicked, this, [this] { StartTimerMode(kAutomatic); });
+    connect(m_ui.capture, &QPushButton::clicked, this, [this] { StartTimerMode(kCapture); });
+    connect(m_ui.stop, &QPushButton::clicked, this, &TFrmLightTestNew::StopBtnClick);
     connect(m_confirm, &QPushButton::clicked, this, &TFrmLightTestNew::BtnConfirmClick);
     SetStepButtons(false);
 }
@@ -173,17 +110,17 @@ void TFrmLightTestNew::ReadGroups()
         g.standard = levels[i];
         g.colour = colours[i];
         g.measured = 0;
-        m_open[i]->setChecked(g.on);
-        m_gauges->SetStandard(i, g.standard);
-        m_gauges->SetColour(i, GaugeColour(g.colour));
+        m_ui.open[i]->setChecked(g.on);
+        m_ui.gauges->SetStandard(i, g.standard);
+        m_ui.gauges->SetColour(i, GaugeColour(g.colour));
     }
 }
 
 void TFrmLightTestNew::SetStepButtons(bool enabled)
 {
     for (int i = 0; i < 4; ++i) {
-        m_inc[i]->setEnabled(enabled);
-        m_dec[i]->setEnabled(enabled);
+        m_ui.inc[i]->setEnabled(enabled);
+        m_ui.dec[i]->setEnabled(enabled);
     }
 }
 
@@ -195,8 +132,8 @@ double TFrmLightTestNew::MeasureGroup(int group)
     Snap(LightTest::SerialGroupBit(group), mean);
     Group &g = m_groups[group - 1];
     g.measured = LightTest::SerialGroupBrightness(mean, g.colour);
-    m_values[group - 1]->setText(LightTest::FormatValue(g.measured, 2));
-    m_gauges->SetValue(group - 1, g.measured);
+    m_ui.values[group - 1]->setText(LightTest::FormatValue(g.measured, 2));
+    m_ui.gauges->SetValue(group - 1, g.measured);
     return g.measured;
 }
 
@@ -204,29 +141,29 @@ LightTest::MeanColor TFrmLightTestNew::MeasureAll()
 {
     int mask = 0;
     for (int i = 0; i < 4; ++i)
-        if (m_open[i]->isChecked())
+        if (m_ui.open[i]->isChecked())
             mask |= LightTest::SerialGroupBit(i + 1);
     LightTest::MeanColor mean;
     Snap(mask, mean);
     if (IFieldView *view = TheFieldView())
         view->ShowPicture(CameraMotion::GrabBitmap());
-    m_red->setText(LightTest::FormatValue(mean.red, 2));
-    m_green->setText(LightTest::FormatValue(mean.green, 2));
-    m_blue->setText(LightTest::FormatValue(mean.blue, 2));
+    m_ui.red->setText(LightTest::FormatValue(mean.red, 2));
+    m_ui.green->setText(LightTest::FormatValue(mean.green, 2));
+    m_ui.blue->setText(LightTest::FormatValue(mean.blue, 2));
     return mean;
 }
 
 void TFrmLightTestNew::FormShow()
 {
     ApplyLanguageFont(this, gLanguage.load());
-    m_timer->stop();
+    m_ui.timer->stop();
     m_mode = kCapture;
-    m_stop->setEnabled(false);
+    m_ui.stop->setEnabled(false);
     m_adjustMode = false;
-    m_modeButton->setText(Text("S2170"));
+    m_ui.mode->setText(Text("S2170"));
     SetStepButtons(false);
     ReadGroups();
-    m_date->setText(LightTest::AdjustDateLabel(LightTest::StoredAdjustDate(), LightTest::AdjustNow()));
+    m_ui.date->setText(LightTest::AdjustDateLabel(LightTest::StoredAdjustDate(), LightTest::AdjustNow()));
     for (int g = 1; g <= 4; ++g)
         MeasureGroup(g);
     m_changed = false;
@@ -248,7 +185,7 @@ void TFrmLightTestNew::BtnModeClick()
         }
         m_adjustMode = true;
     }
-    m_modeButton->setText(Text(m_adjustMode ? "S2171" : "S2170"));
+    m_ui.mode->setText(Text(m_adjustMode ? "S2171" : "S2170"));
     SetStepButtons(m_adjustMode);
 }
 
@@ -260,7 +197,7 @@ void TFrmLightTestNew::Step(int group, bool up, int count)
 
 void TFrmLightTestNew::StepButtonClick(int group, bool up)
 {
-    if (m_timer->isActive() || m_stepping || !m_adjustMode || group < 1 || group > 4)
+    if (m_ui.timer->isActive() || m_stepping || !m_adjustMode || group < 1 || group > 4)
         return;
     m_stepping = true;
     SetStepButtons(false);
@@ -282,13 +219,13 @@ void TFrmLightTestNew::StartTimerMode(int mode)
     m_mode = mode;
     m_done = {};
     m_hint->clear();
-    m_stop->setEnabled(true);
-    m_timer->start();
+    m_ui.stop->setEnabled(true);
+    m_ui.timer->start();
 }
 
 void TFrmLightTestNew::Timer1Timer()
 {
-    m_timer->stop();
+    m_ui.timer->stop();
     switch (m_mode) {
     case kIncrease:
     case kDecrease:
@@ -328,15 +265,15 @@ void TFrmLightTestNew::Timer1Timer()
         MeasureAll();
         break;
     }
-    if (m_stop->isEnabled())
-        m_timer->start();
+    if (m_ui.stop->isEnabled())
+        m_ui.timer->start();
 }
 
 void TFrmLightTestNew::StopBtnClick()
 {
-    m_timer->stop();
+    m_ui.timer->stop();
     m_mode = kCapture;
-    m_stop->setEnabled(false);
+    m_ui.stop->setEnabled(false);
 }
 
 bool TFrmLightTestNew::Store()
@@ -358,7 +295,7 @@ void TFrmLightTestNew::FormClose()
     if (m_closed)
         return;
     m_closed = true;
-    m_timer->stop();
+    m_ui.timer->stop();
     if (m_changed) {
         Store();
         LightTest::StoreAdjustDate(LightTest::AdjustNow());

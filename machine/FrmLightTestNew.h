@@ -6,12 +6,12 @@
 // is stored in the controller ("TADJLIX") on confirming and the date of it when the window closes.
 
 #include "machine/LightTestRules.h"
+#include "machine/WidgetLightGauges.h"
 
 #include <QDialog>
 
 #include <array>
 
-class LightGaugePanel;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -45,7 +45,7 @@ public:
     bool AdjustMode() const { return m_adjustMode; }
     bool Changed() const { return m_changed; }
     int Mode() const { return m_mode; }
-    QTimer *Timer() const { return m_timer; }
+    QTimer *Timer() const { return m_ui.timer; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -72,13 +72,8 @@ private:
     int m_mode = kCapture;
     bool m_closed = false;
 
-    std::array<QCheckBox *, 4> m_open{};
-    std::array<QLabel *, 4> m_values{};
-    std::array<QPushButton *, 4> m_inc{};
-    std::array<QPushButton *, 4> m_dec{};
-    LightGaugePanel *m_gauges;
-    QLabel *m_red, *m_green, *m_blue, *m_date, *m_hint;
+    LightGroupControls m_ui;
+    QLabel *m_hint;
     QCheckBox *m_express;
-    QPushButton *m_modeButton, *m_stop, *m_confirm;
-    QTimer *m_timer;
+    QPushButton *m_confirm;
 };

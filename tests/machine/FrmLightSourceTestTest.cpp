@@ -19,6 +19,7 @@
 #include "machine/devices/SimCamera.h"
 #include "machine/devices/SimMotion.h"
 #include "platform/devices/SimWorld.h"
+#include "tests/machine/LightTestFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
 
@@ -41,67 +42,19 @@
 
 namespace {
 
-// A manual clock whose sleeps also give the frame thread a moment of real time.
-class YieldingClock : public ManualClock
-{
-public:
-    using ManualClock::ManualClock;
-    void SleepMs(int ms) override
-    {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        Advance(ms);
-    }
-};
-
-class FrmLightSourceTestTest : public ::testing::Test
+class FrmLightSourceTestTest : public LightTestMachine
 {
 protected:
     void SetUp() override
     {
-        m_savedAppPath = gAppPath;
-        gAppPath = dir.path();
-        CreateDefaultSysConfigure();
-        ASSERT_TRUE(LoadStartupData());
-        gSimMachine = SimMachineSettings();
-        gSimMachine.instantMoves = true;
-        gSimMachine.cameraWidth = 120;
-        gSimMachine.cameraHeight = 90;
-        gSimMachine.boardOffsetX = 0;
-        gSimMachine.boardOffsetY = 0;
-        gCameraWidth = 120;
-        gCameraHeight = 90;
-        gSerialLight = false;
-        TheSimWorld().Reset();
-        // A plain grey plate under the camera: the drawn brightness is 120 on every channel.
-        BoardPicture plate;
-        plate.image = cv::Mat(400, 400, CV_8UC3, cv::Scalar(120, 120, 120));
-        plate.pixelsPerMm = 2;
-        plate.originX = -100;
-        plate.originY = -100;
-        TheSimWorld().SetBoardPicture(plate);
-        card = std::make_unique<tSimMotion>();
-        card->SetupAxes(0, 1, 2);
-        gMotion = card.get();
-        camera = std::make_unique<tSimCamera>();
-        ASSERT_TRUE(camera->Open(false));
-        gCamera = camera.get();
+        LightTestMachine::SetUp();
         gAoiSys = TAoiSys();
         gAoiSys.LightGroup = 2;
-        gUserType = QStringLiteral("administrator");
     }
     void TearDown() override
     {
-        gMotion = nullptr;
-        gCamera = nullptr;
-        camera.reset();
-        card.reset();
-        TheSimWorld().Reset();
-        TheSimWorld().WaitFramesIdle();
-        gSimMachine = SimMachineSettings();
         gAoiSys = TAoiSys();
-        gUserType = QString();
-        FreeTableObjects();
-        gAppPath = m_savedAppPath;
+        LightTestMachine::TearDown();
     }
 
     static double Shown(TFrmLightSourceTest &form, int channel)
@@ -109,13 +62,8 @@ protected:
         return form.findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(channel + 1))->text().toDouble();
     }
 
-    TempFolder dir;
-    QString m_savedAppPath;
     YieldingClock clock{100000};
     ScopedClock scopedClock{clock};
-    ScriptedDialogs dialogs;
-    std::unique_ptr<tSimMotion> card;
-    std::unique_ptr<tSimCamera> camera;
 };
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "machine/devices/SimMotion.h"
 #include "platform/devices/SimLightController.h"
 #include "platform/devices/SimWorld.h"
+#include "tests/machine/LightTestFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
 
@@ -68,68 +69,30 @@ constexpr std::array<int, 4> kColours{LightTest::kColorRed, LightTest::kColorGre
                                       LightTest::kColorWhite};
 constexpr int kOpenLayers = 8 | 4 | 1;
 
-class FrmLightTestNewTest : public ::testing::Test
+class FrmLightTestNewTest : public LightTestMachine
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(light.IsOpen());
         clock.light = &light;
-        m_savedAppPath = gAppPath;
-        gAppPath = dir.path();
-        CreateDefaultSysConfigure();
-        ASSERT_TRUE(LoadStartupData());
+        LightTestMachine::SetUp();
         gdsSysConfigure->First();
         gdsSysConfigure->Edit();
         ASSERT_TRUE(gdsSysConfigure->SetResolutionAndLights(0, 2, kOpenLayers, kColours, kStandards));
         ASSERT_TRUE(gdsSysConfigure->Post());
         gLightChannelMask = kOpenLayers;
-
         ASSERT_TRUE(scm.OpenPort(TScm::kLightPort, light.DevicePath()));
         ASSERT_TRUE(scm.SetupPort(TScm::kLightPort, QStringLiteral("baud=9600 parity=n data=8 stop=1")));
         gScm = &scm;
         gSerialLight = true;
-
-        gSimMachine = SimMachineSettings();
-        gSimMachine.instantMoves = true;
-        gSimMachine.cameraWidth = 80;
-        gSimMachine.cameraHeight = 60;
-        gSimMachine.boardOffsetX = 0;
-        gSimMachine.boardOffsetY = 0;
-        gCameraWidth = 80;
-        gCameraHeight = 60;
-        TheSimWorld().Reset();
-        BoardPicture plate;
-        plate.image = cv::Mat(400, 400, CV_8UC3, cv::Scalar(120, 120, 120));
-        plate.pixelsPerMm = 2;
-        plate.originX = -100;
-        plate.originY = -100;
-        TheSimWorld().SetBoardPicture(plate);
         TheSimWorld().Lights().FollowController(&light, kColours);
-        card = std::make_unique<tSimMotion>();
-        card->SetupAxes(0, 1, 2);
-        gMotion = card.get();
-        camera = std::make_unique<tSimCamera>();
-        ASSERT_TRUE(camera->Open(false));
-        camera->SetStrobeCallbacks([] { gMotion->LightsOn(); }, [] { gMotion->LightsOff(); });
-        gCamera = camera.get();
-        gUserType = LoginRules::kAdministrator;
     }
     void TearDown() override
     {
-        gMotion = nullptr;
-        gCamera = nullptr;
-        camera.reset();
-        card.reset();
         gScm = nullptr;
-        gSerialLight = false;
         gLightChannelMask = 0;
-        TheSimWorld().Reset();
-        TheSimWorld().WaitFramesIdle();
-        gSimMachine = SimMachineSettings();
-        gUserType = QString();
-        FreeTableObjects();
-        gAppPath = m_savedAppPath;
+        LightTestMachine::TearDown();
         clock.light = nullptr;
     }
 
@@ -153,15 +116,10 @@ protected:
         return form.findChild<QLabel *>(QStringLiteral("CurValue%1").arg(group))->text().toDouble();
     }
 
-    TempFolder dir;
-    QString m_savedAppPath;
     SyncedClock clock{100000};
     ScopedClock scopedClock{clock};
     SimLightController light{ClockMs};
     TScm scm;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<tSimMotion> card;
-    std::unique_ptr<tSimCamera> camera;
 };
 
 } // namespace

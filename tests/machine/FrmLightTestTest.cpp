@@ -18,6 +18,7 @@
 #include "machine/devices/SimCamera.h"
 #include "machine/devices/SimMotion.h"
 #include "platform/devices/SimWorld.h"
+#include "tests/machine/LightTestFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
 
@@ -37,68 +38,17 @@
 
 namespace {
 
-class YieldingClock : public ManualClock
-{
-public:
-    using ManualClock::ManualClock;
-    void SleepMs(int ms) override
-    {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        Advance(ms);
-    }
-};
-
 // The lamp groups of the machine: red, green, blue and white.
 constexpr std::array<int, 4> kLamps{LightTest::kColorRed, LightTest::kColorGreen, LightTest::kColorBlue,
                                     LightTest::kColorWhite};
 
-class FrmLightTestTest : public ::testing::Test
+class FrmLightTestTest : public LightTestMachine
 {
 protected:
     void SetUp() override
     {
-        m_savedAppPath = gAppPath;
-        gAppPath = dir.path();
-        CreateDefaultSysConfigure();
-        ASSERT_TRUE(LoadStartupData());
-        gSimMachine = SimMachineSettings();
-        gSimMachine.instantMoves = true;
-        gSimMachine.cameraWidth = 80;
-        gSimMachine.cameraHeight = 60;
-        gSimMachine.boardOffsetX = 0;
-        gSimMachine.boardOffsetY = 0;
-        gCameraWidth = 80;
-        gCameraHeight = 60;
-        gSerialLight = false;
-        TheSimWorld().Reset();
-        BoardPicture plate;
-        plate.image = cv::Mat(400, 400, CV_8UC3, cv::Scalar(120, 120, 120));
-        plate.pixelsPerMm = 2;
-        plate.originX = -100;
-        plate.originY = -100;
-        TheSimWorld().SetBoardPicture(plate);
-        card = std::make_unique<tSimMotion>();
-        card->SetupAxes(0, 1, 2);
+        LightTestMachine::SetUp();
         card->SetLightMode(2);
-        gMotion = card.get();
-        camera = std::make_unique<tSimCamera>();
-        ASSERT_TRUE(camera->Open(false));
-        camera->SetStrobeCallbacks([] { gMotion->LightsOn(); }, [] { gMotion->LightsOff(); });
-        gCamera = camera.get();
-        gUserType = LoginRules::kAdministrator;
-    }
-    void TearDown() override
-    {
-        gMotion = nullptr;
-        gCamera = nullptr;
-        camera.reset();
-        card.reset();
-        TheSimWorld().Reset();
-        TheSimWorld().WaitFramesIdle();
-        gSimMachine = SimMachineSettings();
-        gUserType = QString();
-        FreeTableObjects();
-        gAppPath = m_savedAppPath;
     }
     static double Value(TFrmLightTest &form, int group)
     {
@@ -109,13 +59,8 @@ protected:
         return form.findChild<QLabel *>(QStringLiteral("StdValue%1").arg(group))->text();
     }
 
-    TempFolder dir;
-    QString m_savedAppPath;
     YieldingClock clock{100000};
     ScopedClock scopedClock{clock};
-    ScriptedDialogs dialogs;
-    std::unique_ptr<tSimMotion> card;
-    std::unique_ptr<tSimCamera> camera;
 };
 
 } // namespace

@@ -48,6 +48,7 @@
 #include "foundation/store/dsProgMain.h"
 #include "foundation/store/dsProgSide.h"
 #include "machine/Avt.h"
+#include "machine/FrmCameraHeight.h"
 #include "machine/FrmLightSourceTest.h"
 #include "machine/FrmLightTest.h"
 #include "machine/FrmLightTestNew.h"
@@ -1028,7 +1029,6 @@ void TFrmMain::ConnectActions()
                                      ActEditBackParaSet,
                                      ActEditNormalPicLib,
                                      ActSetSystem,
-                                     ActSetCameraHeight,
                                      ActOtherPlusColor,
                                      NLoadOlpPic,
                                      NOlpDebug};
@@ -1072,6 +1072,7 @@ void TFrmMain::ConnectActions()
         Placeholder(ActSetCameraDemarcate);
     });
     connect(ActSetLightSourceTest, &QAction::triggered, this, [this] { ActSetLightSourceTestExecute(); });
+    connect(ActSetCameraHeight, &QAction::triggered, this, [this] { ActSetCameraHeightExecute(); });
     m_placeholderActions << ActEditProgFlag->objectName() << ActSetCameraDemarcate->objectName();
 }
 
@@ -1493,31 +1494,44 @@ void TFrmMain::ActOtherPickPicExecute()
         Grab();
 }
 
+void TFrmMain::ExecMachineWindow(QDialog &form)
+{
+    gPublicFunc.DisableFovTools();
+    // The live picture would grab between the window's own pictures.
+    const bool live = ActOtherShowPicRealTime->isChecked();
+    ActOtherShowPicRealTime->setChecked(false);
+    ActOtherShowPicRealTimeExecute();
+    form.exec();
+    ActOtherShowPicRealTime->setChecked(live);
+    ActOtherShowPicRealTimeExecute();
+    gPublicFunc.EnableFovTools();
+}
+
 void TFrmMain::ActSetLightSourceTestExecute()
 {
     if (gTestRunning.load() || m_offlineStation)
         return;
     const LightTest::Window window =
         LightTest::ChooseWindow(gSerialLight, gAoiSys.LightGroup, LightTest::ProgramApplicationMode());
-    gPublicFunc.DisableFovTools();
-    // The live picture would grab between the window's own pictures.
-    const bool live = ActOtherShowPicRealTime->isChecked();
-    ActOtherShowPicRealTime->setChecked(false);
-    ActOtherShowPicRealTimeExecute();
     if (window == LightTest::Window::SerialGroups) {
         TFrmLightTestNew form(this);
-        form.exec();
+        ExecMachineWindow(form);
     } else if (window == LightTest::Window::CardGroups) {
         TFrmLightTest form(LightTest::ProgramApplicationMode(), gFrmMiniature ? gFrmMiniature->PanAppModel : nullptr,
                            this);
-        form.exec();
+        ExecMachineWindow(form);
     } else {
         TFrmLightSourceTest form(this);
-        form.exec();
+        ExecMachineWindow(form);
     }
-    ActOtherShowPicRealTime->setChecked(live);
-    ActOtherShowPicRealTimeExecute();
-    gPublicFunc.EnableFovTools();
+}
+
+void TFrmMain::ActSetCameraHeightExecute()
+{
+    if (gTestRunning.load() || m_offlineStation)
+        return;
+    TFrmCameraHeight form(this);
+    ExecMachineWindow(form);
 }
 
 void TFrmMain::ActOtherShowPicRealTimeExecute()

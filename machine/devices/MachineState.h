@@ -65,6 +65,8 @@ struct SimMachineSettings
     double cameraNoiseSigma = 0;
     double lightDriftPercent = 0;
     bool subPixelStage = false;
+    // Distance of the camera from its focus height, mm (0: in focus).
+    double cameraFocusOffsetMm = 0;
     // Board picture file (PNG or JPEG) in place of the generated board; empty: the generated board.
     QString boardPictureFile;
     double boardPixelsPerMm = 50;

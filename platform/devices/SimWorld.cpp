@@ -208,6 +208,8 @@ cv::Mat SimWorld::RenderFrame(uint64_t number, double fieldX, double fieldY,
         fieldY += rng.uniform(-0.5, 0.5) / optics.pixelsPerMm;
     }
     cv::Mat field = RenderField(fieldX, fieldY);
+    if (optics.focusOffsetMm != 0)
+        cv::GaussianBlur(field, field, cv::Size(), std::fabs(optics.focusOffsetMm) * kFocusBlurPerMm);
     ApplySensorEffects(field, optics, number, lightGain);
     return field;
 }

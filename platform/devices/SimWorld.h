@@ -34,6 +34,9 @@ struct SimCameraOptics
     double noiseSigma = 0;
     double lightDriftPercent = 0;
     bool subPixelStage = false;
+    // How far the camera is from its focus height, mm: the picture blurs with the distance
+    // (a Gaussian of kFocusBlurPerMm pixels per mm); 0 in focus.
+    double focusOffsetMm = 0;
     uint32_t noiseSeed = 970;
 };
 
@@ -41,6 +44,8 @@ struct SimCameraOptics
 // swing over kLightDriftFrames frames.
 inline constexpr int kLightDriftFrames = 60;
 double LightDriftGain(uint64_t number, double driftPercent);
+
+inline constexpr double kFocusBlurPerMm = 1.5;
 
 // Resolution the demonstration board is drawn at for the simulated camera.
 inline constexpr double kDemoBoardPixelsPerMm = 50;

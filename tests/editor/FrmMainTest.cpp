@@ -818,6 +818,35 @@ TEST_F(MainWindowActions, LightTestOpensTheWindowOfTheLightSetup)
     window->ActOtherShowPicRealTimeExecute();
 }
 
+// The camera height window opens modally, refused during a test and in station mode.
+TEST_F(MainWindowActions, CameraHeightOpensItsWindow)
+{
+    const struct
+    {
+        bool testRunning;
+        bool station;
+        const char *window;
+    } cases[] = {{true, false, ""}, {false, true, ""}, {false, false, "FrmCameraHeight"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        gTestRunning = c.testRunning;
+        window->SetOfflineStation(c.station);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown = modal->objectName();
+                modal->reject();
+            }
+        });
+        Action("ActSetCameraHeight")->trigger();
+        EXPECT_EQ(shown, QString::fromLatin1(c.window));
+        EXPECT_FALSE(window->PlaceholderActionNames().contains(QStringLiteral("ActSetCameraHeight")));
+        QCoreApplication::processEvents();
+    }
+    gTestRunning = false;
+    window->SetOfflineStation(false);
+}
+
 // Each work window docks into its page or the left panel, floats as a window of its own and
 // docks back into the same place.
 TEST_F(MainWindowActions, WorkWindowsDockAndFloat)

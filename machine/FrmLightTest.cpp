@@ -52,21 +52,6 @@ std::array<FixedGroup, 4> FixedGroups(int applicationMode)
              {LightTest::kColorBlue, 128}}};
 }
 
-QString GaugeColour(int colour)
-{
-    switch (colour) {
-    case LightTest::kColorGreen:
-    case LightTest::kColorGreenDark:
-        return QStringLiteral("green");
-    case LightTest::kColorBlue:
-        return QStringLiteral("blue");
-    case LightTest::kColorWhite:
-        return QStringLiteral("grey");
-    default:
-        return QStringLiteral("red");
-    }
-}
-
 bool SnapUnder(int pattern, LightTest::MeanColor &mean)
 {
     if (gMotion)
@@ -174,7 +159,7 @@ void TFrmLightTest::ResetGroups()
         // Outside the ring mode every group stays lit.
         m_ui.open[i]->setEnabled(m_applicationMode == kRingMode);
         m_ui.gauges->SetStandard(i, fixed[i].standard);
-        m_ui.gauges->SetColour(i, GaugeColour(fixed[i].colour));
+        m_ui.gauges->SetGroupColour(i, fixed[i].colour);
     }
 }
 
@@ -183,7 +168,7 @@ void TFrmLightTest::SetGroupColour(int group, int colour)
     if (group < 1 || group > 4)
         return;
     m_groups[group - 1].colour = colour;
-    m_ui.gauges->SetColour(group - 1, GaugeColour(colour));
+    m_ui.gauges->SetGroupColour(group - 1, colour);
 }
 
 void TFrmLightTest::SetStepButtons(bool enabled)

@@ -36,20 +36,6 @@ QString Text(const char *id)
     return gPublicFunc.GetMsgText(QString::fromLatin1(id));
 }
 
-QString GaugeColour(int colour)
-{
-    switch (colour) {
-    case LightTest::kColorGreen:
-        return QStringLiteral("green");
-    case LightTest::kColorBlue:
-        return QStringLiteral("blue");
-    case LightTest::kColorWhite:
-        return QStringLiteral("grey");
-    default:
-        return QStringLiteral("red");
-    }
-}
-
 // The snap of a light test: the lights of the mask through the motion card's lights-on.
 bool Snap(int mask, LightTest::MeanColor &mean)
 {
@@ -112,7 +98,7 @@ void TFrmLightTestNew::ReadGroups()
         g.measured = 0;
         m_ui.open[i]->setChecked(g.on);
         m_ui.gauges->SetStandard(i, g.standard);
-        m_ui.gauges->SetColour(i, GaugeColour(g.colour));
+        m_ui.gauges->SetGroupColour(i, g.colour);
     }
 }
 

@@ -61,6 +61,25 @@ void LightGaugePanel::SetColour(int index, const QString &colour)
         m_gauges[index]->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(colour));
 }
 
+void LightGaugePanel::SetGroupColour(int index, int colourValue)
+{
+    switch (colourValue) {
+    case LightTest::kColorGreen:
+    case LightTest::kColorGreenDark:
+        SetColour(index, QStringLiteral("green"));
+        break;
+    case LightTest::kColorBlue:
+        SetColour(index, QStringLiteral("blue"));
+        break;
+    case LightTest::kColorWhite:
+        SetColour(index, QStringLiteral("grey"));
+        break;
+    default:
+        SetColour(index, QStringLiteral("red"));
+        break;
+    }
+}
+
 void LightGaugePanel::SetStandard(int index, int value)
 {
     if (index < 0 || index >= Count())

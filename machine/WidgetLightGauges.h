@@ -36,6 +36,8 @@ public:
     void SetStandard(int index, int value);
     // The colour of a gauge's bar, as a style-sheet colour.
     void SetColour(int index, const QString &colour);
+    // The bar's colour of a light group of a colour value (255 red, green, blue, white).
+    void SetGroupColour(int index, int colourValue);
     int Count() const { return static_cast<int>(m_gauges.size()); }
 
 private:

@@ -304,12 +304,8 @@ bool tDMC_2000::MoveXY(uint8_t mode, int32_t speedDivisor, double x, double y, b
 
 bool tDMC_2000::MoveAxis(uint16_t axis, double position, double speedDivisor)
 {
-    if (StopRequested() || !CardPresent())
+    if (MoveAxisRefused())
         return false;
-    if (SafetyTripped()) {
-        m_stopRequest = true;
-        return false;
-    }
     return Guarded("move axis", false, [&] {
         Resynchronise();
         StopXY();
@@ -323,10 +319,8 @@ bool tDMC_2000::MoveAxis(uint16_t axis, double position, double speedDivisor)
 void tDMC_2000::JogAxis(uint16_t axis, int direction)
 {
     // The stage must not jog with the light curtain broken or the pause button pressed.
-    if (SafetyTripped()) {
-        m_stopRequest = true;
+    if (RefusedBySafety())
         return;
-    }
     if (!CardPresent() || direction == 0)
         return;
     Guarded("jog", 0, [&] {

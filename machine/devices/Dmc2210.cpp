@@ -334,12 +334,8 @@ bool tDMC_2210::MoveXY(uint8_t mode, int32_t speedDivisor, double x, double y, b
 
 bool tDMC_2210::MoveAxis(uint16_t axis, double position, double speedDivisor)
 {
-    if (StopRequested() || !CardPresent())
+    if (MoveAxisRefused())
         return false;
-    if (SafetyTripped()) {
-        m_stopRequest = true;
-        return false;
-    }
     return Guarded("move axis", false, [&] {
         if (!CheckLostSteps(true))
             return false;
@@ -354,10 +350,8 @@ bool tDMC_2210::MoveAxis(uint16_t axis, double position, double speedDivisor)
 
 void tDMC_2210::JogAxis(uint16_t axis, int direction)
 {
-    if (SafetyTripped()) {
-        m_stopRequest = true;
+    if (RefusedBySafety())
         return;
-    }
     if (!CardPresent())
         return;
     Guarded("jog", 0, [&] {

@@ -384,12 +384,8 @@ bool tGEPG_200::MoveXY(uint8_t mode, int32_t speedDivisor, double x, double y, b
 
 bool tGEPG_200::MoveAxis(uint16_t axis, double position, double speedDivisor)
 {
-    if (StopRequested() || !CardPresent())
+    if (MoveAxisRefused())
         return false;
-    if (SafetyTripped()) {
-        m_stopRequest = true;
-        return false;
-    }
     return Guarded("move axis", false, [&] {
         Synchronise();
         StopAxis(axis);
@@ -404,10 +400,8 @@ bool tGEPG_200::MoveAxis(uint16_t axis, double position, double speedDivisor)
 void tGEPG_200::JogAxis(uint16_t axis, int direction)
 {
     // The stage must not jog with the light curtain broken or the pause button pressed.
-    if (SafetyTripped()) {
-        m_stopRequest = true;
+    if (RefusedBySafety())
         return;
-    }
     if (!CardPresent() || direction == 0)
         return;
     Guarded("jog", 0, [&] {

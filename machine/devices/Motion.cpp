@@ -285,13 +285,20 @@ bool tMotion::PrepareMoveXY(uint8_t mode, double x, double y, bool showLimitMess
         m_stopRequest = true;
         return false;
     }
-    if (!CardPresent())
+    return CardPresent() && !RefusedBySafety();
+}
+
+bool tMotion::RefusedBySafety()
+{
+    if (!SafetyTripped())
         return false;
-    if (SafetyTripped()) {
-        m_stopRequest = true;
-        return false;
-    }
+    m_stopRequest = true;
     return true;
+}
+
+bool tMotion::MoveAxisRefused()
+{
+    return StopRequested() || !CardPresent() || RefusedBySafety();
 }
 
 bool tMotion::SafetyInputsTripped()

@@ -163,6 +163,10 @@ protected:
     bool PrepareMoveXY(uint8_t mode, double x, double y, bool showLimitMessage, double &tx, double &ty);
     // Pause button or light curtain active, or power OK inactive, in this order.
     bool SafetyInputsTripped();
+    // A move or jog is refused when SafetyTripped reports a trip; the stop request is then set.
+    bool RefusedBySafety();
+    // MoveAxis's refusals: the stop request set, no card, or RefusedBySafety.
+    bool MoveAxisRefused();
     // Machine coordinates to a coordinate mode.
     void MachineToMode(uint8_t mode, double mx, double my, double &x, double &y) const;
     // Pulses per mm of an axis (100 for an axis beyond the four) and a distance in whole pulses.

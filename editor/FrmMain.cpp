@@ -57,7 +57,13 @@
 #include "foundation/store/dsProgMain.h"
 #include "foundation/store/dsProgSide.h"
 #include "machine/Avt.h"
+#include "machine/FrmCameraHeight.h"
+#include "machine/FrmLightSourceTest.h"
+#include "machine/FrmLightTest.h"
+#include "machine/FrmLightTestNew.h"
 #include "machine/FrmSystemInfo.h"
+#include "machine/LightTestRules.h"
+#include "machine/LightTestRuns.h"
 #include "machine/DoVision.h"
 #include "machine/RunMessages.h"
 #include "machine/RunState.h"
@@ -1047,7 +1053,6 @@ void TFrmMain::ConnectActions()
                                      ActEditBlock,
                                      ActEditProgRotate,
                                      ActEditNormalPicLib,
-                                     ActSetCameraHeight,
                                      ActOtherPlusColor,
                                      NLoadOlpPic};
     for (QAction *action : placeholders) {
@@ -1130,14 +1135,14 @@ void TFrmMain::ConnectActions()
         if (!gTestRunning.load())
             OpenSystemInfo();
     });
-    for (QAction *machineWindow : {ActSetCameraDemarcate, ActSetLightSourceTest}) {
-        connect(machineWindow, &QAction::triggered, this, [this, machineWindow] {
-            if (gTestRunning.load() || m_offlineStation)
-                return;
-            Placeholder(machineWindow);
-        });
-    }
-    m_placeholderActions << ActSetCameraDemarcate->objectName() << ActSetLightSourceTest->objectName();
+    connect(ActSetCameraDemarcate, &QAction::triggered, this, [this] {
+        if (gTestRunning.load() || m_offlineStation)
+            return;
+        Placeholder(ActSetCameraDemarcate);
+    });
+    connect(ActSetLightSourceTest, &QAction::triggered, this, [this] { ActSetLightSourceTestExecute(); });
+    connect(ActSetCameraHeight, &QAction::triggered, this, [this] { ActSetCameraHeightExecute(); });
+    m_placeholderActions << ActSetCameraDemarcate->objectName();
 }
 
 void TFrmMain::ConnectProgramFileForms()
@@ -1586,6 +1591,46 @@ void TFrmMain::ActOtherPickPicExecute()
 {
     if (!gTestRunning.load())
         Grab();
+}
+
+void TFrmMain::ExecMachineWindow(QDialog &form)
+{
+    gPublicFunc.DisableFovTools();
+    // The live picture would grab between the window's own pictures.
+    const bool live = ActOtherShowPicRealTime->isChecked();
+    ActOtherShowPicRealTime->setChecked(false);
+    ActOtherShowPicRealTimeExecute();
+    form.exec();
+    ActOtherShowPicRealTime->setChecked(live);
+    ActOtherShowPicRealTimeExecute();
+    gPublicFunc.EnableFovTools();
+}
+
+void TFrmMain::ActSetLightSourceTestExecute()
+{
+    if (gTestRunning.load() || m_offlineStation)
+        return;
+    const LightTest::Window window =
+        LightTest::ChooseWindow(gSerialLight, gAoiSys.LightGroup, LightTest::ProgramApplicationMode());
+    if (window == LightTest::Window::SerialGroups) {
+        TFrmLightTestNew form(this);
+        ExecMachineWindow(form);
+    } else if (window == LightTest::Window::CardGroups) {
+        TFrmLightTest form(LightTest::ProgramApplicationMode(), gFrmMiniature ? gFrmMiniature->PanAppModel : nullptr,
+                           this);
+        ExecMachineWindow(form);
+    } else {
+        TFrmLightSourceTest form(this);
+        ExecMachineWindow(form);
+    }
+}
+
+void TFrmMain::ActSetCameraHeightExecute()
+{
+    if (gTestRunning.load() || m_offlineStation)
+        return;
+    TFrmCameraHeight form(this);
+    ExecMachineWindow(form);
 }
 
 void TFrmMain::ActOtherShowPicRealTimeExecute()

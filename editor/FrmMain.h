@@ -18,6 +18,7 @@
 #include <vector>
 
 class QAction;
+class QDialog;
 class QActionGroup;
 class QDockWidget;
 class QGroupBox;
@@ -153,6 +154,12 @@ public:
     void ActEditProgSetingExecute();
     void ActOtherPickPicExecute();
     void ActOtherShowPicRealTimeExecute();
+    // Light test: the window of the machine's light setup; camera height. Refused during a test and
+    // in station mode.
+    void ActSetLightSourceTestExecute();
+    void ActSetCameraHeightExecute();
+    // A modal set-up window with the field view's tools and the live picture off meanwhile.
+    void ExecMachineWindow(QDialog &form);
     void ActOtherSavePicExecute();
     void ActOtherLoadPicExecute();
     void ActOtherChangeEditModeExecute();

@@ -1,7 +1,15 @@
 #include "machine/LightTestRuns.h"
 
+#include "foundation/PublicFunc.h"
+#include "foundation/StartupData.h"
 #include "foundation/core/Clock.h"
+#include "foundation/core/Dialogs.h"
 #include "foundation/core/UiPump.h"
+#include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsProgSide.h"
+
+#include "foundation/store/dsMachine.h"
+#include <QDateTime>
 
 namespace LightTest {
 
@@ -10,10 +18,57 @@ namespace {
 double ElapsedMs(int64_t start)
 {
     Clock &clock = TheClock();
-    return static_cast<double>(clock.Counter() - start) * 1000.0 / static_cast<double>(clock.CounterFrequency());
+    return static_cast<double>(clock.Counter() - start) * 1000.0 /
+           static_cast<double>(clock.CounterFrequency());
 }
 
 } // namespace
+
+bool ConfirmAdjustMode(const QString &userType)
+{
+    if (!MayAdjust(userType)) {
+        gPublicFunc.ShowTimedMessage(gPublicFunc.GetMsgText(QStringLiteral("S2298")));
+        return false;
+    }
+    return gPublicFunc.ShowDialog(gPublicFunc.GetMsgText(QStringLiteral("S2170")) + QStringLiteral("?"),
+                                  kDialogYesNo);
+}
+
+int ProgramApplicationMode()
+{
+    int mode = 0;
+    if (gSideDataManage && gSideDataManage->ProgSide)
+        gSideDataManage->ProgSide->GetAppliModelID(mode);
+    return mode;
+}
+
+TDateTime AdjustNow()
+{
+    return DateTimeFromQt(QDateTime::currentDateTime());
+}
+
+TDateTime StoredAdjustDate()
+{
+    TDateTime date = MissingAdjustDate();
+    if (!gdsMachine)
+        return MissingAdjustDate();
+    gdsMachine->First();
+    if (!gdsMachine->GetMmvsp2(date))
+        return MissingAdjustDate();
+    return date;
+}
+
+void StoreAdjustDate(TDateTime now)
+{
+    if (!gdsMachine)
+        return;
+    gdsMachine->First();
+    if (!gdsMachine->Edit() || !gdsMachine->SetMmvsp2(now) || !gdsMachine->Post()) {
+        gdsMachine->DataSet().Cancel();
+        return;
+    }
+    SaveSysConfigure();
+}
 
 void PumpedWait(int ms)
 {
@@ -71,8 +126,9 @@ AdjustEnd RunSourceAdjust(const SourceAdjustIo &io, int lightGroup, const std::a
     return AdjustEnd::ByItself;
 }
 
-bool SerialAutoTick(const std::array<bool, 4> &on, const std::array<int, 4> &standards, std::array<bool, 4> &done,
-                    const std::function<double(int group)> &measure, const std::function<void(int group, bool up)> &step)
+bool SerialAutoTick(const std::array<bool, 4> &on, const std::array<int, 4> &standards,
+                    std::array<bool, 4> &done, const std::function<double(int group)> &measure,
+                    const std::function<void(int group, bool up)> &step)
 {
     bool stepped = false;
     for (int i = 0; i < 4; ++i) {

@@ -52,16 +52,6 @@ tDMC_2000::~tDMC_2000()
     Guarded("board close", 0, [] { return Board_close(0); });
 }
 
-double tDMC_2000::Ppm(uint16_t axis) const
-{
-    return axis < 4 ? m_pulsesPerMm[axis] : 100;
-}
-
-int32_t tDMC_2000::Pulses(uint16_t axis, double mm) const
-{
-    return static_cast<int32_t>(std::lround(mm * Ppm(axis)));
-}
-
 QString tDMC_2000::CardName()
 {
     return CardPresent() ? kDmc2000Name : kNoMotionCardName;
@@ -242,18 +232,7 @@ double tDMC_2000::GetZPosition(uint8_t)
 
 void tDMC_2000::GetXY(uint8_t mode, double &x, double &y)
 {
-    x = 0;
-    y = 0;
-    if (!CardPresent())
-        return;
-    double mx = 0, my = 0;
-    const bool ok = Guarded("read position", false, [&] {
-        mx = Get_position(m_axisX) / Ppm(m_axisX);
-        my = Get_position(m_axisY) / Ppm(m_axisY);
-        return true;
-    });
-    if (ok)
-        MachineToMode(mode, mx, my, x, y);
+    CounterXY(mode, x, y, [](uint16_t axis) { return Get_position(axis); });
 }
 
 bool tDMC_2000::Resynchronise()
@@ -325,12 +304,8 @@ bool tDMC_2000::MoveXY(uint8_t mode, int32_t speedDivisor, double x, double y, b
 
 bool tDMC_2000::MoveAxis(uint16_t axis, double position, double speedDivisor)
 {
-    if (StopRequested() || !CardPresent())
+    if (MoveAxisRefused())
         return false;
-    if (SafetyTripped()) {
-        m_stopRequest = true;
-        return false;
-    }
     return Guarded("move axis", false, [&] {
         Resynchronise();
         StopXY();
@@ -344,10 +319,8 @@ bool tDMC_2000::MoveAxis(uint16_t axis, double position, double speedDivisor)
 void tDMC_2000::JogAxis(uint16_t axis, int direction)
 {
     // The stage must not jog with the light curtain broken or the pause button pressed.
-    if (SafetyTripped()) {
-        m_stopRequest = true;
+    if (RefusedBySafety())
         return;
-    }
     if (!CardPresent() || direction == 0)
         return;
     Guarded("jog", 0, [&] {

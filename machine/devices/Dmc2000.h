@@ -45,8 +45,6 @@ public:
     bool SafetyTripped() override;
 
 private:
-    double Ppm(uint16_t axis) const;
-    int32_t Pulses(uint16_t axis, double mm) const;
     // Sets each axis's command counter to its own reading; false without a card.
     bool Resynchronise();
     // Absolute S-curve move with the profile's speeds times factor.

@@ -48,16 +48,6 @@ tDMC_2210::~tDMC_2210()
     Guarded("board close", 0, [] { return d2210_board_close(); });
 }
 
-double tDMC_2210::Ppm(uint16_t axis) const
-{
-    return axis < 4 ? m_pulsesPerMm[axis] : 100;
-}
-
-int32_t tDMC_2210::Pulses(uint16_t axis, double mm) const
-{
-    return static_cast<int32_t>(std::lround(mm * Ppm(axis)));
-}
-
 void tDMC_2210::LoadSProfile(uint16_t axis, const AxisProfile &profile, double factor, double extraDivisor)
 {
     const double ppm = Ppm(axis);
@@ -260,18 +250,7 @@ double tDMC_2210::GetZPosition(uint8_t)
 
 void tDMC_2210::GetXY(uint8_t mode, double &x, double &y)
 {
-    x = 0;
-    y = 0;
-    if (!CardPresent())
-        return;
-    double mx = 0, my = 0;
-    const bool ok = Guarded("read position", false, [&] {
-        mx = d2210_get_position(m_axisX) / Ppm(m_axisX);
-        my = d2210_get_position(m_axisY) / Ppm(m_axisY);
-        return true;
-    });
-    if (ok)
-        MachineToMode(mode, mx, my, x, y);
+    CounterXY(mode, x, y, [](uint16_t axis) { return d2210_get_position(axis); });
 }
 
 bool tDMC_2210::CheckLostSteps(bool showMessage)
@@ -355,12 +334,8 @@ bool tDMC_2210::MoveXY(uint8_t mode, int32_t speedDivisor, double x, double y, b
 
 bool tDMC_2210::MoveAxis(uint16_t axis, double position, double speedDivisor)
 {
-    if (StopRequested() || !CardPresent())
+    if (MoveAxisRefused())
         return false;
-    if (SafetyTripped()) {
-        m_stopRequest = true;
-        return false;
-    }
     return Guarded("move axis", false, [&] {
         if (!CheckLostSteps(true))
             return false;
@@ -375,10 +350,8 @@ bool tDMC_2210::MoveAxis(uint16_t axis, double position, double speedDivisor)
 
 void tDMC_2210::JogAxis(uint16_t axis, int direction)
 {
-    if (SafetyTripped()) {
-        m_stopRequest = true;
+    if (RefusedBySafety())
         return;
-    }
     if (!CardPresent())
         return;
     Guarded("jog", 0, [&] {

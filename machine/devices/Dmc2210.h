@@ -48,8 +48,6 @@ protected:
     bool OutputLevel(int bit) override;
 
 private:
-    double Ppm(uint16_t axis) const;
-    int32_t Pulses(uint16_t axis, double mm) const;
     // Gives the card the profile with speeds multiplied by factor (S-curve or trapezoid), start and
     // maximum pps further divided by extraDivisor.
     void LoadSProfile(uint16_t axis, const AxisProfile &profile, double factor, double extraDivisor = 1);

@@ -44,11 +44,13 @@ void tLightOutputCard::WritePattern(int bits)
     const bool b[4] = {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
     if (m_lightMode == 2) {
         const bool want[4] = {!b[1], !b[2], !b[0], !b[3]};
-        bool same = true;
-        for (int i = 0; i < 4; ++i)
-            same = OutputLevel(4 + i) == want[i] && same;
-        if (same)
-            return;
+        if (ComparesPatternOutputs()) {
+            bool same = true;
+            for (int i = 0; i < 4; ++i)
+                same = OutputLevel(4 + i) == want[i] && same;
+            if (same)
+                return;
+        }
         for (int i = 0; i < 4; ++i)
             want[i] ? SetOutput(4 + i) : ClearOutput(4 + i);
         Delay(12);

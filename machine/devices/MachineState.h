@@ -40,9 +40,9 @@ public:
 ISerialLight *SerialLightController();
 void SetSerialLightController(ISerialLight *controller);
 
-// The motion card the simulated machine presents: the direct simulated card, or the DMC2210 or the
-// DMC2000 card through its library's stand-in.
-enum class SimMotionCard { Direct, Dmc2210, Dmc2000 };
+// The motion card the simulated machine presents: the direct simulated card, or the GEP, the
+// DMC2210 or the DMC2000 card through its library's stand-in.
+enum class SimMotionCard { Direct, Gep, Dmc2210, Dmc2000 };
 // The camera the simulated machine has connected: its own simulated camera, the GigE camera or
 // the SV2000FC camera behind the stand-ins of their makers' libraries, or none.
 enum class SimCameraModel { Simulated, Jai, Sv2000fc, None };
@@ -65,6 +65,8 @@ struct SimMachineSettings
     double cameraNoiseSigma = 0;
     double lightDriftPercent = 0;
     bool subPixelStage = false;
+    // Distance of the camera from its focus height, mm (0: in focus).
+    double cameraFocusOffsetMm = 0;
     // Board picture file (PNG or JPEG) in place of the generated board; empty: the generated board.
     QString boardPictureFile;
     double boardPixelsPerMm = 50;

@@ -7,11 +7,13 @@
 #include "foundation/core/UiPump.h"
 #include "machine/devices/Dmc2000.h"
 #include "machine/devices/Dmc2210.h"
+#include "machine/devices/Gepg200.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/SimMotion.h"
 #include "platform/devices/SimWorld.h"
 #include "platform/devices/dmc2000/Dmc2000Lib.h"
 #include "platform/devices/dmc2210/Dmc2210Lib.h"
+#include "platform/devices/gep/GepLib.h"
 
 #include <QLoggingCategory>
 
@@ -254,6 +256,26 @@ void tMotion::MachineToMode(uint8_t mode, double mx, double my, double &x, doubl
     }
 }
 
+int32_t tMotion::Pulses(uint16_t axis, double mm) const
+{
+    return static_cast<int32_t>(std::lround(mm * Ppm(axis)));
+}
+
+void tMotion::CounterXY(uint8_t mode, double &x, double &y, const std::function<int32_t(uint16_t)> &counter)
+{
+    x = 0;
+    y = 0;
+    if (!CardPresent())
+        return;
+    try {
+        const double mx = counter(m_axisX) / Ppm(m_axisX);
+        const double my = counter(m_axisY) / Ppm(m_axisY);
+        MachineToMode(mode, mx, my, x, y);
+    } catch (const std::exception &e) {
+        qCWarning(lcMotion) << CardName() << "read position failed:" << e.what();
+    }
+}
+
 bool tMotion::PrepareMoveXY(uint8_t mode, double x, double y, bool showLimitMessage, double &tx, double &ty)
 {
     if (StopRequested())
@@ -263,13 +285,20 @@ bool tMotion::PrepareMoveXY(uint8_t mode, double x, double y, bool showLimitMess
         m_stopRequest = true;
         return false;
     }
-    if (!CardPresent())
+    return CardPresent() && !RefusedBySafety();
+}
+
+bool tMotion::RefusedBySafety()
+{
+    if (!SafetyTripped())
         return false;
-    if (SafetyTripped()) {
-        m_stopRequest = true;
-        return false;
-    }
+    m_stopRequest = true;
     return true;
+}
+
+bool tMotion::MoveAxisRefused()
+{
+    return StopRequested() || !CardPresent() || RefusedBySafety();
 }
 
 bool tMotion::SafetyInputsTripped()
@@ -423,29 +452,34 @@ void tMotion::ExecutePendingMove()
 
 std::vector<MotionCandidate> KnownMotionCards()
 {
-    // The simulated machine presents either the direct simulated card, first, or the DMC2210 or the
-    // DMC2000 card through its library; without the simulated machine neither library finds a card,
-    // and the DMC2000 driver, the card of last resort, reports that there is none.
+    // The simulated machine presents either the direct simulated card, first, or the GEP, the
+    // DMC2210 or the DMC2000 card through its library; without the simulated machine no library
+    // finds a card, and the DMC2000 driver, the card of last resort, reports that there is none.
     std::vector<MotionCandidate> cards;
     const bool simulated = gSimMachine.enabled;
     if (simulated && gSimMachine.motionCard == SimMotionCard::Direct)
         cards.push_back({[] { return static_cast<tMotion *>(new tSimMotion()); }, 40});
-    cards.push_back({[simulated] {
-                         Dmc2210Sim::SetInstalled(simulated && gSimMachine.motionCard == SimMotionCard::Dmc2210);
-                         if (simulated) {
-                             AttachSimWorldToClock();
-                             TheSimWorld().Stage().SetInstantMode(gSimMachine.instantMoves);
-                         }
+    // A card's library finds the card when the simulated machine presents it.
+    const auto present = [simulated](SimCardLibrary &library, SimMotionCard card) {
+        library.SetInstalled(simulated && gSimMachine.motionCard == card);
+        if (simulated) {
+            AttachSimWorldToClock();
+            TheSimWorld().Stage().SetInstantMode(gSimMachine.instantMoves);
+        }
+    };
+    cards.push_back({[present] {
+                         present(GepSim::Library(), SimMotionCard::Gep);
+                         return static_cast<tMotion *>(new tGEPG_200());
+                     },
+                     10});
+    cards.push_back({[present] {
+                         present(Dmc2210Sim::Library(), SimMotionCard::Dmc2210);
                          return static_cast<tMotion *>(new tDMC_2210());
                      },
                      50});
     // The DMC2000 driver is kept even when its library finds no card.
-    cards.push_back({[simulated] {
-                         Dmc2000Sim::SetInstalled(simulated && gSimMachine.motionCard == SimMotionCard::Dmc2000);
-                         if (simulated) {
-                             AttachSimWorldToClock();
-                             TheSimWorld().Stage().SetInstantMode(gSimMachine.instantMoves);
-                         }
+    cards.push_back({[present] {
+                         present(Dmc2000Sim::Library(), SimMotionCard::Dmc2000);
                          return static_cast<tMotion *>(new tDMC_2000());
                      },
                      10});

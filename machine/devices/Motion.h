@@ -163,8 +163,18 @@ protected:
     bool PrepareMoveXY(uint8_t mode, double x, double y, bool showLimitMessage, double &tx, double &ty);
     // Pause button or light curtain active, or power OK inactive, in this order.
     bool SafetyInputsTripped();
+    // A move or jog is refused when SafetyTripped reports a trip; the stop request is then set.
+    bool RefusedBySafety();
+    // MoveAxis's refusals: the stop request set, no card, or RefusedBySafety.
+    bool MoveAxisRefused();
     // Machine coordinates to a coordinate mode.
     void MachineToMode(uint8_t mode, double mx, double my, double &x, double &y) const;
+    // Pulses per mm of an axis (100 for an axis beyond the four) and a distance in whole pulses.
+    double Ppm(uint16_t axis) const { return axis < 4 ? m_pulsesPerMm[axis] : 100; }
+    int32_t Pulses(uint16_t axis, double mm) const;
+    // GetXY of a card whose X and Y counters counter(axis) reads, in pulses: 0, 0 without a card
+    // or when the card faults.
+    void CounterXY(uint8_t mode, double &x, double &y, const std::function<int32_t(uint16_t)> &counter);
     // Polls done while pumping until it is true (true), the stop request is set or timeoutMs has
     // passed (false); stops X and Y while the light curtain is active.
     bool WaitWhileMoving(const std::function<bool()> &done, uint32_t timeoutMs);

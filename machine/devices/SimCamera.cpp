@@ -37,6 +37,7 @@ void ApplyOptics(SimWorld &world, int shutterPreset)
     optics.noiseSigma = std::max(0.0, gSimMachine.cameraNoiseSigma);
     optics.lightDriftPercent = std::max(0.0, gSimMachine.lightDriftPercent);
     optics.subPixelStage = gSimMachine.subPixelStage;
+    optics.focusOffsetMm = gSimMachine.cameraFocusOffsetMm;
     world.SetOptics(optics);
 }
 

@@ -223,10 +223,8 @@ bool tSimMotion::MoveAxis(uint16_t axis, double position, double speedDivisor)
 {
     if (StopRequested())
         return false;
-    if (SafetyTripped()) {
-        m_stopRequest = true;
+    if (RefusedBySafety())
         return false;
-    }
     StopXY();
     ClearStop();
     const double divisor = speedDivisor > 0 ? speedDivisor : 1;
@@ -263,10 +261,8 @@ bool tSimMotion::MoveXY(uint8_t mode, int32_t speedDivisor, double x, double y, 
 
 void tSimMotion::JogAxis(uint16_t axis, int direction)
 {
-    if (SafetyTripped()) {
-        m_stopRequest = true;
+    if (RefusedBySafety())
         return;
-    }
     StopAxis(axis);
     ClearStop();
     LoadProfile(axis, Profile(axis), 1);

@@ -52,7 +52,7 @@ void SimFrameStream::Run()
         lock.unlock();
         cv::Mat frame;
         try {
-            frame = m_world.RenderFrame(e.number, e.fieldX, e.fieldY);
+            frame = m_world.RenderFrame(e.number, e.fieldX, e.fieldY, e.lightGain);
         } catch (const std::exception &) {
             frame.release(); // a frame that cannot be rendered never arrives
         }

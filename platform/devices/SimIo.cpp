@@ -60,18 +60,30 @@ void SimIo::WriteOutput(int bit, bool level, double timeMs)
 {
     if (!ValidLine(bit))
         return;
+    std::function<void(int, bool, double)> observer;
+    {
+        std::lock_guard lock(m_mutex);
+        observer = m_observer;
+        if (m_outputs[bit] != level) {
+            m_outputs[bit] = level;
+            if (m_log.size() >= kMaxLogEntries)
+                m_log.erase(m_log.begin(), m_log.begin() + kMaxLogEntries / 2);
+            SimIoEvent e;
+            e.timeMs = timeMs;
+            e.kind = SimIoEvent::Output;
+            e.bit = bit;
+            e.value = level ? 1 : 0;
+            m_log.push_back(e);
+        }
+    }
+    if (observer)
+        observer(bit, level, timeMs);
+}
+
+void SimIo::SetOutputObserver(std::function<void(int bit, bool level, double timeMs)> observer)
+{
     std::lock_guard lock(m_mutex);
-    if (m_outputs[bit] == level)
-        return;
-    m_outputs[bit] = level;
-    if (m_log.size() >= kMaxLogEntries)
-        m_log.erase(m_log.begin(), m_log.begin() + kMaxLogEntries / 2);
-    SimIoEvent e;
-    e.timeMs = timeMs;
-    e.kind = SimIoEvent::Output;
-    e.bit = bit;
-    e.value = level ? 1 : 0;
-    m_log.push_back(e);
+    m_observer = std::move(observer);
 }
 
 bool SimIo::Output(int bit) const

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -45,8 +46,12 @@ public:
     bool Input(int bit) const;
     bool Input(SimInput input) const { return Input(SimInputBit(input)); }
 
-    // Writes an output; only a change of level is logged. Bits outside the lines are ignored.
+    // Writes an output; only a change of level is logged. Every write is told to the observer.
+    // Bits outside the lines are ignored.
     void WriteOutput(int bit, bool level, double timeMs);
+    // Called after each write of an output, also of an unchanged level (a reset keeps it); empty:
+    // none.
+    void SetOutputObserver(std::function<void(int bit, bool level, double timeMs)> observer);
     bool Output(int bit) const;
 
     void LogTrigger(uint64_t frameNumber, double timeMs);
@@ -58,4 +63,5 @@ private:
     std::array<bool, kLineCount> m_inputs{};
     std::array<bool, kLineCount> m_outputs{};
     std::vector<SimIoEvent> m_log;
+    std::function<void(int bit, bool level, double timeMs)> m_observer;
 };

@@ -66,16 +66,22 @@ double LightDriftGain(uint64_t number, double driftPercent)
     return 1 + std::max(0.0, driftPercent) / 100 * std::sin(phase);
 }
 
-void ApplySensorEffects(cv::Mat &field, const SimCameraOptics &optics, uint64_t number)
+void ApplySensorEffects(cv::Mat &field, const SimCameraOptics &optics, uint64_t number,
+                        const std::array<double, 3> &lightGain)
 {
     const double gain = LightDriftGain(number, optics.lightDriftPercent);
+    const bool lit = lightGain != std::array<double, 3>{1, 1, 1};
     if (!(optics.noiseSigma > 0)) {
-        if (gain != 1)
+        if (lit)
+            cv::multiply(field, cv::Scalar(lightGain[0] * gain, lightGain[1] * gain, lightGain[2] * gain), field);
+        else if (gain != 1)
             field.convertTo(field, -1, gain);
         return;
     }
     cv::Mat noisy;
     field.convertTo(noisy, CV_16SC3, gain);
+    if (lit)
+        cv::multiply(noisy, cv::Scalar(lightGain[0], lightGain[1], lightGain[2]), noisy);
     cv::Mat noise(field.size(), CV_16SC3);
     cv::RNG rng(uint64_t(optics.noiseSeed) * 0x9E3779B97F4A7C15ull + number);
     rng.fill(noise, cv::RNG::NORMAL, cv::Scalar::all(0), cv::Scalar::all(optics.noiseSigma));
@@ -85,6 +91,7 @@ void ApplySensorEffects(cv::Mat &field, const SimCameraOptics &optics, uint64_t 
 
 SimWorld::SimWorld() : m_time(SteadyTimeSource()), m_stage(m_time), m_frames(m_time)
 {
+    m_io.SetOutputObserver([this](int bit, bool level, double timeMs) { m_lights.OnOutput(bit, level, timeMs); });
     Reset();
 }
 
@@ -93,6 +100,7 @@ void SimWorld::Reset()
     m_frames.Clear();
     m_stage.Reset();
     m_io.Reset();
+    m_lights.Reset();
     std::lock_guard lock(m_mutex);
     m_board = DemoBoardPicture();
     m_scaledBoard.reset();
@@ -189,7 +197,8 @@ cv::Mat SimWorld::RenderField(double fieldX, double fieldY) const
     return RenderBoardField(*board, optics, ox, oy, fieldX, fieldY);
 }
 
-cv::Mat SimWorld::RenderFrame(uint64_t number, double fieldX, double fieldY) const
+cv::Mat SimWorld::RenderFrame(uint64_t number, double fieldX, double fieldY,
+                              const std::array<double, 3> &lightGain) const
 {
     const SimCameraOptics optics = Optics();
     if (optics.subPixelStage && optics.pixelsPerMm > 0) {
@@ -199,7 +208,9 @@ cv::Mat SimWorld::RenderFrame(uint64_t number, double fieldX, double fieldY) con
         fieldY += rng.uniform(-0.5, 0.5) / optics.pixelsPerMm;
     }
     cv::Mat field = RenderField(fieldX, fieldY);
-    ApplySensorEffects(field, optics, number);
+    if (optics.focusOffsetMm != 0)
+        cv::GaussianBlur(field, field, cv::Size(), std::fabs(optics.focusOffsetMm) * kFocusBlurPerMm);
+    ApplySensorEffects(field, optics, number, lightGain);
     return field;
 }
 
@@ -210,6 +221,7 @@ SimExposure SimWorld::Expose()
     // The exposure is taken where the stage is at the trigger.
     e.fieldX = m_stage.PhysicalMm(0);
     e.fieldY = m_stage.PhysicalMm(1);
+    e.lightGain = m_lights.Gain();
     {
         std::lock_guard lock(m_mutex);
         e.number = ++m_triggerCount;
@@ -231,7 +243,7 @@ uint64_t SimWorld::TriggerCamera()
 {
     const SimExposure e = Expose();
     m_frames.Submit(
-        e.number, e.dueMs, [this, e] { return RenderFrame(e.number, e.fieldX, e.fieldY); }, e.drop);
+        e.number, e.dueMs, [this, e] { return RenderFrame(e.number, e.fieldX, e.fieldY, e.lightGain); }, e.drop);
     return e.number;
 }
 

@@ -9,9 +9,11 @@
 #include "platform/devices/BoardPicture.h"
 #include "platform/devices/FrameDelivery.h"
 #include "platform/devices/SimIo.h"
+#include "platform/devices/SimLights.h"
 #include "platform/devices/SimStage.h"
 #include "platform/devices/SimTime.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -32,6 +34,9 @@ struct SimCameraOptics
     double noiseSigma = 0;
     double lightDriftPercent = 0;
     bool subPixelStage = false;
+    // How far the camera is from its focus height, mm: the picture blurs with the distance
+    // (a Gaussian of kFocusBlurPerMm pixels per mm); 0 in focus.
+    double focusOffsetMm = 0;
     uint32_t noiseSeed = 970;
 };
 
@@ -39,6 +44,8 @@ struct SimCameraOptics
 // swing over kLightDriftFrames frames.
 inline constexpr int kLightDriftFrames = 60;
 double LightDriftGain(uint64_t number, double driftPercent);
+
+inline constexpr double kFocusBlurPerMm = 1.5;
 
 // Resolution the demonstration board is drawn at for the simulated camera.
 inline constexpr double kDemoBoardPixelsPerMm = 50;
@@ -53,6 +60,7 @@ struct SimExposure
     double fieldX = 0;
     double fieldY = 0;
     bool drop = false;
+    std::array<double, 3> lightGain{1, 1, 1}; // blue, green, red, as the lights were at the trigger
 };
 
 class SimWorld
@@ -69,6 +77,7 @@ public:
 
     SimStage &Stage() { return m_stage; }
     SimIo &Io() { return m_io; }
+    SimLights &Lights() { return m_lights; }
 
     void SetBoardPicture(BoardPicture picture);
     std::shared_ptr<const BoardPicture> Board() const;
@@ -80,8 +89,10 @@ public:
     // The picture the camera sees with its field centre at machine (fieldX, fieldY). Outside the
     // board picture the table shows dark grey.
     cv::Mat RenderField(double fieldX, double fieldY) const;
-    // The same as frame number of the camera: settled off the target, with its gain and noise.
-    cv::Mat RenderFrame(uint64_t number, double fieldX, double fieldY) const;
+    // The same as frame number of the camera: settled off the target, under the lights' gain,
+    // with the drift's gain and noise.
+    cv::Mat RenderFrame(uint64_t number, double fieldX, double fieldY,
+                        const std::array<double, 3> &lightGain = {1, 1, 1}) const;
 
     // One camera trigger at the current stage position: numbered (1, 2, ...), logged with the
     // outputs, rendered and delivered on the frame thread after the frame delay.
@@ -100,6 +111,7 @@ private:
     SimTimeSource m_time;
     SimStage m_stage;
     SimIo m_io;
+    SimLights m_lights;
 
     mutable std::mutex m_mutex;
     std::shared_ptr<const BoardPicture> m_board;
@@ -124,5 +136,7 @@ SimWorld &TheSimWorld();
 cv::Mat RenderBoardField(const BoardPicture &board, const SimCameraOptics &optics, double offsetX,
                          double offsetY, double fieldX, double fieldY);
 
-// field with the lighting gain and the sensor noise of frame number under optics applied in place.
-void ApplySensorEffects(cv::Mat &field, const SimCameraOptics &optics, uint64_t number);
+// field with the lights' gain (blue, green, red), the lighting drift and the sensor noise of frame
+// number under optics applied in place.
+void ApplySensorEffects(cv::Mat &field, const SimCameraOptics &optics, uint64_t number,
+                        const std::array<double, 3> &lightGain = {1, 1, 1});

@@ -13,6 +13,7 @@
 #include "machine/DoMotion.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
+#include "platform/devices/gep/GepLib.h"
 #include "platform/devices/hv/HvDevice.h"
 #include "platform/devices/jai/JaiFactory.h"
 
@@ -355,6 +356,25 @@ TEST_P(BoardRun, GoodBoardOnTheDmc2210Card)
     ASSERT_TRUE(file);
     EXPECT_FALSE(file->mqng.empty());
     EXPECT_TRUE(NgComponents(*file).empty());
+}
+
+// The same good board on the GEP card: its driver homes with the capture moves, moves and lights
+// through the card's outputs for the whole run.
+TEST_P(BoardRun, GoodBoardOnTheGepCard)
+{
+    GepSim::Reset();
+    gSimMachine.motionCard = SimMotionCard::Gep;
+    const DemoSetup setup = DefaultDemoSetup();
+    RunOn(setup, setup.board, [&] {
+        ASSERT_EQ(gMotion->CardName(), QString::fromLatin1(kGep200Name));
+        ASSERT_TRUE(session.InspectBoard()) << MachineSession::ResultText();
+    });
+    const auto file = OnlyResult();
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->mqng.empty());
+    EXPECT_TRUE(NgComponents(*file).empty());
+    EXPECT_FALSE(GepSim::Library().CallsNamed("GT_CaptHome").empty());
+    EXPECT_FALSE(GepSim::Library().CallsNamed("SP_ExOptBit").empty());
 }
 
 // The same good board on the DMC2000 card, which has no light outputs.

@@ -12,6 +12,7 @@
 #include "editor/FrmFileLoad.h"
 #include "editor/FrmMarkEdit.h"
 #include "editor/FrmPlaceholder.h"
+#include "foundation/AoiSys.h"
 #include "foundation/LoginRules.h"
 #include "foundation/RunMode.h"
 #include "foundation/SqlConnection.h"
@@ -803,6 +804,93 @@ TEST_F(MainWindowActions, ProgramFileActionsOpenTheirWindows)
             EXPECT_EQ(title, TheMessageTable().Text(QString::fromLatin1(c.caption)));
         EXPECT_EQ(mode, QString::fromLatin1(c.mode));
     }
+}
+
+// The light test opens the window of the light setup (the serial controller's groups, the card's
+// groups for light type 2, else the three channels), with the live picture off meanwhile and
+// restored afterwards; it is refused during a test and in station mode.
+TEST_F(MainWindowActions, LightTestOpensTheWindowOfTheLightSetup)
+{
+    QAction *live = Action("ActOtherShowPicRealTime");
+    live->setChecked(true);
+    const struct
+    {
+        bool testRunning;
+        bool serialLight;
+        int lightGroup;
+        const char *window;
+    } cases[] = {{true, false, 0, ""},
+                 {false, false, 0, "FrmLightSourceTest"},
+                 {false, false, 2, "FrmLightTest"},
+                 {false, true, 2, "FrmLightTestNew"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        gTestRunning = c.testRunning;
+        gSerialLight = c.serialLight;
+        gAoiSys.LightGroup = c.lightGroup;
+        QString shown;
+        bool liveMeanwhile = true;
+        QTimer::singleShot(0, [&] {
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown = modal->objectName();
+                liveMeanwhile = live->isChecked();
+                modal->reject();
+            }
+        });
+        Action("ActSetLightSourceTest")->trigger();
+        EXPECT_EQ(shown, QString::fromLatin1(c.window));
+        if (!c.testRunning) {
+            EXPECT_FALSE(liveMeanwhile);
+        }
+        EXPECT_TRUE(live->isChecked());
+        QCoreApplication::processEvents();
+    }
+    gTestRunning = false;
+    gSerialLight = false;
+    gAoiSys.LightGroup = 0;
+    window->SetOfflineStation(true);
+    QString inStation;
+    QTimer::singleShot(0, [&] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            inStation = modal->objectName();
+            modal->reject();
+        }
+    });
+    Action("ActSetLightSourceTest")->trigger();
+    EXPECT_TRUE(inStation.isEmpty());
+    QCoreApplication::processEvents();
+    window->SetOfflineStation(false);
+    live->setChecked(false);
+    window->ActOtherShowPicRealTimeExecute();
+}
+
+// The camera height window opens modally, refused during a test and in station mode.
+TEST_F(MainWindowActions, CameraHeightOpensItsWindow)
+{
+    const struct
+    {
+        bool testRunning;
+        bool station;
+        const char *window;
+    } cases[] = {{true, false, ""}, {false, true, ""}, {false, false, "FrmCameraHeight"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        gTestRunning = c.testRunning;
+        window->SetOfflineStation(c.station);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown = modal->objectName();
+                modal->reject();
+            }
+        });
+        Action("ActSetCameraHeight")->trigger();
+        EXPECT_EQ(shown, QString::fromLatin1(c.window));
+        EXPECT_FALSE(window->PlaceholderActionNames().contains(QStringLiteral("ActSetCameraHeight")));
+        QCoreApplication::processEvents();
+    }
+    gTestRunning = false;
+    window->SetOfflineStation(false);
 }
 
 // Each work window docks into its page or the left panel, floats as a window of its own and

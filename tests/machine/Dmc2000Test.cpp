@@ -20,11 +20,7 @@ namespace {
 
 std::vector<Dmc2000Call> CallsNamed(const std::string &name)
 {
-    std::vector<Dmc2000Call> out;
-    for (const Dmc2000Call &c : Dmc2000Sim::Calls())
-        if (c.name == name)
-            out.push_back(c);
-    return out;
+    return Dmc2000Sim::Library().CallsNamed(name);
 }
 
 class Dmc2000Test : public ::testing::Test
@@ -36,7 +32,7 @@ protected:
         TheSimWorld().Reset();
         AttachSimWorldToClock();
         Dmc2000Sim::Reset();
-        Dmc2000Sim::SetInstalled(true);
+        Dmc2000Sim::Library().SetInstalled(true);
     }
     void TearDown() override
     {
@@ -51,7 +47,7 @@ protected:
     {
         auto card = std::make_unique<tDMC_2000>();
         card->SetupAxes(0, 1, 2);
-        Dmc2000Sim::ClearCalls();
+        Dmc2000Sim::Library().ClearCalls();
         return card;
     }
 
@@ -86,7 +82,7 @@ TEST_F(Dmc2000Test, OpensAndSetsUpTheCard)
 // operation is neutral, and the outputs are still written.
 TEST_F(Dmc2000Test, WithoutACard)
 {
-    Dmc2000Sim::SetInstalled(false);
+    Dmc2000Sim::Library().SetInstalled(false);
     auto card = Card();
     EXPECT_FALSE(card->CardPresent());
     EXPECT_EQ(card->CardName(), kNoMotionCardName);
@@ -170,7 +166,7 @@ TEST_F(Dmc2000Test, StopReasons)
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.reason));
         ForceIoBits(1, c.set, c.clear);
-        SetAlarm(1, c.alarm);
+        Library().SetAlarm(1, c.alarm);
         if (c.stopRequest)
             card->StopAxis(1);
         else
@@ -178,7 +174,7 @@ TEST_F(Dmc2000Test, StopReasons)
         uint8_t reason = 99;
         EXPECT_EQ(card->AxisMoving(1, reason), c.moving);
         EXPECT_EQ(reason, c.reason);
-        SetAlarm(1, false);
+        Library().SetAlarm(1, false);
     }
 }
 
@@ -190,7 +186,7 @@ TEST_F(Dmc2000Test, TestAxisMovesNeedsFivePulses)
         auto card = Card();
         double base = 0;
         int sign = 0;
-        Dmc2000Sim::SetCallHook([&](const Dmc2000Call &call) {
+        Dmc2000Sim::Library().SetCallHook([&](const Dmc2000Call &call) {
             SimStage &s = TheSimWorld().Stage();
             if (call.name == "Start_rs_move") {
                 base = s.CommandPulses(0);
@@ -202,7 +198,7 @@ TEST_F(Dmc2000Test, TestAxisMovesNeedsFivePulses)
             }
         });
         EXPECT_EQ(card->TestAxisMoves(0), moved >= 5);
-        Dmc2000Sim::SetCallHook(nullptr);
+        Dmc2000Sim::Library().SetCallHook(nullptr);
         EXPECT_EQ(CallsNamed("Start_rs_move").size(), moved >= 5 ? 1u : 2u);
         EXPECT_TRUE(card->StopRequested());
     }
@@ -221,7 +217,7 @@ TEST_F(Dmc2000Test, HomingEndsOnACompletedHomeMove)
 
     // Without a home switch the axis runs into its limit: ID92.
     auto second = Card();
-    Dmc2000Sim::RemoveHomeSwitch(1);
+    Dmc2000Sim::Library().RemoveHomeSwitch(1);
     EXPECT_FALSE(second->Home());
     EXPECT_FALSE(second->Homed());
     ASSERT_FALSE(dialogs.Calls().empty());
@@ -250,7 +246,7 @@ TEST_F(Dmc2000Test, MovesAndTheLoadPosition)
 
     ASSERT_TRUE(card->Home());
     card->SetLoadPosition(100, 5);
-    Dmc2000Sim::ClearCalls();
+    Dmc2000Sim::Library().ClearCalls();
     EXPECT_TRUE(card->GotoLoadPosition(true));
     for (const Dmc2000Call &c : CallsNamed("Start_s_move"))
         EXPECT_EQ(c.args[0], 1);
@@ -280,14 +276,14 @@ TEST_F(Dmc2000Test, JogRefusedWhileTheLightCurtainIsTripped)
 TEST_F(Dmc2000Test, ErrorGuards)
 {
     auto card = Card();
-    Dmc2000Sim::SetFailing(true);
+    Dmc2000Sim::Library().SetFailing(true);
     EXPECT_TRUE(card->AxisDone(0));
     EXPECT_FALSE(card->ReadInput(1));
     EXPECT_EQ(card->AxisStatus(0), 0);
     card->ClearStop();
     EXPECT_FALSE(card->MoveXY(0, 1, 10, 0, false));
     EXPECT_FALSE(card->RetractY());
-    Dmc2000Sim::SetFailing(false);
+    Dmc2000Sim::Library().SetFailing(false);
 }
 
 // CreateMotion picks this card when the simulated machine presents it, with 10 ms settle time and

@@ -27,11 +27,7 @@ constexpr const char *kLostStepsText = "Some step missed, please reset the machi
 
 std::vector<Dmc2210Call> CallsNamed(const std::string &name)
 {
-    std::vector<Dmc2210Call> out;
-    for (const Dmc2210Call &c : Dmc2210Sim::Calls())
-        if (c.name == name)
-            out.push_back(c);
-    return out;
+    return Dmc2210Sim::Library().CallsNamed(name);
 }
 
 // Output changes as (bit, level, ms after start).
@@ -79,7 +75,7 @@ protected:
         TheSimWorld().Reset();
         AttachSimWorldToClock();
         Dmc2210Sim::Reset();
-        Dmc2210Sim::SetInstalled(true);
+        Dmc2210Sim::Library().SetInstalled(true);
     }
     void TearDown() override
     {
@@ -96,7 +92,7 @@ protected:
     {
         auto card = std::make_unique<tDMC_2210>();
         card->SetupAxes(0, 1, 2);
-        Dmc2210Sim::ClearCalls();
+        Dmc2210Sim::Library().ClearCalls();
         TheSimWorld().Io().ClearLog();
         return card;
     }
@@ -123,14 +119,14 @@ TEST_F(Dmc2210Test, OpensAndSetsUpTheCard)
     EXPECT_EQ(setups[1].args, (std::vector<double>{1, 3}));
     EXPECT_EQ(CallsNamed("d2210_triger_chunnel").size(), 1u);
 
-    Dmc2210Sim::SetInstalled(false);
+    Dmc2210Sim::Library().SetInstalled(false);
     tDMC_2210 absent;
     EXPECT_FALSE(absent.CardPresent());
     EXPECT_EQ(absent.CardName(), kNoMotionCardName);
 
-    Dmc2210Sim::ClearCalls();
+    Dmc2210Sim::Library().ClearCalls();
     card.reset();
-    const auto calls = Dmc2210Sim::Calls();
+    const auto calls = Dmc2210Sim::Library().Calls();
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[calls.size() - 3].name, "d2210_write_SEVON_PIN");
     EXPECT_EQ(calls[calls.size() - 2].args, (std::vector<double>{1, 0}));
@@ -203,8 +199,8 @@ TEST_F(Dmc2210Test, LostStepCheck)
         TheSimWorld().Stage().SetEncoderPulses(0, 1000);
         TheSimWorld().Stage().SetCommandPulses(1, -3000);
         TheSimWorld().Stage().SetEncoderPulses(1, -3000);
-        Dmc2210Sim::LoseSteps(0, c.lostX);
-        Dmc2210Sim::LoseSteps(1, c.lostY);
+        Dmc2210Sim::Library().LoseSteps(0, c.lostX);
+        Dmc2210Sim::Library().LoseSteps(1, c.lostY);
         const size_t before = dialogs.Calls().size();
         const bool moved = card->MoveXY(0, 1, 50, -20, true);
         EXPECT_EQ(moved, c.axes == nullptr);
@@ -229,7 +225,7 @@ TEST_F(Dmc2210Test, LostStepMessageWithLanguage)
     TsiLang lang(nullptr);
     auto card = Card();
     card->SetLang(&lang);
-    Dmc2210Sim::LoseSteps(0, 500);
+    Dmc2210Sim::Library().LoseSteps(0, 500);
     EXPECT_FALSE(card->MoveAxis(0, 10, 1));
     ASSERT_EQ(dialogs.Calls().size(), 1u);
     EXPECT_EQ(dialogs.Calls()[0].text, "X Axis " + TheMessageTable().Text("S3342"));
@@ -278,9 +274,9 @@ TEST_F(Dmc2210Test, HomingFailures)
         const char *name;
         std::function<void()> fault;
     } cases[] = {
-        {"no home switch on X", [] { Dmc2210Sim::RemoveHomeSwitch(0); }},
-        {"no home switch on Y", [] { Dmc2210Sim::RemoveHomeSwitch(1); }},
-        {"stuck axis", [] { Dmc2210Sim::StickAxis(1); }},
+        {"no home switch on X", [] { Dmc2210Sim::Library().RemoveHomeSwitch(0); }},
+        {"no home switch on Y", [] { Dmc2210Sim::Library().RemoveHomeSwitch(1); }},
+        {"stuck axis", [] { Dmc2210Sim::Library().StickAxis(1); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,20 +299,20 @@ TEST_F(Dmc2210Test, HomingPhaseTime)
         SCOPED_TRACE(phaseMs);
         TheSimWorld().Reset();
         Dmc2210Sim::Reset();
-        Dmc2210Sim::SetInstalled(true);
+        Dmc2210Sim::Library().SetInstalled(true);
         auto card = Card();
         card->SetSettleTime(0);
         bool armed = false;
         // The card reports the axes busy until phaseMs after the phase's moves were started.
-        Dmc2210Sim::SetCallHook([&](const Dmc2210Call &call) {
+        Dmc2210Sim::Library().SetCallHook([&](const Dmc2210Call &call) {
             if (armed || call.name != "d2210_s_pmove" || call.args[0] != 1)
                 return;
             armed = true;
-            Dmc2210Sim::StickAxis(0, call.timeMs + phaseMs);
+            Dmc2210Sim::Library().StickAxis(0, call.timeMs + phaseMs);
         });
         const size_t before = dialogs.Calls().size();
         const bool ok = card->Home();
-        Dmc2210Sim::SetCallHook(nullptr);
+        Dmc2210Sim::Library().SetCallHook(nullptr);
         EXPECT_EQ(ok, phaseMs <= 15000);
         EXPECT_EQ(card->Homed(), ok);
         EXPECT_EQ(dialogs.Calls().size(), before + (ok ? 0 : 1));
@@ -336,7 +332,7 @@ TEST_F(Dmc2210Test, LoadPositionNeedsHoming)
     card->SetLoadPosition(100, -20);
     TheSimWorld().Stage().PlaceAt(1, -200);
     EXPECT_FALSE(card->GotoLoadPosition(true));
-    EXPECT_TRUE(Dmc2210Sim::Calls().empty());
+    EXPECT_TRUE(Dmc2210Sim::Library().Calls().empty());
     ASSERT_TRUE(card->Home());
     card->SetLoadPosition(100, -20);
     ASSERT_TRUE(card->MoveXY(0, 1, 10, -200, false));
@@ -403,7 +399,7 @@ TEST_F(Dmc2210Test, InputPolarity)
         SCOPED_TRACE(testing::Message() << SimInputBit(c.input) << " " << c.level << " " << c.check);
         TheSimWorld().Io().SetInput(c.input, c.level);
         card->SetLightCurtainCheck(c.check);
-        Dmc2210Sim::ClearCalls();
+        Dmc2210Sim::Library().ClearCalls();
         EXPECT_EQ(card->ReadInput(SimInputBit(c.input)), c.active);
         const auto reads = CallsNamed("d2210_read_inbit");
         ASSERT_EQ(reads.size(), 1u);
@@ -434,13 +430,13 @@ TEST_F(Dmc2210Test, StopReasonsFromStatusWords)
     } cases[] = {
         {"normal", [](tMotion &) {}, kStopNormal, nullptr, 0},
         {"commanded", [](tMotion &m) { m.StopXY(); }, kStopCommanded, nullptr, 0},
-        {"alarm", [](tMotion &) { Dmc2210Sim::SetAlarm(0, true); }, kStopServoAlarm, "S3353", 1 << 11},
-        {"alarm over commanded", [](tMotion &m) { m.StopXY(), Dmc2210Sim::SetAlarm(0, true); }, kStopServoAlarm,
+        {"alarm", [](tMotion &) { Dmc2210Sim::Library().SetAlarm(0, true); }, kStopServoAlarm, "S3353", 1 << 11},
+        {"alarm over commanded", [](tMotion &m) { m.StopXY(), Dmc2210Sim::Library().SetAlarm(0, true); }, kStopServoAlarm,
          "S3353", 1 << 11},
         {"bit 12", [](tMotion &) { TheSimWorld().Stage().PlaceAt(0, 406); }, kStopNegativeLimit, "S3355", 1 << 12},
         {"bit 13", [](tMotion &) { TheSimWorld().Stage().PlaceAt(0, -16); }, kStopPositiveLimit, "S3354", 1 << 13},
         {"bit 12 over alarm",
-         [](tMotion &) { TheSimWorld().Stage().PlaceAt(0, 406), Dmc2210Sim::SetAlarm(0, true); },
+         [](tMotion &) { TheSimWorld().Stage().PlaceAt(0, 406), Dmc2210Sim::Library().SetAlarm(0, true); },
          kStopNegativeLimit, "S3355", (1 << 11) | (1 << 12)},
         {"home switch only", [](tMotion &) { TheSimWorld().Stage().PlaceAt(0, 0.2); }, kStopNormal, nullptr, 1 << 14},
     };
@@ -509,7 +505,7 @@ TEST_F(Dmc2210Test, LightPatterns)
         if (c.before >= 0)
             card->ApplyLightPattern(c.before, false);
         TheSimWorld().Io().ClearLog();
-        Dmc2210Sim::ClearCalls();
+        Dmc2210Sim::Library().ClearCalls();
         const double start = NowMs();
         card->ApplyLightPattern(c.code, c.keepTrigger);
         EXPECT_EQ(OutputSteps(start), c.steps);
@@ -517,8 +513,9 @@ TEST_F(Dmc2210Test, LightPatterns)
         for (const Dmc2210Call &call : CallsNamed("d2210_write_outbit"))
             patternWrites += call.args[1] >= 4 && call.args[1] <= 7;
         EXPECT_EQ(patternWrites, c.patternWrites);
-        if (c.mode == 2)
+        if (c.mode == 2) {
             EXPECT_EQ(CallsNamed("d2210_read_outbit").size(), 4u);
+        }
     }
 }
 
@@ -548,7 +545,7 @@ TEST_F(Dmc2210Test, ErrorGuards)
     auto card = Card();
     card->SetPulsesPerMm(100, 100);
     TheSimWorld().Io().Reset();
-    Dmc2210Sim::SetFailing(true);
+    Dmc2210Sim::Library().SetFailing(true);
     EXPECT_FALSE(card->ReadInput(card->BoardSensorInput()));
     EXPECT_FALSE(card->MoveXY(0, 1, 10, -10, false));
     EXPECT_FALSE(card->MoveAxis(0, 10, 1));
@@ -563,7 +560,7 @@ TEST_F(Dmc2210Test, ErrorGuards)
     EXPECT_EQ(y, 0);
     card->ApplyLightPattern(15, false);
     card->SetupAxes(0, 1, 2);
-    Dmc2210Sim::SetFailing(false);
+    Dmc2210Sim::Library().SetFailing(false);
     EXPECT_TRUE(TheSimWorld().Stage().Done(0));
 }
 
@@ -573,7 +570,7 @@ TEST_F(Dmc2210Test, TestAxisMoves)
     auto card = Card();
     EXPECT_TRUE(card->TestAxisMoves(0));
     EXPECT_EQ(CallsNamed("d2210_s_pmove").size(), 1u);
-    Dmc2210Sim::SetAlarm(1, true);
+    Dmc2210Sim::Library().SetAlarm(1, true);
     EXPECT_FALSE(card->TestAxisMoves(1));
 }
 
@@ -646,7 +643,7 @@ TEST_F(Dmc2210Test, CountersAndASlowAxis)
     // 100 mm at 20..50 mm/s, 0.1 s up and 0.15 s down: about 2.1 s at full speed.
     card->SetAxisProfile(0, 20, 50, 0.1, 0.05);
     const auto moveTime = [&](double factor, double target) {
-        Dmc2210Sim::SetSpeedFactor(0, factor);
+        Dmc2210Sim::Library().SetSpeedFactor(0, factor);
         card->ClearStop();
         const int64_t start = clock.NowMs();
         EXPECT_TRUE(card->MoveAxis(0, target, 1));

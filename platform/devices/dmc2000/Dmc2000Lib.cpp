@@ -9,11 +9,8 @@
 
 namespace {
 
-constexpr size_t kMaxCalls = 200000;
-
 struct AxisState
 {
-    double stuckUntilMs = -std::numeric_limits<double>::infinity();
     bool homing = false; // the last move was a home move
     bool homed = false;  // a home move ended on the origin switch
     int32_t forceSet = 0;
@@ -23,10 +20,6 @@ struct AxisState
 struct State
 {
     std::mutex mutex;
-    bool installed = false;
-    bool failing = false;
-    std::vector<Dmc2000Call> calls;
-    std::function<void(const Dmc2000Call &)> hook;
     std::array<AxisState, SimStage::kAxisCount> axes{};
 };
 
@@ -43,21 +36,7 @@ SimWorld &W()
 
 void Enter(const char *name, std::vector<double> args)
 {
-    Dmc2000Call call{name, std::move(args), W().NowMs()};
-    std::function<void(const Dmc2000Call &)> hook;
-    bool failing = false;
-    {
-        std::lock_guard lock(S().mutex);
-        if (S().calls.size() >= kMaxCalls)
-            S().calls.erase(S().calls.begin(), S().calls.begin() + kMaxCalls / 2);
-        S().calls.push_back(call);
-        hook = S().hook;
-        failing = S().failing;
-    }
-    if (hook)
-        hook(call);
-    if (failing)
-        throw Dmc2000Error(std::string(name) + ": card fault");
+    Dmc2000Sim::Library().EnterOrRaise<Dmc2000Error>(name, std::move(args));
 }
 
 bool ValidAxis(int axis)
@@ -73,7 +52,8 @@ void SetHoming(int axis, bool homing)
 
 void GiveProfile(int axis, double startPps, double maxPps, double accS)
 {
-    W().Stage().SetProfile(axis, {std::fabs(startPps), std::fabs(maxPps), accS, accS});
+    const double factor = Dmc2000Sim::Library().SpeedFactor(axis);
+    W().Stage().SetProfile(axis, {factor * std::fabs(startPps), factor * std::fabs(maxPps), accS, accS});
 }
 
 // How the machine's general inputs are wired to this card: the card's input address (n > 9: bit
@@ -111,7 +91,7 @@ int32_t IoWord(int axis)
         if ((w.address > 9 ? 1 : 0) != axis)
             continue;
         const int32_t bit = 1 << (w.address % 100);
-        const bool level = W().Io().Input(w.input) == w.activeHigh;
+        const bool level = Dmc2000Sim::Library().InputLevel(SimInputBit(w.input)) == w.activeHigh;
         word = level ? (word | bit) : (word & ~bit);
     }
     std::lock_guard lock(S().mutex);
@@ -123,8 +103,7 @@ int32_t IoWord(int axis)
 int Board_init()
 {
     Enter("Board_init", {});
-    std::lock_guard lock(S().mutex);
-    return S().installed ? 1 : 0;
+    return Dmc2000Sim::Library().Installed() ? 1 : 0;
 }
 
 int Board_close(int card)
@@ -266,7 +245,7 @@ int Motion_done(int axis)
         a = S().axes[axis];
     }
     SimStage &s = W().Stage();
-    if (W().NowMs() < a.stuckUntilMs || !s.Done(axis))
+    if (Dmc2000Sim::Library().Stuck(axis) || !s.Done(axis))
         return 0;
     switch (s.StopReason(axis)) {
     case SimStopReason::PositiveLimit:
@@ -306,73 +285,17 @@ int Out_bit(int axis, int bit, int value)
 
 namespace Dmc2000Sim {
 
+SimCardLibrary &Library()
+{
+    static SimCardLibrary library;
+    return library;
+}
+
 void Reset()
 {
+    Library().Reset();
     std::lock_guard lock(S().mutex);
-    S().installed = false;
-    S().failing = false;
-    S().calls.clear();
-    S().hook = nullptr;
     S().axes = {};
-}
-
-void SetInstalled(bool installed)
-{
-    std::lock_guard lock(S().mutex);
-    S().installed = installed;
-}
-
-bool Installed()
-{
-    std::lock_guard lock(S().mutex);
-    return S().installed;
-}
-
-std::vector<Dmc2000Call> Calls()
-{
-    std::lock_guard lock(S().mutex);
-    return S().calls;
-}
-
-void ClearCalls()
-{
-    std::lock_guard lock(S().mutex);
-    S().calls.clear();
-}
-
-void SetCallHook(std::function<void(const Dmc2000Call &)> hook)
-{
-    std::lock_guard lock(S().mutex);
-    S().hook = std::move(hook);
-}
-
-void SetFailing(bool failing)
-{
-    std::lock_guard lock(S().mutex);
-    S().failing = failing;
-}
-
-void StickAxis(int axis, double untilMs)
-{
-    if (!ValidAxis(axis))
-        return;
-    std::lock_guard lock(S().mutex);
-    S().axes[axis].stuckUntilMs = untilMs;
-}
-
-void SetAlarm(int axis, bool on)
-{
-    if (ValidAxis(axis))
-        W().Stage().SetAlarm(axis, on);
-}
-
-void RemoveHomeSwitch(int axis)
-{
-    if (!ValidAxis(axis))
-        return;
-    SimAxisBuild build = W().Stage().Build(axis);
-    build.homeMm = std::numeric_limits<double>::quiet_NaN();
-    W().Stage().SetBuild(axis, build);
 }
 
 void ForceIoBits(int axis, int32_t set, int32_t clear)

@@ -10,8 +10,9 @@
 // (input n > 9 is bit n mod 100 of axis 1). Every call is logged; while the card is told to fail,
 // every call raises Dmc2000Error.
 
+#include "platform/devices/SimCardLibrary.h"
+
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,12 +53,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct Dmc2000Call
-{
-    std::string name;
-    std::vector<double> args;
-    double timeMs = 0;
-};
+using Dmc2000Call = SimCardCall;
 
 namespace Dmc2000Sim {
 
@@ -67,20 +63,10 @@ inline constexpr int32_t kIoOrigin = 1 << 4;
 inline constexpr int32_t kIoAlarm = 1 << 6;
 inline constexpr int32_t kIoInPosition = 1 << 11;
 
+// Back to a card that is not installed, without faults, with an empty call log.
 void Reset();
-void SetInstalled(bool installed);
-bool Installed();
-
-std::vector<Dmc2000Call> Calls();
-void ClearCalls();
-void SetCallHook(std::function<void(const Dmc2000Call &)> hook);
-
-void SetFailing(bool failing);
-// The axis reports that it moves (Motion_done 0) until the world's time reaches untilMs.
-void StickAxis(int axis, double untilMs);
-void SetAlarm(int axis, bool on);
-// The axis has no home switch: a home move runs into a limit switch.
-void RemoveHomeSwitch(int axis);
+// The call log, whether the machine presents the card, and the faults of the card.
+SimCardLibrary &Library();
 // Raw bits forced into an axis's I/O word (set, cleared), over what the machine wires there.
 void ForceIoBits(int axis, int32_t set, int32_t clear);
 

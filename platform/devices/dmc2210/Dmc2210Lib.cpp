@@ -8,23 +8,10 @@
 
 namespace {
 
-constexpr size_t kMaxCalls = 200000;
-
-struct AxisFaults
-{
-    double stuckUntilMs = -std::numeric_limits<double>::infinity();
-    double speedFactor = 1;
-    SimAxisProfile profile; // the profile the card was given, before the speed factor
-};
-
 struct State
 {
     std::mutex mutex;
-    bool installed = false;
-    bool failing = false;
-    std::vector<Dmc2210Call> calls;
-    std::function<void(const Dmc2210Call &)> hook;
-    std::array<AxisFaults, SimStage::kAxisCount> axes{};
+    std::array<SimAxisProfile, SimStage::kAxisCount> profiles{}; // as given, before the speed factor
 };
 
 State &S()
@@ -41,22 +28,7 @@ SimWorld &W()
 // Logs the call, runs the hook and raises the fault of a failing card.
 void Enter(const char *name, std::vector<double> args)
 {
-    Dmc2210Call call{name, std::move(args), W().NowMs()};
-    std::function<void(const Dmc2210Call &)> hook;
-    bool failing = false;
-    {
-        std::lock_guard lock(S().mutex);
-        // A long session polls the card millions of times: the log keeps the most recent calls.
-        if (S().calls.size() >= kMaxCalls)
-            S().calls.erase(S().calls.begin(), S().calls.begin() + kMaxCalls / 2);
-        S().calls.push_back(call);
-        hook = S().hook;
-        failing = S().failing;
-    }
-    if (hook)
-        hook(call);
-    if (failing)
-        throw Dmc2210Error(std::string(name) + ": card fault");
+    Dmc2210Sim::Library().EnterOrRaise<Dmc2210Error>(name, std::move(args));
 }
 
 bool ValidAxis(uint16_t axis)
@@ -75,13 +47,11 @@ void GiveProfile(uint16_t axis, const SimAxisProfile &profile, bool keep = true)
 {
     if (!ValidAxis(axis))
         return;
-    double factor = 1;
-    {
+    if (keep) {
         std::lock_guard lock(S().mutex);
-        if (keep)
-            S().axes[axis].profile = profile;
-        factor = S().axes[axis].speedFactor;
+        S().profiles[axis] = profile;
     }
+    const double factor = Dmc2210Sim::Library().SpeedFactor(axis);
     SimAxisProfile p = profile;
     p.startPps *= factor;
     p.maxPps *= factor;
@@ -98,8 +68,7 @@ int32_t Round(double pulses)
 int d2210_board_init()
 {
     Enter("d2210_board_init", {});
-    std::lock_guard lock(S().mutex);
-    return S().installed ? 1 : 0;
+    return Dmc2210Sim::Library().Installed() ? 1 : 0;
 }
 
 int d2210_board_close()
@@ -254,7 +223,7 @@ int d2210_home_move(uint16_t axis, uint16_t direction, uint16_t velocityMode)
         SimAxisProfile slow;
         {
             std::lock_guard lock(S().mutex);
-            slow = S().axes[axis].profile;
+            slow = S().profiles[axis];
         }
         slow.maxPps = slow.startPps;
         GiveProfile(axis, slow, false);
@@ -284,12 +253,7 @@ int d2210_check_done(uint16_t axis)
     Enter("d2210_check_done", {double(axis)});
     if (!ValidAxis(axis))
         return 1;
-    double stuckUntil = 0;
-    {
-        std::lock_guard lock(S().mutex);
-        stuckUntil = S().axes[axis].stuckUntilMs;
-    }
-    if (W().NowMs() < stuckUntil)
+    if (Dmc2210Sim::Library().Stuck(axis))
         return 0;
     return W().Stage().Done(axis) ? 1 : 0;
 }
@@ -330,7 +294,7 @@ int32_t d2210_get_rsts(uint16_t axis)
 int d2210_read_inbit(int card, uint16_t bit)
 {
     Enter("d2210_read_inbit", {double(card), double(bit)});
-    const bool active = W().Io().Input(bit);
+    const bool active = Dmc2210Sim::Library().InputLevel(bit);
     // The machine's inputs pull low when active; the light curtain's receiver drives high.
     if (bit == SimInputBit(SimInput::LightCurtain))
         return active ? 1 : 0;
@@ -352,89 +316,17 @@ int d2210_read_outbit(int card, uint16_t bit)
 
 namespace Dmc2210Sim {
 
+SimCardLibrary &Library()
+{
+    static SimCardLibrary library;
+    return library;
+}
+
 void Reset()
 {
+    Library().Reset();
     std::lock_guard lock(S().mutex);
-    S().installed = false;
-    S().failing = false;
-    S().calls.clear();
-    S().hook = nullptr;
-    S().axes = {};
-}
-
-void SetInstalled(bool installed)
-{
-    std::lock_guard lock(S().mutex);
-    S().installed = installed;
-}
-
-bool Installed()
-{
-    std::lock_guard lock(S().mutex);
-    return S().installed;
-}
-
-std::vector<Dmc2210Call> Calls()
-{
-    std::lock_guard lock(S().mutex);
-    return S().calls;
-}
-
-void ClearCalls()
-{
-    std::lock_guard lock(S().mutex);
-    S().calls.clear();
-}
-
-void SetCallHook(std::function<void(const Dmc2210Call &)> hook)
-{
-    std::lock_guard lock(S().mutex);
-    S().hook = std::move(hook);
-}
-
-void SetFailing(bool failing)
-{
-    std::lock_guard lock(S().mutex);
-    S().failing = failing;
-}
-
-void LoseSteps(uint16_t axis, double pulses)
-{
-    if (!ValidAxis(axis))
-        return;
-    SimStage &s = W().Stage();
-    s.SetEncoderPulses(axis, s.EncoderPulses(axis) - pulses);
-}
-
-void StickAxis(uint16_t axis, double untilMs)
-{
-    if (!ValidAxis(axis))
-        return;
-    std::lock_guard lock(S().mutex);
-    S().axes[axis].stuckUntilMs = untilMs;
-}
-
-void SetSpeedFactor(uint16_t axis, double factor)
-{
-    if (!ValidAxis(axis) || !(factor > 0))
-        return;
-    std::lock_guard lock(S().mutex);
-    S().axes[axis].speedFactor = factor;
-}
-
-void SetAlarm(uint16_t axis, bool on)
-{
-    if (ValidAxis(axis))
-        W().Stage().SetAlarm(axis, on);
-}
-
-void RemoveHomeSwitch(uint16_t axis)
-{
-    if (!ValidAxis(axis))
-        return;
-    SimAxisBuild build = W().Stage().Build(axis);
-    build.homeMm = std::numeric_limits<double>::quiet_NaN();
-    W().Stage().SetBuild(axis, build);
+    S().profiles = {};
 }
 
 } // namespace Dmc2210Sim

@@ -7,9 +7,9 @@
 // inputs active low except the light curtain, outputs into the world's output log. Every call is
 // logged. A call raises Dmc2210Error while the card is told to fail, as the vendor library faults.
 
+#include "platform/devices/SimCardLibrary.h"
+
 #include <cstdint>
-#include <functional>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -64,13 +64,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One library call: its name, its arguments in order, the world's time in ms.
-struct Dmc2210Call
-{
-    std::string name;
-    std::vector<double> args;
-    double timeMs = 0;
-};
+using Dmc2210Call = SimCardCall;
 
 namespace Dmc2210Sim {
 
@@ -81,26 +75,7 @@ inline constexpr int32_t kStatusHome = 1 << 14;
 
 // Back to a card that is not installed, without faults, with an empty call log.
 void Reset();
-// Whether the simulated machine presents this card (d2210_board_init finds one).
-void SetInstalled(bool installed);
-bool Installed();
-
-// The calls since the last ClearCalls or Reset (the most recent 100 000 at least).
-std::vector<Dmc2210Call> Calls();
-void ClearCalls();
-// Called after each call is logged (a test's hook into a sequence); empty: none.
-void SetCallHook(std::function<void(const Dmc2210Call &)> hook);
-
-// Faults. While failing, every call raises Dmc2210Error.
-void SetFailing(bool failing);
-// The motor loses pulses: the encoder falls behind the command counter by pulses.
-void LoseSteps(uint16_t axis, double pulses);
-// The axis reports that it moves (check_done 0) until the world's time reaches untilMs.
-void StickAxis(uint16_t axis, double untilMs = std::numeric_limits<double>::infinity());
-// The axis runs at this fraction of the speeds it is given (1: as given).
-void SetSpeedFactor(uint16_t axis, double factor);
-void SetAlarm(uint16_t axis, bool on);
-// The axis has no home switch: a home move runs into a limit switch.
-void RemoveHomeSwitch(uint16_t axis);
+// The call log, whether the machine presents the card, and the faults of the card.
+SimCardLibrary &Library();
 
 } // namespace Dmc2210Sim

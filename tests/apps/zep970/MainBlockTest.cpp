@@ -12,6 +12,7 @@
 #include "foundation/core/Paths.h"
 #include "foundation/store/DM.h"
 #include "machine/ThreadManage.h"
+#include "machine/devices/Dmc2000.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/SimCamera.h"
 #include "machine/devices/SimMotion.h"
@@ -271,6 +272,29 @@ TEST_F(MainBlockTest, EveryStopGoesThroughTheExitPath)
         }
         ExpectNothingLeft();
     }
+}
+
+// Without any motion card the factory keeps the DMC2000 driver, whose power-OK input then reads
+// inactive: the start-up ends with S1974.
+TEST_F(MainBlockTest, WithoutAnyCardStartUpEndsWithS1974)
+{
+    gSimMachine.enabled = false;
+    MainBlockSteps steps = Steps(Machine());
+    steps.motionCards = nullptr;
+    QString cardAtStop;
+    const auto onStep = steps.onStep;
+    steps.onStep = [&](const QString &step) {
+        onStep(step);
+        if (step == QLatin1String("S1974") && gMotion)
+            cardAtStop = gMotion->CardName() + (dynamic_cast<tDMC_2000 *>(gMotion) ? " DMC2000" : "");
+    };
+    ScriptedDialogs scripted;
+    scripted.Answer(true);
+    EXPECT_EQ(RunMainBlock(steps), StartupEnd::PowerOff);
+    EXPECT_EQ(cardAtStop, QString::fromLatin1(kNoMotionCardName) + " DMC2000");
+    ASSERT_EQ(scripted.Calls().size(), 1u);
+    EXPECT_EQ(scripted.Calls()[0].text, gPublicFunc.GetMsgText(QStringLiteral("S1974")));
+    ExpectNothingLeft();
 }
 
 // A normal start creates everything in the fixed order, reaches the message loop with the

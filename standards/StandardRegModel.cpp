@@ -256,7 +256,7 @@ int StandardRegModel::CurrentWindowId() const
 
 TFrameModel *StandardRegModel::FrameOf(int standardIdd) const
 {
-    return FieldFrames::FindFrameByWindowId(m_framesM, standardIdd);
+    return FieldFrames::FindFrameByWindowId(*m_framesM, standardIdd);
 }
 
 Bitmap24 StandardRegModel::WindowPicture(int standardIdd) const
@@ -725,11 +725,11 @@ CaptureResult StandardRegModel::CaptureComponentPicture(TFramePanel &viewPanel, 
     }
 
     // The frame copies, placed in the widened box.
-    m_framesM.Clear();
+    m_framesM->FreeComponentFrames();
     const double scale = BarcodeCapture && formerRegPpm > 0 ? 40 / formerRegPpm : 1.0;
     const bool swap = BarcodeCapture && (bodyFx == 90 || bodyFx == 270);
     for (TFrameModel *f : selected) {
-        TFrameModel *copy = TFrameModel::Create(m_framesM);
+        TFrameModel *copy = TFrameModel::Create(*m_framesM);
         copy->Name = f->Name;
         copy->Hint = f->Hint;
         copy->CompId = f->CompId;
@@ -787,8 +787,8 @@ void StandardRegModel::StoreFramePictures()
     const bool attached = m_d.AfterScrollEnabled();
     AttachScrollHandlers(false);
     const int current = CurrentWindowId();
-    for (int i = 0; i < m_framesM.Count(); ++i) {
-        TFrameModel &frame = m_framesM.At(i);
+    for (int i = 0; i < m_framesM->Count(); ++i) {
+        TFrameModel &frame = m_framesM->At(i);
         {
             AllRows all(m_d);
             if (m_d.Locate(QStringLiteral("StandardIDD"), frame.YJIDD)) {
@@ -810,8 +810,8 @@ void StandardRegModel::StoreFramePictures()
         });
     }
     // The short check measures the threshold each SHORT window starts from.
-    for (int i = 0; i < m_framesM.Count(); ++i) {
-        TFrameModel &frame = m_framesM.At(i);
+    for (int i = 0; i < m_framesM->Count(); ++i) {
+        TFrameModel &frame = m_framesM->At(i);
         WithImgRow(m_img, frame.YJIDD, [&] {
             if (TextField(m_img, "InspectKind") != QLatin1String("SHORT"))
                 return;
@@ -869,8 +869,8 @@ bool StandardRegModel::ChangeResolution(double newPixelsPerMm)
     } restore{*this, current, attached};
 
     const double ratio = newPixelsPerMm / old;
-    for (int i = 0; i < m_framesM.Count(); ++i) {
-        TFrameModel &frame = m_framesM.At(i);
+    for (int i = 0; i < m_framesM->Count(); ++i) {
+        TFrameModel &frame = m_framesM->At(i);
         AllRows all(m_d);
         if (!m_d.Locate(QStringLiteral("StandardIDD"), frame.YJIDD))
             continue;

@@ -179,7 +179,9 @@ public:
     TdsStandardImg &WorkImg() { return m_img; }
     TDataSource &DataSourceD() { return m_sourceD; }
     // Frame copies of the standard's windows (PanM), positions in the standard picture.
-    TFramePanel &FramesM() { return m_framesM; }
+    TFramePanel &FramesM() { return *m_framesM; }
+    // The form's picture panel holds the copies instead of the model's own.
+    void UseFramesPanel(TFramePanel &panel) { m_framesM = &panel; }
 
     // The building (steps 3 to 6): working rows for every window with the defaults of its kind,
     // the standard's name, type name and Item, the NeedInspect rule of the body, the default links.
@@ -239,7 +241,8 @@ private:
     TdsStandardD m_d;
     TdsStandardImg m_img;
     TDataSource m_sourceD;
-    TFramePanel m_framesM;
+    TFramePanel m_ownFrames;
+    TFramePanel *m_framesM = &m_ownFrames;
     RegComponent m_comp;
     QStringList m_linkChoices;
     std::function<bool()> m_beforeScroll;

@@ -45,6 +45,7 @@
 #include "standards/FrmModeFm.h"
 #include "standards/FrmPubStandardQuery.h"
 #include "standards/FrmStandardLib.h"
+#include "standards/FrmStandardReg.h"
 #include "vision/LearnedImage.h"
 
 #include <QApplication>
@@ -193,6 +194,7 @@ StartupEnd MainBlock::Run()
     }
     RegisterLayerBindings();
     RegisterParamViews();
+    RegisterStandardRegForm();
     // The customer window of the central library answers the program-type window's "from the
     // central library".
     ProgramFileRules::SetCustomerChooser([] {

@@ -1,5 +1,7 @@
 #include "standards/FrmModeFm.h"
 
+#include "standards/FrmTexts.h"
+
 #include "editor/FormPublicFunc.h"
 #include "foundation/RunMode.h"
 #include "foundation/StartupData.h"
@@ -70,15 +72,6 @@ const std::map<std::string, std::array<const char *, 4>> &Texts()
         {"BtnCancel", {"取消", "Cancel", "取消", "キャンセル"}},
     };
     return texts;
-}
-
-QString TextOf(const QString &name, int language)
-{
-    const auto it = Texts().find(name.toStdString());
-    if (it == Texts().end())
-        return {};
-    return QString::fromUtf8(
-        it->second[static_cast<size_t>(language >= 1 && language <= 4 ? language - 1 : 0)]);
 }
 
 template <typename T> T *Named(QWidget *parent, const char *name)
@@ -168,18 +161,7 @@ TModeFm::TModeFm(QWidget *parent) : TBaseForm(parent)
 
 void TModeFm::ApplyTexts(int language)
 {
-    setWindowTitle(TextOf(objectName(), language));
-    for (QWidget *w : findChildren<QWidget *>()) {
-        const QString text = TextOf(w->objectName(), language);
-        if (text.isEmpty())
-            continue;
-        if (auto *button = qobject_cast<QAbstractButton *>(w))
-            button->setText(text);
-        else if (auto *box = qobject_cast<QGroupBox *>(w))
-            box->setTitle(text);
-        else if (auto *label = qobject_cast<QLabel *>(w))
-            label->setText(text);
-    }
+    ApplyFormTexts(*this, Texts(), language);
 }
 
 template <typename Rule> void TModeFm::Keep(Rule rule)

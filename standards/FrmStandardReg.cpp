@@ -1,13 +1,17 @@
 #include "standards/FrmStandardReg.h"
 
+#include "standards/FrmTexts.h"
+
 #include "editor/FrameCanvas.h"
 #include "foundation/AoiSys.h"
 #include "foundation/CameraMotion.h"
+#include "foundation/ChannelCodes.h"
 #include "foundation/Conversions.h"
 #include "foundation/FieldFrames.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/StandardHelpers.h"
 #include "foundation/StartupData.h"
+#include "foundation/WidgetHelpers.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Rounding.h"
@@ -48,9 +52,9 @@ TFrmStandardReg *gFrmStandardReg = nullptr;
 namespace {
 
 // The form's strings: Simplified Chinese, English, Traditional Chinese, Japanese.
-const std::map<std::string, std::array<const char *, 4>> &Texts()
+const FormTextTable &Texts()
 {
-    static const std::map<std::string, std::array<const char *, 4>> texts{
+    static const FormTextTable texts{
         {"FrmStandardReg", {"标准注册", "Standard Registration", "標準註冊", "標準登録"}},
         {"BtnReg", {"注册标准(&R)", "&Register Standard", "註冊標準(&R)", "標準登録(&R)"}},
         {"BtnLink",
@@ -95,11 +99,7 @@ const std::map<std::string, std::array<const char *, 4>> &Texts()
 
 QString TextOf(const QString &name, int language)
 {
-    const auto it = Texts().find(name.toStdString());
-    if (it == Texts().end())
-        return {};
-    return QString::fromUtf8(
-        it->second[static_cast<size_t>(language >= 1 && language <= 4 ? language - 1 : 0)]);
+    return FormText(Texts(), name, language);
 }
 
 QString Msg(const char *id)
@@ -582,18 +582,9 @@ void TFrmStandardReg::FormCreate()
 
 void TFrmStandardReg::ApplyTexts(int language)
 {
-    setWindowTitle(m_setup.caption.isEmpty() ? TextOf(objectName(), language) : m_setup.caption);
-    for (QWidget *w : findChildren<QWidget *>()) {
-        const QString text = TextOf(w->objectName(), language);
-        if (text.isEmpty())
-            continue;
-        if (auto *button = qobject_cast<QAbstractButton *>(w))
-            button->setText(text);
-        else if (auto *box = qobject_cast<QGroupBox *>(w))
-            box->setTitle(text);
-        else if (auto *label = qobject_cast<QLabel *>(w))
-            label->setText(text);
-    }
+    ApplyFormTexts(*this, Texts(), language);
+    if (!m_setup.caption.isEmpty())
+        setWindowTitle(m_setup.caption);
 }
 
 void TFrmStandardReg::Setup(const StandardRegSetup &setup)
@@ -796,12 +787,8 @@ void TFrmStandardReg::ShowWindowParameters(const WindowParameters &p)
     C_JX->setChecked(p.JX == QLatin1String("Y"));
     C_JDYZ->setChecked(p.JDYZ == QLatin1String("Y"));
     C_DwkYn->setChecked(p.DwkYn == QLatin1String("Y"));
-    CkbR->setChecked(p.NA == 0 || p.NA == 1 || p.NA == 4 || p.NA == 5);
-    CkbG->setChecked(p.NA == 0 || p.NA == 2 || p.NA == 4 || p.NA == 6);
-    CkbB->setChecked(p.NA == 0 || p.NA == 3 || p.NA == 5 || p.NA == 6);
-    RbMultiColor->setChecked(p.NB == 0);
-    RbAvgColor->setChecked(p.NB == 1);
-    RbMaxColor->setChecked(p.NB == 2);
+    WidgetHelpers::SetChannelChecks(p.NA, CkbR, CkbB, CkbG);
+    WidgetHelpers::SetColorModeRadios(p.NB, RbMultiColor, RbMaxColor, RbAvgColor);
     ScbBrightNess->setValue(p.XB);
     Edt_XB->setText(QString::number(p.XB));
     ScbContrast->setValue(Conversions::ContrastToScroll(p.XA));
@@ -914,9 +901,9 @@ WindowParameters TFrmStandardReg::ReadControls() const
     p.TBN = SE_TBN->value();
     p.XA = Conversions::ContrastFromScroll(ScbContrast->value());
     p.XB = ScbBrightNess->value();
-    const bool r = CkbR->isChecked(), g = CkbG->isChecked(), b = CkbB->isChecked();
-    p.NA = (r && g && b) || (!r && !g && !b) ? 0 : r && g ? 4 : r && b ? 5 : g && b ? 6 : r ? 1 : g ? 2 : 3;
-    p.NB = RbAvgColor->isChecked() ? 1 : RbMaxColor->isChecked() ? 2 : 0;
+    p.NA = ChannelCodes::GetChannelCode(CkbR->isChecked(), CkbG->isChecked(), CkbB->isChecked());
+    p.NB = ChannelCodes::GetColorModeCode(RbMultiColor->isChecked(), RbAvgColor->isChecked(),
+                                          RbMaxColor->isChecked());
     p.IcInspectLength = kind == QLatin1String("CHIP") ? SBChip->value() : SE_IcInspectLength->value();
     if (IsKind(kind, {"RGLUE", "SOLDER2"})) {
         p.TyFz = NumberOf(Edt_fz);

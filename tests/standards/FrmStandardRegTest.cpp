@@ -6,6 +6,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,6 +91,27 @@ TEST(FrmStandardReg, LinkedWindowShowsLinkPanel)
     form.Model().WorkD().Next(); // Item002 links to Item001
     EXPECT_TRUE(form.PanLink->isVisible());
     EXPECT_FALSE(form.PanDetail->isVisible());
+}
+
+// The channel and colour-mode codes of a window show on their check boxes and read back the same.
+TEST(FrmStandardReg, ChannelCodesRoundTrip)
+{
+    LoadMessages();
+    RegComponent c = TwoWindows();
+    c.windows[1].inspectKind = QStringLiteral("SILK"); // NA 4 (green and blue), NB 1
+    TFrmStandardReg form;
+    form.Model().BuildStandardFromComponent(c, RegSettings{});
+    form.Model().WorkD().Next();
+    form.ShowCurrentWindow();
+    EXPECT_FALSE(form.CkbR->isChecked());
+    EXPECT_TRUE(form.CkbG->isChecked());
+    EXPECT_TRUE(form.CkbB->isChecked());
+    EXPECT_TRUE(form.RbAvgColor->isChecked());
+    const WindowParameters p = form.ReadControls();
+    EXPECT_EQ(p.NA, 4);
+    EXPECT_EQ(p.NB, 1);
+    EXPECT_EQ(p.XA, 200);
+    EXPECT_EQ(p.XB, 35);
 }
 
 // Mean absolute difference of two pictures with b shifted by (dx, dy), over the inner part.

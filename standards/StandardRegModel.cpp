@@ -11,6 +11,10 @@
 #include "vision/ShortCheck.h"
 #include "vision/WindowCutting.h"
 
+#include <QRect>
+
+#include <opencv2/core.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -830,6 +834,37 @@ void StandardRegModel::StoreFramePictures()
     if (current > 0)
         m_d.Locate(QStringLiteral("StandardIDD"), current);
     AttachScrollHandlers(attached);
+}
+
+bool StandardRegModel::CropStandardPicture(Bitmap24 &cropped, QPoint &origin, QString &refusal) const
+{
+    refusal.clear();
+    cropped = Bitmap24();
+    origin = QPoint();
+    QRect box;
+    for (int i = 0; i < m_framesM->Count(); ++i) {
+        const TFrameModel &frame = m_framesM->At(i);
+        if (frame.Fixed)
+            continue;
+        QString kind = frame.InspectKind;
+        int width1 = frame.width1(), height1 = frame.height1();
+        WithImgRow(const_cast<TdsStandardImg &>(m_img), frame.YJIDD, [&] {
+            kind = TextField(m_img, "InspectKind");
+            width1 = IntField(m_img, "Width1");
+            height1 = IntField(m_img, "Height1");
+        });
+        if (kind != QLatin1String("BACKIMG") && width1 * height1 < 300) {
+            refusal = QStringLiteral("S2413");
+            return false;
+        }
+        box |= QRect(frame.Left, frame.Top, frame.Width, frame.Height);
+    }
+    box &= QRect(0, 0, m_picture.Width(), m_picture.Height());
+    if (box.isEmpty())
+        return false;
+    cropped = Bitmap24(m_picture.View()(cv::Rect(box.x(), box.y(), box.width(), box.height())).clone());
+    origin = box.topLeft();
+    return true;
 }
 
 void StandardRegModel::RecutWindow(TFrameModel &frame)

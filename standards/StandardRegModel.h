@@ -221,6 +221,11 @@ public:
     double RegPixelsPerMm = 50; // registration pixels per mm
     bool BarcodeCapture = false;
 
+    // The standard picture cut to the bounding box of the window frames, and the box's origin. False
+    // with S2413 ("The frame is too small, cannot register.") when a window other than BACKIMG
+    // covers less than 300 square pixels, or (no id) without frames or picture.
+    bool CropStandardPicture(Bitmap24 &cropped, QPoint &origin, QString &refusal) const;
+
     // Rb15Click: resamples the captured picture to newPixelsPerMm and scales frames, window
     // positions, sizes, masks and pictures by new / old. False when nothing changed.
     bool ChangeResolution(double newPixelsPerMm);

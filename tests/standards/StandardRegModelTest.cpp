@@ -458,6 +458,42 @@ TEST_F(StandardRegModelTest, CaptureCutsTheWidenedBox)
     EXPECT_TRUE(body.Visible);
 }
 
+// The standard picture is cut to the windows' box; a small window refuses it unless it is BACKIMG.
+TEST_F(StandardRegModelTest, CropToWindowsBox)
+{
+    std::mt19937 rng(9);
+    const struct
+    {
+        const char *smallKind;
+        bool accepted;
+    } cases[] = {{"OTHER", false}, {"BACKIMG", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.smallKind);
+        TFramePanel view;
+        AddFrame(view, 1, 300, 200, 100, 50, true, "BODY");
+        AddFrame(view, 2, 300, 260, 17, 17, false, c.smallKind);
+        StandardRegModel m;
+        m.BuildStandardFromComponent(CompOfFrames(view), Settings());
+        FakeSource source;
+        source.field = RandomPicture(rng, 640, 480);
+        ScriptedDialogs dialogs;
+        ASSERT_EQ(m.CaptureComponentPicture(view, source), CaptureResult::Captured);
+        Bitmap24 cropped;
+        QPoint origin;
+        QString refusal;
+        EXPECT_EQ(m.CropStandardPicture(cropped, origin, refusal), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(refusal, QStringLiteral("S2413"));
+            continue;
+        }
+        // Body 250..350 x 175..225 and the small window 292..309 x 252..269, 15 px in from the box.
+        EXPECT_EQ(origin, QPoint(15, 15));
+        EXPECT_EQ(cropped.Width(), 100);
+        EXPECT_EQ(cropped.Height(), 269 - 175);
+        EXPECT_EQ(cropped.Pixel(0, 0)[1], m.StandardPicture().Pixel(15, 15)[1]);
+    }
+}
+
 // Rb25 after a capture at 50 px/mm scales frames, positions and masks by 0.8 and cuts the windows again.
 TEST_F(StandardRegModelTest, ResolutionChangeScalesWindows)
 {

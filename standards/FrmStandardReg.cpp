@@ -317,7 +317,6 @@ void TFrmStandardReg::FormCreate()
     GrdD = Named<QTableView>(this, "GrdD");
     m_gridModel = std::make_unique<DataSetModel>(&m_model.DataSourceD());
     GrdD->setModel(m_gridModel.get());
-    GrdD->setItemDelegateForColumn(m_model.WorkD().DataSet().FieldCount() > 0 ? 0 : 0, nullptr);
     for (int i = 0; i < m_model.WorkD().FieldCount(); ++i) {
         QString name;
         m_model.WorkD().GetFieldName(i, name);

@@ -66,6 +66,12 @@ TEST(FrmStandardReg, BadNumberKeepsGridOnItsRow)
     ASSERT_EQ(dialogs.Calls().size(), 1u);
     EXPECT_EQ(dialogs.Calls()[0].text, TheMessageTable().Text(QStringLiteral("S2358")));
 
+    // A click on the grid's next row is refused the same way and the grid goes back to its row.
+    form.GrdD->setCurrentIndex(form.GrdD->model()->index(1, 0));
+    EXPECT_EQ(form.Model().CurrentWindowId(), 1);
+    EXPECT_EQ(form.GrdD->currentIndex().row(), 0);
+    EXPECT_EQ(dialogs.Calls().size(), 2u);
+
     form.Edt_Dx->setText(QStringLiteral("0.7"));
     form.Model().WorkD().Next();
     EXPECT_EQ(form.Model().CurrentWindowId(), 2);

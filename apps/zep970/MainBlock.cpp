@@ -47,6 +47,7 @@
 #include "standards/FrmModeFm.h"
 #include "standards/FrmPubStandardQuery.h"
 #include "standards/FrmStandardLib.h"
+#include "standards/FrmStandardReg.h"
 #include "vision/LearnedImage.h"
 
 #include <QApplication>
@@ -195,6 +196,7 @@ StartupEnd MainBlock::Run()
     }
     RegisterLayerBindings();
     RegisterParamViews();
+    RegisterStandardRegForm();
     // The customer window of the central library answers the program-type window's "from the
     // central library".
     ProgramFileRules::SetCustomerChooser([] {

@@ -1,0 +1,143 @@
+#pragma once
+// The standard registration editor, FrmStandardReg ("标准注册"): opened by the field view for the
+// component of the selected body frame, it shows the working standard that StandardRegModel builds
+// (one window per component window, its picture and parameters), the standard picture with the
+// window frames and the resolution choices. Nothing reaches the program before registering. One
+// instance at a time, gFrmStandardReg; RegisterStandardRegForm makes the field view's register
+// command open it. User-interface thread.
+
+#include "editor/StandardForms.h"
+#include "foundation/BaseForm.h"
+#include "standards/StandardRegModel.h"
+
+#include <array>
+#include <memory>
+
+class DataSetModel;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QScrollBar;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+class TCanvasShape;
+class TFrameCanvas;
+
+class TFrmStandardReg : public TBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TFrmStandardReg(QWidget *parent = nullptr);
+    ~TFrmStandardReg() override;
+
+    // The field view's inputs: caption, its frame panel and the preset Item text.
+    void Setup(const StandardRegSetup &setup);
+    // The machine behind the capture (the camera by default); tests give their own. Not owned.
+    void SetCaptureSource(IRegCaptureSource *source) { m_source = source; }
+    // Settings of the building; by default those of the open program and SPCIni.Ini.
+    void SetSettings(const RegSettings &settings)
+    {
+        m_settings = settings;
+        m_settingsGiven = true;
+    }
+    // The id of the standard registered here; 0 when none.
+    int NewStandardId() const { return m_newStandardId; }
+
+    StandardRegModel &Model() { return m_model; }
+    const ResolutionChoice &Resolution() const { return m_resolution; }
+
+    // Handlers.
+    void FormShow() override;
+    void FormResize();
+    void BtnCloseClick();
+    void Rb15Click(QRadioButton *button);
+    void ShowCurrentWindow();
+    void ShowWindowParameters(const WindowParameters &params);
+    // The before-scroll handler: the current window's controls into its row; false refuses the move.
+    bool SaveWindowParameters();
+    // The controls of the current window as a record.
+    WindowParameters ReadControls() const;
+
+    QLineEdit *Edt_CompName, *Edt_CompTypeName, *Edt_Item;
+    QTableView *GrdD;
+    QScrollArea *ScbM, *ScbD;
+    TFrameCanvas *PanM;
+    QLabel *PanD, *ImgD;
+    QLabel *PanLink;
+    QWidget *PanDetail;
+    TCanvasShape *Dwk;
+    QTabWidget *PCType;
+    QWidget *TSRedGlue, *TsHole, *TsCrest, *TsShort2, *TSCuImpurity, *TsChip, *TSOther, *TsCode;
+    QComboBox *CB_InspectKind;
+    QLineEdit *Edt_Dx, *Edt_dy, *Edt_jd, *Edt_XA, *Edt_XB;
+    QSpinBox *SE_TBN;
+    QCheckBox *C_NeedInspect, *C_JX, *C_JDYZ, *C_DwkYn, *CkbR, *CkbG, *CkbB;
+    QRadioButton *RbMultiColor, *RbAvgColor, *RbMaxColor;
+    QScrollBar *ScbBrightNess, *ScbContrast;
+    // TSRedGlue
+    QGroupBox *GpbMaskChip, *PSolder;
+    QLineEdit *Edt_dpxs, *Edt_SolderArea, *Edt_SnAreaWcfw, *Edt_fz, *Edt_Width, *Edt_Height;
+    QPushButton *BtnSnId2;
+    // TsHole
+    QLineEdit *Edt_HoleFZ, *Edt_HoleArea;
+    // TsCrest
+    QLineEdit *Edt_bfhfz, *Edt_bfhGrayfz, *Edt_bfhGraydiff, *Edt_bfhSolderRange, *Edt_bfhPin,
+        *Edt_BfhSolderHole, *Edt_bfhBrightfz, *Edt_bfhHoleAdjust;
+    QCheckBox *CBbfhAutoPickup, *CbbfhFootFn, *CkbFootFree;
+    // TsShort2
+    QSpinBox *SpeAllowShortQty;
+    QLineEdit *Edt_BackFgyz;
+    // TSCuImpurity
+    QLineEdit *EdCuFgyzAdd, *EdCuCfyzAdd, *EdCuAreaYzAdd;
+    // TsChip
+    QLineEdit *Edt_Chipfz, *Edt_ChipGrayfz, *Edt_ChipGraydiff;
+    QScrollBar *SBChip;
+    QLabel *lblchiplength;
+    // TSOther / TsCode
+    QGroupBox *GpbShort, *GBarCode, *PanSilk, *GpSilk, *EdgeOcr;
+    QSpinBox *SE_ShortFZ, *SE_IcInspectLength;
+    QComboBox *RG_shortFx, *BarCodeGroup, *gassbox, *BlackWhite;
+    std::array<QRadioButton *, 9> CodeTypes{};
+    QLineEdit *SbSize_min, *SbSize_max, *Edt_CodeLength;
+    QLabel *Lbl_CodeLength;
+    QScrollBar *OcvFw, *OcvSize;
+    QLineEdit *Edt_SilkThreshold, *Edt_SilkSize, *Closing1, *Closing2, *Fz, *EdtChars;
+    // Resolution buttons Rb3, Rb5, Rb10, Rb15, Rb20, Rb25 (Tag = micrometres).
+    std::array<QRadioButton *, 6> RbResolution{};
+    QPushButton *BtnReg, *BtnLink, *BtnClose, *BtnGenSnPin, *BtnGenBfhDot;
+
+protected:
+    bool FormKeyDown(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FormCreate();
+    void ApplyTexts(int language);
+    void ShowPictures();
+    void SetResolutionButtons();
+    QRadioButton *ResolutionButton(int micrometres) const;
+
+    StandardRegModel m_model;
+    std::unique_ptr<DataSetModel> m_gridModel;
+    StandardRegSetup m_setup;
+    RegSettings m_settings;
+    bool m_settingsGiven = false;
+    IRegCaptureSource *m_source = nullptr;
+    std::unique_ptr<IRegCaptureSource> m_cameraSource;
+    ResolutionChoice m_resolution;
+    bool m_busy = false; // set while the form sets its own controls
+    bool m_bodyFound = false;
+    int m_newStandardId = 0;
+};
+
+extern TFrmStandardReg *gFrmStandardReg;
+
+// Makes the field view's register command open this editor; the other standard forms stay with the
+// factory that was in force before.
+void RegisterStandardRegForm();

@@ -16,6 +16,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/ini/IniFile.h"
+#include "results/FrmDefectView.h"
 #include "results/SpcStore.h"
 #include "vision/PictureCodecs.h"
 
@@ -64,6 +65,7 @@ struct FormText
 const FormText kTexts[] = {
     {"Caption", {"缺陷数据浏览窗口", "NG Data Browse", "缺陷資料瀏覽視窗", "不良データ閲覧ウィンドウ"}},
     {"SID_1", {"当前位置", "Current position", "當前位置", "現在位置"}},
+    {"SID_4", {"料号:", "Part No.:", "料號:", "部品番号:"}},
     {"SID_5", {"操作员:", "Operator:", "操作員:", "オペレーター:"}},
     {"SID_6", {"机器名称:", "Machine Name:", "機器名稱:", "マシン名:"}},
     {"SID_7", {"程序名称:", "Programe Name:", "程式名稱:", "プログラム名:"}},
@@ -280,6 +282,8 @@ void TFrmNgCheck::BuildControls()
     connect(Timer1, &QTimer::timeout, this, &TFrmNgCheck::Timer1Timer);
     Timer2 = new QTimer(this);
     Timer2->setInterval(500);
+    DefectView = new TDefectView(*this, this);
+    right->insertWidget(0, DefectView, 2);
     TimerOperDisp = new QTimer(this);
     TimerOperDisp->setInterval(2000);
     TimerOperDisp->setSingleShot(true);
@@ -781,19 +785,9 @@ bool TFrmNgCheck::MoveDefect(const QString &direction)
     return true;
 }
 
-void TFrmNgCheck::ShowDefect(bool)
+void TFrmNgCheck::ShowDefect(bool showPassPanel)
 {
-    int yjid = 0, standardId = 0, txJd = 0;
-    QString loc, compName, item, ngName;
-    if (YJNG.GetComponent(yjid, standardId, txJd, loc, compName, item)) {
-        YJNG.GetFirstNGName(ngName);
-        ComnameEdit->setText(loc);
-        PImgMPosi->setText(loc + QLatin1Char(' ') + item + QLatin1Char(' ') + ngName);
-    } else {
-        ComnameEdit->clear();
-        PImgMPosi->clear();
-    }
-    MarkCurrentWindow();
+    DefectView->ShowDefect(showPassPanel);
 }
 
 void TFrmNgCheck::UpdateStatistics()

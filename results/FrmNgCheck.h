@@ -43,6 +43,7 @@ class QTimer;
 class QWidget;
 class TsiLang;
 class TClientDataSet;
+class TDefectView;
 
 // The counters of the review's statistics.
 struct NgReviewCounters
@@ -184,6 +185,8 @@ public:
     QPushButton *NgTypeButtons[17];
     QLabel *NgTypeLabels[17]; // 1 to 16
     QTimer *Timer1, *Timer2, *TimerOperDisp, *TimerDown;
+    // The component, standard and field pictures of the current defect with its texts.
+    TDefectView *DefectView;
 
     // The window's own strings in the active language.
     QString Text(const QString &id) const;

@@ -672,6 +672,13 @@ bool TDefectView::eventFilter(QObject *watched, QEvent *event)
         PlaceStandardPicture();
         return false;
     }
+    if (event->type() == QEvent::MouseButtonPress && watched == DcBox->viewport()) {
+        // A press on the picture itself pans; only the free room of the box fits it.
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (!ComImage->geometry().contains(at))
+            DcPanelClick();
+        return false;
+    }
     auto *label = qobject_cast<QLabel *>(watched);
     if (!label || (label != ComImage && label != BzImage && label != m_form.ImgSlt))
         return false;

@@ -440,6 +440,9 @@ TEST_F(DefectViewTest, TurnedComponentWithFramesOnAndOff)
     EXPECT_NE(v.ComPicture, framed);
     v.Act_NotFrameExecute();
     EXPECT_EQ(v.ComPicture, framed);
+    // Fitted into the box: factor 2 at most.
+    v.DcPanelClick();
+    EXPECT_EQ(v.ComPicture.size(), QSize(80, 120));
     // Double click: no window pictures.
     v.ComImageDblClick();
     EXPECT_FALSE(w->ShowWindowImages);

@@ -168,7 +168,7 @@ TDefectView::TDefectView(TFrmNgCheck &form, QWidget *parent) : QWidget(parent), 
     }
 }
 
-void TDefectView::ApplyColumnFourColour(const QColor &colour)
+void TDefectView::SetColumnFourColour(const QColor &colour)
 {
     ColumnFourColour = colour;
     if (!m_form.DBGridEh1)
@@ -228,7 +228,7 @@ void TDefectView::ShowDefect(bool showPassPanel)
     // 1
     f.Timer2->stop();
     m_blinkAllowed = false;
-    ApplyColumnFourColour(palette().color(QPalette::WindowText));
+    SetColumnFourColour(palette().color(QPalette::WindowText));
     // 2
     if (!f.YJNG.HasRecords()) {
         ComPicture = BzPicture = QImage();
@@ -308,11 +308,11 @@ void TDefectView::ShowDefect(bool showPassPanel)
         f.YJNG.GetFirstNGName(shown);
     Lbl_NgResult->setText(shown);
     if (Unclassified) {
-        ApplyColumnFourColour(QColor(Qt::red));
+        SetColumnFourColour(QColor(Qt::red));
         f.SbRepair->setEnabled(false);
     } else {
         if (repaired)
-            ApplyColumnFourColour(QColor(0, 160, 0));
+            SetColumnFourColour(QColor(0, 160, 0));
         f.SbRepair->setEnabled(true);
     }
     // 9
@@ -320,6 +320,20 @@ void TDefectView::ShowDefect(bool showPassPanel)
     if (!f.ViewStops.isEmpty())
         ScrollComponentTo(f.ViewStops.front().x(), f.ViewStops.front().y());
     // 10
+    MarkNgTypeButton(shown);
+}
+
+void TDefectView::MarkCurrentNgType()
+{
+    m_form.Timer2->stop();
+    m_blinkAllowed = false;
+    QString shown;
+    if (m_form.YJNG.HasRecords()) {
+        m_form.YJNG.GetNGResult(shown);
+        Unclassified = shown.isEmpty();
+        if (Unclassified)
+            m_form.YJNG.GetFirstNGName(shown);
+    }
     MarkNgTypeButton(shown);
 }
 

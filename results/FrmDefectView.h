@@ -50,6 +50,12 @@ public:
     // Frames on or off, redrawn with the remembered switches.
     void Act_NotFrameExecute();
     void Timer2Timer();
+    // Marks the NG-type button of the current component's classification (its FirstNGName when
+    // unclassified, which makes Frame blink); FrameOK for no component, no name or the false call.
+    void MarkCurrentNgType();
+    void StopBlinking() { m_blinkAllowed = false; }
+    // The text colour of column 4 of the window grid.
+    void SetColumnFourColour(const QColor &colour);
 
     // The controls.
     QScrollArea *DcBox, *BzBox, *JtScrollBox;
@@ -90,7 +96,6 @@ private:
     void SetStandardPicture(const QImage &picture);
     void PlaceStandardPicture();
     void MarkNgTypeButton(const QString &name);
-    void ApplyColumnFourColour(const QColor &colour);
     void CopyScroll(QScrollArea *from, QScrollArea *to);
 
     TFrmNgCheck &m_form;

@@ -17,6 +17,7 @@
 #include "platform/dataset/DataSetModel.h"
 #include "platform/ini/IniFile.h"
 #include "results/FrmDefectView.h"
+#include "results/FrmReviewNavigation.h"
 #include "results/SpcStore.h"
 #include "vision/PictureCodecs.h"
 
@@ -65,6 +66,8 @@ struct FormText
 const FormText kTexts[] = {
     {"Caption", {"缺陷数据浏览窗口", "NG Data Browse", "缺陷資料瀏覽視窗", "不良データ閲覧ウィンドウ"}},
     {"SID_1", {"当前位置", "Current position", "當前位置", "現在位置"}},
+    {"SID_3",
+     {"没有位置:%s的NG数据", "No location:%s NG data", "沒有位置:%s的NG資料", "位置:%sのNGデータがありません"}},
     {"SID_4", {"料号:", "Part No.:", "料號:", "部品番号:"}},
     {"SID_5", {"操作员:", "Operator:", "操作員:", "オペレーター:"}},
     {"SID_6", {"机器名称:", "Machine Name:", "機器名稱:", "マシン名:"}},
@@ -284,6 +287,8 @@ void TFrmNgCheck::BuildControls()
     Timer2->setInterval(500);
     DefectView = new TDefectView(*this, this);
     right->insertWidget(0, DefectView, 2);
+    Navigator = new TReviewNavigator(*this, this);
+    right->insertWidget(right->indexOf(keypad), Navigator);
     TimerOperDisp = new QTimer(this);
     TimerOperDisp->setInterval(2000);
     TimerOperDisp->setSingleShot(true);
@@ -778,11 +783,12 @@ bool TFrmNgCheck::SaveBoardResult(int sid, const QString &ngFolder, const QStrin
 
 bool TFrmNgCheck::MoveDefect(const QString &direction)
 {
-    // Only the first component for now.
-    if (direction != QLatin1String("First") || !YJNG.HasRecords())
-        return false;
-    YJNG.First();
-    return true;
+    return Navigator->MoveDefect(direction);
+}
+
+void TFrmNgCheck::FindBoardByBarcode(const QString &, const QString &, bool)
+{
+    // The history lookup is not built yet.
 }
 
 void TFrmNgCheck::ShowDefect(bool showPassPanel)

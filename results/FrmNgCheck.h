@@ -44,6 +44,7 @@ class QWidget;
 class TsiLang;
 class TClientDataSet;
 class TDefectView;
+class TReviewNavigator;
 
 // The counters of the review's statistics.
 struct NgReviewCounters
@@ -118,6 +119,9 @@ public:
     bool SaveBoardResult(int sid, const QString &ngFolder, const QString &barcode, bool forceNgFile,
                          bool singleBlock, int blockId, int &ngCount, int &repairedCount, bool copyToShare);
     virtual bool MoveDefect(const QString &direction);
+    // Looks the barcodes of text (split at separator) up in the SPC database and takes the boards
+    // found into the review list; the list of reviewed boards is cleared first with clearFirst.
+    virtual void FindBoardByBarcode(const QString &separator, const QString &text, bool clearFirst);
     virtual void ShowDefect(bool showPassPanel);
     virtual void UpdateStatistics();
 
@@ -134,6 +138,7 @@ public:
     int BoardSerial = 0;
     QString PendingAoiIP;
     bool SaveBusy = false, Idle = true, ClassifiedChanged = false;
+    bool KeyHandled = false; // the last key was taken by the window's handlers
     bool AskOpen = false;    // the save trigger's question is open
     bool RowDeleted = false; // a saved row left the list (NotDispCheck)
     QString NextBoardKey;    // "1" for Space, "2" for M
@@ -187,6 +192,8 @@ public:
     QTimer *Timer1, *Timer2, *TimerOperDisp, *TimerDown;
     // The component, standard and field pictures of the current defect with its texts.
     TDefectView *DefectView;
+    // The NG-type buttons' handlers, the navigator buttons and the keys of the application.
+    TReviewNavigator *Navigator;
 
     // The window's own strings in the active language.
     QString Text(const QString &id) const;

@@ -1334,6 +1334,11 @@ void TFrmNgCheck::SelectWindowAt(const QPoint &point)
     ShowDefect(false);
 }
 
+bool TFrmNgCheck::FormKeyDown(QKeyEvent *)
+{
+    return false;
+}
+
 bool TFrmNgCheck::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {

@@ -204,6 +204,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Enter belongs to the window's key handler (barcode and location entry), it moves no focus.
+    bool FormKeyDown(QKeyEvent *event) override;
 
 private:
     void FormCreate();

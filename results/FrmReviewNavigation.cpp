@@ -387,6 +387,11 @@ bool TReviewNavigator::LocateBoardByBarcode()
         return true;
     if (!f.ReviewList.Locate(QStringLiteral("PcbBarcode"), typed, TLocateOptions{loCaseInsensitive}))
         return false;
+    // The grid takes the found row as its current one first, or its focus would put it back.
+    if (QAbstractItemModel *model = f.DBGrid1->model(); model && f.DBGrid1->selectionModel()) {
+        const QModelIndex at = model->index(f.ReviewList.RecNo() - 1, std::max(0, f.DBGrid1->currentIndex().column()));
+        f.DBGrid1->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    }
     f.DBGrid1->setFocus();
     return true;
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -415,6 +416,65 @@ TEST_F(ReviewNavigationTest, CtrlToNextAtTheLastDefectMovesToTheNextBoard)
         EXPECT_EQ(w.ReviewList.RecNo(), ctrlToNext ? 2 : 1);
         EXPECT_TRUE(w.Idle);
     }
+}
+
+// A component wider than the view box: Next first visits its stops, Next2 and Last do not; the
+// temporary 500 % thumbnail goes back on the move.
+TEST_F(ReviewNavigationTest, ViewStopsComeBeforeTheNextComponent)
+{
+    NgNames(16);
+    NavWindow &w = Window();
+    ReviewBoard board;
+    board.components = {NgComponent{1, 1, QStringLiteral("N1"), QString(), 10, 8},
+                        NgComponent{2, 1, QStringLiteral("N2"), QString(), 20, 8}};
+    board.Build();
+    board.frameNg.First();
+    board.frameNg.Edit();
+    board.frameNg.SetWindow(QStringLiteral("R1"), QStringLiteral("Body"), 1500, 20, 0, 10, 8);
+    board.frameNg.Post();
+    for (board.yjng.First(); !board.yjng.Eof(); board.yjng.Next()) {
+        board.yjng.Edit();
+        board.yjng.SetImages(Bitmap24(1600, 60), QByteArray());
+        board.yjng.Post();
+    }
+    board.mqng.First();
+    board.mqng.Edit();
+    board.mqng.SetQuantities(10, 0, 2, 2);
+    board.mqng.Post();
+    ASSERT_FALSE(board.Write(w.NgFolder).isEmpty());
+    w.AddBoardToReviewList(board.mqng, false);
+    ASSERT_EQ(Component(), 1);
+    const int stops = w.ViewStops.size();
+    ASSERT_GE(stops, 2);
+    w.ActZoomSltExecute();
+    ASSERT_EQ(w.SltBlSpinEdit->value(), 500);
+    for (int i = 1; i < stops; ++i) {
+        w.Navigator->DBNextClick();
+        EXPECT_EQ(Component(), 1);
+        EXPECT_EQ(w.ViewStopIndex, i);
+    }
+    EXPECT_EQ(w.SltBlSpinEdit->value(), 500);
+    w.Navigator->DBNextClick();
+    EXPECT_EQ(Component(), 2);
+    EXPECT_EQ(w.SltBlSpinEdit->value(), 100);
+    // Back on the wide one, Next2 skips its stops.
+    w.Navigator->DBHeadClick();
+    ASSERT_EQ(Component(), 1);
+    w.Navigator->DBNext2Click();
+    EXPECT_EQ(Component(), 2);
+}
+
+// Enter delivers a pending result signal once; inside the machine program through the machine's
+// result output, which neither model has.
+TEST_F(ReviewNavigationTest, EnterDeliversThePendingSignal)
+{
+    NgNames(16);
+    NavWindow &w = Window();
+    w.SignalPending = true;
+    w.SignalOk = true;
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(w.SignalPending);
+    EXPECT_FALSE(OutputResultSignal(true));
 }
 
 TEST_F(ReviewNavigationTest, BarcodeLengthBeforeTheTest)

@@ -17,6 +17,7 @@
 #include "platform/dataset/DataSetModel.h"
 #include "platform/ini/IniFile.h"
 #include "results/FrmDefectView.h"
+#include "results/FrmReviewHistory.h"
 #include "results/FrmReviewNavigation.h"
 #include "results/SpcStore.h"
 #include "vision/PictureCodecs.h"
@@ -76,6 +77,10 @@ const FormText kTexts[] = {
     {"SID_13",
      {"请输入操作员工号", "Input operator ID", "請輸入操作員工號", "オペレーターIDを入力してください"}},
     {"SID_17", {"工单:", "Working Order:", "工單:", "作業指示:"}},
+    {"SID_14", {"请输入新条码", "Input New Barcode", "請輸入新條碼", "新しいバーコードを入力してください"}},
+    {"SID_30",
+     {"确定删除当前列表中的所有记录吗？", "Sure to delete all records on the current list?",
+      "確定刪除當前列表中的所有記錄嗎？", "現在のリストのすべてのレコードを削除しますか？"}},
     {"SID_29",
      {"当前板的NG检查还没有完成，确定检查下一块板吗？",
       "NG check on current board is not finished, sure to check the next board?",
@@ -289,6 +294,8 @@ void TFrmNgCheck::BuildControls()
     right->insertWidget(0, DefectView, 2);
     Navigator = new TReviewNavigator(*this, this);
     right->insertWidget(right->indexOf(keypad), Navigator);
+    History = new TReviewHistory(*this, this);
+    Navigator->layout()->addWidget(History->CbAll);
     TimerOperDisp = new QTimer(this);
     TimerOperDisp->setInterval(2000);
     TimerOperDisp->setSingleShot(true);
@@ -709,10 +716,33 @@ void TFrmNgCheck::RemoveSavedRow()
     }
     if (ReviewList.RecordCount() > 0)
         return;
+    ShowEmptyList();
+}
+
+int TFrmNgCheck::DeleteReviewRows(const std::function<bool()> &which)
+{
+    int deleted = 0;
+    DetachedList detached(*this, SaveBusy);
+    ReviewList.First();
+    while (!ReviewList.Eof()) {
+        if (which()) {
+            ReviewList.Delete();
+            ++deleted;
+        } else {
+            ReviewList.Next();
+        }
+    }
+    ReviewList.First();
+    return deleted;
+}
+
+void TFrmNgCheck::ShowEmptyList()
+{
     ClearBoardTables();
     ShowEmptyDefectView();
     PImgMPosi->clear();
     PImgMPosi->setToolTip(QString());
+    DefectView->PPass->hide();
     SetPanel(2, Text(QStringLiteral("SID_1")));
 }
 
@@ -786,9 +816,9 @@ bool TFrmNgCheck::MoveDefect(const QString &direction)
     return Navigator->MoveDefect(direction);
 }
 
-void TFrmNgCheck::FindBoardByBarcode(const QString &, const QString &, bool)
+void TFrmNgCheck::FindBoardByBarcode(const QString &separator, const QString &text, bool clearFirst)
 {
-    // The history lookup is not built yet.
+    History->FindBoardByBarcode(separator + text, clearFirst);
 }
 
 void TFrmNgCheck::ShowDefect(bool showPassPanel)

@@ -24,6 +24,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,7 @@ class TsiLang;
 class TClientDataSet;
 class TDefectView;
 class TReviewNavigator;
+class TReviewHistory;
 
 // The counters of the review's statistics.
 struct NgReviewCounters
@@ -106,6 +108,11 @@ public:
     // board whose save failed stays to be reviewed, without a result signal or notice, and is
     // stored again when it is left next; its count is kept in the row so it is not counted twice.
     virtual bool SaveCurrentBoard();
+    // Deletes the review rows for which which() holds (called on each row as current) with the
+    // list's handlers and grid detached; returns how many. The list is left on its first row.
+    int DeleteReviewRows(const std::function<bool()> &which);
+    // The views of an empty review list: tables emptied, empty defect view, position texts, "SID_1".
+    void ShowEmptyList();
     // Closing the window: the board on screen is saved, Timer1 and TimerDown stop.
     void FormClose();
     // The explicit save: the loaded tables written to the .NG file the review reads (keeping its
@@ -194,6 +201,8 @@ public:
     TDefectView *DefectView;
     // The NG-type buttons' handlers, the navigator buttons and the keys of the application.
     TReviewNavigator *Navigator;
+    // The barcode lookup of past boards and the review list's popup menu.
+    TReviewHistory *History;
 
     // The window's own strings in the active language.
     QString Text(const QString &id) const;

@@ -81,6 +81,8 @@ const FormText kTexts[] = {
     {"SID_30",
      {"确定删除当前列表中的所有记录吗？", "Sure to delete all records on the current list?",
       "確定刪除當前列表中的所有記錄嗎？", "現在のリストのすべてのレコードを削除しますか？"}},
+    {"SID_15", {"加载历史数据", "Load Historical Data", "載入歷史資料", "履歴データの読み込み"}},
+    {"SID_18", {"没有发现NG，无法打印。", "No NG found, cannot print.", "沒有發現NG，無法列印。", "NGがないため印刷できません。"}},
     {"SID_29",
      {"当前板的NG检查还没有完成，确定检查下一块板吗？",
       "NG check on current board is not finished, sure to check the next board?",
@@ -295,6 +297,7 @@ void TFrmNgCheck::BuildControls()
     Navigator = new TReviewNavigator(*this, this);
     right->insertWidget(right->indexOf(keypad), Navigator);
     History = new TReviewHistory(*this, this);
+    Navigator->layout()->addWidget(History->BPrint);
     Navigator->layout()->addWidget(History->CbAll);
     TimerOperDisp = new QTimer(this);
     TimerOperDisp->setInterval(2000);

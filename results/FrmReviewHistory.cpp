@@ -3,6 +3,7 @@
 #include "foundation/Conversions.h"
 #include "foundation/core/DateTime.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/UiPump.h"
 #include "foundation/store/MulFile.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -10,6 +11,7 @@
 #include "results/BoardSave.h"
 #include "results/FrmNgCheck.h"
 #include "results/NgReview.h"
+#include "results/ReviewPrint.h"
 #include "results/SpcStore.h"
 
 #include <QAction>
@@ -19,6 +21,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QPushButton>
+#include <QSet>
 #include <QPainter>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
@@ -94,6 +98,9 @@ TReviewHistory::TReviewHistory(TFrmNgCheck &form, QObject *parent) : QObject(par
     connect(form.DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(m_form.DBGrid1->viewport()->mapToGlobal(at)); });
     form.DBGrid1->setItemDelegate(new ReviewRowDelegate(form, form.DBGrid1));
+    BPrint = new QPushButton(QStringLiteral("打印"), &form);
+    BPrint->setObjectName(QStringLiteral("BPrint"));
+    connect(BPrint, &QPushButton::clicked, this, [this] { BPrintClick(); });
     CbAll = new QCheckBox(QStringLiteral("所有"), &form);
     CbAll->setObjectName(QStringLiteral("CbAll"));
 }
@@ -256,6 +263,139 @@ int TReviewHistory::FindBoardByBarcode(const QString &text, bool clearFirst)
         // 6
         if (!clearFirst)
             break;
+    }
+    return taken;
+}
+
+bool TReviewHistory::BPrintClick(const QString &pdfFile)
+{
+    TFrmNgCheck &f = m_form;
+    // 1
+    if (!f.YJNG.HasRecords())
+        return false;
+    ReceiptContent content;
+    {
+        f.YJNG.DataSet().DisableControls();
+        TBookmark here = f.YJNG.GetBookmark();
+        for (f.YJNG.First(); !f.YJNG.Eof(); f.YJNG.Next()) {
+            QString result;
+            f.YJNG.GetNGResult(result);
+            if (result.isEmpty() || result == f.FalseCallName)
+                continue;
+            ReceiptDefect d;
+            int yjid = 0, standardId = 0, txJd = 0;
+            QString compName, item;
+            f.YJNG.GetComponent(yjid, standardId, txJd, d.loc, compName, item);
+            f.YJNG.GetPosition(d.xmm, d.ymm);
+            d.ngResult = result;
+            content.defects << d;
+        }
+        f.YJNG.GotoBookmark(here, true);
+        f.YJNG.DataSet().EnableControls();
+    }
+    // 2
+    if (content.defects.isEmpty()) {
+        TheDialogs().ShowTimedMessage(f.Text(QStringLiteral("SID_18")));
+        return false;
+    }
+    // 3 to 5
+    TDateTime pcbId = 0;
+    QString side;
+    int lineId = 0;
+    f.ReviewList.GetBoard(pcbId, side, content.barcode, lineId);
+    if (f.Settings.NgPrintImg) {
+        content.sidePicture = f.ThumbSource;
+        f.MQNG.GetSideMMWidth(content.sideMmWidth);
+    }
+    content.markColour = f.BorderColour;
+    QString why;
+    if (!PrintReceipt(content, pdfFile, QString(), &why)) {
+        qCWarning(lcHistory) << "receipt not printed:" << why;
+        return false;
+    }
+    return true;
+}
+
+int TReviewHistory::LoadHistory(const HistoryRange &range)
+{
+    TFrmNgCheck &f = m_form;
+    // Messages are processed during the scan; a second load from them does not start.
+    if (m_loading || !IsSafeNgLevel(range.machine) || (!range.program.isEmpty() && !IsSafeNgLevel(range.program)))
+        return 0;
+    m_loading = true;
+    struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_loading};
+    // 2: the boards already listed, to the millisecond.
+    TheDialogs().ShowWaitWindow(f.Text(QStringLiteral("SID_15")), true);
+    struct WaitWindow
+    {
+        ~WaitWindow() { TheDialogs().ShowWaitWindow(QString(), false); }
+    } waitWindow;
+    QSet<qint64> listed;
+    {
+        TClientDataSet &list = f.ReviewList.DataSet();
+        const TField *id = list.FindField(QStringLiteral("PCBID"));
+        for (int row = 0; id && row < list.RecordCount(); ++row)
+            listed.insert(qRound64(list.ValueAt(row, id->Index()).toDouble() * 86400000.0));
+    }
+    // 3, 4
+    QString root = f.NgFolder + range.machine + QLatin1Char('/');
+    if (f.Settings.NgSaveProgNameDir && !range.program.isEmpty())
+        root += range.program + QLatin1Char('/');
+    const QStringList days = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    int taken = 0, files = 0;
+    for (const QString &day : days) {
+        if (day < range.startDate || day > range.endDate)
+            continue;
+        const QDir folder(root + day);
+        // 5
+        for (const QString &name : folder.entryList({QStringLiteral("*.NG")}, QDir::Files, QDir::Name)) {
+            if (++files % 50 == 0)
+                UiPump::ProcessPendingMessages();
+            QString program, timeText;
+            TDateTime testTime = 0;
+            if (!ParseNgFileName(name, day, program, timeText, testTime))
+                continue;
+            if (!range.program.isEmpty() && program.toUpper() != range.program.toUpper())
+                continue;
+            if (timeText < range.startTime || timeText > range.endTime)
+                continue;
+            try {
+                TdsMarkQuoteNG board;
+                board.SetTableName(QStringLiteral("MQNG"));
+                TMulFile container(folder.filePath(name), false);
+                board.SetContainer(&container);
+                board.LoadFromContainer();
+                board.SetContainer(nullptr);
+                TDateTime key = testTime;
+                if (board.RecordCount() > 0) {
+                    QString side, barcode;
+                    int lineId = 0;
+                    board.First();
+                    board.GetBoard(key, side, barcode, lineId);
+                    if (f.Settings.MultiRecordViewFlag) {
+                        for (board.First(); !board.Eof(); board.Next()) {
+                            int comp = 0, frame = 0, ng = 0;
+                            board.GetQuantities(comp, frame, ng);
+                            board.GetBoard(key, side, barcode, lineId);
+                            if (frame < 1)
+                                break;
+                        }
+                    }
+                }
+                const qint64 ms = qRound64(key * 86400000.0);
+                if (listed.contains(ms))
+                    continue;
+                listed.insert(ms);
+                f.AddBoardToReviewList(board, true);
+                ++taken;
+            } catch (const std::exception &e) {
+                qCWarning(lcHistory) << "NG file passed over:" << name << e.what();
+            }
+        }
     }
     return taken;
 }

@@ -1,5 +1,6 @@
 #include "results/FrmNgCheck.h"
 #include "results/FrmReviewHistory.h"
+#include "results/ReviewPrint.h"
 
 #include "foundation/core/MessageTable.h"
 #include "tests/support/ReviewFixtures.h"
@@ -7,6 +8,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -244,6 +246,123 @@ TEST_F(ReviewHistoryTest, PopupMenu)
     EXPECT_EQ(w.ReviewList.RecordCount(), 0);
     EXPECT_EQ(w.YJNG.RecordCount(), 0);
     EXPECT_TRUE(w.PImgMPosi->text().isEmpty());
+}
+
+// Days 1 to 3, 08:00:00 to 17:00:00: the board of 12:00:00 on day 2 is taken, those of 07:59:59
+// and the one of day 4 are not; the same range again adds nothing.
+TEST_F(ReviewHistoryTest, HistoryLoadByDateAndTime)
+{
+    HistoryWindow &w = Window();
+    struct Board
+    {
+        TDateTime time;
+        QString program;
+        bool taken;
+    };
+    const Board boards[] = {
+        {EncodeDateTime(2026, 3, 2, 12, 0, 0), QStringLiteral("BOARD1"), true},
+        {EncodeDateTime(2026, 3, 1, 8, 0, 0), QStringLiteral("BOARD1"), true},
+        {EncodeDateTime(2026, 3, 3, 17, 0, 0), QStringLiteral("BOARD1"), true},
+        {EncodeDateTime(2026, 3, 1, 7, 59, 59), QStringLiteral("BOARD1"), false},
+        {EncodeDateTime(2026, 3, 3, 7, 59, 59), QStringLiteral("BOARD1"), false},
+        {EncodeDateTime(2026, 3, 2, 17, 0, 1), QStringLiteral("BOARD1"), false},
+        {EncodeDateTime(2026, 3, 4, 12, 0, 0), QStringLiteral("BOARD1"), false},
+        {EncodeDateTime(2026, 3, 2, 13, 0, 0), QStringLiteral("OTHER"), true},
+    };
+    for (const Board &b : boards) {
+        ReviewBoard board;
+        board.boardTime = b.time;
+        board.progName = b.program;
+        board.components = {NgComponent{1, 1}};
+        board.Build();
+        board.mqng.First();
+        board.mqng.Edit();
+        board.mqng.SetQuantities(10, 0, 1, 1);
+        board.mqng.Post();
+        ASSERT_FALSE(board.Write(w.NgFolder).isEmpty());
+    }
+    // An unreadable file is passed over.
+    {
+        QFile bad(w.NgFolder + QStringLiteral("AOI-1/20260302/6_BOARD1_02 110000000.NG"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("not a result file");
+    }
+    HistoryRange range;
+    range.startDate = QStringLiteral("20260301");
+    range.endDate = QStringLiteral("20260303");
+    range.startTime = QStringLiteral("080000");
+    range.endTime = QStringLiteral("170000");
+    range.machine = QStringLiteral("AOI-1");
+    range.program = QStringLiteral("board1");
+    EXPECT_EQ(w.History->LoadHistory(range), 3);
+    EXPECT_EQ(w.ReviewList.RecordCount(), 3);
+    bool history = false;
+    w.ReviewList.GetHistoryRecord(history);
+    EXPECT_TRUE(history);
+    EXPECT_EQ(w.History->LoadHistory(range), 0);
+    EXPECT_EQ(w.ReviewList.RecordCount(), 3);
+    // Without a program every program of the range.
+    range.program.clear();
+    EXPECT_EQ(w.History->LoadHistory(range), 1);
+    EXPECT_EQ(w.ReviewList.RecordCount(), 4);
+    // A machine name that leaves the folder loads nothing.
+    range.machine = QStringLiteral("..");
+    EXPECT_EQ(w.History->LoadHistory(range), 0);
+}
+
+// The page size of a PDF in mm, read from its media box.
+QSizeF PdfPageMm(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pdf = file.readAll();
+    const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
+    const QRegularExpressionMatch m = box.match(QString::fromLatin1(pdf));
+    if (!m.hasMatch())
+        return {};
+    return {m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72};
+}
+
+TEST_F(ReviewHistoryTest, PrintOfTheConfirmedDefects)
+{
+    for (bool withPicture : {false, true}) {
+        SCOPED_TRACE(withPicture);
+        HistoryWindow &w = Window(withPicture ? "NgPrintImg=1\r\n" : "NgPrintImg=0\r\n");
+        ReviewBoard board;
+        for (int i = 1; i <= 6; ++i)
+            board.components.push_back(NgComponent{i, 1, QStringLiteral("Missing"), QString(), 5.0 * i, 8});
+        board.Build();
+        board.mqng.First();
+        board.mqng.Edit();
+        board.mqng.SetQuantities(10, 0, 6, 6);
+        board.mqng.Post();
+        ASSERT_FALSE(board.Write(w.NgFolder).isEmpty());
+        ASSERT_FALSE(reviewfixture::WriteSidePicture(w.NgFolder, board.aoiName, board.progName + board.side, 320, 240)
+                         .isEmpty());
+        w.AddBoardToReviewList(board.mqng, false);
+        ASSERT_EQ(w.YJNG.RecordCount(), 6);
+        const QString pdf = scope->Folder() + QStringLiteral("/receipt.pdf");
+        // Nothing confirmed: SID_18, no page.
+        EXPECT_FALSE(w.History->BPrintClick(pdf));
+        EXPECT_EQ(scope->Dialogs().Calls().back().text, QStringLiteral("No NG found, cannot print."));
+        // Four defects, one false call, one unclassified.
+        int n = 0;
+        for (w.YJNG.First(); !w.YJNG.Eof(); w.YJNG.Next(), ++n) {
+            w.YJNG.Edit();
+            w.YJNG.SetNGResult(n < 4 ? QStringLiteral("Missing") : n == 4 ? w.FalseCallName : QString());
+            w.YJNG.Post();
+        }
+        ASSERT_TRUE(w.History->BPrintClick(pdf));
+        const QSizeF page = PdfPageMm(pdf);
+        // The media box is written in whole points (0.35 mm).
+        EXPECT_NEAR(page.width(), 80, 0.2);
+        EXPECT_NEAR(page.height(), withPicture ? 297 : 45, 0.2);
+        window.reset();
+    }
+    EXPECT_DOUBLE_EQ(ReceiptLengthMm(4, false), 45);
+    EXPECT_DOUBLE_EQ(ReceiptPictureScale(QSize(1200, 600), 4, 1122), 0.5);
+    EXPECT_DOUBLE_EQ(ReceiptPictureScale(QSize(300, 2000), 4, 1122), (1122.0 - 76 - 100) / 2000);
 }
 
 } // namespace

@@ -297,6 +297,7 @@ void TFrmNgCheck::BuildControls()
     Navigator = new TReviewNavigator(*this, this);
     right->insertWidget(right->indexOf(keypad), Navigator);
     History = new TReviewHistory(*this, this);
+    Navigator->layout()->addWidget(History->Button2);
     Navigator->layout()->addWidget(History->BPrint);
     Navigator->layout()->addWidget(History->CbAll);
     TimerOperDisp = new QTimer(this);

@@ -3,12 +3,14 @@
 #include "foundation/Conversions.h"
 #include "foundation/core/DateTime.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/MessageTable.h"
 #include "foundation/core/UiPump.h"
 #include "foundation/store/MulFile.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "foundation/store/dsMarkQuoteNG.h"
 #include "results/BoardSave.h"
+#include "results/FrmLoadFileFilter.h"
 #include "results/FrmNgCheck.h"
 #include "results/NgReview.h"
 #include "results/ReviewPrint.h"
@@ -16,6 +18,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,6 +102,9 @@ TReviewHistory::TReviewHistory(TFrmNgCheck &form, QObject *parent) : QObject(par
     connect(form.DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(m_form.DBGrid1->viewport()->mapToGlobal(at)); });
     form.DBGrid1->setItemDelegate(new ReviewRowDelegate(form, form.DBGrid1));
+    Button2 = new QPushButton(QStringLiteral("加载历史数据"), &form);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    connect(Button2, &QPushButton::clicked, this, &TReviewHistory::Button2Click);
     BPrint = new QPushButton(QStringLiteral("打印"), &form);
     BPrint->setObjectName(QStringLiteral("BPrint"));
     connect(BPrint, &QPushButton::clicked, this, [this] { BPrintClick(); });
@@ -398,4 +405,29 @@ int TReviewHistory::LoadHistory(const HistoryRange &range)
         }
     }
     return taken;
+}
+
+void TReviewHistory::Button2Click()
+{
+    TFrmNgCheck &f = m_form;
+    // 1
+    TFrmLoadFileFilter dialog(f.siLang1 ? f.siLang1->ActiveLanguage() : 1, &f);
+    dialog.setFont(f.font());
+    dialog.NgFolder = f.NgFolder;
+    if (f.Settings.NgSaveProgNameDir) {
+        dialog.CB->setChecked(true);
+        dialog.CB->setEnabled(false);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // 3
+    HistoryRange range;
+    range.startDate = dialog.DTStartDate->date().toString(QStringLiteral("yyyyMMdd"));
+    range.endDate = dialog.DTEndDate->date().toString(QStringLiteral("yyyyMMdd"));
+    range.startTime = dialog.DTStartTime->time().toString(QStringLiteral("HHmmss"));
+    range.endTime = dialog.DTEndTime->time().toString(QStringLiteral("HHmmss"));
+    range.machine = dialog.SelectedMachine;
+    if (dialog.CB->isChecked())
+        range.program = dialog.ProgName().toUpper();
+    LoadHistory(range);
 }

@@ -41,6 +41,9 @@ public:
     // program) in the range whose board is not in the review list yet is taken in as a history
     // row. Unreadable files are passed over. Returns how many boards were taken in.
     int LoadHistory(const HistoryRange &range);
+    // The history load: the condition dialog (TFrmLoadFileFilter), then LoadHistory. Nothing on
+    // Cancel.
+    void Button2Click();
     // The popup menu: clear reviewed rows, clear all rows (after SID_30), fetch the side picture
     // again, change the barcode (SID_14).
     void N1Click();
@@ -52,7 +55,7 @@ public:
     bool BPrintClick(const QString &pdfFile = QString());
 
     QMenu *PopupMenu1;
-    QPushButton *BPrint;
+    QPushButton *BPrint, *Button2;
     QCheckBox *CbAll; // all blocks of a found board, not only the barcode's
 
 private:

@@ -228,18 +228,15 @@ void TReviewNavigator::UpdateLastComponentBlink()
 
 void TReviewNavigator::DBNextClick()
 {
-    TFrmNgCheck &f = m_form;
-    if (!f.YJNG.HasRecords()) {
-        if (f.Settings.CtrlToNext)
-            NextBoardWhenLast();
-        return;
-    }
-    if (MoveDefect(QStringLiteral("Next")))
-        f.ShowDefect(false);
-    UpdateLastComponentBlink();
+    NextClick(QStringLiteral("Next"));
 }
 
 void TReviewNavigator::DBNext2Click()
+{
+    NextClick(QStringLiteral("Next2"));
+}
+
+void TReviewNavigator::NextClick(const QString &direction)
 {
     TFrmNgCheck &f = m_form;
     if (!f.YJNG.HasRecords()) {
@@ -247,7 +244,7 @@ void TReviewNavigator::DBNext2Click()
             NextBoardWhenLast();
         return;
     }
-    if (MoveDefect(QStringLiteral("Next2")))
+    if (MoveDefect(direction))
         f.ShowDefect(false);
     UpdateLastComponentBlink();
 }

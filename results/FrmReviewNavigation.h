@@ -58,6 +58,8 @@ protected:
 private:
     void PressButton(int index);
     void NextBoardWhenLast();
+    // DBNext and DBNext2: direction "Next" or "Next2".
+    void NextClick(const QString &direction);
     void RunNavigation(ReviewKeyAction action);
     void SetLook(ReviewNavigatorLook look, bool down);
     void UpdateLastComponentBlink();

@@ -43,6 +43,18 @@ TEST(ReviewRowColour, ByRepairState)
             << r.reviewed << " " << r.confirmed << " " << r.repaired;
 }
 
+// A board of one NG component and no bad block, tested at time.
+void OneComponentBoard(ReviewBoard &board, TDateTime time)
+{
+    board.boardTime = time;
+    board.components = {NgComponent{1, 1}};
+    board.Build();
+    board.mqng.First();
+    board.mqng.Edit();
+    board.mqng.SetQuantities(10, 0, 1, 1);
+    board.mqng.Post();
+}
+
 class HistoryWindow : public TFrmNgCheck
 {
 public:
@@ -79,14 +91,8 @@ protected:
                 bool writeShare = true)
     {
         ReviewBoard board;
-        board.boardTime = time;
         board.barcodes = {barcode};
-        board.components = {NgComponent{1, 1}};
-        board.Build();
-        board.mqng.First();
-        board.mqng.Edit();
-        board.mqng.SetQuantities(10, 0, 1, 1);
-        board.mqng.Post();
+        OneComponentBoard(board, time);
         if (writeShare)
             ASSERT_FALSE(board.Write(shareRoot).isEmpty());
         QSqlQuery q(scope->Database());
@@ -271,14 +277,8 @@ TEST_F(ReviewHistoryTest, HistoryLoadByDateAndTime)
     };
     for (const Board &b : boards) {
         ReviewBoard board;
-        board.boardTime = b.time;
         board.progName = b.program;
-        board.components = {NgComponent{1, 1}};
-        board.Build();
-        board.mqng.First();
-        board.mqng.Edit();
-        board.mqng.SetQuantities(10, 0, 1, 1);
-        board.mqng.Post();
+        OneComponentBoard(board, b.time);
         ASSERT_FALSE(board.Write(w.NgFolder).isEmpty());
     }
     // An unreadable file is passed over.

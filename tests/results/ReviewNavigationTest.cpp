@@ -180,6 +180,16 @@ protected:
         }
         ASSERT_FALSE(board.Write(window->NgFolder).isEmpty());
     }
+    // The window with sixteen names and a board of three components on screen.
+    NavWindow &WindowWithBoard(const QByteArray &settings = QByteArray())
+    {
+        NgNames(16);
+        NavWindow &w = Window(settings);
+        ReviewBoard board;
+        Board(board);
+        w.AddBoardToReviewList(board.mqng, false);
+        return w;
+    }
     // A key pressed and released at the widget that has the focus.
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -208,13 +218,7 @@ protected:
         window->YJNG.GetNGResult(r);
         return r;
     }
-    int TimedMessages(const QString &text)
-    {
-        int n = 0;
-        for (const ScriptedDialogs::Call &call : scope->Dialogs().Calls())
-            n += call.what == ScriptedDialogs::What::TimedMessage && call.text == text ? 1 : 0;
-        return n;
-    }
+    int TimedMessages(const QString &text) { return scope->TimedMessages(text); }
 
     int language = gLanguage.load();
     std::unique_ptr<reviewfixture::SpcDatabaseScope> scope;
@@ -223,11 +227,7 @@ protected:
 
 TEST_F(ReviewNavigationTest, KeysReachTheWindowFromAnotherWidget)
 {
-    NgNames(16);
-    NavWindow &w = Window();
-    ReviewBoard board;
-    Board(board);
-    w.AddBoardToReviewList(board.mqng, false);
+    NavWindow &w = WindowWithBoard();
     ASSERT_EQ(w.YJNG.RecordCount(), 3);
     ASSERT_EQ(QApplication::focusWidget(), w.DBGrid1);
     EXPECT_EQ(Component(), 1);
@@ -284,11 +284,7 @@ TEST_F(ReviewNavigationTest, PageIntervalSwallowsFastKeys)
 
 TEST_F(ReviewNavigationTest, NumberKeyPageUpNavigatesWithKeypadPlusAndEnter)
 {
-    NgNames(16);
-    NavWindow &w = Window("NumberKeyPageUp=1\r\n");
-    ReviewBoard board;
-    Board(board);
-    w.AddBoardToReviewList(board.mqng, false);
+    NavWindow &w = WindowWithBoard("NumberKeyPageUp=1\r\n");
     Key(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(Component(), 2);
     Key(Qt::Key_Plus, Qt::KeypadModifier);
@@ -328,11 +324,7 @@ TEST_F(ReviewNavigationTest, PagesOfTwentyNames)
 
 TEST_F(ReviewNavigationTest, MarkCurrentNgType)
 {
-    NgNames(16);
-    NavWindow &w = Window();
-    ReviewBoard board;
-    Board(board);
-    w.AddBoardToReviewList(board.mqng, false);
+    NavWindow &w = WindowWithBoard();
     TDefectView &v = *w.DefectView;
     struct Case
     {
@@ -364,11 +356,7 @@ TEST_F(ReviewNavigationTest, MarkCurrentNgType)
 
 TEST_F(ReviewNavigationTest, SpaceOnTheLastRowSavesAndStays)
 {
-    NgNames(16);
-    NavWindow &w = Window();
-    ReviewBoard board;
-    Board(board);
-    w.AddBoardToReviewList(board.mqng, false);
+    NavWindow &w = WindowWithBoard();
     Key(Qt::Key_PageDown);
     ASSERT_EQ(Component(), 2);
     const int saves = w.saves;
@@ -532,11 +520,7 @@ TEST_F(ReviewNavigationTest, BarcodeAndLocationEntry)
 
 TEST_F(ReviewNavigationTest, NoForwardingWhileTheInputDialogIsActive)
 {
-    NgNames(16);
-    NavWindow &w = Window();
-    ReviewBoard board;
-    Board(board);
-    w.AddBoardToReviewList(board.mqng, false);
+    NavWindow &w = WindowWithBoard();
     for (const char *name : {"FrmInput", "FrmRcvIP", "FrmInputCode2", "SomeOtherDialog"}) {
         SCOPED_TRACE(name);
         QDialog dialog;

@@ -34,28 +34,10 @@ double ReceiptPictureScale(QSize picture, int defects, double reportHeight)
     return std::min({600.0 / picture.width(), 1.0, (reportHeight - 19.0 * defects - 100) / picture.height()});
 }
 
-bool PrintReceipt(const ReceiptContent &content, const QString &pdfFile, const QString &printerName,
-                  QString *why)
+void PaintReceipt(QPainter &painter, const ReceiptContent &content)
 {
     const bool withPicture = !content.sidePicture.isNull();
     const double lengthMm = ReceiptLengthMm(content.defects.size(), withPicture);
-    QPrinter printer(QPrinter::HighResolution);
-    if (!pdfFile.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfFile);
-    } else if (!printerName.isEmpty()) {
-        printer.setPrinterName(printerName);
-    }
-    printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(kReceiptWidthMm, lengthMm), QPageSize::Millimeter),
-                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (why)
-            *why = QStringLiteral("the printer could not be started");
-        return false;
-    }
-    painter.scale(printer.resolution() / kReportDpi, printer.resolution() / kReportDpi);
     QFont font = painter.font();
     font.setPointSize(8);
     painter.setFont(font);
@@ -82,7 +64,9 @@ bool PrintReceipt(const ReceiptContent &content, const QString &pdfFile, const Q
     // QRBandImg: the side picture with the defects marked.
     if (withPicture) {
         const QImage &picture = content.sidePicture;
-        const double scale = ReceiptPictureScale(picture.size(), content.defects.size(), PixelsOfMm(lengthMm));
+        // Also held to the paper's width: 600 pixels would run over an 80 mm receipt.
+        const double scale = std::min(ReceiptPictureScale(picture.size(), content.defects.size(), PixelsOfMm(lengthMm)),
+                                      (width - 2 * left) / picture.width());
         if (scale > 0) {
             const QRectF target(left, y + 4, picture.width() * scale, picture.height() * scale);
             painter.drawImage(target, picture);
@@ -98,6 +82,31 @@ bool PrintReceipt(const ReceiptContent &content, const QString &pdfFile, const Q
             }
         }
     }
+}
+
+bool PrintReceipt(const ReceiptContent &content, const QString &pdfFile, const QString &printerName,
+                  QString *why)
+{
+    const bool withPicture = !content.sidePicture.isNull();
+    const double lengthMm = ReceiptLengthMm(content.defects.size(), withPicture);
+    QPrinter printer(QPrinter::HighResolution);
+    if (!pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfFile);
+    } else if (!printerName.isEmpty()) {
+        printer.setPrinterName(printerName);
+    }
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(kReceiptWidthMm, lengthMm), QPageSize::Millimeter),
+                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (why)
+            *why = QStringLiteral("the printer could not be started");
+        return false;
+    }
+    painter.scale(printer.resolution() / kReportDpi, printer.resolution() / kReportDpi);
+    PaintReceipt(painter, content);
     painter.end();
     return true;
 }

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+class QPainter;
+
 struct ReceiptDefect
 {
     QString loc, ngResult;
@@ -32,6 +34,9 @@ double ReceiptLengthMm(int defects, bool withPicture);
 // The scale of the side picture on a report of reportHeight pixels (96 per inch): the smallest of
 // 600 / picture width, 1 and (reportHeight - 19 x defects - 100) / picture height.
 double ReceiptPictureScale(QSize picture, int defects, double reportHeight);
+
+// Paints the receipt with painter in report pixels (96 per inch, 80 mm wide).
+void PaintReceipt(QPainter &painter, const ReceiptContent &content);
 
 // Prints content to printerName (empty: the default printer) or, with pdfFile, into that PDF
 // file. False with the reason when no page could be started.

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPainter>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -354,6 +355,24 @@ TEST_F(ReviewHistoryTest, PrintOfTheConfirmedDefects)
             w.YJNG.Post();
         }
         ASSERT_TRUE(w.History->BPrintClick(pdf));
+        if (qEnvironmentVariableIsSet("AOI_SCREENSHOT")) {
+            // The same receipt painted into a picture, to look at.
+            ReceiptContent content;
+            content.barcode = QStringLiteral("SN1");
+            for (int i = 1; i <= 4; ++i)
+                content.defects << ReceiptDefect{QStringLiteral("R%1").arg(i), QStringLiteral("Missing"), 5.0 * i, 8};
+            if (withPicture) {
+                content.sidePicture = QImage(320, 240, QImage::Format_RGB32);
+                content.sidePicture.fill(QColor(30, 90, 30));
+                content.sideMmWidth = 40;
+            }
+            QImage page(303, int(ReceiptLengthMm(4, withPicture) / 25.4 * 96), QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            PaintReceipt(painter, content);
+            painter.end();
+            page.save(qEnvironmentVariable("AOI_SCREENSHOT") + QStringLiteral("/receipt-%1.png").arg(withPicture));
+        }
         const QSizeF page = PdfPageMm(pdf);
         // The media box is written in whole points (0.35 mm).
         EXPECT_NEAR(page.width(), 80, 0.2);

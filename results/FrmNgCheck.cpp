@@ -16,6 +16,9 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/ini/IniFile.h"
+#include "results/FrmDefectView.h"
+#include "results/FrmReviewHistory.h"
+#include "results/FrmReviewNavigation.h"
 #include "results/SpcStore.h"
 #include "vision/PictureCodecs.h"
 
@@ -64,6 +67,9 @@ struct FormText
 const FormText kTexts[] = {
     {"Caption", {"缺陷数据浏览窗口", "NG Data Browse", "缺陷資料瀏覽視窗", "不良データ閲覧ウィンドウ"}},
     {"SID_1", {"当前位置", "Current position", "當前位置", "現在位置"}},
+    {"SID_3",
+     {"没有位置:%s的NG数据", "No location:%s NG data", "沒有位置:%s的NG資料", "位置:%sのNGデータがありません"}},
+    {"SID_4", {"料号:", "Part No.:", "料號:", "部品番号:"}},
     {"SID_5", {"操作员:", "Operator:", "操作員:", "オペレーター:"}},
     {"SID_6", {"机器名称:", "Machine Name:", "機器名稱:", "マシン名:"}},
     {"SID_7", {"程序名称:", "Programe Name:", "程式名稱:", "プログラム名:"}},
@@ -71,6 +77,12 @@ const FormText kTexts[] = {
     {"SID_13",
      {"请输入操作员工号", "Input operator ID", "請輸入操作員工號", "オペレーターIDを入力してください"}},
     {"SID_17", {"工单:", "Working Order:", "工單:", "作業指示:"}},
+    {"SID_14", {"请输入新条码", "Input New Barcode", "請輸入新條碼", "新しいバーコードを入力してください"}},
+    {"SID_30",
+     {"确定删除当前列表中的所有记录吗？", "Sure to delete all records on the current list?",
+      "確定刪除當前列表中的所有記錄嗎？", "現在のリストのすべてのレコードを削除しますか？"}},
+    {"SID_15", {"加载历史数据", "Load Historical Data", "載入歷史資料", "履歴データの読み込み"}},
+    {"SID_18", {"没有发现NG，无法打印。", "No NG found, cannot print.", "沒有發現NG，無法列印。", "NGがないため印刷できません。"}},
     {"SID_29",
      {"当前板的NG检查还没有完成，确定检查下一块板吗？",
       "NG check on current board is not finished, sure to check the next board?",
@@ -280,6 +292,14 @@ void TFrmNgCheck::BuildControls()
     connect(Timer1, &QTimer::timeout, this, &TFrmNgCheck::Timer1Timer);
     Timer2 = new QTimer(this);
     Timer2->setInterval(500);
+    DefectView = new TDefectView(*this, this);
+    right->insertWidget(0, DefectView, 2);
+    Navigator = new TReviewNavigator(*this, this);
+    right->insertWidget(right->indexOf(keypad), Navigator);
+    History = new TReviewHistory(*this, this);
+    Navigator->layout()->addWidget(History->Button2);
+    Navigator->layout()->addWidget(History->BPrint);
+    Navigator->layout()->addWidget(History->CbAll);
     TimerOperDisp = new QTimer(this);
     TimerOperDisp->setInterval(2000);
     TimerOperDisp->setSingleShot(true);
@@ -700,10 +720,33 @@ void TFrmNgCheck::RemoveSavedRow()
     }
     if (ReviewList.RecordCount() > 0)
         return;
+    ShowEmptyList();
+}
+
+int TFrmNgCheck::DeleteReviewRows(const std::function<bool()> &which)
+{
+    int deleted = 0;
+    DetachedList detached(*this, SaveBusy);
+    ReviewList.First();
+    while (!ReviewList.Eof()) {
+        if (which()) {
+            ReviewList.Delete();
+            ++deleted;
+        } else {
+            ReviewList.Next();
+        }
+    }
+    ReviewList.First();
+    return deleted;
+}
+
+void TFrmNgCheck::ShowEmptyList()
+{
     ClearBoardTables();
     ShowEmptyDefectView();
     PImgMPosi->clear();
     PImgMPosi->setToolTip(QString());
+    DefectView->PPass->hide();
     SetPanel(2, Text(QStringLiteral("SID_1")));
 }
 
@@ -774,26 +817,17 @@ bool TFrmNgCheck::SaveBoardResult(int sid, const QString &ngFolder, const QStrin
 
 bool TFrmNgCheck::MoveDefect(const QString &direction)
 {
-    // Only the first component for now.
-    if (direction != QLatin1String("First") || !YJNG.HasRecords())
-        return false;
-    YJNG.First();
-    return true;
+    return Navigator->MoveDefect(direction);
 }
 
-void TFrmNgCheck::ShowDefect(bool)
+void TFrmNgCheck::FindBoardByBarcode(const QString &separator, const QString &text, bool clearFirst)
 {
-    int yjid = 0, standardId = 0, txJd = 0;
-    QString loc, compName, item, ngName;
-    if (YJNG.GetComponent(yjid, standardId, txJd, loc, compName, item)) {
-        YJNG.GetFirstNGName(ngName);
-        ComnameEdit->setText(loc);
-        PImgMPosi->setText(loc + QLatin1Char(' ') + item + QLatin1Char(' ') + ngName);
-    } else {
-        ComnameEdit->clear();
-        PImgMPosi->clear();
-    }
-    MarkCurrentWindow();
+    History->FindBoardByBarcode(separator + text, clearFirst);
+}
+
+void TFrmNgCheck::ShowDefect(bool showPassPanel)
+{
+    DefectView->ShowDefect(showPassPanel);
 }
 
 void TFrmNgCheck::UpdateStatistics()
@@ -1332,6 +1366,11 @@ void TFrmNgCheck::SelectWindowAt(const QPoint &point)
         return;
     FrameNG.Locate(QStringLiteral("YJIDD"), yjidd);
     ShowDefect(false);
+}
+
+bool TFrmNgCheck::FormKeyDown(QKeyEvent *)
+{
+    return false;
 }
 
 bool TFrmNgCheck::eventFilter(QObject *watched, QEvent *event)

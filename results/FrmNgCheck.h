@@ -24,6 +24,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,9 @@ class QTimer;
 class QWidget;
 class TsiLang;
 class TClientDataSet;
+class TDefectView;
+class TReviewNavigator;
+class TReviewHistory;
 
 // The counters of the review's statistics.
 struct NgReviewCounters
@@ -104,6 +108,11 @@ public:
     // board whose save failed stays to be reviewed, without a result signal or notice, and is
     // stored again when it is left next; its count is kept in the row so it is not counted twice.
     virtual bool SaveCurrentBoard();
+    // Deletes the review rows for which which() holds (called on each row as current) with the
+    // list's handlers and grid detached; returns how many. The list is left on its first row.
+    int DeleteReviewRows(const std::function<bool()> &which);
+    // The views of an empty review list: tables emptied, empty defect view, position texts, "SID_1".
+    void ShowEmptyList();
     // Closing the window: the board on screen is saved, Timer1 and TimerDown stop.
     void FormClose();
     // The explicit save: the loaded tables written to the .NG file the review reads (keeping its
@@ -117,6 +126,9 @@ public:
     bool SaveBoardResult(int sid, const QString &ngFolder, const QString &barcode, bool forceNgFile,
                          bool singleBlock, int blockId, int &ngCount, int &repairedCount, bool copyToShare);
     virtual bool MoveDefect(const QString &direction);
+    // Looks the barcodes of text (split at separator) up in the SPC database and takes the boards
+    // found into the review list; the list of reviewed boards is cleared first with clearFirst.
+    virtual void FindBoardByBarcode(const QString &separator, const QString &text, bool clearFirst);
     virtual void ShowDefect(bool showPassPanel);
     virtual void UpdateStatistics();
 
@@ -133,6 +145,7 @@ public:
     int BoardSerial = 0;
     QString PendingAoiIP;
     bool SaveBusy = false, Idle = true, ClassifiedChanged = false;
+    bool KeyHandled = false; // the last key was taken by the window's handlers
     bool AskOpen = false;    // the save trigger's question is open
     bool RowDeleted = false; // a saved row left the list (NotDispCheck)
     QString NextBoardKey;    // "1" for Space, "2" for M
@@ -184,6 +197,12 @@ public:
     QPushButton *NgTypeButtons[17];
     QLabel *NgTypeLabels[17]; // 1 to 16
     QTimer *Timer1, *Timer2, *TimerOperDisp, *TimerDown;
+    // The component, standard and field pictures of the current defect with its texts.
+    TDefectView *DefectView;
+    // The NG-type buttons' handlers, the navigator buttons and the keys of the application.
+    TReviewNavigator *Navigator;
+    // The barcode lookup of past boards and the review list's popup menu.
+    TReviewHistory *History;
 
     // The window's own strings in the active language.
     QString Text(const QString &id) const;
@@ -194,6 +213,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Enter belongs to the window's key handler (barcode and location entry), it moves no focus.
+    bool FormKeyDown(QKeyEvent *event) override;
 
 private:
     void FormCreate();

@@ -134,13 +134,7 @@ protected:
             partners.Post();
         }
     }
-    int TimedMessages(const QString &text)
-    {
-        int n = 0;
-        for (const ScriptedDialogs::Call &call : scope->Dialogs().Calls())
-            n += call.what == ScriptedDialogs::What::TimedMessage && call.text == text ? 1 : 0;
-        return n;
-    }
+    int TimedMessages(const QString &text) { return scope->TimedMessages(text); }
 
     int language = gLanguage.load();
     QUdpSocket first, last; // the partners at 127.0.0.1 and 127.0.0.2

@@ -228,6 +228,14 @@ public:
     QString Folder() const { return m_folder.path(); }
     QSqlDatabase Database() const { return SqlConnection::Database(TheDM().AC); }
     ScriptedDialogs &Dialogs() { return m_dialogs; }
+    // How many timed messages of this text were shown.
+    int TimedMessages(const QString &text) const
+    {
+        int n = 0;
+        for (const ScriptedDialogs::Call &call : m_dialogs.Calls())
+            n += call.what == ScriptedDialogs::What::TimedMessage && call.text == text ? 1 : 0;
+        return n;
+    }
 
 private:
     ScriptedDialogs m_dialogs;

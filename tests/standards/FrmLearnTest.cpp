@@ -5,9 +5,12 @@
 
 #include "foundation/ImageHelpers.h"
 #include "foundation/core/MessageFormat.h"
+#include "foundation/store/dsNcCompD.h"
+#include "foundation/store/dsStandardD.h"
 #include "tests/standards/LearnFixture.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/LearnedImage.h"
+#include "vision/dispatch/DctTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -585,6 +588,75 @@ TEST_F(FrmLearnTest, HoleColourAgainstAreaThreshold)
             EXPECT_EQ(Red(form->WCLabel), c.red);
         }
     }));
+}
+
+} // namespace
+
+namespace {
+
+// A BGA window whose component has four SOLDER pads of its standard, two of them failing (taught an
+// area, but lying outside the tested picture, so only background is found there), is valued at its
+// tolerance + 0.02 and fails; the pads are collected from the run's window records.
+TEST_F(FrmLearnTest, BgaValueCountsFailingPads)
+{
+    tLearnElement record = AsKind(QStringLiteral("BGA"), [](TdsStandardImg &t) { t.SetBGjz(100); });
+    ASSERT_TRUE(windows.Locate(QStringLiteral("YJIDD"), record.YJIDD));
+    const int ownIdd = windows.GetFieldValue(QStringLiteral("StandardIDD")).toInt();
+    TdsStandardD &placements = *gdsStandardD;
+    placements.SetFilter(QString());
+    ASSERT_TRUE(
+        placements.Locate(QStringLiteral("StandardId;StandardIdd"), QVariantList{record.StandardId, ownIdd}));
+    int imgId = 0, x0 = 0, y0 = 0, jd = 0;
+    placements.GetImgPlacement(imgId, x0, y0, jd);
+
+    TdsNcCompD &run = engine->WindowList();
+    const auto addWindow = [&](int yjidd, int standardIdd) {
+        run.Append();
+        run.SetYjidYjidd(record.YJID, yjidd);
+        run.SetStandardIDD(standardIdd);
+        run.Post();
+    };
+    addWindow(record.YJIDD, ownIdd);
+    TdsStandardImg &images = *gdsStandardImg;
+    images.SetFilter(QString());
+    int nextImg = 0;
+    for (images.First(); !images.Eof(); images.Next()) {
+        int id = 0, standardId = 0;
+        images.GetImgIdStandardId(id, standardId);
+        nextImg = std::max(nextImg, id + 1);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const bool failing = i >= 2;
+        images.Append();
+        images.SetImgIdStandardId(nextImg + i, record.StandardId);
+        images.SetImgInfo(QStringLiteral("PAD"), QStringLiteral("N"), QStringLiteral("SOLDER"),
+                          QStringLiteral("N"), QStringLiteral("Y"));
+        images.SetRectArea(failing ? 1e-9 : 0);
+        images.SetWidth1Height1(8, 6);
+        images.Post();
+        placements.Append();
+        placements.SetStandardIdIdd(record.StandardId, 9000 + i);
+        placements.SetImgPlacement(nextImg + i, failing ? x0 - 5000 : x0, y0, i == 1 ? 90 : 0);
+        placements.Post();
+        addWindow(90000 + i, 9000 + i);
+    }
+    run.First();
+    ASSERT_TRUE(WhileShown(record, [&] {
+        EXPECT_EQ(form->PageCode(), 4);
+        EXPECT_EQ(form->Dispatcher().BgaPads().size(), 4u);
+        const tStdImgData &w = form->WorkRecord();
+        EXPECT_DOUBLE_EQ(w.CheckScore, w.Limit + 0.02);
+        EXPECT_EQ(form->WCLabel->text(), QString::number((w.Limit + 0.02) * 100, 'f', 2) + QLatin1Char('%'));
+        EXPECT_TRUE(Red(form->WCLabel));
+        EXPECT_FALSE(form->Passed());
+        EXPECT_EQ(form->windowTitle(), TheMessageTable().Text(QStringLiteral("S3017")));
+    }));
+    // A pad at a quarter turn lies with its sides swapped.
+    const std::vector<BgaPad> &pads = form->Dispatcher().BgaPads();
+    ASSERT_EQ(pads.size(), 4u);
+    EXPECT_EQ(pads[1].width, 6);
+    EXPECT_EQ(pads[1].height, 8);
+    EXPECT_EQ(run.RecNo(), 1) << "the window records keep their position";
 }
 
 } // namespace

@@ -30,7 +30,9 @@
 #include "standards/FrmDerive.h"
 #include "standards/FrmModeFm.h"
 #include "standards/FrmPictureBoxes.h"
+#include "standards/FrmSelectLearnQueue.h"
 #include "standards/FrmTexts.h"
+#include "standards/LearnQueue.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/CopperCheck.h"
 #include "vision/HoleCheck.h"
@@ -559,8 +561,157 @@ void TFrmLearn::WMLearnRecord()
     ShowModally();
 }
 
+void TFrmLearn::StepOn()
+{
+    // What closing the window does during a walk: the next record.
+    QPointer<TFrmLearn> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->WMLearnQueue();
+        },
+        Qt::QueuedConnection);
+}
+
+void TFrmLearn::EndQueueWalk()
+{
+    m_queueWalk = false;
+    if (isVisible())
+        close();
+}
+
 void TFrmLearn::WMLearnQueue()
 {
+    m_queueWalk = true;
+    if (!gThreadManage) {
+        m_queueWalk = false;
+        return;
+    }
+    tThreadManage &engine = *gThreadManage;
+    TdsLearn &learn = *m_dsLearn;
+    if (gPauseMode.load() == 1 && gStudyMode.load() == 1) {
+        engine.ClearLearnQueue();
+        learn.EmptyTable();
+        m_dsJt->EmptyTable();
+        EndQueueWalk();
+        return;
+    }
+    const bool debug = gDebugSessionActive.load();
+    if (learn.Active() && learn.RecordCount() > 0 && learn.RecNo() < learn.RecordCount() &&
+        m_queueEntry == -1) {
+        learn.Next();
+    } else {
+        learn.EmptyTable();
+        if (m_queueEntry == -1 && engine.UncheckedLearnQueueCount() > 0 &&
+            engine.LearnQueueCursor() == engine.LearnQueueCount()) {
+            TheDialogs().ShowDialog(Msg("S2569"), kDialogHint, true);
+            m_queueEntry = -1;
+            BtSelectClick();
+            return;
+        }
+        QString entry;
+        uint32_t tick = 0;
+        bool checkedBefore = false;
+        const int chosen = m_queueEntry;
+        if (!engine.NextLearnQueueEntry(chosen, entry, tick, checkedBefore)) {
+            EndQueueWalk();
+            return;
+        }
+        if (checkedBefore &&
+            !TheDialogs().ShowDialog(FormatMessage(Msg("S2570"), {engine.LearnQueueCursor()}), kDialogYesNo,
+                                     true)) {
+            if (chosen != -1) {
+                m_queueEntry = -1;
+                BtSelectClick();
+            } else {
+                StepOn();
+            }
+            return;
+        }
+        m_queueEntry = -1;
+        QString learnFile, jtFile;
+        const bool named = LearnQueue::ResolveLearnFiles(entry, debug, learnFile, jtFile);
+        if (named)
+            LearnQueue::WaitUntilSettled(tick);
+        if (!named || LearnQueue::LoadLearnFile(learn, learnFile) != LearnQueue::LoadResult::Loaded) {
+            learn.EmptyTable();
+            StepOn();
+            return;
+        }
+        if (debug) {
+            LearnQueue::LoadJtFile(*m_dsJt, jtFile);
+            m_shownJtId = -1;
+        }
+        learn.First();
+        if (learn.RecordCount() == 0) {
+            StepOn();
+            return;
+        }
+    }
+
+    m_queueEntry = -1;
+    LearnQueue::ReadLearnRow(learn, m_record, true);
+    m_record.JtBmp = Bitmap24();
+    if (debug)
+        ShowQueueFieldPicture();
+    LblDisp->setText(LearnQueue::QueueDisplay(Msg("S2568"), engine.LearnQueueCursor(),
+                                              engine.LearnQueueCount(), learn.RecNo(), learn.RecordCount()));
+    Rotate180Check->setChecked(false);
+    if (!InspectCurrent(m_record.ImgId, false)) {
+        StepOn();
+        return;
+    }
+    EnableLearnActions();
+    ConfirmEditAct->setEnabled(false);
+    if (!m_passed) {
+        ShowQueueRecord();
+        return;
+    }
+    if (!StudyAct->isEnabled() || m_work.StudyQty >= gStudyQty.load()) {
+        StepOn();
+        return;
+    }
+    StudyActExecute(StudyAct);
+    // A hidden window cannot be closed by the operator: it shows the studied record unless it
+    // closes after a study by itself.
+    if (!isVisible()) {
+        if (LearnAutoCheck->isChecked())
+            StepOn();
+        else
+            ShowQueueRecord();
+    }
+}
+
+void TFrmLearn::ShowQueueRecord()
+{
+    ShowCurrent(true);
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    } else {
+        show();
+    }
+}
+
+void TFrmLearn::ShowQueueFieldPicture()
+{
+    int jtId = 0;
+    m_dsLearn->GetJTID(jtId);
+    if (jtId != m_shownJtId) {
+        if (m_dsJt->Active() && m_dsJt->Locate(QStringLiteral("JtID"), jtId)) {
+            m_dsJt->GetImg(m_fieldPicture);
+            m_shownJtId = jtId;
+            if (gFrmAoiFov)
+                gFrmAoiFov->ShowPicture(m_fieldPicture);
+        } else {
+            m_fieldPicture = Bitmap24();
+            m_shownJtId = -1;
+            if (gFrmAoiFov)
+                gFrmAoiFov->ShowPicture(Bitmap24());
+        }
+    }
+    m_record.JtBmp = m_fieldPicture;
 }
 
 void TFrmLearn::TakeMeasuredValues()
@@ -1002,6 +1153,17 @@ void TFrmLearn::CloseActExecute()
 
 void TFrmLearn::BtSelectClick()
 {
+    if (!(gStudyMode.load() == 5 || gDebugSessionActive.load()))
+        return;
+    auto *dialog = new TFrmSelectLearnQueue(this);
+    gFrmSelectLearnQueue = dialog;
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    const int chosen = dialog->ChosenNumber();
+    delete dialog;
+    if (!ok || chosen <= 0)
+        return;
+    m_queueEntry = chosen;
+    StepOn();
 }
 
 void TFrmLearn::ConfirmEditActExecute()
@@ -1047,11 +1209,11 @@ bool TFrmLearn::FormCloseQuery()
         return true;
     }
     if (queueMode) {
-        if (m_queueWalk)
-            return false;
-        if (hooks.PostLearnForm)
-            hooks.PostLearnForm(WM_LEARN_QUEUE);
-        return true;
+        // During a walk closing means the next record; the walk closes the window at its end.
+        if (!m_queueWalk)
+            return true;
+        StepOn();
+        return false;
     }
     if (!gThreadManage)
         return true;

@@ -103,6 +103,7 @@ public:
     // State the tests read.
     const tStdImgData &WorkRecord() const { return m_work; }
     bool Passed() const { return m_passed; }
+    bool QueueWalk() const { return m_queueWalk; }
     int PageCode() const { return m_pageCode; }
     const LearnStudy::tLearnUndo &UndoMemory() const { return m_undo; }
     const Bitmap24 &LocatedTestWindow() const { return m_located; }
@@ -171,6 +172,12 @@ private:
     void FillPage();
     void FillSolderPage(const QString &kind);
     void FormClose();
+    // The learn queue walk: the next record later (a queued call), the end of the walk, a failing
+    // record shown modeless, the debugged board's field picture of the current row.
+    void StepOn();
+    void EndQueueWalk();
+    void ShowQueueRecord();
+    void ShowQueueFieldPicture();
     void BuildParameterPages();
     void ConnectParameterControls();
     // Confirm edit on, then the refresh.
@@ -202,6 +209,7 @@ private:
     bool m_queueWalk = false;
     int m_queueEntry = -1;
     int m_shownJtId = -1;
+    Bitmap24 m_fieldPicture; // of m_shownJtId
     int m_pageCode = -1;
     bool m_busy = false;
     bool m_closing = false;

@@ -4,6 +4,7 @@
 #include "editor/FrameCanvas.h"
 #include "editor/FrmAoiFov.h"
 #include "editor/MyFrame.h"
+#include "editor/ProgramSetRules.h"
 #include "editor/ResultViews.h"
 #include "foundation/Conversions.h"
 #include "foundation/FieldFrames.h"
@@ -1505,16 +1506,8 @@ void TFrmLearn::TakeSideContext()
     context.inspection.pixelsPerMm = gPixelsPerMm.load();
     context.runMode.studyMode = gStudyMode.load();
     context.runMode.pauseMode = gPauseMode.load();
-    if (gSideDataManage) {
-        const TSideDataManage &doc = *gSideDataManage;
-        context.inspection.copperRef = doc.CopperRef;
-        context.inspection.backColors = doc.BackColors;
-        context.side.offsetPercent = doc.OffsetPercent;
-        if (doc.RedArea > 0)
-            context.side.redArea = doc.RedArea;
-        if (doc.RedFz > 0)
-            context.side.redGlueFz = doc.RedFz;
-    }
+    if (gSideDataManage)
+        TakeSideSettings(*gSideDataManage, context);
     m_dct->SetContext(context);
 }
 
@@ -1632,16 +1625,7 @@ void TFrmLearn::CollectBgaPads()
 double TFrmLearn::RetestBga()
 {
     const SolderColorRange range = SampleRange(m_work.SNID);
-    std::vector<SolderPad> pads;
-    for (const BgaPad &pad : m_dct->BgaPads()) {
-        SolderPad p;
-        p.left = pad.left;
-        p.top = pad.top;
-        p.width = pad.width;
-        p.height = pad.height;
-        p.solderArea = pad.rectArea;
-        pads.push_back(p);
-    }
+    std::vector<SolderPad> pads = SolderPadsOf(m_dct->BgaPads());
     Bitmap24 test = m_record.DcImage, result;
     int defects = 0;
     if (!test.IsEmpty() && !pads.empty())
@@ -1732,18 +1716,18 @@ void TFrmLearn::ReadEdits()
     double dx = 0, dy = 0, angle = 0, dpxs = 0;
     double shortFz = m_work.SHORTFZ, tyFz = m_work.TyFz;
     QLineEdit *multiple = IsSolderPageKind(kind) ? Edt_CuDpxs : WCxsEdit;
-    bool ok = LearnStudy::ParseEditNumber(Edt_Dx->text(), dx) &&
-              LearnStudy::ParseEditNumber(Edt_Dy->text(), dy) &&
-              LearnStudy::ParseEditNumber(Edt_Angle->text(), angle) &&
-              LearnStudy::ParseEditNumber(multiple->text(), dpxs);
+    bool ok = ProgramSetRules::ParseNumber(Edt_Dx->text(), dx) &&
+              ProgramSetRules::ParseNumber(Edt_Dy->text(), dy) &&
+              ProgramSetRules::ParseNumber(Edt_Angle->text(), angle) &&
+              ProgramSetRules::ParseNumber(multiple->text(), dpxs);
     if (ok && kind == QLatin1String("HOLE"))
-        ok = LearnStudy::ParseEditNumber(EdShortFz->text(), shortFz) &&
-             LearnStudy::ParseEditNumber(EdTyfz->text(), tyFz);
+        ok = ProgramSetRules::ParseNumber(EdShortFz->text(), shortFz) &&
+             ProgramSetRules::ParseNumber(EdTyfz->text(), tyFz);
     else if (ok && kind == QLatin1String("SHORT"))
-        ok = LearnStudy::ParseEditNumber(Edt_ShortFz->text(), shortFz) &&
-             LearnStudy::ParseEditNumber(EdTy->text(), tyFz);
+        ok = ProgramSetRules::ParseNumber(Edt_ShortFz->text(), shortFz) &&
+             ProgramSetRules::ParseNumber(EdTy->text(), tyFz);
     else if (ok && kind == QLatin1String("SHORT2"))
-        ok = LearnStudy::ParseEditNumber(EdFgyzShort2->text(), shortFz);
+        ok = ProgramSetRules::ParseNumber(EdFgyzShort2->text(), shortFz);
     if (!ok) {
         TheDialogs().ShowDialog(Msg("S2358"), kDialogWarning, true);
         return;

@@ -282,14 +282,4 @@ double SolderValue(double tolerance, double measuredArea, double taughtArea, dou
     return value;
 }
 
-bool ParseEditNumber(const QString &text, double &value)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
-}
-
 } // namespace LearnStudy

@@ -106,8 +106,6 @@ inline bool HoleValueFails(double count, double tyFz)
 {
     return count < tyFz;
 }
-// A number typed into a parameter edit ("." as decimal point); false for anything else.
-bool ParseEditNumber(const QString &text, double &value);
 
 // The batch grid for a window width and the spin edits Rv (rows) and Cv (columns).
 struct BatchGridLayout

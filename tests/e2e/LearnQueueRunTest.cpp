@@ -26,11 +26,7 @@ TEST(LearnQueueRun, StudyAfterTestWalksBothBoards)
     MachineSession session(1);
     const DemoSetup setup = DefaultDemoSetup();
     VirtualBoard board = setup.board;
-    std::string part;
-    for (const BoardPart &p : setup.board.parts)
-        if (p.polarized && part.empty())
-            part = p.name;
-    ASSERT_TRUE(board.SetDefect(part, BoardDefect::Shifted)) << part;
+    ASSERT_FALSE(e2e::ShiftFirstPolarisedPart(setup, board).empty());
     ASSERT_TRUE(session.Prepare(setup, board)) << session.Error().toStdString();
     std::set<QString> shown;
     std::vector<int> rowsPerBoard;

@@ -127,6 +127,14 @@ const FormTexts::Table &Texts()
         {"TsOther", {"其他", "Other", "其他", "その他"}},
         {"TsCuImpurity", {"铜箔异物", "Copper impurity", "銅箔異物", "銅箔異物"}},
         {"TsChip", {"CHIP焊点", "Chip joints", "CHIP焊點", "CHIP半田"}},
+        {"LblBfhfz", {"焊点阈值", "Joint threshold", "焊點閾值", "半田しきい値"}},
+        {"LblBfhGrayfz", {"灰度阈值", "Grey threshold", "灰度閾值", "濃淡しきい値"}},
+        {"LblBfhGraydiff", {"灰度差", "Grey difference", "灰度差", "濃淡差"}},
+        {"LblBfhSolderRange", {"焊锡范围", "Solder range", "焊錫範圍", "半田範囲"}},
+        {"LblBfhPin", {"引脚", "Pin", "引腳", "ピン"}},
+        {"LblBfhSolderHole", {"焊孔", "Solder hole", "焊孔", "半田穴"}},
+        {"LblBfhBrightfz", {"亮度阈值", "Brightness threshold", "亮度閾值", "明るさしきい値"}},
+        {"LblBfhHoleAdjust", {"孔调整", "Hole adjustment", "孔調整", "穴調整"}},
         {"GpbSn", {"锡膏面积", "Solder paste area", "錫膏面積", "半田ペースト面積"}},
         {"LblFgfzAdd", {"分割阈值增量", "Segmentation increment", "分割閾值增量", "分割しきい値増分"}},
         {"LblPositionAdd", {"分隔线偏移值", "Dividing-line offset", "分隔線偏移值", "分割線オフセット"}},
@@ -354,17 +362,21 @@ void TFrmLearn::BuildLayout()
                                               "Scb_bfhSolderRange", "Scb_bfhPin",       "Scb_BfhSolderHole",
                                               "Scb_bfhBrightfz",    "Scb_bfhHoleAdjust"};
     auto *crest = new QGridLayout(TsBfh);
+    static const char *const crestLabels[8] = {"LblBfhfz",          "LblBfhGrayfz",    "LblBfhGraydiff",
+                                               "LblBfhSolderRange", "LblBfhPin",       "LblBfhSolderHole",
+                                               "LblBfhBrightfz",    "LblBfhHoleAdjust"};
     for (int i = 0; i < 8; ++i) {
         CrestValues[i] = Named<QSpinBox>(TsBfh, crestNames[i]);
         CrestValues[i]->setRange(-10000, 10000);
-        crest->addWidget(CrestValues[i], i / 4, i % 4);
+        crest->addWidget(caption(TsBfh, crestLabels[i]), (i / 4) * 2, i % 4);
+        crest->addWidget(CrestValues[i], (i / 4) * 2 + 1, i % 4);
     }
     CBbfhAutoPickup = Named<QCheckBox>(TsBfh, "CBbfhAutoPickup");
     CkbFootFn = Named<QCheckBox>(TsBfh, "CkbFootFn");
     CkbFootFree = Named<QCheckBox>(TsBfh, "CkbFootFree");
-    crest->addWidget(CBbfhAutoPickup, 2, 0);
-    crest->addWidget(CkbFootFn, 2, 1);
-    crest->addWidget(CkbFootFree, 2, 2);
+    crest->addWidget(CBbfhAutoPickup, 4, 0);
+    crest->addWidget(CkbFootFn, 4, 1);
+    crest->addWidget(CkbFootFree, 4, 2);
     new QGridLayout(TsOther);
     ScbFgyzShort2 = Bar(TsShort2, "ScbFgyzShort2", 255);
     EdFgyzShort2 = Named<QLineEdit>(TsShort2, "EdFgyzShort2");
@@ -470,6 +482,11 @@ void TFrmLearn::ApplyTexts(int language)
     for (int i = 0; i < PageControl->count(); ++i)
         PageControl->setTabText(i,
                                 FormTexts::TextOf(Texts(), PageControl->widget(i)->objectName(), language));
+    // The solder page is named after its kind once one is shown.
+    if (m_pageCode == 4)
+        PageControl->setTabText(PageControl->indexOf(TsSolder),
+                                m_record.CurInSpectKind.toUpper() == QLatin1String("RGLUE") ? Msg("S2486")
+                                                                                            : Msg("S3016"));
 }
 
 void TFrmLearn::FormShow()

@@ -208,13 +208,7 @@ void tDoVision::TakeComponentLists(const TdsNcCompM &components, const TdsNcComp
             m_marks.push_back({mark.Used(), mark.Transform});
         m_relocateByFieldMark = doc.JTInnerFlag;
         m_applicationMode = doc.AppliModelID;
-        context.inspection.copperRef = doc.CopperRef;
-        context.inspection.backColors = doc.BackColors;
-        context.side.offsetPercent = doc.OffsetPercent;
-        if (doc.RedArea > 0)
-            context.side.redArea = doc.RedArea;
-        if (doc.RedFz > 0)
-            context.side.redGlueFz = doc.RedFz;
+        TakeSideSettings(doc, context);
         m_oneCodeForPanel = doc.InputRelateCode;
     }
     // Records are made per block only when the current side has blocks; blocks of another side
@@ -226,6 +220,17 @@ void tDoVision::TakeComponentLists(const TdsNcCompM &components, const TdsNcComp
         m_dct.ReloadSnPara(*gdsSnPara);
     if (gThreadManage)
         m_ringValues = gThreadManage->ColorRingValues();
+}
+
+void TakeSideSettings(const TSideDataManage &doc, DctContext &context)
+{
+    context.inspection.copperRef = doc.CopperRef;
+    context.inspection.backColors = doc.BackColors;
+    context.side.offsetPercent = doc.OffsetPercent;
+    if (doc.RedArea > 0)
+        context.side.redArea = doc.RedArea;
+    if (doc.RedFz > 0)
+        context.side.redGlueFz = doc.RedFz;
 }
 
 void tDoVision::SetResultTables(TdsYJNG *yjng, TdsFrameNG *frameNg, TdsJtImg *jtNg)

@@ -28,6 +28,7 @@
 #include <stop_token>
 #include <vector>
 
+class TSideDataManage;
 class TdsNcCompM;
 class TdsNcCompD;
 class TdsStandardD;
@@ -101,6 +102,9 @@ struct WindowDecisionInput
     double errorRange = 0; // the window's limit
 };
 bool NeedsOperator(const WindowDecisionInput &in);
+// The current side's state the checks read (copper reference, background colours, overhang, red
+// glue) from the program document into context.
+void TakeSideSettings(const TSideDataManage &doc, DctContext &context);
 bool NeedsAutoLearn(const WindowDecisionInput &in);
 bool CountsForPosition(const WindowDecisionInput &in);
 bool IsWindowReported(const WindowDecisionInput &in);

@@ -76,7 +76,11 @@ void tDoVision::FillLearnRecord(const tLearnOffer &o, tLearnElement &r)
     r.SnAreaWcfw = s.Limit;
     r.SnAreaResult = s.SolderArea;
     r.SnAreaCy = s.AreaDifference;
-    r.CuAreaResult = InspectKindOf(o.kind) == TInspectKind::CuImpurity ? s.SolderArea : 0;
+    // SOLDER keeps the copper area it found beside the solder (its position test) here.
+    const TInspectKind kind = InspectKindOf(o.kind);
+    r.CuAreaResult = kind == TInspectKind::CuImpurity ? s.SolderArea
+                     : kind == TInspectKind::Solder   ? s.SolderOffset
+                                                      : 0;
     // The checks of this system keep no threshold or size offsets of their own.
     r.fzOffset = 0;
     r.WidthOffset = 0;

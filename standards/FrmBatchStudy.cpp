@@ -7,6 +7,7 @@
 #include "foundation/StartupData.h"
 #include "foundation/WidgetHelpers.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Rounding.h"
 #include "foundation/core/UiPump.h"
@@ -24,6 +25,7 @@
 #include "platform/dataset/Field.h"
 #include "standards/FrmModeFm.h"
 #include "standards/FrmPictureBoxes.h"
+#include "standards/LearnQueue.h"
 #include "standards/LearnStudy.h"
 #include "vision/dispatch/DctTest.h"
 #include "vision/dispatch/StandardLocate.h"
@@ -427,9 +429,20 @@ void TFrmBatchStudy::BtnSelectNoneClick()
 int TFrmBatchStudy::TakeRecords()
 {
     while (gThreadManage && !gThreadManage->TakeLearnRecord(m_record)) {
-        const QString kind = m_record.CurInSpectKind.toUpper();
         if (!gBatchStudy.load() || !LearnData->Active() || !ImageHelpers::IsBodyKind(m_record.CurInSpectKind))
             return -1; // dropped
+        AppendGridRow();
+        if (LearnData->RecordCount() >= LearnDataRowLimit)
+            break;
+        UiPump::ProcessPendingMessages();
+    }
+    return LearnData->RecordCount();
+}
+
+void TFrmBatchStudy::AppendGridRow()
+{
+    {
+        const QString kind = m_record.CurInSpectKind.toUpper();
         const bool rotated = m_record.TxJd == 180;
         if (rotated) {
             Rotate180(m_record.YsDct);
@@ -470,14 +483,59 @@ int TFrmBatchStudy::TakeRecords()
         m_record.DcImage = Bitmap24();
         m_record.BzImage = Bitmap24();
         m_record.JtBmp = Bitmap24();
-        if (LearnData->RecordCount() >= LearnDataRowLimit)
+    }
+}
+
+void TFrmBatchStudy::WMLearnRecord()
+{
+    FillGrid(&TFrmBatchStudy::TakeRecords);
+}
+
+int TFrmBatchStudy::TakeQueueRows()
+{
+    LearnStudy::ReleaseStandardLinks();
+    TdsLearn &learn = *m_dsLearn;
+    const bool debug = gDebugSessionActive.load();
+    while (gThreadManage && gBatchStudy.load() && LearnData->Active()) {
+        tThreadManage &engine = *gThreadManage;
+        if (learn.Active() && learn.RecordCount() > 0 && learn.RecNo() < learn.RecordCount()) {
+            learn.Next();
+        } else {
+            learn.EmptyTable();
+            QString entry;
+            uint32_t tick = 0;
+            bool checkedBefore = false;
+            if (!engine.NextLearnQueueEntry(-1, entry, tick, checkedBefore) || checkedBefore)
+                break;
+            const int position = engine.LearnQueueCursor();
+            if (position > 1)
+                TheDialogs().ShowDialog(FormatMessage(Msg("S2571"), {position}), kDialogHint, true);
+            QString learnFile, jtFile;
+            if (!LearnQueue::ResolveLearnFiles(entry, debug, learnFile, jtFile))
+                continue;
+            LearnQueue::WaitUntilSettled(tick);
+            if (LearnQueue::LoadLearnFile(learn, learnFile) != LearnQueue::LoadResult::Loaded) {
+                learn.EmptyTable();
+                continue; // a missing file is skipped
+            }
+            learn.First();
+            if (learn.RecordCount() == 0)
+                continue;
+        }
+        LearnQueue::ReadLearnRow(learn, m_record, false);
+        LblDisp->setText(LearnQueue::QueueDisplay(Msg("S2568"), engine.LearnQueueCursor(),
+                                                  engine.LearnQueueCount(), 0, 0));
+        const bool lastRow = learn.RecNo() >= learn.RecordCount();
+        if (ImageHelpers::IsBodyKind(m_record.CurInSpectKind))
+            AppendGridRow();
+        if (LearnData->RecordCount() >= LearnDataRowLimit || lastRow)
             break;
         UiPump::ProcessPendingMessages();
     }
     return LearnData->RecordCount();
 }
 
-void TFrmBatchStudy::WMLearnRecord()
+void TFrmBatchStudy::FillGrid(int (TFrmBatchStudy::*take)())
 {
     if (!BtnConfirm->isEnabled())
         return;
@@ -488,7 +546,7 @@ void TFrmBatchStudy::WMLearnRecord()
     BtnConfirm->setEnabled(false);
     const bool undoWas = BtnCanceStudy->isEnabled();
     BtnCanceStudy->setEnabled(false);
-    const int rows = TakeRecords();
+    const int rows = (this->*take)();
     BtnConfirm->setEnabled(true);
     BtnCanceStudy->setEnabled(undoWas);
     if (rows < 0)
@@ -506,6 +564,7 @@ void TFrmBatchStudy::WMLearnRecord()
 
 void TFrmBatchStudy::WMLearnQueue()
 {
+    FillGrid(&TFrmBatchStudy::TakeQueueRows);
 }
 
 void TFrmBatchStudy::BtnConfirmClick()

@@ -105,6 +105,12 @@ private:
     // Takes the pending records into LearnData; the number of rows it then holds, or -1 when a
     // record of a kind that cannot be studied ended the taking.
     int TakeRecords();
+    // The queued boards' learn rows of the next learn file(s) into the grid.
+    int TakeQueueRows();
+    // The learn record as a grid row (turned, SHORT prepared); its pictures are cleared.
+    void AppendGridRow();
+    // Takes rows with take while confirm is possible and the page has room, then shows the grid.
+    void FillGrid(int (TFrmBatchStudy::*take)());
 
     tLearnElement m_record;
     std::unique_ptr<TDctTest> m_dct;

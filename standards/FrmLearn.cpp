@@ -4,6 +4,7 @@
 #include "editor/FrameCanvas.h"
 #include "editor/FrmAoiFov.h"
 #include "editor/MyFrame.h"
+#include "editor/ProgramSetRules.h"
 #include "editor/ResultViews.h"
 #include "foundation/Conversions.h"
 #include "foundation/FieldFrames.h"
@@ -31,9 +32,19 @@
 #include "standards/FrmDerive.h"
 #include "standards/FrmModeFm.h"
 #include "standards/FrmPictureBoxes.h"
+#include "standards/FrmSelectLearnQueue.h"
+#include "standards/LearnQueue.h"
 #include "vision/BitmapPrimitives.h"
+#include "vision/CopperCheck.h"
+#include "vision/HoleCheck.h"
 #include "vision/PictureCodecs.h"
+#include "vision/RedGlueCheck.h"
+#include "vision/ShortCheck.h"
+#include "vision/SolderFunctions.h"
+#include "vision/WaveSolderCheck.h"
 #include "vision/dispatch/DctTest.h"
+#include "vision/dispatch/StandardLocate.h"
+#include "vision/dispatch/WindowChecks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,6 +54,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -115,6 +127,29 @@ const CaptionTable &Texts()
         {"TsOther", {"其他", "Other", "其他", "その他"}},
         {"TsCuImpurity", {"铜箔异物", "Copper impurity", "銅箔異物", "銅箔異物"}},
         {"TsChip", {"CHIP焊点", "Chip joints", "CHIP焊點", "CHIP半田"}},
+        {"LblBfhfz", {"焊点阈值", "Joint threshold", "焊點閾值", "半田しきい値"}},
+        {"LblBfhGrayfz", {"灰度阈值", "Grey threshold", "灰度閾值", "濃淡しきい値"}},
+        {"LblBfhGraydiff", {"灰度差", "Grey difference", "灰度差", "濃淡差"}},
+        {"LblBfhSolderRange", {"焊锡范围", "Solder range", "焊錫範圍", "半田範囲"}},
+        {"LblBfhPin", {"引脚", "Pin", "引腳", "ピン"}},
+        {"LblBfhSolderHole", {"焊孔", "Solder hole", "焊孔", "半田穴"}},
+        {"LblBfhBrightfz", {"亮度阈值", "Brightness threshold", "亮度閾值", "明るさしきい値"}},
+        {"LblBfhHoleAdjust", {"孔调整", "Hole adjustment", "孔調整", "穴調整"}},
+        {"GpbSn", {"锡膏面积", "Solder paste area", "錫膏面積", "半田ペースト面積"}},
+        {"LblFgfzAdd", {"分割阈值增量", "Segmentation increment", "分割閾值增量", "分割しきい値増分"}},
+        {"LblPositionAdd", {"分隔线偏移值", "Dividing-line offset", "分隔線偏移值", "分割線オフセット"}},
+        {"LblMaskSizeAdd", {"屏蔽厚度增量", "Mask thickness increment", "屏蔽厚度增量", "マスク厚さ増分"}},
+        {"LblSnAreaWcfw", {"面积允差", "Area tolerance", "面積允差", "面積許容差"}},
+        {"LblSolderArea", {"标准面积", "Taught area", "標準面積", "標準面積"}},
+        {"LblSnAreaResult", {"实测面积", "Measured area", "實測面積", "実測面積"}},
+        {"LblCuDpxs", {"面积倍数", "Area multiple", "面積倍數", "面積倍率"}},
+        {"LblCuAreaBz", {"标准", "Standard", "標準", "標準"}},
+        {"LblCuAreaResult", {"实测", "Measured", "實測", "実測"}},
+        {"BtnConfirmSnPara", {"确认样本", "Confirm sample", "確認樣本", "サンプル確認"}},
+        {"BtnSolderView", {"观察", "View", "觀察", "表示"}},
+        {"BtnShort2View", {"查看", "View", "查看", "表示"}},
+        {"BtnCuView", {"观察", "View", "觀察", "表示"}},
+        {"BtnViewChip", {"观察", "View", "觀察", "表示"}},
     };
     return texts;
 }
@@ -327,18 +362,21 @@ void TFrmLearn::BuildLayout()
                                               "Scb_bfhSolderRange", "Scb_bfhPin",       "Scb_BfhSolderHole",
                                               "Scb_bfhBrightfz",    "Scb_bfhHoleAdjust"};
     auto *crest = new QGridLayout(TsBfh);
+    static const char *const crestLabels[8] = {"LblBfhfz",          "LblBfhGrayfz",    "LblBfhGraydiff",
+                                               "LblBfhSolderRange", "LblBfhPin",       "LblBfhSolderHole",
+                                               "LblBfhBrightfz",    "LblBfhHoleAdjust"};
     for (int i = 0; i < 8; ++i) {
         CrestValues[i] = Named<QSpinBox>(TsBfh, crestNames[i]);
         CrestValues[i]->setRange(-10000, 10000);
-        crest->addWidget(CrestValues[i], i / 4, i % 4);
+        crest->addWidget(caption(TsBfh, crestLabels[i]), (i / 4) * 2, i % 4);
+        crest->addWidget(CrestValues[i], (i / 4) * 2 + 1, i % 4);
     }
     CBbfhAutoPickup = Named<QCheckBox>(TsBfh, "CBbfhAutoPickup");
     CkbFootFn = Named<QCheckBox>(TsBfh, "CkbFootFn");
     CkbFootFree = Named<QCheckBox>(TsBfh, "CkbFootFree");
-    crest->addWidget(CBbfhAutoPickup, 2, 0);
-    crest->addWidget(CkbFootFn, 2, 1);
-    crest->addWidget(CkbFootFree, 2, 2);
-    new QGridLayout(TsSolder);
+    crest->addWidget(CBbfhAutoPickup, 4, 0);
+    crest->addWidget(CkbFootFn, 4, 1);
+    crest->addWidget(CkbFootFree, 4, 2);
     new QGridLayout(TsOther);
     ScbFgyzShort2 = Bar(TsShort2, "ScbFgyzShort2", 255);
     EdFgyzShort2 = Named<QLineEdit>(TsShort2, "EdFgyzShort2");
@@ -354,6 +392,7 @@ void TFrmLearn::BuildLayout()
     SBChip = Bar(TsChip, "SBChip", 100);
     lblchiplength = Named<QLabel>(TsChip, "lblchiplength");
     row(TsChip, "LblIcLength", {SBChip, lblchiplength});
+    BuildParameterPages();
     pg->addWidget(PageControl, 4, 0, 1, 6);
     root->addWidget(params);
 
@@ -425,6 +464,7 @@ void TFrmLearn::BuildLayout()
     ActCancleStudy->setEnabled(false);
     ConfirmEditAct->setEnabled(false);
     DisableLearnActions();
+    ConnectParameterControls();
 }
 
 void TFrmLearn::ApplyTexts(int language)
@@ -442,6 +482,11 @@ void TFrmLearn::ApplyTexts(int language)
     for (int i = 0; i < PageControl->count(); ++i)
         PageControl->setTabText(i,
                                 WidgetHelpers::CaptionOf(Texts(), PageControl->widget(i)->objectName(), language));
+    // The solder page is named after its kind once one is shown.
+    if (m_pageCode == 4)
+        PageControl->setTabText(PageControl->indexOf(TsSolder),
+                                m_record.CurInSpectKind.toUpper() == QLatin1String("RGLUE") ? Msg("S2486")
+                                                                                            : Msg("S3016"));
 }
 
 void TFrmLearn::FormShow()
@@ -534,12 +579,162 @@ void TFrmLearn::WMLearnRecord()
     ShowModally();
 }
 
+void TFrmLearn::StepOn()
+{
+    // What closing the window does during a walk: the next record.
+    QPointer<TFrmLearn> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->WMLearnQueue();
+        },
+        Qt::QueuedConnection);
+}
+
+void TFrmLearn::EndQueueWalk()
+{
+    m_queueWalk = false;
+    if (isVisible())
+        close();
+}
+
 void TFrmLearn::WMLearnQueue()
 {
+    m_queueWalk = true;
+    if (!gThreadManage) {
+        m_queueWalk = false;
+        return;
+    }
+    tThreadManage &engine = *gThreadManage;
+    TdsLearn &learn = *m_dsLearn;
+    if (gPauseMode.load() == 1 && gStudyMode.load() == 1) {
+        engine.ClearLearnQueue();
+        learn.EmptyTable();
+        m_dsJt->EmptyTable();
+        EndQueueWalk();
+        return;
+    }
+    const bool debug = gDebugSessionActive.load();
+    if (learn.Active() && learn.RecordCount() > 0 && learn.RecNo() < learn.RecordCount() &&
+        m_queueEntry == -1) {
+        learn.Next();
+    } else {
+        learn.EmptyTable();
+        if (m_queueEntry == -1 && engine.UncheckedLearnQueueCount() > 0 &&
+            engine.LearnQueueCursor() == engine.LearnQueueCount()) {
+            TheDialogs().ShowDialog(Msg("S2569"), kDialogHint, true);
+            m_queueEntry = -1;
+            BtSelectClick();
+            return;
+        }
+        QString entry;
+        uint32_t tick = 0;
+        bool checkedBefore = false;
+        const int chosen = m_queueEntry;
+        if (!engine.NextLearnQueueEntry(chosen, entry, tick, checkedBefore)) {
+            EndQueueWalk();
+            return;
+        }
+        if (checkedBefore &&
+            !TheDialogs().ShowDialog(FormatMessage(Msg("S2570"), {engine.LearnQueueCursor()}), kDialogYesNo,
+                                     true)) {
+            if (chosen != -1) {
+                m_queueEntry = -1;
+                BtSelectClick();
+            } else {
+                StepOn();
+            }
+            return;
+        }
+        m_queueEntry = -1;
+        QString learnFile, jtFile;
+        const bool named = LearnQueue::ResolveLearnFiles(entry, debug, learnFile, jtFile);
+        if (named)
+            LearnQueue::WaitUntilSettled(tick);
+        if (!named || LearnQueue::LoadLearnFile(learn, learnFile) != LearnQueue::LoadResult::Loaded) {
+            learn.EmptyTable();
+            StepOn();
+            return;
+        }
+        if (debug) {
+            LearnQueue::LoadJtFile(*m_dsJt, jtFile);
+            m_shownJtId = -1;
+        }
+        learn.First();
+        if (learn.RecordCount() == 0) {
+            StepOn();
+            return;
+        }
+    }
+
+    m_queueEntry = -1;
+    LearnQueue::ReadLearnRow(learn, m_record, true);
+    m_record.JtBmp = Bitmap24();
+    if (debug)
+        ShowQueueFieldPicture();
+    LblDisp->setText(LearnQueue::QueueDisplay(Msg("S2568"), engine.LearnQueueCursor(),
+                                              engine.LearnQueueCount(), learn.RecNo(), learn.RecordCount()));
+    Rotate180Check->setChecked(false);
+    if (!InspectCurrent(m_record.ImgId, false)) {
+        StepOn();
+        return;
+    }
+    EnableLearnActions();
+    ConfirmEditAct->setEnabled(false);
+    if (!m_passed) {
+        ShowQueueRecord();
+        return;
+    }
+    if (!StudyAct->isEnabled() || m_work.StudyQty >= gStudyQty.load()) {
+        StepOn();
+        return;
+    }
+    StudyActExecute(StudyAct);
+    // A hidden window cannot be closed by the operator: it shows the studied record unless it
+    // closes after a study by itself.
+    if (!isVisible()) {
+        if (LearnAutoCheck->isChecked())
+            StepOn();
+        else
+            ShowQueueRecord();
+    }
+}
+
+void TFrmLearn::ShowQueueRecord()
+{
+    ShowCurrent(true);
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    } else {
+        show();
+    }
+}
+
+void TFrmLearn::ShowQueueFieldPicture()
+{
+    int jtId = 0;
+    m_dsLearn->GetJTID(jtId);
+    if (jtId != m_shownJtId) {
+        if (m_dsJt->Active() && m_dsJt->Locate(QStringLiteral("JtID"), jtId)) {
+            m_dsJt->GetImg(m_fieldPicture);
+            m_shownJtId = jtId;
+            if (gFrmAoiFov)
+                gFrmAoiFov->ShowPicture(m_fieldPicture);
+        } else {
+            m_fieldPicture = Bitmap24();
+            m_shownJtId = -1;
+            if (gFrmAoiFov)
+                gFrmAoiFov->ShowPicture(Bitmap24());
+        }
+    }
+    m_record.JtBmp = m_fieldPicture;
 }
 
 void TFrmLearn::TakeMeasuredValues()
 {
+    m_cuViewed = false;
     m_work.OffX = m_record.Dpx;
     m_work.OffY = m_record.Dpy;
     m_work.Rotation = m_record.TxJd;
@@ -549,11 +744,24 @@ void TFrmLearn::TakeMeasuredValues()
     m_work.CheckScore = m_record.CurCy;
     m_work.SolderArea = m_record.SnAreaResult;
     m_work.AreaDifference = m_record.SnAreaCy;
+    m_work.SolderOffset = m_record.CuAreaResult;
+    const QString kind = m_record.CurInSpectKind.toUpper();
+    if (kind == QLatin1String("HOLE")) {
+        // The vision thread's score only says pass or fail; the page shows the area found.
+        Bitmap24 worked;
+        m_work.CheckScore = HoleCount(worked);
+    } else if (kind == QLatin1String("BGA")) {
+        m_work.Limit = ImageHelpers::GetInspectLimit(m_work.InspectKind, m_work.StudyQty, m_work.SHORTFZ,
+                                                     m_work.DPXS, m_work.DDP, m_work.Dp);
+        CollectBgaPads();
+        m_work.CheckScore = RetestBga();
+    }
 }
 
 void TFrmLearn::ShowLearnRecord()
 {
     LearnStudy::ReleaseStandardLinks();
+    TakeSideContext();
     if (!StandardTablesReady() ||
         !m_dct->LoadStandardImages(*gdsStandardImg, m_record.ImgId, m_record.YjMmvsp1)) {
         close();
@@ -571,6 +779,7 @@ bool TFrmLearn::InspectCurrent(int imgId, bool refresh)
 {
     m_passed = false;
     LearnStudy::ReleaseStandardLinks();
+    TakeSideContext();
     if (!StandardTablesReady() || !m_dct->LoadStandardImages(*gdsStandardImg, imgId, m_record.YjMmvsp1))
         return false;
     const QString kind = m_record.CurInSpectKind.toUpper();
@@ -594,6 +803,18 @@ bool TFrmLearn::InspectCurrent(int imgId, bool refresh)
         m_record.DcImage = processed;
         m_record.CurCy = rec.CheckScore;
         m_passed = pass;
+        if (kind == QLatin1String("HOLE")) {
+            Bitmap24 worked;
+            m_work.CheckScore = HoleCount(worked);
+            m_record.CurCy = m_work.CheckScore;
+        }
+    } else {
+        m_dct->GetStdImgData(imgId, m_work);
+        m_work.Limit = ImageHelpers::GetInspectLimit(m_work.InspectKind, m_work.StudyQty, m_work.SHORTFZ,
+                                                     m_work.DPXS, m_work.DDP, m_work.Dp);
+        CollectBgaPads();
+        m_work.CheckScore = RetestBga();
+        m_record.CurCy = m_work.CheckScore;
     }
     if (short2)
         m_dct->ClearShort2Images();
@@ -630,9 +851,14 @@ void TFrmLearn::ShowCurrent(bool firstShow)
 
     if (firstShow)
         ShowPictureInLabel(BzImage, w.StdImage.IsEmpty() ? m_record.BzImage : w.StdImage, false);
+    m_pageTested = Bitmap24();
     FillPage();
-    SetRed(WCLabel, w.CheckScore > w.Limit);
-    ShowPictureInLabel(DcImage, m_record.DcImage, Rotate180Check->isChecked());
+    if (m_record.CurInSpectKind.toUpper() == QLatin1String("HOLE"))
+        SetRed(WCLabel, LearnStudy::HoleValueFails(w.CheckScore, w.TyFz));
+    else
+        SetRed(WCLabel, w.CheckScore > w.Limit);
+    ShowPictureInLabel(DcImage, m_pageTested.IsEmpty() ? m_record.DcImage : m_pageTested,
+                       Rotate180Check->isChecked());
 
     const QString kind = m_record.CurInSpectKind.toUpper();
     const bool ic = kind == QLatin1String("IC") || kind == QLatin1String("CHIP");
@@ -696,6 +922,9 @@ void TFrmLearn::FillPage()
         page = TsSolder;
         title = kind == QLatin1String("RGLUE") ? Msg("S2486") : Msg("S3016");
         Rotate180Check->setEnabled(false);
+        FillSolderPage(kind);
+        if (kind == QLatin1String("BGA"))
+            title = Msg("S3017");
     } else if (kind == QLatin1String("SHORT2")) {
         code = 5;
         page = TsShort2;
@@ -942,16 +1171,40 @@ void TFrmLearn::CloseActExecute()
 
 void TFrmLearn::BtSelectClick()
 {
+    if (!(gStudyMode.load() == 5 || gDebugSessionActive.load()))
+        return;
+    auto *dialog = new TFrmSelectLearnQueue(this);
+    gFrmSelectLearnQueue = dialog;
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    const int chosen = dialog->ChosenNumber();
+    delete dialog;
+    if (!ok || chosen <= 0)
+        return;
+    m_queueEntry = chosen;
+    StepOn();
 }
 
 void TFrmLearn::ConfirmEditActExecute()
 {
     ConfirmEditAct->setEnabled(false);
+    if (!StandardTablesReady())
+        return;
+    LearnStudy::tCrestValues crest;
+    const int values[8] = {m_record.bfhfz,          m_record.bfhGrayfz,    m_record.bfhGraydiff,
+                           m_record.bfhSolderRange, m_record.bfhPin,       m_record.BfhSolderHole,
+                           m_record.bfhBrightfz,    m_record.bfhHoleAdjust};
+    std::copy(std::begin(values), std::end(values), crest.values);
+    crest.autoPickup = m_record.bfhAutoPickup;
+    crest.fill = m_record.bfhFootFn;
+    crest.directionFree = m_record.bfhFootFree;
+    LearnStudy::WriteEditedParameters(*gdsStandardImg, m_work, crest);
 }
 
 void TFrmLearn::CancelEditActExecute()
 {
-    ConfirmEditAct->setEnabled(false);
+    if (!StandardTablesReady() || !LearnStudy::ReloadEditedParameters(*gdsStandardImg, m_work))
+        return;
+    ShowCurrent(false);
 }
 
 void TFrmLearn::reject()
@@ -974,11 +1227,11 @@ bool TFrmLearn::FormCloseQuery()
         return true;
     }
     if (queueMode) {
-        if (m_queueWalk)
-            return false;
-        if (hooks.PostLearnForm)
-            hooks.PostLearnForm(WM_LEARN_QUEUE);
-        return true;
+        // During a walk closing means the next record; the walk closes the window at its end.
+        if (!m_queueWalk)
+            return true;
+        StepOn();
+        return false;
     }
     if (!gThreadManage)
         return true;
@@ -1048,6 +1301,14 @@ void TFrmLearn::changeEvent(QEvent *event)
 
 bool TFrmLearn::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyRelease && qobject_cast<QLineEdit *>(watched) && !m_busy) {
+        // A digit or a decimal point typed means an edit to confirm; Enter reads the edits.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.size() == 1 && (text[0].isDigit() || text[0] == QLatin1Char('.')))
+            ConfirmEditAct->setEnabled(true);
+        return TBaseForm::eventFilter(watched, event);
+    }
     ScrollAreaBox dc(DcBox), bz(BzBox);
     switch (event->type()) {
     case QEvent::Resize:
@@ -1093,4 +1354,578 @@ bool TFrmLearn::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return TBaseForm::eventFilter(watched, event);
+}
+
+namespace {
+
+QString Fixed4(double v)
+{
+    return QString::number(v, 'f', 4);
+}
+
+QLineEdit *ShowEdit(QWidget *parent, const char *name)
+{
+    auto *edit = Named<QLineEdit>(parent, name);
+    edit->setReadOnly(true);
+    edit->setMaximumWidth(100);
+    return edit;
+}
+
+// A caption, a bar and its edit in one row of a grid.
+void BarRow(QGridLayout *grid, QWidget *parent, const char *label, QScrollBar *bar, QLineEdit *edit)
+{
+    const int r = grid->rowCount();
+    grid->addWidget(Named<QLabel>(parent, label), r, 0);
+    grid->addWidget(bar, r, 1);
+    grid->addWidget(edit, r, 2);
+}
+
+bool IsSolderPageKind(const QString &kind)
+{
+    return kind == QLatin1String("RGLUE") || kind == QLatin1String("SOLDER") ||
+           kind == QLatin1String("SOLDER2") || kind == QLatin1String("BGA");
+}
+
+SolderColorRange SampleRange(int snId)
+{
+    SolderColorRange range;
+    if (gdsSnPara && gdsSnPara->Active())
+        TFormPublicFunc::ReadSolderSampleParams(*gdsSnPara, snId, range);
+    return range;
+}
+
+} // namespace
+
+void TFrmLearn::BuildParameterPages()
+{
+    auto *solder = new QVBoxLayout(TsSolder);
+    GpbSn = Named<QGroupBox>(TsSolder, "GpbSn");
+    auto *sn = new QGridLayout(GpbSn);
+    ScbSnAreaWcfw = Bar(GpbSn, "ScbSnAreaWcfw", 100);
+    Edt_SnAreaWcfw = ShowEdit(GpbSn, "Edt_SnAreaWcfw");
+    BarRow(sn, GpbSn, "LblSnAreaWcfw", ScbSnAreaWcfw, Edt_SnAreaWcfw);
+    PanBtn = Named<QWidget>(GpbSn, "PanBtn");
+    auto *buttons = new QHBoxLayout(PanBtn);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    BtnConfirmSnPara = Named<QPushButton>(PanBtn, "BtnConfirmSnPara");
+    BtnSolderView = Named<QPushButton>(PanBtn, "BtnSolderView");
+    buttons->addWidget(BtnConfirmSnPara);
+    buttons->addWidget(BtnSolderView);
+    buttons->addStretch();
+    sn->addWidget(PanBtn, sn->rowCount(), 0, 1, 3);
+    solder->addWidget(GpbSn);
+
+    PanSn = Named<QWidget>(TsSolder, "PanSn");
+    auto *areas = new QGridLayout(PanSn);
+    areas->setContentsMargins(0, 0, 0, 0);
+    Edt_SolderArea = ShowEdit(PanSn, "Edt_SolderArea");
+    EdSnAreaResult = ShowEdit(PanSn, "EdSnAreaResult");
+    areas->addWidget(Named<QLabel>(PanSn, "LblSolderArea"), 0, 0);
+    areas->addWidget(Edt_SolderArea, 0, 1);
+    areas->addWidget(Named<QLabel>(PanSn, "LblSnAreaResult"), 0, 2);
+    areas->addWidget(EdSnAreaResult, 0, 3);
+    solder->addWidget(PanSn);
+
+    PanChipMask = Named<QWidget>(TsSolder, "PanChipMask");
+    auto *increments = new QGridLayout(PanChipMask);
+    increments->setContentsMargins(0, 0, 0, 0);
+    ScbFgfzAdd = Bar(PanChipMask, "ScbFgfzAdd", 100);
+    ScbFgfzAdd->setMinimum(-100);
+    EdFgfzAdd = ShowEdit(PanChipMask, "EdFgfzAdd");
+    ScbPositionAdd = Bar(PanChipMask, "ScbPositionAdd", 20);
+    ScbPositionAdd->setMinimum(-20);
+    EdPositionAdd = ShowEdit(PanChipMask, "EdPositionAdd");
+    ScbMaskSizeAdd = Bar(PanChipMask, "ScbMaskSizeAdd", 50);
+    ScbMaskSizeAdd->setMinimum(-50);
+    EdMaskSizeAdd = ShowEdit(PanChipMask, "EdMaskSizeAdd");
+    BarRow(increments, PanChipMask, "LblFgfzAdd", ScbFgfzAdd, EdFgfzAdd);
+    BarRow(increments, PanChipMask, "LblPositionAdd", ScbPositionAdd, EdPositionAdd);
+    BarRow(increments, PanChipMask, "LblMaskSizeAdd", ScbMaskSizeAdd, EdMaskSizeAdd);
+    solder->addWidget(PanChipMask);
+
+    auto *cuGroup = Named<QGroupBox>(TsSolder, "GpbCu");
+    GpbCu = cuGroup;
+    auto *cuLayout = new QVBoxLayout(cuGroup);
+    PanCu = Named<QWidget>(cuGroup, "PanCu");
+    auto *cu = new QGridLayout(PanCu);
+    cu->setContentsMargins(0, 0, 0, 0);
+    ScbCuDpxs = Bar(PanCu, "ScbCuDpxs", 1000);
+    Edt_CuDpxs = Named<QLineEdit>(PanCu, "Edt_CuDpxs");
+    Edt_CuDpxs->setMaximumWidth(100);
+    BarRow(cu, PanCu, "LblCuDpxs", ScbCuDpxs, Edt_CuDpxs);
+    EdCuAreaBz = ShowEdit(PanCu, "EdCuAreaBz");
+    EdCuAreaResult = ShowEdit(PanCu, "EdCuAreaResult");
+    const int r = cu->rowCount();
+    cu->addWidget(Named<QLabel>(PanCu, "LblCuAreaBz"), r, 0);
+    cu->addWidget(EdCuAreaBz, r, 1);
+    cu->addWidget(Named<QLabel>(PanCu, "LblCuAreaResult"), r + 1, 0);
+    cu->addWidget(EdCuAreaResult, r + 1, 1);
+    cuLayout->addWidget(PanCu);
+    solder->addWidget(cuGroup);
+    solder->addStretch();
+
+    const auto addButton = [](QWidget *pageWidget, const char *name) {
+        auto *button = Named<QPushButton>(pageWidget, name);
+        auto *grid = qobject_cast<QGridLayout *>(pageWidget->layout());
+        grid->addWidget(button, grid->rowCount(), 1);
+        return button;
+    };
+    BtnShort2View = addButton(TsShort2, "BtnShort2View");
+    BtnCuView = addButton(TsCuImpurity, "BtnCuView");
+    BtnViewChip = addButton(TsChip, "BtnViewChip");
+}
+
+void TFrmLearn::ConnectParameterControls()
+{
+    using Handler = void (TFrmLearn::*)();
+    const auto quiet = [this](Handler handler) {
+        return [this, handler] {
+            if (!m_busy)
+                (this->*handler)();
+        };
+    };
+    for (QLineEdit *edit : {Edt_Dx, Edt_Dy, Edt_Angle, WCxsEdit, Edt_ShortFz, EdTy, EdTyfz, EdShortFz,
+                            Edt_CuDpxs, EdFgyzShort2}) {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::editingFinished, this, quiet(&TFrmLearn::ReadEdits));
+    }
+    const auto bar = [&](QScrollBar *b, Handler handler) {
+        connect(b, &QScrollBar::valueChanged, this, quiet(handler));
+    };
+    bar(DPXSscrollbar, &TFrmLearn::DPXSscrollbarChange);
+    for (QScrollBar *b : {SbFg, SbTy, ScbTyfz, ScbShortFz})
+        bar(b, &TFrmLearn::SbTyChange);
+    for (QScrollBar *b : {ScbFgfzAdd, ScbPositionAdd, ScbMaskSizeAdd})
+        bar(b, &TFrmLearn::ScbMaskSizeAddChange);
+    bar(ScbSnAreaWcfw, &TFrmLearn::ScbSnAreaWcfwChange);
+    bar(ScbCuDpxs, &TFrmLearn::ScbCuDpxsChange);
+    bar(ScbFgyzShort2, &TFrmLearn::ScbFgyzShort2Change);
+    bar(SBChip, &TFrmLearn::SBChipChange);
+    for (QSpinBox *crest : CrestValues)
+        connect(crest, &QSpinBox::valueChanged, this, quiet(&TFrmLearn::Scb_bfhfzChange));
+    for (QCheckBox *option : {CBbfhAutoPickup, CkbFootFree})
+        connect(option, &QCheckBox::toggled, this, quiet(&TFrmLearn::Scb_bfhfzChange));
+    connect(SE_IcInspectLength, &QSpinBox::valueChanged, this, quiet(&TFrmLearn::SE_IcInspectLengthChange));
+    connect(C_JX, &QCheckBox::toggled, this, quiet(&TFrmLearn::C_JXClick));
+    const auto click = [&](QPushButton *b, Handler handler) {
+        connect(b, &QPushButton::clicked, this, quiet(handler));
+    };
+    click(BtnConfirmSnPara, &TFrmLearn::BtnConfirmSnParaClick);
+    click(BtnSolderView, &TFrmLearn::BtnSolderViewClick);
+    click(BtnShort2View, &TFrmLearn::BtnShort2ViewClick);
+    click(BtnCuView, &TFrmLearn::BtnCuViewClick);
+    click(BtnViewChip, &TFrmLearn::BtnViewChipClick);
+}
+
+void TFrmLearn::TakeSideContext()
+{
+    DctContext context;
+    context.inspection.pixelsPerMm = gPixelsPerMm.load();
+    context.runMode.studyMode = gStudyMode.load();
+    context.runMode.pauseMode = gPauseMode.load();
+    if (gSideDataManage)
+        TakeSideSettings(*gSideDataManage, context);
+    m_dct->SetContext(context);
+}
+
+const Bitmap24 &TFrmLearn::StandardPicture() const
+{
+    return m_work.StdImage.IsEmpty() ? m_record.BzImage : m_work.StdImage;
+}
+
+Bitmap24 TFrmLearn::RetestPicture() const
+{
+    Bitmap24 picture = m_record.YsDct;
+    if (Rotate180Check->isChecked() && !picture.IsEmpty())
+        Rotate180(picture);
+    return picture;
+}
+
+void TFrmLearn::EditedAndRefresh()
+{
+    ConfirmEditAct->setEnabled(true);
+    ShowCurrent(false);
+}
+
+void TFrmLearn::TakeRetest(double value, const Bitmap24 &picture)
+{
+    m_work.CheckScore = value;
+    m_record.CurCy = value;
+    if (!picture.IsEmpty())
+        m_record.DcImage = picture;
+    EditedAndRefresh();
+}
+
+void TFrmLearn::FillSolderPage(const QString &kind)
+{
+    tStdImgData &w = m_work;
+    ScbFgfzAdd->setValue(ToInt(w.TyFz));
+    EdFgfzAdd->setText(QString::number(ToInt(w.TyFz)));
+    ScbPositionAdd->setValue(w.SHORTFX);
+    EdPositionAdd->setText(QString::number(w.SHORTFX));
+    ScbMaskSizeAdd->setValue(w.SHORTFZ);
+    EdMaskSizeAdd->setText(QString::number(w.SHORTFZ));
+    ScbSnAreaWcfw->setValue(ToInt(w.BGjz));
+    Edt_SnAreaWcfw->setText(QString::number(ToInt(w.BGjz)));
+    Edt_SolderArea->setText(Fixed4(w.RectArea));
+    EdSnAreaResult->setText(Fixed4(w.SolderArea));
+    ScbCuDpxs->setValue(ToInt(w.DPXS * 100));
+    Edt_CuDpxs->setText(Fixed4(w.DPXS));
+    EdCuAreaBz->setText(Fixed4(w.RectArea * 0.1 * w.DPXS));
+    EdCuAreaResult->setText(Fixed4(w.SolderOffset));
+    auto *cuGroup = static_cast<QGroupBox *>(GpbCu);
+    cuGroup->setVisible(true);
+    cuGroup->setTitle(Msg("S3015"));
+    PageControl->setTabText(PageControl->indexOf(TsSolder),
+                            kind == QLatin1String("RGLUE") ? Msg("S2486") : Msg("S3016"));
+
+    const auto show = [](std::initializer_list<QWidget *> widgets, bool on) {
+        for (QWidget *widget : widgets)
+            widget->setVisible(on);
+    };
+    double value = w.CheckScore;
+    if (kind == QLatin1String("SOLDER")) {
+        show({GpbSn, PanBtn, PanSn, PanCu}, true);
+        show({PanChipMask}, false);
+        value = LearnStudy::SolderValue(w.Limit, w.SolderArea, w.RectArea, w.BGjz, w.DPXS, w.SolderOffset,
+                                        w.AreaDifference);
+    } else if (kind == QLatin1String("SOLDER2")) {
+        show({GpbSn, PanChipMask, PanBtn, PanSn, PanCu}, true);
+        value = RetestSolder2();
+    } else if (kind == QLatin1String("RGLUE")) {
+        show({GpbSn, PanBtn}, false);
+        show({PanChipMask, PanSn, PanCu}, true);
+        cuGroup->setTitle(Msg("S3018"));
+        WCLabel->setText(Fixed2(w.CheckScore));
+        EdCuAreaResult->setText(Fixed2(w.CheckScore));
+        EdCuAreaBz->setText(Fixed2(w.Limit));
+        return;
+    } else {
+        show({GpbSn, PanBtn}, true);
+        show({PanChipMask, PanSn, PanCu}, false);
+        value = RetestBga();
+    }
+    w.CheckScore = value;
+    m_record.CurCy = value;
+    WCLabel->setText(Fixed2(value * 100) + QLatin1Char('%'));
+}
+
+double TFrmLearn::RetestSolder2()
+{
+    const InspectionContext &context = m_dct->Context().inspection;
+    const SolderColorRange range = SampleRange(m_work.SNID);
+    const Bitmap24 &standard = StandardPicture();
+    Bitmap24 own;
+    int shift = m_work.SHORTFX;
+    gSolderFunc.InspectSolder2(context, standard, standard, own, range, m_work.TyFz, shift, m_work.SHORTFZ,
+                               m_work.BGjz, m_work.DPXS);
+    ShowPictureInLabel(BzImage, own.IsEmpty() ? standard : own, false);
+    m_work.Limit = 0.1;
+    Bitmap24 marked;
+    shift = m_work.SHORTFX;
+    const double value =
+        gSolderFunc.InspectSolder2(context, standard, m_record.DcImage, marked, range, m_work.TyFz, shift,
+                                   m_work.SHORTFZ, m_work.BGjz, m_work.DPXS);
+    m_work.SHORTFX = shift;
+    m_pageTested = marked;
+    return value;
+}
+
+void TFrmLearn::CollectBgaPads()
+{
+    m_dct->ClearBgaList();
+    if (gThreadManage && StandardTablesReady() && gdsStandardD && gdsStandardD->Active())
+        m_dct->CollectBgaPads(gThreadManage->WindowList(), m_record.StandardId, *gdsStandardImg,
+                              *gdsStandardD, m_record.YJIDD);
+}
+
+double TFrmLearn::RetestBga()
+{
+    const SolderColorRange range = SampleRange(m_work.SNID);
+    std::vector<SolderPad> pads = SolderPadsOf(m_dct->BgaPads());
+    Bitmap24 test = m_record.DcImage, result;
+    int defects = 0;
+    if (!test.IsEmpty() && !pads.empty())
+        gSolderFunc.InspectPadAreas(m_dct->Context().inspection, test, result, range, m_work.BGjz,
+                                    m_work.DPXS, false, pads, static_cast<int>(pads.size()) - 1, defects);
+    const double value = m_work.Limit + defects / 100.0;
+    m_passed = value <= m_work.Limit;
+    m_pageTested = result.IsEmpty() ? test : result;
+    return value;
+}
+
+double TFrmLearn::HoleCount(Bitmap24 &result) const
+{
+    result = RetestPicture();
+    if (result.IsEmpty() || m_work.StdImage.IsEmpty())
+        return 0;
+    tStdImgData rec = m_work;
+    PrepareStandardAndLocate(false, result, rec);
+    Bitmap24 mask = result;
+    gHoleFunc.MakeEllipseMask(mask);
+    int count = 0;
+    gHoleFunc.InspectHole(m_dct->Context().inspection, result, mask, m_work.SHORTFZ, ToInt(m_work.TyFz),
+                          count);
+    return count;
+}
+
+void TFrmLearn::RetestShortOrHole()
+{
+    Bitmap24 picture;
+    double value = 0;
+    if (m_record.CurInSpectKind.toUpper() == QLatin1String("HOLE")) {
+        value = HoleCount(picture);
+    } else {
+        picture = RetestPicture();
+        PrepareStandardAndLocate(true, picture, m_work);
+        Bitmap24 standard = StandardPicture();
+        int rowThreshold = ToInt(m_work.TyFz);
+        if (!picture.IsEmpty() && !standard.IsEmpty())
+            value = InspectShort(standard, m_work.EzImage, picture, m_work.NA, m_work.NB, false,
+                                 m_work.StudyQty, m_work.SHORTFX, m_work.SHORTFZ, rowThreshold);
+        m_work.TyFz = rowThreshold;
+    }
+    TakeRetest(value, picture);
+}
+
+void TFrmLearn::RetestRedGlue()
+{
+    Bitmap24 picture = RetestPicture();
+    const Bitmap24 &standard = StandardPicture();
+    LocateStandardImage(picture, standard, standard.Width(), standard.Height(), m_work.JX && m_work.JDYZ,
+                        m_work.JX, false, 0);
+    m_work.Limit = ImageHelpers::GetInspectLimit(m_work.InspectKind, m_work.StudyQty, m_work.SHORTFZ,
+                                                 m_work.DPXS, m_work.DDP, m_work.Dp);
+    const int darkLimit = ToInt(m_dct->Context().side.redGlueFz) + ToInt(m_work.TyFz);
+    int shift = m_work.SHORTFX;
+    const double value =
+        InspectRedGlue(standard, picture, darkLimit, shift, m_work.SHORTFZ, ToInt(m_work.Limit));
+    m_work.SHORTFX = shift;
+    TakeRetest(value, picture);
+}
+
+void TFrmLearn::RetestCrest()
+{
+    TsBfh->setEnabled(false);
+    int *values[8] = {&m_record.bfhfz,          &m_record.bfhGrayfz,    &m_record.bfhGraydiff,
+                      &m_record.bfhSolderRange, &m_record.bfhPin,       &m_record.BfhSolderHole,
+                      &m_record.bfhBrightfz,    &m_record.bfhHoleAdjust};
+    for (int i = 0; i < 8; ++i)
+        *values[i] = CrestValues[i]->value();
+    m_record.bfhAutoPickup = CBbfhAutoPickup->isChecked();
+    m_record.bfhFootFn = CkbFootFn->isChecked();
+    m_record.bfhFootFree = CkbFootFree->isChecked();
+    const Bitmap24 picture = RetestPicture();
+    Bitmap24 aligned, result;
+    int position1 = 0, position2 = 0;
+    const double value = gWSSolder.InspectJoint(
+        picture, StandardPicture(), aligned, result, m_record.bfhfz, m_record.bfhGrayfz, m_record.bfhGraydiff,
+        m_record.bfhBrightfz, m_record.bfhHoleAdjust, m_record.bfhSolderRange, m_record.bfhPin,
+        m_record.BfhSolderHole, m_work.JX, m_record.bfhAutoPickup, m_record.bfhFootFn, m_record.bfhFootFree,
+        9, position1, position2);
+    TsBfh->setEnabled(true);
+    TakeRetest(value, result.IsEmpty() ? picture : result);
+}
+
+void TFrmLearn::ReadEdits()
+{
+    const QString kind = m_record.CurInSpectKind.toUpper();
+    double dx = 0, dy = 0, angle = 0, dpxs = 0;
+    double shortFz = m_work.SHORTFZ, tyFz = m_work.TyFz;
+    QLineEdit *multiple = IsSolderPageKind(kind) ? Edt_CuDpxs : WCxsEdit;
+    bool ok = ProgramSetRules::ParseNumber(Edt_Dx->text(), dx) &&
+              ProgramSetRules::ParseNumber(Edt_Dy->text(), dy) &&
+              ProgramSetRules::ParseNumber(Edt_Angle->text(), angle) &&
+              ProgramSetRules::ParseNumber(multiple->text(), dpxs);
+    if (ok && kind == QLatin1String("HOLE"))
+        ok = ProgramSetRules::ParseNumber(EdShortFz->text(), shortFz) &&
+             ProgramSetRules::ParseNumber(EdTyfz->text(), tyFz);
+    else if (ok && kind == QLatin1String("SHORT"))
+        ok = ProgramSetRules::ParseNumber(Edt_ShortFz->text(), shortFz) &&
+             ProgramSetRules::ParseNumber(EdTy->text(), tyFz);
+    else if (ok && kind == QLatin1String("SHORT2"))
+        ok = ProgramSetRules::ParseNumber(EdFgyzShort2->text(), shortFz);
+    if (!ok) {
+        TheDialogs().ShowDialog(Msg("S2358"), kDialogWarning, true);
+        return;
+    }
+    dpxs = std::abs(dpxs);
+    angle = std::abs(angle);
+    const int shortFzValue = ToInt(shortFz);
+    if (dx != m_work.Dx || dy != m_work.Dy || angle != m_work.JD || dpxs != m_work.DPXS ||
+        shortFzValue != m_work.SHORTFZ || tyFz != m_work.TyFz)
+        ConfirmEditAct->setEnabled(true);
+    m_work.Dx = dx;
+    m_work.Dy = dy;
+    m_work.JD = angle;
+    m_work.DPXS = dpxs;
+    m_work.SHORTFZ = shortFzValue;
+    m_work.TyFz = tyFz;
+    if (kind == QLatin1String("CUIMPURITY") && m_cuViewed) {
+        m_work.TyFz = m_cuView[0];
+        m_work.SHORTFX = m_cuView[1];
+        m_work.SHORTFZ = m_cuView[2];
+    }
+    ShowCurrent(false);
+}
+
+void TFrmLearn::DPXSscrollbarChange()
+{
+    m_work.DPXS = DPXSscrollbar->value() / 100.0;
+    EditedAndRefresh();
+}
+
+void TFrmLearn::SbTyChange()
+{
+    const QString kind = m_record.CurInSpectKind.toUpper();
+    if (kind == QLatin1String("SHORT")) {
+        m_work.SHORTFZ = SbFg->value();
+        m_work.TyFz = SbTy->value();
+    } else if (kind == QLatin1String("HOLE")) {
+        m_work.SHORTFZ = ScbShortFz->value();
+        m_work.TyFz = ScbTyfz->value();
+    } else {
+        return;
+    }
+    RetestShortOrHole();
+}
+
+void TFrmLearn::ScbMaskSizeAddChange()
+{
+    m_work.TyFz = ScbFgfzAdd->value();
+    m_work.SHORTFX = ScbPositionAdd->value();
+    m_work.SHORTFZ = ScbMaskSizeAdd->value();
+    if (m_record.CurInSpectKind.toUpper() == QLatin1String("RGLUE"))
+        RetestRedGlue();
+    else
+        EditedAndRefresh(); // SOLDER2 is tested again by the refresh
+}
+
+void TFrmLearn::Scb_bfhfzChange()
+{
+    if (m_record.CurInSpectKind.toUpper() == QLatin1String("CREST"))
+        RetestCrest();
+}
+
+void TFrmLearn::ScbSnAreaWcfwChange()
+{
+    m_work.BGjz = ScbSnAreaWcfw->value();
+    Edt_SnAreaWcfw->setText(Fixed2(m_work.BGjz));
+    EditedAndRefresh();
+}
+
+void TFrmLearn::ScbCuDpxsChange()
+{
+    m_work.DPXS = ScbCuDpxs->value() / 100.0;
+    Edt_CuDpxs->setText(Fixed4(m_work.DPXS));
+    EditedAndRefresh();
+}
+
+void TFrmLearn::ScbFgyzShort2Change()
+{
+    m_work.SHORTFZ = ScbFgyzShort2->value();
+    EdFgyzShort2->setText(QString::number(m_work.SHORTFZ));
+}
+
+void TFrmLearn::SBChipChange()
+{
+    m_work.IcInspectLength = SBChip->value();
+    lblchiplength->setText(QString::number(m_work.IcInspectLength));
+}
+
+void TFrmLearn::SE_IcInspectLengthChange()
+{
+    m_work.IcInspectLength = SE_IcInspectLength->value();
+    EditedAndRefresh();
+}
+
+void TFrmLearn::C_JXClick()
+{
+    m_work.JX = C_JX->isChecked();
+    EditedAndRefresh();
+}
+
+void TFrmLearn::BtnConfirmSnParaClick()
+{
+    if (!gFormPublicFunc)
+        return;
+    Bitmap24 sample;
+    double area = 0;
+    int snId = 0;
+    gFormPublicFunc->ConfirmSolderSample(m_record.DcImage, sample, area, snId);
+    if (snId <= 0)
+        return;
+    m_work.SNID = snId;
+    m_work.RectArea = ToInt(area);
+    Edt_SolderArea->setText(Fixed4(m_work.RectArea));
+    EditedAndRefresh();
+}
+
+void TFrmLearn::BtnSolderViewClick()
+{
+    if (gFormPublicFunc)
+        gFormPublicFunc->ShowSolderBinary(m_record.DcImage, m_work.SNID);
+}
+
+void TFrmLearn::BtnShort2ViewClick()
+{
+    if (!gFormPublicFunc || !gThreadManage)
+        return;
+    int threshold = ScbFgyzShort2->value();
+    const int before = threshold;
+    gFormPublicFunc->OpenShort2View(gThreadManage->WindowList(), m_record.DcImage, m_record.StandardId,
+                                    m_work.SHORTFX, threshold, m_record.YJIDD, m_record.YJID);
+    if (threshold == before)
+        return;
+    m_busy = true;
+    ScbFgyzShort2->setValue(threshold);
+    m_busy = false;
+    EdFgyzShort2->setText(QString::number(threshold));
+    m_work.SHORTFZ = threshold;
+    ConfirmEditAct->setEnabled(true);
+}
+
+void TFrmLearn::BtnCuViewClick()
+{
+    Bitmap24 copper = StandardPicture();
+    gCuFunc.SegmentCopper(m_dct->Context().inspection, copper, ToInt(m_work.TyFz), m_work.SHORTFX);
+    int threshold = ToInt(m_work.TyFz), element = m_work.SHORTFX, area = m_work.SHORTFZ;
+    gPublicFunc.ShowCuImpurityView(m_record.DcImage, copper, area, element, threshold);
+    m_cuView[0] = threshold;
+    m_cuView[1] = element;
+    m_cuView[2] = area;
+    m_cuViewed = true;
+    // What the operator chose in the view is what Confirm edit writes.
+    m_work.TyFz = threshold;
+    m_work.SHORTFX = element;
+    m_work.SHORTFZ = area;
+    EdCuAreaYzAdd->setText(QString::number(area));
+    EdCuCfyzAdd->setText(QString::number(element));
+    EdCuFgyzAdd->setText(QString::number(threshold));
+    ConfirmEditAct->setEnabled(true);
+}
+
+void TFrmLearn::BtnViewChipClick()
+{
+    if (!gFormPublicFunc)
+        return;
+    ConfirmEditAct->setEnabled(false);
+    Bitmap24 located = RetestPicture(), extended;
+    const Bitmap24 &standard = StandardPicture();
+    LocateStandardImageWithMargin(located, extended, standard, standard.Width(), standard.Height(),
+                                  m_work.JX && m_work.JDYZ, m_work.JX, false, 0);
+    double tolerance = m_work.DPXS;
+    int split = m_work.IcInspectLength;
+    gFormPublicFunc->EditChipSolderParams(located, extended, tolerance, split, m_record.bfhGraydiff,
+                                          m_record.bfhGrayfz, m_record.bfhfz);
+    m_work.DPXS = tolerance;
+    m_work.IcInspectLength = split;
+    m_busy = true;
+    Edt_Chipfz->setText(QString::number(m_record.bfhfz));
+    Edt_ChipGrayfz->setText(QString::number(m_record.bfhGrayfz));
+    Edt_ChipGraydiff->setText(QString::number(m_record.bfhGraydiff));
+    SBChip->setValue(split);
+    lblchiplength->setText(QString::number(split));
+    m_busy = false;
+    ConfirmEditAct->setEnabled(true);
 }

@@ -73,9 +73,37 @@ public:
     void ConfirmEditActExecute();
     void CancelEditActExecute();
 
+    // The parameter controls of the pages; each does nothing while the window fills its controls.
+    // Reads the parameter edits into the working record (a bad number: S2358, nothing stored).
+    void ReadEdits();
+    void DPXSscrollbarChange();
+    void SbTyChange();
+    void ScbMaskSizeAddChange();
+    void Scb_bfhfzChange();
+    void ScbSnAreaWcfwChange();
+    void ScbCuDpxsChange();
+    void ScbFgyzShort2Change();
+    void SBChipChange();
+    void SE_IcInspectLengthChange();
+    void C_JXClick();
+    void BtnConfirmSnParaClick();
+    void BtnSolderViewClick();
+    void BtnShort2ViewClick();
+    void BtnCuViewClick();
+    void BtnViewChipClick();
+    // SOLDER2 against the standard picture itself (shown in BzImage) and then against the processed
+    // tested picture, with the tolerance 0.1: the measured value.
+    double RetestSolder2();
+    // The BGA pads judged on the processed tested picture: tolerance + defect count / 100; sets the
+    // passed flag.
+    double RetestBga();
+    // The pads of the BGA window's component (its SOLDER windows of the same standard).
+    void CollectBgaPads();
+
     // State the tests read.
     const tStdImgData &WorkRecord() const { return m_work; }
     bool Passed() const { return m_passed; }
+    bool QueueWalk() const { return m_queueWalk; }
     int PageCode() const { return m_pageCode; }
     const LearnStudy::tLearnUndo &UndoMemory() const { return m_undo; }
     const Bitmap24 &LocatedTestWindow() const { return m_located; }
@@ -102,6 +130,12 @@ public:
     QLineEdit *EdTy, *Edt_ShortFz, *EdShortFz, *EdTyfz, *EdFgyzShort2, *EdCuFgyzAdd, *EdCuCfyzAdd,
         *EdCuAreaYzAdd, *Edt_Chipfz, *Edt_ChipGrayfz, *Edt_ChipGraydiff;
     std::array<QSpinBox *, 8> CrestValues{}; // bfhfz .. bfhHoleAdjust
+    // The solder page (code 4).
+    QWidget *GpbSn, *GpbCu, *PanBtn, *PanSn, *PanCu, *PanChipMask;
+    QScrollBar *ScbFgfzAdd, *ScbPositionAdd, *ScbMaskSizeAdd, *ScbSnAreaWcfw, *ScbCuDpxs;
+    QLineEdit *EdFgfzAdd, *EdPositionAdd, *EdMaskSizeAdd, *Edt_SnAreaWcfw, *Edt_SolderArea, *EdSnAreaResult,
+        *Edt_CuDpxs, *EdCuAreaBz, *EdCuAreaResult;
+    QPushButton *BtnConfirmSnPara, *BtnSolderView, *BtnShort2View, *BtnCuView, *BtnViewChip;
     QCheckBox *CBbfhAutoPickup, *CkbFootFn, *CkbFootFree;
     QLabel *lblchiplength, *LblIcLeft, *LblIcRight;
     QWidget *PanIc, *PanIcSpe;
@@ -136,7 +170,32 @@ private:
     // Replace: the current standard image gets the cut picture.
     void ReplaceCurrent(tStdImgData &rec, const Bitmap24 &cut, const Bitmap24 &processed);
     void FillPage();
+    void FillSolderPage(const QString &kind);
     void FormClose();
+    // The learn queue walk: the next record later (a queued call), the end of the walk, a failing
+    // record shown modeless, the debugged board's field picture of the current row.
+    void StepOn();
+    void EndQueueWalk();
+    void ShowQueueRecord();
+    void ShowQueueFieldPicture();
+    void BuildParameterPages();
+    void ConnectParameterControls();
+    // Confirm edit on, then the refresh.
+    void EditedAndRefresh();
+    // The record's unprocessed tested picture, turned when Rotate180Check is checked.
+    Bitmap24 RetestPicture() const;
+    // The standard picture of the working record (the record's when not loaded).
+    const Bitmap24 &StandardPicture() const;
+    // A re-test's measured value and picture taken, Confirm edit on, refresh.
+    void TakeRetest(double value, const Bitmap24 &picture);
+    void RetestShortOrHole();
+    void RetestRedGlue();
+    void RetestCrest();
+    // HOLE: the ring pixels of the located window (mode 0) inside its ellipse mask; result receives
+    // the worked picture.
+    double HoleCount(Bitmap24 &result) const;
+    // The side's state the checks read, copied into the window's dispatcher.
+    void TakeSideContext();
 
     tLearnElement m_record;
     tStdImgData m_work;
@@ -150,8 +209,12 @@ private:
     bool m_queueWalk = false;
     int m_queueEntry = -1;
     int m_shownJtId = -1;
+    Bitmap24 m_fieldPicture; // of m_shownJtId
     int m_pageCode = -1;
     bool m_busy = false;
     bool m_closing = false;
+    int m_cuView[3] = {0, 0, 0}; // TyFz, SHORTFX, SHORTFZ of the last copper view
+    bool m_cuViewed = false;
+    Bitmap24 m_pageTested; // a page's own picture of the tested window (SOLDER2, BGA), shown instead
     QPointer<Tmyframe> m_fieldFrame;
 };

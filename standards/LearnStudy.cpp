@@ -17,6 +17,7 @@
 #include "vision/LearnedImage.h"
 #include "vision/dispatch/DctTest.h"
 #include "vision/dispatch/StandardLocate.h"
+#include "vision/dispatch/WindowChecks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,6 +227,59 @@ BatchGridLayout BatchLayoutOf(int windowWidth, int rv, int cv)
         static_cast<int>(std::nearbyint((windowWidth - 10) / static_cast<double>(layout.columns) / 2));
     layout.rowLimit = layout.rows * layout.columns;
     return layout;
+}
+
+bool WriteEditedParameters(TdsStandardImg &table, const tStdImgData &rec, const tCrestValues &crest)
+{
+    table.SetFilter(QString());
+    if (!FindStandardImgRow(table, rec.ImgId) || !table.Edit())
+        return false;
+    table.SetDxDyJd(rec.Dx, rec.Dy, rec.JD);
+    table.SetDpDdpDpxs(rec.Dp, rec.DDP, rec.DPXS);
+    table.SetTyFzShortFxFz(rec.TyFz, rec.SHORTFX, rec.SHORTFZ);
+    table.SetIcInspectParams(rec.IcInspectLength, YesNo(rec.JX), YesNo(rec.JDYZ));
+    const QString kind = rec.InspectKind.toUpper();
+    if (kind == QLatin1String("CREST") || kind == QLatin1String("CHIP")) {
+        const int *v = crest.values;
+        table.SetThresholdSet(v[0], v[1], v[2], v[3], v[4], v[5]);
+        table.SetAreaOptions(v[6], v[7], crest.autoPickup, crest.fill, crest.directionFree);
+    } else if (kind == QLatin1String("SOLDER") || kind == QLatin1String("BGA") ||
+               kind == QLatin1String("SOLDER2") || kind == QLatin1String("RGLUE")) {
+        table.SetBGjz(rec.BGjz);
+        table.SetSNID(rec.SNID);
+        if (kind == QLatin1String("SOLDER2") || kind == QLatin1String("RGLUE"))
+            table.SetShortParamsDpxs(rec.TyFz, rec.SHORTFX, rec.SHORTFZ, rec.DPXS);
+    } else if (kind == QLatin1String("CUIMPURITY")) {
+        table.SetTyFzShortFxFz(rec.TyFz, rec.SHORTFX, rec.SHORTFZ);
+    }
+    if (!table.Post())
+        return false;
+    gProgramModified = true;
+    return true;
+}
+
+bool ReloadEditedParameters(TdsStandardImg &table, tStdImgData &rec)
+{
+    table.SetFilter(QString());
+    if (!FindStandardImgRow(table, rec.ImgId))
+        return false;
+    table.GetDpDdpDpxs(rec.Dp, rec.DDP, rec.DPXS);
+    double tyFz = 0;
+    table.GetTyFzShortFxFz(tyFz, rec.SHORTFX, rec.SHORTFZ);
+    rec.TyFz = std::nearbyint(tyFz);
+    return true;
+}
+
+double SolderValue(double tolerance, double measuredArea, double taughtArea, double areaTolerance,
+                   double dpxs, double copperArea, double &difference)
+{
+    difference = SolderAreaDifference(measuredArea, taughtArea);
+    double value = tolerance;
+    if (difference > areaTolerance)
+        value += 0.02;
+    if (taughtArea * 0.1 * dpxs < copperArea)
+        value += 0.01;
+    return value;
 }
 
 } // namespace LearnStudy

@@ -78,6 +78,35 @@ bool LearnBatchRow(TdsStandardImg &table, bool rotated, bool limited, const Bitm
 // (polarity checked and found wrong).
 bool LearnsAnyway(bool passed, bool polarityChecked, bool polarityRight);
 
+// The crest thresholds and switches of a CREST or CHIP window as the learning window edits them,
+// in the order bfhfz, bfhGrayfz, bfhGraydiff, bfhSolderRange, bfhPin, BfhSolderHole, bfhBrightfz,
+// bfhHoleAdjust.
+struct tCrestValues
+{
+    int values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    bool autoPickup = false;
+    bool fill = false;
+    bool directionFree = false;
+};
+// Confirm edit: the edited parameters of rec into its StandardImg row (S2393 and false when the row
+// is missing): the common ones, then by kind the crest columns (CREST, CHIP), the area tolerance and
+// sample (SOLDER, BGA; SOLDER2 and RGLUE also their increments and DPXS) or the copper increments.
+bool WriteEditedParameters(TdsStandardImg &table, const tStdImgData &rec, const tCrestValues &crest);
+// Cancel edit: DP, DDP, DPXS, SHORTFX, SHORTFZ and TyFz (rounded) of rec back from its row; the other
+// edited values stay. False (S2393) when the row is missing.
+bool ReloadEditedParameters(TdsStandardImg &table, tStdImgData &rec);
+
+// The measured value of a SOLDER window: the tolerance, plus 0.02 when the area difference
+// (difference, kept as the record's) exceeds the area tolerance, plus 0.01 when the taught area's
+// copper limit (taught x 0.1 x DPXS) is below the copper area found.
+double SolderValue(double tolerance, double measuredArea, double taughtArea, double areaTolerance,
+                   double dpxs, double copperArea, double &difference);
+// A HOLE window counts the ring pixels found; fewer than its area threshold TyFz is NG.
+inline bool HoleValueFails(double count, double tyFz)
+{
+    return count < tyFz;
+}
+
 // The batch grid for a window width and the spin edits Rv (rows) and Cv (columns).
 struct BatchGridLayout
 {

@@ -34,13 +34,7 @@ TEST(LearnWindowRun, StudyOfShiftedComponentAndRunGoesOn)
     MachineSession session(1);
     const DemoSetup setup = DefaultDemoSetup();
     VirtualBoard board = setup.board;
-    // A polarised part: its picture never matches its standard turned, so its study settles the
-    // NG record.
-    std::string part;
-    for (const BoardPart &p : setup.board.parts)
-        if (p.polarized && part.empty())
-            part = p.name;
-    ASSERT_TRUE(board.SetDefect(part, BoardDefect::Shifted)) << part;
+    ASSERT_FALSE(e2e::ShiftFirstPolarisedPart(setup, board).empty());
     ASSERT_TRUE(session.Prepare(setup, board)) << session.Error().toStdString();
     std::vector<Studied> studied;
     bool runEnded = false, windowHidden = false;

@@ -143,6 +143,16 @@ inline QStringList ReadLines(const QString &fileName)
     return lines;
 }
 
+// The demo board with its first polarised part shifted (a polarised part never matches its standard
+// turned, so a study of it settles its NG record); empty when the board has none.
+inline std::string ShiftFirstPolarisedPart(const DemoSetup &setup, VirtualBoard &board)
+{
+    for (const BoardPart &p : setup.board.parts)
+        if (p.polarized && board.SetDefect(p.name, BoardDefect::Shifted))
+            return p.name;
+    return {};
+}
+
 // StudyQty of a standard image of the open program; -1 when it is not there.
 inline int StudyQtyOfImage(int imgId)
 {

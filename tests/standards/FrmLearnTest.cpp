@@ -3,13 +3,22 @@
 // window's actions change the program's standard images and the board's NG records.
 #include "standards/FrmLearn.h"
 
+#include "foundation/ImageHelpers.h"
+#include "foundation/core/MessageFormat.h"
+#include "foundation/store/dsNcCompD.h"
+#include "foundation/store/dsStandardD.h"
 #include "tests/standards/LearnFixture.h"
+#include "vision/BitmapPrimitives.h"
 #include "vision/LearnedImage.h"
+#include "vision/dispatch/DctTest.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -19,6 +28,11 @@
 namespace {
 
 using learn_fixture::StandardRow;
+
+int ToPercent(double v)
+{
+    return static_cast<int>(std::nearbyint(v * 100));
+}
 
 class FrmLearnTest : public learn_fixture::LearnRunFixture
 {
@@ -53,6 +67,32 @@ protected:
         form->WMLearnRecord();
         UiPump::ProcessPendingMessages();
         return shown;
+    }
+
+    // The shifted chip's record with its standard image turned into a window of kind; edit changes
+    // the StandardImg row further (it is being edited).
+    tLearnElement AsKind(const QString &kind, const std::function<void(TdsStandardImg &)> &edit = {},
+                         const std::string &part = std::string())
+    {
+        tLearnElement record = Shifted(part);
+        TdsStandardImg &t = *gdsStandardImg;
+        StandardHelpers::BindStandardTables({gdsStandardM, gdsStandardD, gdsStandardImg}, false);
+        t.SetFilter(QString());
+        EXPECT_TRUE(t.Locate(QStringLiteral("ImgID"), record.ImgId));
+        QString name, isBody, oldKind, isPublic, needInspect;
+        t.GetImgInfo(name, isBody, oldKind, isPublic, needInspect);
+        t.Edit();
+        t.SetImgInfo(name, isBody, kind, isPublic, needInspect);
+        if (edit)
+            edit(t);
+        t.Post();
+        record.CurInSpectKind = kind;
+        return record;
+    }
+    static bool Red(const QLabel *label) { return label->styleSheet().contains(QStringLiteral("red")); }
+    QString LastDialogText() const
+    {
+        return dialogs.Calls().empty() ? QString() : dialogs.Calls().back().text;
     }
 
     TFrmLearn *form = nullptr;
@@ -285,6 +325,338 @@ TEST_F(FrmLearnTest, RefreshShowsRecordAndPage)
         EXPECT_TRUE(form->WCLabel->text().endsWith(QLatin1Char('%')));
         EXPECT_FALSE(form->ActCancleStudy->isEnabled());
     }));
+}
+
+// Moving DPXSscrollbar to 150 sets DPXS 1.5, recomputes the tolerance shown in WCfwEdit and asks
+// for Confirm edit.
+TEST_F(FrmLearnTest, DpxsBarSetsMultipleAndTolerance)
+{
+    const tLearnElement record = Shifted();
+    ASSERT_TRUE(WhileShown(record, [&] {
+        EXPECT_FALSE(form->ConfirmEditAct->isEnabled());
+        form->DPXSscrollbar->setValue(150);
+        const tStdImgData &w = form->WorkRecord();
+        EXPECT_DOUBLE_EQ(w.DPXS, 1.5);
+        const double limit =
+            ImageHelpers::GetInspectLimit(w.InspectKind, w.StudyQty, w.SHORTFZ, 1.5, w.DDP, w.Dp);
+        EXPECT_EQ(form->WCfwEdit->text(), QString::number(limit, 'f', 2) + QLatin1Char('%'));
+        EXPECT_EQ(form->WCxsEdit->text(), QStringLiteral("1.50"));
+        EXPECT_TRUE(form->ConfirmEditAct->isEnabled());
+    }));
+}
+
+// A SOLDER window's value starts from its tolerance: + 0.02 when the area differs beyond the area
+// tolerance, + 0.01 when the copper found exceeds the taught area's copper limit; drawn red when
+// above the tolerance.
+TEST_F(FrmLearnTest, SolderValueFromAreaDifference)
+{
+    const struct
+    {
+        double measured, copper;
+        const char *shown;
+        bool red;
+    } cases[] = {{2.0, 0, "12.00%", true},
+                 {1.05, 0, "10.00%", false},
+                 {1.0, 0.5, "11.00%", true},
+                 {3.0, 0.5, "13.00%", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.measured);
+        tLearnElement record = AsKind(QStringLiteral("SOLDER"), [](TdsStandardImg &t) {
+            t.SetBGjz(10);
+            t.SetRectArea(1.0);
+        });
+        record.SnAreaResult = c.measured;
+        record.CuAreaResult = c.copper;
+        ASSERT_TRUE(WhileShown(record, [&] {
+            EXPECT_EQ(form->PageCode(), 4);
+            EXPECT_DOUBLE_EQ(form->WorkRecord().Limit, 0.1);
+            EXPECT_EQ(form->WCLabel->text(), QString::fromLatin1(c.shown));
+            EXPECT_EQ(Red(form->WCLabel), c.red);
+            EXPECT_FALSE(form->Rotate180Check->isEnabled());
+            EXPECT_TRUE(form->GpbSn->isVisibleTo(form->TsSolder));
+            EXPECT_FALSE(form->PanChipMask->isVisibleTo(form->TsSolder));
+        }));
+    }
+}
+
+// A SOLDER2 window is always judged against 0.1, whatever its multiple; the value is the check's
+// result code x 100.
+TEST_F(FrmLearnTest, Solder2AlwaysAgainstOneTenth)
+{
+    const tLearnElement record = AsKind(QStringLiteral("SOLDER2"));
+    ASSERT_TRUE(WhileShown(record, [&] {
+        EXPECT_DOUBLE_EQ(form->WorkRecord().Limit, 0.1);
+        form->ScbCuDpxs->setValue(300);
+        EXPECT_DOUBLE_EQ(form->WorkRecord().DPXS, 3.0);
+        EXPECT_DOUBLE_EQ(form->WorkRecord().Limit, 0.1);
+        const double value = form->WorkRecord().CheckScore;
+        EXPECT_GE(value, 0.1);
+        EXPECT_EQ(form->WCLabel->text(), QString::number(value * 100, 'f', 2) + QLatin1Char('%'));
+        EXPECT_EQ(Red(form->WCLabel), value > 0.1);
+        EXPECT_TRUE(form->PanChipMask->isVisibleTo(form->TsSolder));
+    }));
+}
+
+// Confirm edit on a CREST window writes the crest thresholds into their columns after the common
+// ones: SHORTFZ holds bfhfz, not the working record's SHORTFZ; the switches go to SNID, SHORTFX and
+// DwkL.
+TEST_F(FrmLearnTest, ConfirmOnCrestStoresCrestColumns)
+{
+    tLearnElement record =
+        AsKind(QStringLiteral("CREST"), [](TdsStandardImg &t) { t.SetTyFzShortFxFz(3, 0, 5); });
+    const int crest[8] = {77, 61, 52, 43, 34, 25, 16, 7};
+    record.bfhfz = crest[0];
+    record.bfhGrayfz = crest[1];
+    record.bfhGraydiff = crest[2];
+    record.bfhSolderRange = crest[3];
+    record.bfhPin = crest[4];
+    record.BfhSolderHole = crest[5];
+    record.bfhBrightfz = crest[6];
+    record.bfhHoleAdjust = crest[7];
+    record.bfhAutoPickup = true;
+    record.bfhFootFn = true;
+    record.bfhFootFree = true;
+    ASSERT_TRUE(WhileShown(record, [&] {
+        EXPECT_EQ(form->PageCode(), 3);
+        EXPECT_EQ(form->WorkRecord().SHORTFZ, 5);
+        form->ConfirmEditActExecute();
+    }));
+    TdsStandardImg &t = *gdsStandardImg;
+    t.SetFilter(QString());
+    ASSERT_TRUE(t.Locate(QStringLiteral("ImgID"), record.ImgId));
+    int shortFz = 0, tyFz = 0, bgjz = 0, bgfc = 0, grjz = 0, grfc = 0;
+    t.GetThresholdSet(shortFz, tyFz, bgjz, bgfc, grjz, grfc);
+    EXPECT_EQ(shortFz, crest[0]);
+    EXPECT_EQ(tyFz, crest[1]);
+    EXPECT_EQ(bgjz, crest[2]);
+    EXPECT_EQ(bgfc, crest[3]);
+    EXPECT_EQ(grjz, crest[4]);
+    EXPECT_EQ(grfc, crest[5]);
+    double rectArea = 0;
+    int overflow = 0;
+    bool autoPickup = false, fill = false, free = false;
+    t.GetAreaOptions(rectArea, overflow, autoPickup, fill, free);
+    EXPECT_DOUBLE_EQ(rectArea, crest[6]);
+    EXPECT_EQ(overflow, crest[7]);
+    EXPECT_TRUE(autoPickup && fill && free);
+    EXPECT_TRUE(gProgramModified.load());
+}
+
+// ScbFgyzShort2 (SHORT2) and SBChip (CHIP) change the working value and its display only; Confirm
+// edit stays off.
+TEST_F(FrmLearnTest, Short2AndChipBarsDoNotAskForConfirm)
+{
+    const tLearnElement short2 = AsKind(QStringLiteral("SHORT2"));
+    ASSERT_TRUE(WhileShown(short2, [&] {
+        EXPECT_EQ(form->PageCode(), 5);
+        form->ScbFgyzShort2->setValue(40);
+        EXPECT_EQ(form->WorkRecord().SHORTFZ, 40);
+        EXPECT_EQ(form->EdFgyzShort2->text(), QStringLiteral("40"));
+        EXPECT_FALSE(form->ConfirmEditAct->isEnabled());
+    }));
+    const tLearnElement chip = AsKind(QStringLiteral("CHIP"));
+    ASSERT_TRUE(WhileShown(chip, [&] {
+        EXPECT_EQ(form->PageCode(), 8);
+        form->SBChip->setValue(30);
+        EXPECT_EQ(form->WorkRecord().IcInspectLength, 30);
+        EXPECT_EQ(form->lblchiplength->text(), QStringLiteral("30"));
+        EXPECT_FALSE(form->ConfirmEditAct->isEnabled());
+    }));
+}
+
+// Cancel edit reloads only DP, DDP, DPXS and the three thresholds: a changed Dx stays, a changed
+// multiple goes back, and Confirm edit stays as it was.
+TEST_F(FrmLearnTest, CancelKeepsChangedDx)
+{
+    const tLearnElement record = Shifted();
+    ASSERT_TRUE(WhileShown(record, [&] {
+        const double dpxs = form->WorkRecord().DPXS;
+        form->Edt_Dx->setText(QStringLiteral("1.25"));
+        form->ReadEdits();
+        EXPECT_DOUBLE_EQ(form->WorkRecord().Dx, 1.25);
+        EXPECT_TRUE(form->ConfirmEditAct->isEnabled());
+        form->DPXSscrollbar->setValue(ToPercent(dpxs) + 50);
+        form->CancelEditActExecute();
+        EXPECT_DOUBLE_EQ(form->WorkRecord().Dx, 1.25);
+        EXPECT_EQ(form->Edt_Dx->text(), QStringLiteral("1.25"));
+        EXPECT_DOUBLE_EQ(form->WorkRecord().DPXS, dpxs);
+        EXPECT_TRUE(form->ConfirmEditAct->isEnabled());
+    }));
+}
+
+// A text that is no number gives S2358 and changes nothing; a row gone at Confirm edit gives S2393
+// with the id and writes nothing.
+TEST_F(FrmLearnTest, BadNumberAndMissingRow)
+{
+    const tLearnElement record = Shifted();
+    TdsStandardImg &t = *gdsStandardImg;
+    ASSERT_TRUE(WhileShown(record, [&] {
+        const double dx = form->WorkRecord().Dx;
+        form->Edt_Dy->setText(QStringLiteral("1x"));
+        form->Edt_Dx->setText(QStringLiteral("2"));
+        form->ReadEdits();
+        EXPECT_EQ(LastDialogText(), TheMessageTable().Text(QStringLiteral("S2358")));
+        EXPECT_EQ(dialogs.Calls().back().kind, kDialogWarning);
+        EXPECT_DOUBLE_EQ(form->WorkRecord().Dx, dx);
+        EXPECT_FALSE(form->ConfirmEditAct->isEnabled());
+
+        form->DPXSscrollbar->setValue(222);
+        t.SetFilter(QString());
+        ASSERT_TRUE(t.Locate(QStringLiteral("ImgID"), record.ImgId));
+        t.Delete();
+        const int rows = t.RecordCount();
+        gProgramModified = false;
+        form->ConfirmEditActExecute();
+        EXPECT_EQ(LastDialogText(),
+                  FormatMessage(TheMessageTable().Text(QStringLiteral("S2393")), {record.ImgId}));
+        EXPECT_EQ(t.RecordCount(), rows);
+        EXPECT_FALSE(gProgramModified.load());
+    }));
+}
+
+// JdLabel shows CurJd - DotJd less its nearest multiple of 360 with the polarity check on, of 180
+// with it off: 185 against 0 is -175 or 5.
+TEST_F(FrmLearnTest, AngleByPolarityCheck)
+{
+    tLearnElement record = Shifted();
+    record.CurJd = 185;
+    record.DotJd = 0;
+    ASSERT_TRUE(WhileShown(record, [&] {
+        const struct
+        {
+            bool jx;
+            const char *shown;
+        } cases[] = {{true, "-175.00"}, {false, "5.00"}, {true, "-175.00"}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.jx);
+            form->C_JX->setChecked(c.jx);
+            EXPECT_EQ(form->WorkRecord().JX, c.jx);
+            EXPECT_EQ(form->JdLabel->text(), QString::fromLatin1(c.shown));
+        }
+    }));
+}
+
+// A re-test with Rotate180Check checked starts from the turned tested picture: it gives the same
+// processed picture and value as the re-test of a record whose picture was turned already. The part
+// is polarised, so its turned picture is not turned back by the locating.
+TEST_F(FrmLearnTest, RetestUsesTurnedPicture)
+{
+    tLearnElement plain = AsKind(QStringLiteral("HOLE"), {}, PolarisedPart());
+    tLearnElement turned = plain;
+    Rotate180(turned.YsDct);
+    const auto retest = [&](const tLearnElement &record, bool check, Bitmap24 &picture, double &value) {
+        ASSERT_TRUE(WhileShown(record, [&] {
+            EXPECT_EQ(form->PageCode(), 2);
+            form->Rotate180Check->setChecked(check);
+            form->ScbShortFz->setValue(form->ScbShortFz->value() == 60 ? 61 : 60);
+            picture = form->LearnRecord().DcImage;
+            value = form->WorkRecord().CheckScore;
+            EXPECT_TRUE(form->ConfirmEditAct->isEnabled());
+        }));
+    };
+    Bitmap24 viaCheck, viaRecord, straight;
+    double v1 = 0, v2 = 0, v3 = 0;
+    retest(plain, true, viaCheck, v1);
+    retest(turned, false, viaRecord, v2);
+    retest(plain, false, straight, v3);
+    ASSERT_FALSE(viaCheck.IsEmpty());
+    EXPECT_TRUE(Same(viaCheck, viaRecord));
+    EXPECT_DOUBLE_EQ(v1, v2);
+    EXPECT_FALSE(Same(viaCheck, straight));
+}
+
+// The HOLE value is the ring area found; it is NG (red) only below the area threshold TyFz, not
+// at it.
+TEST_F(FrmLearnTest, HoleColourAgainstAreaThreshold)
+{
+    const tLearnElement record = AsKind(QStringLiteral("HOLE"));
+    ASSERT_TRUE(WhileShown(record, [&] {
+        EXPECT_EQ(form->PageCode(), 2);
+        EXPECT_EQ(form->LBL_CY->text(), TheMessageTable().Text(QStringLiteral("S2492")));
+        const int count = static_cast<int>(form->WorkRecord().CheckScore);
+        const struct
+        {
+            int tyFz;
+            bool red;
+        } cases[] = {{count, false}, {count + 1, true}, {count - 1, false}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.tyFz);
+            form->EdTyfz->setText(QString::number(c.tyFz));
+            form->ReadEdits();
+            EXPECT_DOUBLE_EQ(form->WorkRecord().TyFz, c.tyFz);
+            EXPECT_EQ(form->WorkRecord().CheckScore, count);
+            EXPECT_EQ(Red(form->WCLabel), c.red);
+        }
+    }));
+}
+
+} // namespace
+
+namespace {
+
+// A BGA window whose component has four SOLDER pads of its standard, two of them failing (taught an
+// area, but lying outside the tested picture, so only background is found there), is valued at its
+// tolerance + 0.02 and fails; the pads are collected from the run's window records.
+TEST_F(FrmLearnTest, BgaValueCountsFailingPads)
+{
+    tLearnElement record = AsKind(QStringLiteral("BGA"), [](TdsStandardImg &t) { t.SetBGjz(100); });
+    ASSERT_TRUE(windows.Locate(QStringLiteral("YJIDD"), record.YJIDD));
+    const int ownIdd = windows.GetFieldValue(QStringLiteral("StandardIDD")).toInt();
+    TdsStandardD &placements = *gdsStandardD;
+    placements.SetFilter(QString());
+    ASSERT_TRUE(
+        placements.Locate(QStringLiteral("StandardId;StandardIdd"), QVariantList{record.StandardId, ownIdd}));
+    int imgId = 0, x0 = 0, y0 = 0, jd = 0;
+    placements.GetImgPlacement(imgId, x0, y0, jd);
+
+    TdsNcCompD &run = engine->WindowList();
+    const auto addWindow = [&](int yjidd, int standardIdd) {
+        run.Append();
+        run.SetYjidYjidd(record.YJID, yjidd);
+        run.SetStandardIDD(standardIdd);
+        run.Post();
+    };
+    addWindow(record.YJIDD, ownIdd);
+    TdsStandardImg &images = *gdsStandardImg;
+    images.SetFilter(QString());
+    int nextImg = 0;
+    for (images.First(); !images.Eof(); images.Next()) {
+        int id = 0, standardId = 0;
+        images.GetImgIdStandardId(id, standardId);
+        nextImg = std::max(nextImg, id + 1);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const bool failing = i >= 2;
+        images.Append();
+        images.SetImgIdStandardId(nextImg + i, record.StandardId);
+        images.SetImgInfo(QStringLiteral("PAD"), QStringLiteral("N"), QStringLiteral("SOLDER"),
+                          QStringLiteral("N"), QStringLiteral("Y"));
+        images.SetRectArea(failing ? 1e-9 : 0);
+        images.SetWidth1Height1(8, 6);
+        images.Post();
+        placements.Append();
+        placements.SetStandardIdIdd(record.StandardId, 9000 + i);
+        placements.SetImgPlacement(nextImg + i, failing ? x0 - 5000 : x0, y0, i == 1 ? 90 : 0);
+        placements.Post();
+        addWindow(90000 + i, 9000 + i);
+    }
+    run.First();
+    ASSERT_TRUE(WhileShown(record, [&] {
+        EXPECT_EQ(form->PageCode(), 4);
+        EXPECT_EQ(form->Dispatcher().BgaPads().size(), 4u);
+        const tStdImgData &w = form->WorkRecord();
+        EXPECT_DOUBLE_EQ(w.CheckScore, w.Limit + 0.02);
+        EXPECT_EQ(form->WCLabel->text(), QString::number((w.Limit + 0.02) * 100, 'f', 2) + QLatin1Char('%'));
+        EXPECT_TRUE(Red(form->WCLabel));
+        EXPECT_FALSE(form->Passed());
+        EXPECT_EQ(form->windowTitle(), TheMessageTable().Text(QStringLiteral("S3017")));
+    }));
+    // A pad at a quarter turn lies with its sides swapped.
+    const std::vector<BgaPad> &pads = form->Dispatcher().BgaPads();
+    ASSERT_EQ(pads.size(), 4u);
+    EXPECT_EQ(pads[1].width, 6);
+    EXPECT_EQ(pads[1].height, 8);
+    EXPECT_EQ(run.RecNo(), 1) << "the window records keep their position";
 }
 
 } // namespace

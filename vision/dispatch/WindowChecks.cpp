@@ -93,6 +93,22 @@ int ChosenSampleIndex(const std::vector<SolderSample> &samples, int snid)
     return 0;
 }
 
+std::vector<SolderPad> SolderPadsOf(const std::vector<BgaPad> &pads)
+{
+    std::vector<SolderPad> result;
+    result.reserve(pads.size());
+    for (const BgaPad &pad : pads) {
+        SolderPad p;
+        p.left = pad.left;
+        p.top = pad.top;
+        p.width = pad.width;
+        p.height = pad.height;
+        p.solderArea = pad.rectArea;
+        result.push_back(p);
+    }
+    return result;
+}
+
 double SolderAreaDifference(double measured, double taught)
 {
     if (taught == 0)
@@ -458,17 +474,7 @@ bool TWindowChecks::CheckBga(CheckCall &call) const
     const std::vector<SolderSample> &samples = SolderSamples(call);
     const int chosen = ChosenSampleIndex(samples, rec.SNID);
     const SolderColorRange range = chosen >= 0 ? samples[chosen].range : SolderColorRange();
-    std::vector<SolderPad> pads;
-    if (call.state.pads)
-        for (const BgaPad &pad : *call.state.pads) {
-            SolderPad p;
-            p.left = pad.left;
-            p.top = pad.top;
-            p.width = pad.width;
-            p.height = pad.height;
-            p.solderArea = pad.rectArea;
-            pads.push_back(p);
-        }
+    std::vector<SolderPad> pads = call.state.pads ? SolderPadsOf(*call.state.pads) : std::vector<SolderPad>();
     Bitmap24 marked;
     int ngPads = 0;
     const int high = static_cast<int>(pads.size()) - 1;

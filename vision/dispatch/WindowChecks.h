@@ -112,5 +112,8 @@ cv::Rect BodyCompareRect(const tStdImgData &rec, int width, int height);
 // first; -1 without samples.
 int ChosenSampleIndex(const std::vector<SolderSample> &samples, int snid);
 
+// The pads as the solder check judges them: placement and taught area.
+std::vector<SolderPad> SolderPadsOf(const std::vector<BgaPad> &pads);
+
 // |measured - taught| x 100 / max(taught, measured), 4 decimals, at most 100; 100 when taught is 0.
 double SolderAreaDifference(double measured, double taught);

@@ -5,6 +5,7 @@
 #include "editor/BoardScanBindings.h"
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmMain.h"
+#include "editor/OlpLink.h"
 #include "editor/ProgramFileRules.h"
 #include "editor/RunHooksRegistration.h"
 #include "foundation/AoiSys.h"
@@ -46,6 +47,7 @@
 #include "standards/FrmLearn.h"
 #include "standards/FrmModeFm.h"
 #include "standards/FrmPubStandardQuery.h"
+#include "standards/LearnQueue.h"
 #include "standards/FrmStandardLib.h"
 #include "standards/FrmStandardReg.h"
 #include "vision/LearnedImage.h"
@@ -197,6 +199,8 @@ StartupEnd MainBlock::Run()
     RegisterLayerBindings();
     RegisterParamViews();
     RegisterStandardRegForm();
+    // The learn queue finds an offline-debug session's learn files in the folder its link shares.
+    LearnQueue::SetSharedFolderSource([] { return LinkOper().SharedFolder; });
     // The customer window of the central library answers the program-type window's "from the
     // central library".
     ProgramFileRules::SetCustomerChooser([] {

@@ -47,6 +47,9 @@ void ReadFormFacadeSettings(const QString &iniFile);
 
 // UDP port of the offline-debug link (the partner notices go to machine/PartnerLink.h's port).
 inline constexpr int kOfflineLinkPort = 6301;
+// The port SendOfflineLink sends to: kOfflineLinkPort unless moved (tests listen on a free port).
+int OfflineLinkPort();
+void SetOfflineLinkPort(int port);
 // The version text of the main window's caption.
 inline constexpr const char *kCaptionVersion = "Ver 3.0.0 SP2 Build 20120612";
 

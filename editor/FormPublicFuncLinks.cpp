@@ -81,10 +81,24 @@ bool TFormPublicFunc::SendToPartner(const QString &text, const QString &host)
     return ::SendToPartner(text, host);
 }
 
+namespace {
+std::atomic<int> gOfflineLinkPort{kOfflineLinkPort};
+} // namespace
+
+int OfflineLinkPort()
+{
+    return gOfflineLinkPort.load();
+}
+
+void SetOfflineLinkPort(int port)
+{
+    gOfflineLinkPort = port;
+}
+
 bool TFormPublicFunc::SendOfflineLink(const QString &host, const QString &text)
 {
     NetHelpers::ClearUdpTexts();
     if (host.isEmpty())
         return false;
-    return NetHelpers::UdpSendText(&UdpClient(), host, kOfflineLinkPort, text);
+    return NetHelpers::UdpSendText(&UdpClient(), host, OfflineLinkPort(), text);
 }

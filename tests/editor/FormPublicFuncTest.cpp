@@ -62,12 +62,19 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-bool WaitForDatagram(QUdpSocket &socket, QByteArray &data)
+// Waits for the datagram text on a shared well-known port, passing over what other programs on
+// this computer (parallel test runs of the machine program) send to the same port meanwhile.
+bool WaitForText(QUdpSocket &socket, const QByteArray &text, int timeoutMs = 3000)
 {
-    const bool arrived = UiPump::WaitUntil([&] { return socket.hasPendingDatagrams(); }, 3000);
-    if (arrived)
-        data = socket.receiveDatagram().data();
-    return arrived;
+    bool seen = false;
+    UiPump::WaitUntil(
+        [&] {
+            while (!seen && socket.hasPendingDatagrams())
+                seen = socket.receiveDatagram().data() == text;
+            return seen;
+        },
+        timeoutMs);
+    return seen;
 }
 } // namespace
 
@@ -492,22 +499,23 @@ TEST_F(FacadeTest, UdpSends)
     QUdpSocket partner;
     ASSERT_EQ(PartnerPort(), 6300);
     ASSERT_TRUE(partner.bind(QHostAddress::LocalHost, PartnerPort(), QUdpSocket::ShareAddress));
+    // The link's own port may be held by a machine program of a parallel test; the station
+    // listens on a free port the sends are moved to.
+    EXPECT_EQ(OfflineLinkPort(), kOfflineLinkPort);
     QUdpSocket station;
-    ASSERT_TRUE(station.bind(QHostAddress::LocalHost, kOfflineLinkPort, QUdpSocket::ShareAddress));
+    ASSERT_TRUE(station.bind(QHostAddress::LocalHost, 0));
+    SetOfflineLinkPort(station.localPort());
     gPartnerHost = "127.0.0.1";
     NetHelpers::AppendReceived("peer", "old reply");
     EXPECT_TRUE(facade.SendToPartner("NGDATA", ""));
     EXPECT_TRUE(NetHelpers::ReceivedLog().isEmpty());
-    QByteArray data;
-    ASSERT_TRUE(WaitForDatagram(partner, data));
-    EXPECT_EQ(data, "NGDATA");
+    EXPECT_TRUE(WaitForText(partner, "NGDATA"));
     EXPECT_TRUE(facade.SendToPartner("BARCODE", "127.0.0.1"));
-    ASSERT_TRUE(WaitForDatagram(partner, data));
-    EXPECT_EQ(data, "BARCODE");
+    EXPECT_TRUE(WaitForText(partner, "BARCODE"));
 
     EXPECT_TRUE(facade.SendOfflineLink("127.0.0.1", "DEBUG:4,3,31120000000"));
-    ASSERT_TRUE(WaitForDatagram(station, data));
-    EXPECT_EQ(data, "DEBUG:4,3,31120000000");
-    EXPECT_FALSE(partner.hasPendingDatagrams());
+    EXPECT_TRUE(WaitForText(station, "DEBUG:4,3,31120000000"));
+    EXPECT_FALSE(WaitForText(partner, "DEBUG:4,3,31120000000", 100));
     EXPECT_FALSE(facade.SendOfflineLink("", "x"));
+    SetOfflineLinkPort(kOfflineLinkPort);
 }

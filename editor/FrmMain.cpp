@@ -12,6 +12,7 @@
 #include "editor/FrmFileNew.h"
 #include "editor/FrmMarkEdit.h"
 #include "editor/FrmPlaceholder.h"
+#include "editor/StandardForms.h"
 #include "editor/FrmSnParaSet.h"
 #include "editor/FrmProgType.h"
 #include "editor/FrmProgramSet.h"
@@ -1029,7 +1030,6 @@ void TFrmMain::ConnectActions()
                                      ActEditBlock,
                                      ActEditNcCompOperate,
                                      ActEditProgRotate,
-                                     ActEditNormalPicLib,
                                      ActSetSystem,
                                      ActSetCameraHeight,
                                      ActOtherPlusColor,
@@ -1042,6 +1042,11 @@ void TFrmMain::ConnectActions()
                 Placeholder(action);
         });
     }
+    // The standard link window, when the standards layer has registered it.
+    connect(ActEditNormalPicLib, &QAction::triggered, this, [this] {
+        if (!gTestRunning.load() && !StandardForms::ShowStandardLink(this))
+            Placeholder(ActEditNormalPicLib);
+    });
     ConnectProgramFileForms();
     connect(ActEditProgSeting, &QAction::triggered, this, [this] { ActEditProgSetingExecute(); });
     // These refuse in a few states first, then open their placeholder.

@@ -46,6 +46,7 @@
 #include "standards/FrmModeFm.h"
 #include "standards/FrmPubStandardQuery.h"
 #include "standards/FrmStandardLib.h"
+#include "standards/FrmStandardLink.h"
 #include "vision/LearnedImage.h"
 
 #include <QApplication>
@@ -345,6 +346,7 @@ StartupEnd MainBlock::Run()
     });
     TFrmMain::SetWorkFormFactory(MainActions::WorkForm::StandardLib,
                                  [](QWidget *parent) { return new TFrmStandardLib(parent); });
+    InstallStandardLinkForms();
     TFrmMain::SetWorkFormFactory(MainActions::WorkForm::TestResult, [](QWidget *parent) {
         gFrmTestResult = new TFrmTestResult(parent);
         if (gFormPublicFunc)

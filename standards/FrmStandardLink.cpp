@@ -325,9 +325,9 @@ void TFrmStandardLink::BuildLayout()
     auto *left = new QSplitter(Qt::Vertical, TsStandard);
     m_typeModel = new DataSetModel(&DsH, this);
     GrdType = NewGrid(left, "GrdType", m_typeModel);
-    m_modelM = new DataSetModel(gDsrcStandardM, this);
+    m_modelM = new DataSetModel(&DsM, this);
     GrdM = NewGrid(left, "GrdM", m_modelM);
-    m_modelD = new DataSetModel(gDsrcStandardD, this);
+    m_modelD = new DataSetModel(&DsD, this);
     GrdD = NewGrid(left, "GrdD", m_modelD);
     left->setMinimumWidth(260);
     page->addWidget(left, 2);
@@ -521,6 +521,9 @@ void TFrmStandardLink::BuildLayout()
 
 TFrmStandardLink::~TFrmStandardLink()
 {
+    DsH.SetDataSet(nullptr);
+    DsM.SetDataSet(nullptr);
+    DsD.SetDataSet(nullptr);
     // FormDestroy: the tables' handlers off and removed, the filter and index back, tools on again.
     if (gdsStandardM) {
         gdsStandardM->EnableAfterScroll(false);
@@ -559,6 +562,8 @@ void TFrmStandardLink::FormShow()
     CB_InspectKind->clear();
     CB_InspectKind->addItems(StandardLink::InspectKinds(gCamera ? gCamera->GetName() : QString()));
     DsH.SetDataSet(gdsCompType ? &gdsCompType->DataSet() : nullptr);
+    DsM.SetDataSet(gdsStandardM ? &gdsStandardM->DataSet() : nullptr);
+    DsD.SetDataSet(gdsStandardD ? &gdsStandardD->DataSet() : nullptr);
     if (gdsStandardM) {
         gdsStandardM->SetAfterScroll([this](TClientDataSet &) { ShowCurrentStandard(); });
         gdsStandardM->EnableAfterScroll(true);

@@ -98,7 +98,8 @@ public:
         *Button3, *BtnClose;
     QMenu *PopMnu2, *PopMnuM;
     QAction *N4, *N5, *RotateFrame, *N6, *N12;
-    TDataSource DatasAllCompM, DatasAllCompD, DsH;
+    // The grids' own sources on the program's standard tables and the type table.
+    TDataSource DatasAllCompM, DatasAllCompD, DsH, DsM, DsD;
 
 protected:
     void FormShow() override;

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <random>
@@ -253,6 +254,9 @@ TEST_F(LinkWindowProgram, ShowsFramesAndLinkedComponents)
     EXPECT_EQ(Form().PanLinkQty->text(), QStringLiteral("链接数:2"));
     EXPECT_TRUE(Form().RB20->isChecked());
     EXPECT_TRUE(gUI.linkWindowOpen.load());
+    // For a look at the window: written when AOI_SCREENSHOT_DIR is set.
+    if (const char *dir = std::getenv("AOI_SCREENSHOT_DIR"))
+        Form().grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/FrmStandardLink.png"));
 }
 
 // The field view's modal opening hands back the standard picked; an empty list gives Cancel.

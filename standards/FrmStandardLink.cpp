@@ -6,6 +6,7 @@
 #include "foundation/CameraMotion.h"
 #include "foundation/FieldFrames.h"
 #include "foundation/FovTools.h"
+#include "foundation/ForwardingHelperHost.h"
 #include "foundation/LoginRules.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/PublicHqm.h"
@@ -27,6 +28,7 @@
 #include "machine/devices/Motion.h"
 #include "platform/dataset/DataSetModel.h"
 #include "standards/StandardLink.h"
+#include "standards/WidgetControls.h"
 #include "vision/PictureCodecs.h"
 
 #include <QAction>
@@ -92,33 +94,8 @@ QTableView *NewGrid(QWidget *parent, const char *name, DataSetModel *model)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
     grid->setModel(model);
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                     [model](const QModelIndex &current) {
-                         if (current.isValid() && current.row() != model->CurrentRow())
-                             model->SetCurrentRow(current.row());
-                     });
-    QObject::connect(model, &DataSetModel::currentRowChanged, grid, [grid](int row) {
-        if (row >= 0 && grid->currentIndex().row() != row)
-            grid->setCurrentIndex(grid->model()->index(row, std::max(0, grid->currentIndex().column())));
-    });
+    WidgetControls::FollowDataSetRow(grid, model);
     return grid;
-}
-
-QPushButton *NewButton(QWidget *parent, QLayout *layout, const char *name, const char *caption)
-{
-    auto *button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    layout->addWidget(button);
-    return button;
-}
-
-QLineEdit *NewBox(QWidget *parent, QLayout *layout, const char *name, bool readOnly)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setReadOnly(readOnly);
-    layout->addWidget(box);
-    return box;
 }
 
 template <class T> T *Named(T *widget, const char *name)
@@ -150,24 +127,9 @@ void CentreFieldView()
 
 // The link window's part of the helper host: the standard links reach this window, everything else
 // the host that was in force before.
-class LinkWindowHost : public IStandardHelperHost
+class LinkWindowHost : public ForwardingHelperHost
 {
 public:
-    IStandardHelperHost *previous = nullptr;
-
-    bool TestRunning() const override { return previous->TestRunning(); }
-    void FreeFrames() override { previous->FreeFrames(); }
-    void ShowCompFramesInView(bool askForMark) override { previous->ShowCompFramesInView(askForMark); }
-    std::vector<int> SelectedBodyCompIds() const override { return previous->SelectedBodyCompIds(); }
-    void FocusFramesOfComps(const std::vector<int> &compIds) override
-    {
-        previous->FocusFramesOfComps(compIds);
-    }
-    void DisableFovTools() override { previous->DisableFovTools(); }
-    void EnableFovTools() override { previous->EnableFovTools(); }
-    QSize GetMaxFrameSize() const override { return previous->GetMaxFrameSize(); }
-    void SetNcFollow(bool on) override { previous->SetNcFollow(on); }
-    void SetNcDataLinksActive(bool on) override { previous->SetNcDataLinksActive(on); }
     void SetStandardLinksActive(bool on) override
     {
         previous->SetStandardLinksActive(on);
@@ -175,7 +137,6 @@ public:
         if (gFrmStandardLink && gUI.linkWindowOpen.load())
             gFrmStandardLink->SetTableHandlers(on);
     }
-    void DrawMiniature() override { previous->DrawMiniature(); }
 };
 
 LinkWindowHost &Host()
@@ -246,6 +207,9 @@ LinkFormFactory &Factory()
 }
 
 } // namespace
+
+using WidgetControls::NewBox;
+using WidgetControls::NewButton;
 
 void InstallStandardLinkForms()
 {

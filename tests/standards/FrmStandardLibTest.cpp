@@ -17,6 +17,7 @@
 #include "machine/RunState.h"
 #include "standards/StandardLib.h"
 #include "tests/foundation/store/SideProgramFixture.h"
+#include "tests/standards/StandardRows.h"
 #include "tests/support/PanelFieldView.h"
 #include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -101,54 +102,12 @@ protected:
 
     void AddStandard(int id, const char *type, const char *name, const Bitmap24 &picture)
     {
-        TdsStandardM &m = *gdsStandardM;
-        m.MaxStandardID = std::max(m.MaxStandardID, id);
-        m.AppendRow();
-        m.SetStandardID(id);
-        m.SetTypeNameItem(QString::fromLatin1(type), QString::fromLatin1(name),
-                          QStringLiteral("I%1").arg(id));
-        m.SetWidthHeight(picture.Width(), picture.Height());
-        m.SetMmvsp1(50);
-        m.SetImage(picture);
-        ASSERT_TRUE(m.Post());
+        standardrows::AddStandard(id, QString::fromLatin1(type), QString::fromLatin1(name), picture);
         pictures[id] = picture;
-        ASSERT_TRUE(m.Locate(QStringLiteral("StandardID"), id));
-        const int imgId = id * 10;
-        TdsStandardD &d = *gdsStandardD;
-        d.Append();
-        d.SetStandardIdIdd(id, 1);
-        d.SetImgPlacement(imgId, 0, 0, 0);
-        d.SetNameAndLink(QStringLiteral("Body"), QStringLiteral("Register"));
-        d.SetDeriveFlag(false);
-        d.SetGP(0);
-        ASSERT_TRUE(d.Post());
-        TdsStandardImg &img = *gdsStandardImg;
-        img.AppendRow();
-        img.SetImgIdStandardId(imgId, id);
-        img.SetWidth1Height1(20, 10);
-        img.SetImgInfo(QStringLiteral("Body"), QStringLiteral("Y"), QStringLiteral("BODY"),
-                       QStringLiteral("N"), QStringLiteral("Y"));
-        img.SetGP(0);
-        ASSERT_TRUE(img.Post());
-        img.MaxImgID = std::max(img.MaxImgID, imgId);
     }
     void AddComp(int yjid, double x, double y, int standardId)
     {
-        TdsNcCompM &comps = *program->doc().NcCompM;
-        comps.Append();
-        comps.SetYJID(yjid);
-        comps.SetSizeAngleName(20, 10, 0, QStringLiteral("C%1").arg(yjid), QStringLiteral("L%1").arg(yjid));
-        comps.SetXmmYmm(x, y);
-        comps.SetSideName(QStringLiteral("T"));
-        comps.SetStandardID(standardId);
-        ASSERT_TRUE(comps.Post());
-        TdsNcCompD &windows = *program->doc().NcCompD;
-        windows.Append();
-        windows.SetYjidYjidd(yjid, yjid);
-        windows.SetSizeAngle(20, 10, 0);
-        windows.SetWindowInfo(QStringLiteral("N"), QStringLiteral("BODY"), QStringLiteral("Y"),
-                              QStringLiteral("Y"), QStringLiteral("old"), 0);
-        ASSERT_TRUE(windows.Post());
+        standardrows::AddComp(program->doc(), yjid, x, y, standardId);
     }
     int StandardOfComp(int yjid) const
     {

@@ -24,6 +24,7 @@
 #include "platform/devices/SimWorld.h"
 #include "standards/StandardLink.h"
 #include "tests/foundation/store/SideProgramFixture.h"
+#include "tests/standards/StandardRows.h"
 #include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -114,57 +115,13 @@ protected:
 
     void AddStandard(int id, const char *type, const Bitmap24 &picture, bool withBody)
     {
-        TdsStandardM &m = *gdsStandardM;
-        m.MaxStandardID = std::max(m.MaxStandardID, id);
-        m.AppendRow();
-        m.SetStandardID(id);
-        m.SetTypeNameItem(QString::fromLatin1(type), QStringLiteral("S%1").arg(id),
-                          QStringLiteral("I%1").arg(id));
-        m.SetWidthHeight(picture.Width(), picture.Height());
-        m.SetMmvsp1(50);
-        m.SetImage(picture);
-        ASSERT_TRUE(m.Post());
+        standardrows::AddStandard(id, QString::fromLatin1(type), QStringLiteral("S%1").arg(id), picture,
+                                  {10, 10, withBody});
         pictures[id] = picture;
-        ASSERT_TRUE(m.Locate(QStringLiteral("StandardID"), id));
-        const int imgId = id * 10;
-        TdsStandardD &d = *gdsStandardD;
-        d.Append();
-        d.SetStandardIdIdd(id, 1);
-        d.SetImgPlacement(imgId, 10, 10, 0);
-        d.SetNameAndLink(QStringLiteral("Body"), QStringLiteral("Register"));
-        d.SetDeriveFlag(false);
-        d.SetGP(0);
-        ASSERT_TRUE(d.Post());
-        TdsStandardImg &img = *gdsStandardImg;
-        img.AppendRow();
-        img.SetImgIdStandardId(imgId, id);
-        img.SetWidth1Height1(20, 10);
-        img.SetImgInfo(QStringLiteral("Body"), withBody ? QStringLiteral("Y") : QStringLiteral("N"),
-                       QStringLiteral("BODY"), QStringLiteral("N"), QStringLiteral("Y"));
-        img.SetGP(0);
-        ASSERT_TRUE(img.Post());
-        img.MaxImgID = std::max(img.MaxImgID, imgId);
     }
     void AddComp(int yjid, double x, double y, int standardId)
     {
-        TdsNcCompM &comps = *program->doc().NcCompM;
-        comps.Append();
-        comps.SetYJID(yjid);
-        comps.SetSizeAngleName(20, 10, 0, QStringLiteral("C%1").arg(yjid), QStringLiteral("L%1").arg(yjid));
-        comps.SetXmmYmm(x, y);
-        comps.SetSideName(QStringLiteral("T"));
-        comps.SetStandardID(standardId);
-        comps.SetMarkID(-1);
-        comps.SetJt0(0);
-        ASSERT_TRUE(comps.Post());
-        TdsNcCompD &windows = *program->doc().NcCompD;
-        windows.Append();
-        windows.SetYjidYjidd(yjid, yjid);
-        windows.SetSizeAngle(20, 10, 0);
-        windows.SetXmmYmm(x + 1, y + 2);
-        windows.SetWindowInfo(QStringLiteral("N"), QStringLiteral("BODY"), QStringLiteral("Y"),
-                              QStringLiteral("Y"), QStringLiteral("old"), standardId * 10);
-        ASSERT_TRUE(windows.Post());
+        standardrows::AddComp(program->doc(), yjid, x, y, standardId, standardId * 10, 1, 2);
     }
     TFrmStandardLink &Form(const StandardLinkSetup *setup = nullptr)
     {

@@ -1,0 +1,80 @@
+#pragma once
+// Rows of a program built in code for the standards windows' tests: a standard with its picture and
+// one registered window, and a component with one body window.
+
+#include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsNcCompD.h"
+#include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsStandardD.h"
+#include "foundation/store/dsStandardImg.h"
+#include "foundation/store/dsStandardM.h"
+#include "vision/Bitmap24.h"
+
+#include <gtest/gtest.h>
+
+namespace standardrows {
+
+struct WindowPlace
+{
+    int left = 0, top = 0;
+    bool isBody = true;
+};
+
+// Standard id (item "I<id>") with a "Body" window of 20 x 10 at place, its image row id x 10.
+inline void AddStandard(int id, const QString &type, const QString &name, const Bitmap24 &picture,
+                        WindowPlace place = {})
+{
+    TdsStandardM &m = *gdsStandardM;
+    m.MaxStandardID = std::max(m.MaxStandardID, id);
+    m.AppendRow();
+    m.SetStandardID(id);
+    m.SetTypeNameItem(type, name, QStringLiteral("I%1").arg(id));
+    m.SetWidthHeight(picture.Width(), picture.Height());
+    m.SetMmvsp1(50);
+    m.SetImage(picture);
+    ASSERT_TRUE(m.Post());
+    ASSERT_TRUE(m.Locate(QStringLiteral("StandardID"), id));
+    const int imgId = id * 10;
+    TdsStandardD &d = *gdsStandardD;
+    d.Append();
+    d.SetStandardIdIdd(id, 1);
+    d.SetImgPlacement(imgId, place.left, place.top, 0);
+    d.SetNameAndLink(QStringLiteral("Body"), QStringLiteral("Register"));
+    d.SetDeriveFlag(false);
+    d.SetGP(0);
+    ASSERT_TRUE(d.Post());
+    TdsStandardImg &img = *gdsStandardImg;
+    img.AppendRow();
+    img.SetImgIdStandardId(imgId, id);
+    img.SetWidth1Height1(20, 10);
+    img.SetImgInfo(QStringLiteral("Body"), place.isBody ? QStringLiteral("Y") : QStringLiteral("N"),
+                   QStringLiteral("BODY"), QStringLiteral("N"), QStringLiteral("Y"));
+    img.SetGP(0);
+    ASSERT_TRUE(img.Post());
+    img.MaxImgID = std::max(img.MaxImgID, imgId);
+}
+
+// Component yjid on side "T" at (x, y) with standardId, and its body window (YJIDD = yjid) at
+// (x + windowDx, y + windowDy) with image id windowImgId.
+inline void AddComp(TSideDataManage &doc, int yjid, double x, double y, int standardId, int windowImgId = 0,
+                    double windowDx = 0, double windowDy = 0)
+{
+    TdsNcCompM &comps = *doc.NcCompM;
+    comps.Append();
+    comps.SetYJID(yjid);
+    comps.SetSizeAngleName(20, 10, 0, QStringLiteral("C%1").arg(yjid), QStringLiteral("L%1").arg(yjid));
+    comps.SetXmmYmm(x, y);
+    comps.SetSideName(QStringLiteral("T"));
+    comps.SetStandardID(standardId);
+    ASSERT_TRUE(comps.Post());
+    TdsNcCompD &windows = *doc.NcCompD;
+    windows.Append();
+    windows.SetYjidYjidd(yjid, yjid);
+    windows.SetSizeAngle(20, 10, 0);
+    windows.SetXmmYmm(x + windowDx, y + windowDy);
+    windows.SetWindowInfo(QStringLiteral("N"), QStringLiteral("BODY"), QStringLiteral("Y"), QStringLiteral("Y"),
+                          QStringLiteral("old"), windowImgId);
+    ASSERT_TRUE(windows.Post());
+}
+
+} // namespace standardrows

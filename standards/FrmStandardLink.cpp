@@ -5,8 +5,8 @@
 #include "editor/MyFrame.h"
 #include "foundation/CameraMotion.h"
 #include "foundation/FieldFrames.h"
-#include "foundation/FovTools.h"
 #include "foundation/ForwardingHelperHost.h"
+#include "foundation/FovTools.h"
 #include "foundation/LoginRules.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/PublicHqm.h"
@@ -29,6 +29,7 @@
 #include "platform/dataset/DataSetModel.h"
 #include "standards/StandardLink.h"
 #include "standards/WidgetControls.h"
+#include "standards/WindowEditing.h"
 #include "vision/PictureCodecs.h"
 
 #include <QAction>
@@ -416,12 +417,14 @@ void TFrmStandardLink::BuildLayout()
     BtnCopyToLib = NewButton(TsStandard, tools, "BtnCopyToLib", "加入公用标准");
     Button3 = NewButton(TsStandard, tools, "Button3", "导入标准");
     BtnClose = NewButton(TsStandard, tools, "BtnClose", "关闭");
+    BtnModiToReg = NewButton(TsStandard, tools, "BtnModiToReg", "修改注册类型");
     tools->addWidget(BtnAutoFind, 0, 0);
     tools->addWidget(BtnClear, 0, 1);
     tools->addWidget(Edt_SearchItem, 1, 0);
     tools->addWidget(Button2, 1, 1);
     tools->addWidget(BtnCopyToLib, 2, 0);
     tools->addWidget(Button3, 2, 1);
+    tools->addWidget(BtnModiToReg, 3, 0);
     tools->addWidget(BtnClose, 3, 1);
     right->addLayout(tools);
     page->addLayout(right, 2);
@@ -433,6 +436,12 @@ void TFrmStandardLink::BuildLayout()
     N5->setObjectName(QStringLiteral("N5"));
     RotateFrame = PopMnu2->addAction(QStringLiteral("旋转90度"));
     RotateFrame->setObjectName(QStringLiteral("RotateFrame"));
+    N1 = PopMnu2->addAction(QStringLiteral("优先"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N8 = PopMnu2->addAction(QStringLiteral("取消派生"));
+    N8->setObjectName(QStringLiteral("N8"));
+    N3 = PopMnu2->addAction(QStringLiteral("删除"));
+    N3->setObjectName(QStringLiteral("N3"));
     PopMnuM = Named(new QMenu(this), "PopMnuM");
     N6 = PopMnuM->addAction(QStringLiteral("加入公用标准"));
     N6->setObjectName(QStringLiteral("N6"));
@@ -466,6 +475,10 @@ void TFrmStandardLink::BuildLayout()
     connect(N4, &QAction::triggered, this, [this] { N4Click(); });
     connect(N5, &QAction::triggered, this, [this] { N5Click(); });
     connect(RotateFrame, &QAction::triggered, this, [this] { RotateFrameClick(); });
+    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+    connect(N8, &QAction::triggered, this, [this] { N8Click(); });
+    connect(BtnModiToReg, &QPushButton::clicked, this, [this] { BtnModiToRegClick(); });
     connect(CkbViewFrame, &QCheckBox::clicked, this, [this] { CkbViewFrameClick(); });
     connect(GrdM, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         m_modelM->SetCurrentRow(index.row());
@@ -1139,4 +1152,47 @@ void TFrmStandardLink::GrdTypeCellClick()
 void TFrmStandardLink::closeEvent(QCloseEvent *event)
 {
     TBaseForm::closeEvent(event);
+}
+
+void TFrmStandardLink::N1Click()
+{
+    if (MayWrite() && TablesReady())
+        WindowEditing::Prioritise(Tables());
+}
+
+void TFrmStandardLink::N8Click()
+{
+    if (!MayWrite() || !TablesReady())
+        return;
+    const QString refusal = WindowEditing::CancelDerive(Tables());
+    if (!refusal.isEmpty())
+        gPublicFunc.ShowDialog(Msg(refusal.toLatin1().constData()), kDialogHint);
+}
+
+void TFrmStandardLink::N3Click()
+{
+    if (!MayWrite() || !TablesReady() || !gdsStandardD->HasRecords())
+        return;
+    QString refusal;
+    Bulk([&refusal] { refusal = WindowEditing::DeleteWindow(Tables()); });
+    if (!refusal.isEmpty()) {
+        gPublicFunc.ShowDialog(Msg(refusal.toLatin1().constData()), kDialogHint);
+        return;
+    }
+    if (m_standardId > 0)
+        gPublicFunc.RelinkCompsOfStandard(m_standardId, m_standardId);
+    ShowCurrentStandard();
+}
+
+void TFrmStandardLink::BtnModiToRegClick()
+{
+    if (!MayWrite() || !TablesReady() || !gdsStandardD->HasRecords())
+        return;
+    if (!gPublicFunc.ShowDialog(Msg("S2471"), kDialogYesNo))
+        return;
+    int newImgId = 0;
+    QString refusal;
+    Bulk([&] { refusal = WindowEditing::MakeRegistered(Tables(), newImgId); });
+    if (!refusal.isEmpty())
+        gPublicFunc.ShowDialog(Msg(refusal.toLatin1().constData()), kDialogHint);
 }

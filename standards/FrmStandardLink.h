@@ -70,6 +70,11 @@ public:
     void N4Click();
     void N5Click();
     void CkbViewFrameClick();
+    // Window operations of the popup and the register button.
+    void N1Click();
+    void N3Click();
+    void N8Click();
+    void BtnModiToRegClick();
     void ScbMResize();
 
     // What the openers and tests read.
@@ -95,9 +100,9 @@ public:
     QCheckBox *CkbViewFrame;
     QPushButton *BtnLink, *BtnReplaceAs, *BtnClear, *BtnStudy, *BtnCancelStudy, *BtnPause, *BtnCancelPause,
         *BtnFirt, *BtnNext, *BtnDelComp, *BtnDelStandard, *BtnAutoFind, *Button2, *BtnReRegist, *BtnCopyToLib,
-        *Button3, *BtnClose;
+        *Button3, *BtnClose, *BtnModiToReg;
     QMenu *PopMnu2, *PopMnuM;
-    QAction *N4, *N5, *RotateFrame, *N6, *N12;
+    QAction *N4, *N5, *RotateFrame, *N6, *N12, *N1, *N3, *N8;
     // The grids' own sources on the program's standard tables and the type table.
     TDataSource DatasAllCompM, DatasAllCompD, DsH, DsM, DsD;
 

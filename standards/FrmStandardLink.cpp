@@ -301,9 +301,9 @@ void TFrmStandardLink::BuildLayout()
     auto *middle = new QVBoxLayout;
     auto *head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("名称"), TsStandard));
-    Edt_CompName = NewBox(TsStandard, head, "Edt_CompName", true);
+    Edt_CompName = NewBox(TsStandard, head, "Edt_CompName", false);
     head->addWidget(new QLabel(QStringLiteral("料号"), TsStandard));
-    Edt_Item = NewBox(TsStandard, head, "Edt_Item", true);
+    Edt_Item = NewBox(TsStandard, head, "Edt_Item", false);
     RB10 = Named(new QRadioButton(QStringLiteral("10um"), TsStandard), "RB10");
     Rb15 = Named(new QRadioButton(QStringLiteral("15um"), TsStandard), "Rb15");
     RB20 = Named(new QRadioButton(QStringLiteral("20um"), TsStandard), "RB20");
@@ -337,6 +337,28 @@ void TFrmStandardLink::BuildLayout()
     para->addWidget(CB_InspectKind);
     PanImgPara->setEnabled(false);
     images->addWidget(PanImgPara, 1);
+    PanDetail = Named(new QWidget(TsStandard), "PanDetail");
+    auto *detail = new QGridLayout(PanDetail);
+    detail->setContentsMargins(0, 0, 0, 0);
+    const auto labelled = [&](int row, int column, const char *caption, const char *name) {
+        detail->addWidget(new QLabel(QString::fromUtf8(caption), PanDetail), row, column);
+        auto *box = Named(new QLineEdit(PanDetail), name);
+        detail->addWidget(box, row, column + 1);
+        return box;
+    };
+    Edt_Dx = labelled(0, 0, "X偏移", "Edt_Dx");
+    Edt_dy = labelled(0, 2, "Y偏移", "Edt_dy");
+    Edt_jd = labelled(1, 0, "角度", "Edt_jd");
+    Edt_StudyQty = labelled(1, 2, "学习数", "Edt_StudyQty");
+    C_NeedInspect = Named(new QCheckBox(QStringLiteral("检测"), PanDetail), "C_NeedInspect");
+    C_JX = Named(new QCheckBox(QStringLiteral("极性"), PanDetail), "C_JX");
+    C_JDYZ = Named(new QCheckBox(QStringLiteral("角度验证"), PanDetail), "C_JDYZ");
+    detail->addWidget(C_NeedInspect, 2, 0);
+    detail->addWidget(C_JX, 2, 1);
+    detail->addWidget(C_JDYZ, 2, 2);
+    BtnSave = Named(new QPushButton(QStringLiteral("保存修改"), PanDetail), "BtnSave");
+    detail->addWidget(BtnSave, 2, 3);
+    middle->addWidget(PanDetail);
     PanSilk = Named(new QWidget(TsStandard), "PanSilk");
     PanSilk->hide();
     OcvOption = Named(new QWidget(TsStandard), "OcvOption");
@@ -479,6 +501,7 @@ void TFrmStandardLink::BuildLayout()
     connect(N3, &QAction::triggered, this, [this] { N3Click(); });
     connect(N8, &QAction::triggered, this, [this] { N8Click(); });
     connect(BtnModiToReg, &QPushButton::clicked, this, [this] { BtnModiToRegClick(); });
+    connect(BtnSave, &QPushButton::clicked, this, [this] { Act_SaveExecute(); });
     connect(CkbViewFrame, &QCheckBox::clicked, this, [this] { CkbViewFrameClick(); });
     connect(GrdM, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         m_modelM->SetCurrentRow(index.row());
@@ -742,6 +765,7 @@ void TFrmStandardLink::ShowCurrentWindow()
     gdsStandardImg->GetImgInfo(name, isBody, kind, isPublic, needInspect);
     const int index = CB_InspectKind->findText(kind, Qt::MatchFixedString);
     CB_InspectKind->setCurrentIndex(index);
+    ShowWindowRecord();
     TFramePanel &panel = Frames();
     for (int i = 0; i < panel.Count(); ++i)
         if (panel.At(i).YJIDD == standardIdd) {
@@ -1195,4 +1219,102 @@ void TFrmStandardLink::BtnModiToRegClick()
     Bulk([&] { refusal = WindowEditing::MakeRegistered(Tables(), newImgId); });
     if (!refusal.isEmpty())
         gPublicFunc.ShowDialog(Msg(refusal.toLatin1().constData()), kDialogHint);
+}
+
+void TFrmStandardLink::ShowWindowRecord()
+{
+    double dx = 0, dy = 0, jd = 0;
+    gdsStandardImg->GetDxDyJd(dx, dy, jd);
+    int studyQty = 0;
+    QString ngType;
+    gdsStandardImg->GetStudyQtyNgType(studyQty, ngType);
+    Edt_Dx->setText(QString::number(dx));
+    Edt_dy->setText(QString::number(dy));
+    Edt_jd->setText(QString::number(jd));
+    Edt_StudyQty->setText(QString::number(studyQty));
+    const auto yes = [](const char *field) {
+        return gdsStandardImg->GetFieldValue(QLatin1String(field)).toString() == QStringLiteral("Y");
+    };
+    C_NeedInspect->setChecked(yes("NeedInspect"));
+    C_JX->setChecked(yes("JX"));
+    C_JDYZ->setChecked(yes("JDYZ"));
+    int imgId = 0, left = 0, top = 0, angle = 0;
+    gdsStandardD->GetImgPlacement(imgId, left, top, angle);
+    m_windowJd = angle;
+}
+
+bool TFrmStandardLink::ApplyWindowRecord()
+{
+    bool okX = false, okY = false, okJd = false, okQty = false;
+    const double dx = Edt_Dx->text().toDouble(&okX);
+    const double dy = Edt_dy->text().toDouble(&okY);
+    const double jd = Edt_jd->text().toDouble(&okJd);
+    const int studyQty = Edt_StudyQty->text().toInt(&okQty);
+    if (!okX || !okY || !okJd || !okQty) {
+        gPublicFunc.ShowDialog(Msg("S2358"), kDialogHint);
+        return false;
+    }
+    const auto yn = [](const QCheckBox *box) {
+        return box->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    };
+    QString ngType;
+    int oldQty = 0;
+    gdsStandardImg->GetStudyQtyNgType(oldQty, ngType);
+    gdsStandardImg->Edit();
+    gdsStandardImg->SetFieldValue(QStringLiteral("InspectKind"), CB_InspectKind->currentText());
+    gdsStandardImg->SetFieldValue(QStringLiteral("NeedInspect"), yn(C_NeedInspect));
+    gdsStandardImg->SetFieldValue(QStringLiteral("JX"), yn(C_JX));
+    gdsStandardImg->SetFieldValue(QStringLiteral("JDYZ"), yn(C_JDYZ));
+    gdsStandardImg->SetStudyQtyNgType(studyQty, ngType);
+    gdsStandardImg->SetDxDyJd(dx, dy, jd);
+    gdsStandardImg->Post();
+    int imgId = 0, left = 0, top = 0, angle = 0;
+    gdsStandardD->GetImgPlacement(imgId, left, top, angle);
+    gdsStandardD->Edit();
+    gdsStandardD->SetImgPlacement(imgId, left, top, m_windowJd);
+    gdsStandardD->Post();
+    return true;
+}
+
+void TFrmStandardLink::Act_SaveExecute()
+{
+    if (!MayWrite() || !TablesReady() || !gdsStandardM->HasRecords() || !gdsStandardD->HasRecords() ||
+        !gdsStandardImg->HasRecords())
+        return;
+    const QString oldKind = gdsStandardImg->GetFieldValue(QStringLiteral("InspectKind")).toString();
+    int gp = 0;
+    bool derived = false;
+    gdsStandardD->GetGP(gp);
+    gdsStandardD->GetDeriveFlag(derived);
+    const WindowEditing::SaveRules rules =
+        WindowEditing::DecideSave(oldKind, CB_InspectKind->currentText(), derived, gp, m_imageChanged);
+    if (rules.askDeleteDerived && !gPublicFunc.ShowDialog(Msg("S2508"), kDialogYesNo))
+        return;
+    if (rules.refused) {
+        gPublicFunc.ShowDialog(Msg("S2509"), kDialogHint);
+        return;
+    }
+    m_imageChanged = rules.imageChanged;
+    const int standardId = m_standardId;
+    bool saved = false;
+    Bulk([&] {
+        if (!ApplyWindowRecord())
+            return;
+        QString typeId, name, item;
+        gdsStandardM->GetTypeNameItem(typeId, name, item);
+        gdsStandardM->Edit();
+        gdsStandardM->SetTypeNameItem(typeId, Edt_CompName->text(), Edt_Item->text());
+        gdsStandardM->Post();
+        if (rules.askDeleteDerived)
+            WindowEditing::DissolveGroup(Tables(), standardId, gp);
+        saved = true;
+    });
+    if (!saved)
+        return;
+    if (rules.askRecover)
+        gPublicFunc.ShowDialog(Msg("S2510"), kDialogHint);
+    if (m_geometryChanged || rules.kindChanged) {
+        m_geometryChanged = false;
+        gPublicFunc.RelinkCompsOfStandard(standardId, standardId);
+    }
 }

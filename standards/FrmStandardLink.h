@@ -75,6 +75,8 @@ public:
     void N3Click();
     void N8Click();
     void BtnModiToRegClick();
+    // Act_Save: the kind-change rules, then the window's general parameters written back.
+    void Act_SaveExecute();
     void ScbMResize();
 
     // What the openers and tests read.
@@ -94,13 +96,16 @@ public:
     QScrollArea *ScbM;
     TFrameCanvas *ImgM;
     QLabel *ImgD, *ImgD1, *PanLinkQty;
-    QLineEdit *Edt_CompName, *Edt_Item, *EdSou, *EdDes, *Edt_SearchItem;
+    QLineEdit *Edt_CompName, *Edt_Item, *EdSou, *EdDes, *Edt_SearchItem, *Edt_Dx, *Edt_dy, *Edt_jd,
+        *Edt_StudyQty;
+    QCheckBox *C_NeedInspect, *C_JX, *C_JDYZ;
+    QWidget *PanDetail;
     QRadioButton *RB10, *Rb15, *RB20, *RB25, *RdbSou, *RdbDes;
     QComboBox *CB_InspectKind;
     QCheckBox *CkbViewFrame;
     QPushButton *BtnLink, *BtnReplaceAs, *BtnClear, *BtnStudy, *BtnCancelStudy, *BtnPause, *BtnCancelPause,
         *BtnFirt, *BtnNext, *BtnDelComp, *BtnDelStandard, *BtnAutoFind, *Button2, *BtnReRegist, *BtnCopyToLib,
-        *Button3, *BtnClose, *BtnModiToReg;
+        *Button3, *BtnClose, *BtnModiToReg, *BtnSave;
     QMenu *PopMnu2, *PopMnuM;
     QAction *N4, *N5, *RotateFrame, *N6, *N12, *N1, *N3, *N8;
     // The grids' own sources on the program's standard tables and the type table.
@@ -116,6 +121,9 @@ private:
     void BuildLayout();
     void DrawStandard();
     void FreeFrames();
+    // The general members of the window parameter record into the controls, and back to the rows.
+    void ShowWindowRecord();
+    bool ApplyWindowRecord();
     // Runs a bulk write with the window disabled and the tables' handlers off, both restored after.
     template <class Body> void Bulk(Body body);
 

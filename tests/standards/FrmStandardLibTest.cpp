@@ -321,8 +321,9 @@ TEST_F(StandardLibProgram, LinkSelectedBodyFrame)
         Form().BtnLinkClick();
         EXPECT_EQ(StandardOfComp(3), c.links ? 3 : 2);
         EXPECT_EQ(StandardOfComp(1), 1);
-        if (!c.links)
+        if (!c.links) {
             EXPECT_EQ(TimedMessages(dialogs), (std::vector<QString>{Msg("S1679")}));
+        }
     }
     view.panel.Clear();
 }

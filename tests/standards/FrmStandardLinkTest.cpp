@@ -28,13 +28,16 @@
 #include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -432,6 +435,68 @@ TEST_F(LinkWindowProgram, GoToLinkedComponentMovesTheStage)
     EXPECT_NEAR(y, 12 + 1, 0.01);
     gMotion = nullptr;
     TheSimWorld().Reset();
+}
+
+// Saving a grouped base window as another kind asks S2508: No saves nothing, Yes writes the kind and
+// deletes the group's derived windows with their images; a grouped derived window's kind change is
+// refused with S2509; BODY -> HOLE warns S2510; a number that is none stops the save with S2358.
+TEST_F(LinkWindowProgram, SaveFollowsTheKindChangeRules)
+{
+    standardrows::AddWindow(1, 2, 70, "Register", false, 7, true, "SHORT");
+    standardrows::AddWindow(1, 3, 71, "Register", true, 7, true, "SHORT");
+    GoToStandard(1);
+    const auto kindOf = [](int imgId) {
+        AllRows all(*gdsStandardImg);
+        return gdsStandardImg->Locate("ImgID", imgId)
+                   ? gdsStandardImg->GetFieldValue("InspectKind").toString()
+                   : QString();
+    };
+    const auto window = [this](int idd) {
+        ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), idd));
+        Form().ShowCurrentWindow();
+    };
+
+    window(3);
+    Form().CB_InspectKind->setCurrentText("HOLE");
+    Form().Act_SaveExecute();
+    ASSERT_FALSE(dialogs.Calls().empty());
+    EXPECT_EQ(dialogs.Calls().back().text, Msg("S2509"));
+    EXPECT_EQ(kindOf(71), "SHORT");
+
+    window(2);
+    Form().CB_InspectKind->setCurrentText("HOLE");
+    dialogs.Answer(false);
+    Form().Act_SaveExecute();
+    EXPECT_EQ(dialogs.Calls().back().text, Msg("S2508"));
+    EXPECT_EQ(kindOf(70), "SHORT");
+    EXPECT_EQ(Rows(*gdsStandardD, "StandardIDD=3"), 1);
+
+    window(2);
+    Form().CB_InspectKind->setCurrentText("HOLE");
+    dialogs.Answer(true);
+    Form().Act_SaveExecute();
+    EXPECT_EQ(kindOf(70), "HOLE");
+    EXPECT_EQ(Rows(*gdsStandardD, "StandardIDD=3"), 0);
+    EXPECT_EQ(Rows(*gdsStandardImg, "ImgID=71"), 0);
+    EXPECT_EQ(Rows(*gdsStandardD, "StandardIDD=2 and GP=0"), 1);
+
+    window(1);
+    Form().CB_InspectKind->setCurrentText("HOLE");
+    Form().Edt_Dx->setText("x");
+    const size_t before = dialogs.Calls().size();
+    Form().Act_SaveExecute();
+    ASSERT_EQ(dialogs.Calls().size(), before + 1);
+    EXPECT_EQ(dialogs.Calls().back().text, Msg("S2358"));
+    EXPECT_EQ(kindOf(10), "BODY");
+    window(1);
+    Form().CB_InspectKind->setCurrentText("HOLE");
+    Form().Edt_Dx->setText("0.5");
+    Form().Act_SaveExecute();
+    std::vector<QString> texts;
+    for (size_t i = before + 1; i < dialogs.Calls().size(); ++i)
+        texts.push_back(dialogs.Calls()[i].text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Msg("S2510")), texts.end());
+    EXPECT_EQ(kindOf(10), "HOLE");
 }
 
 // The window's end switches its handlers off, removes StandardM's filter and puts StandardD's

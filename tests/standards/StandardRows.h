@@ -54,6 +54,32 @@ inline void AddStandard(int id, const QString &type, const QString &name, const 
     img.MaxImgID = std::max(img.MaxImgID, imgId);
 }
 
+// Window idd of standard standardId using imgId, named "W<idd>"; with ownImage also its image row
+// (12 x 8, not a body window) of kind.
+inline void AddWindow(int standardId, int idd, int imgId, const QString &link, bool derived, int gp,
+                      bool ownImage, const QString &kind)
+{
+    TdsStandardD &d = *gdsStandardD;
+    d.Append();
+    d.SetStandardIdIdd(standardId, idd);
+    d.SetImgPlacement(imgId, 5, 5, 0);
+    d.SetNameAndLink(QStringLiteral("W%1").arg(idd), link);
+    d.SetDeriveFlag(derived);
+    d.SetGP(gp);
+    ASSERT_TRUE(d.Post());
+    if (!ownImage)
+        return;
+    TdsStandardImg &img = *gdsStandardImg;
+    img.AppendRow();
+    img.SetImgIdStandardId(imgId, standardId);
+    img.SetWidth1Height1(12, 8);
+    img.SetImgInfo(QStringLiteral("W%1").arg(idd), QStringLiteral("N"), kind, QStringLiteral("N"),
+                   QStringLiteral("Y"));
+    img.SetGP(gp);
+    ASSERT_TRUE(img.Post());
+    img.MaxImgID = std::max(img.MaxImgID, imgId);
+}
+
 // Component yjid on side "T" at (x, y) with standardId, and its body window (YJIDD = yjid) at
 // (x + windowDx, y + windowDy) with image id windowImgId.
 inline void AddComp(TSideDataManage &doc, int yjid, double x, double y, int standardId, int windowImgId = 0,
@@ -72,8 +98,8 @@ inline void AddComp(TSideDataManage &doc, int yjid, double x, double y, int stan
     windows.SetYjidYjidd(yjid, yjid);
     windows.SetSizeAngle(20, 10, 0);
     windows.SetXmmYmm(x + windowDx, y + windowDy);
-    windows.SetWindowInfo(QStringLiteral("N"), QStringLiteral("BODY"), QStringLiteral("Y"), QStringLiteral("Y"),
-                          QStringLiteral("old"), windowImgId);
+    windows.SetWindowInfo(QStringLiteral("N"), QStringLiteral("BODY"), QStringLiteral("Y"),
+                          QStringLiteral("Y"), QStringLiteral("old"), windowImgId);
     ASSERT_TRUE(windows.Post());
 }
 

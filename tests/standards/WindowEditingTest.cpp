@@ -42,29 +42,11 @@ protected:
         std::mt19937 rng(5);
         standardrows::AddStandard(1, QStringLiteral("RES"), QStringLiteral("S1"), RandomPicture(rng, 60, 40));
     }
-    // Window idd of standard 1 using imgId; an image row of its own when ownImage.
     void AddWindow(int idd, int imgId, const char *link, bool derived, int gp, bool ownImage,
                    const char *kind = "SHORT")
     {
-        TdsStandardD &d = *gdsStandardD;
-        d.Append();
-        d.SetStandardIdIdd(1, idd);
-        d.SetImgPlacement(imgId, 5, 5, 0);
-        d.SetNameAndLink(QStringLiteral("W%1").arg(idd), QString::fromLatin1(link));
-        d.SetDeriveFlag(derived);
-        d.SetGP(gp);
-        ASSERT_TRUE(d.Post());
-        if (!ownImage)
-            return;
-        TdsStandardImg &img = *gdsStandardImg;
-        img.AppendRow();
-        img.SetImgIdStandardId(imgId, 1);
-        img.SetWidth1Height1(12, 8);
-        img.SetImgInfo(QStringLiteral("W%1").arg(idd), QStringLiteral("N"), QString::fromLatin1(kind),
-                       QStringLiteral("N"), QStringLiteral("Y"));
-        img.SetGP(gp);
-        ASSERT_TRUE(img.Post());
-        img.MaxImgID = std::max(img.MaxImgID, imgId);
+        standardrows::AddWindow(1, idd, imgId, QString::fromLatin1(link), derived, gp, ownImage,
+                                QString::fromLatin1(kind));
     }
     void GoToWindow(int idd)
     {

@@ -30,6 +30,7 @@
 #include "standards/StandardLink.h"
 #include "standards/WidgetControls.h"
 #include "standards/WindowEditing.h"
+#include "vision/LearnedImage.h"
 #include "vision/PictureCodecs.h"
 
 #include <QAction>
@@ -358,6 +359,8 @@ void TFrmStandardLink::BuildLayout()
     detail->addWidget(C_JDYZ, 2, 2);
     BtnSave = Named(new QPushButton(QStringLiteral("保存修改"), PanDetail), "BtnSave");
     detail->addWidget(BtnSave, 2, 3);
+    BtnGetImg = Named(new QPushButton(QStringLiteral("复原标准图像"), PanDetail), "BtnGetImg");
+    detail->addWidget(BtnGetImg, 1, 4);
     middle->addWidget(PanDetail);
     PanSilk = Named(new QWidget(TsStandard), "PanSilk");
     PanSilk->hide();
@@ -502,6 +505,7 @@ void TFrmStandardLink::BuildLayout()
     connect(N8, &QAction::triggered, this, [this] { N8Click(); });
     connect(BtnModiToReg, &QPushButton::clicked, this, [this] { BtnModiToRegClick(); });
     connect(BtnSave, &QPushButton::clicked, this, [this] { Act_SaveExecute(); });
+    connect(BtnGetImg, &QPushButton::clicked, this, [this] { BtnGetImgClick(); });
     connect(CkbViewFrame, &QCheckBox::clicked, this, [this] { CkbViewFrameClick(); });
     connect(GrdM, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         m_modelM->SetCurrentRow(index.row());
@@ -730,6 +734,7 @@ void TFrmStandardLink::DrawStandard()
 void TFrmStandardLink::ShowCurrentWindow()
 {
     m_imageChanged = m_geometryChanged = false;
+    m_resetLearning = false;
     OcvOption->setEnabled(false);
     if (PanImgPara->isEnabled()) {
         PanImgPara->setEnabled(false);
@@ -1267,6 +1272,24 @@ bool TFrmStandardLink::ApplyWindowRecord()
     gdsStandardImg->SetFieldValue(QStringLiteral("JDYZ"), yn(C_JDYZ));
     gdsStandardImg->SetStudyQtyNgType(studyQty, ngType);
     gdsStandardImg->SetDxDyJd(dx, dy, jd);
+    if (m_resetLearning) {
+        for (const char *field : {"DP", "DDP", "R1", "R2", "G1", "G2", "B1", "B2"})
+            gdsStandardImg->SetFieldValue(QLatin1String(field), 0);
+        gdsStandardImg->SetFieldValue(QStringLiteral("DPXS"), 1.0);
+        m_resetLearning = false;
+    }
+    if (m_imageChanged && !m_windowImage.IsEmpty()) {
+        // Body kinds and SHORT keep the learned four-wide format, the others the picture itself.
+        const QString kind = CB_InspectKind->currentText();
+        if (gPublicFunc.IsBodyKind(kind) || kind == QStringLiteral("SHORT")) {
+            Bitmap24 packed;
+            ExpandBitmap4x(m_windowImage, packed);
+            gdsStandardImg->SetCachedImage(packed, kind);
+        } else {
+            gdsStandardImg->SetCachedImage(m_windowImage, kind);
+        }
+        m_imageChanged = false;
+    }
     gdsStandardImg->Post();
     int imgId = 0, left = 0, top = 0, angle = 0;
     gdsStandardD->GetImgPlacement(imgId, left, top, angle);
@@ -1317,4 +1340,34 @@ void TFrmStandardLink::Act_SaveExecute()
         m_geometryChanged = false;
         gPublicFunc.RelinkCompsOfStandard(standardId, standardId);
     }
+}
+
+void TFrmStandardLink::BtnGetImgClick()
+{
+    if (!MayWrite() || !TablesReady() || !gdsStandardD->HasRecords() || !gdsStandardImg->HasRecords())
+        return;
+    bool derived = false;
+    gdsStandardD->GetDeriveFlag(derived);
+    if (derived) {
+        gPublicFunc.ShowDialog(Msg("S2399"), kDialogHint);
+        return;
+    }
+    int imgId = 0, left = 0, top = 0, angle = 0, gp = 0, standardId = 0, standardIdd = 0;
+    gdsStandardD->GetImgPlacement(imgId, left, top, angle);
+    gdsStandardD->GetGP(gp);
+    gdsStandardD->GetStandardIdIdd(standardId, standardIdd);
+    int width1 = 0, height1 = 0;
+    gdsStandardImg->GetWidth1Height1(width1, height1);
+    Bitmap24 cut;
+    gPublicFunc.CropRotatedBitmap(m_standardPicture, left, top, width1, height1, angle, cut);
+    m_windowImage = cut;
+    if (!cut.IsEmpty())
+        ImgD->setPixmap(QPixmap::fromImage(ToQImage(cut)));
+    Edt_StudyQty->setText(QStringLiteral("0"));
+    m_resetLearning = true;
+    PanImgPara->setEnabled(true);
+    OcvOption->setEnabled(true);
+    TheDialogs().ShowTimedMessage(QStringLiteral("Ok"));
+    SetFramesEditing(true, standardIdd, gp != 0 ? imgId : 0);
+    m_imageChanged = true;
 }

@@ -75,6 +75,9 @@ public:
     void N3Click();
     void N8Click();
     void BtnModiToRegClick();
+    // BtnGetImg: the window's image cut anew from the standard picture, its learning reset at the save.
+    void BtnGetImgClick();
+    bool ImageChanged() const { return m_imageChanged; }
     // Act_Save: the kind-change rules, then the window's general parameters written back.
     void Act_SaveExecute();
     void ScbMResize();
@@ -105,7 +108,7 @@ public:
     QCheckBox *CkbViewFrame;
     QPushButton *BtnLink, *BtnReplaceAs, *BtnClear, *BtnStudy, *BtnCancelStudy, *BtnPause, *BtnCancelPause,
         *BtnFirt, *BtnNext, *BtnDelComp, *BtnDelStandard, *BtnAutoFind, *Button2, *BtnReRegist, *BtnCopyToLib,
-        *Button3, *BtnClose, *BtnModiToReg, *BtnSave;
+        *Button3, *BtnClose, *BtnModiToReg, *BtnSave, *BtnGetImg;
     QMenu *PopMnu2, *PopMnuM;
     QAction *N4, *N5, *RotateFrame, *N6, *N12, *N1, *N3, *N8;
     // The grids' own sources on the program's standard tables and the type table.
@@ -144,6 +147,7 @@ private:
     bool m_imageChanged = false;
     bool m_geometryChanged = false;
     int m_windowJd = 0;
+    bool m_resetLearning = false;
     int m_sourceId = 0;
     int m_targetId = 0;
     bool m_destroyed = false;

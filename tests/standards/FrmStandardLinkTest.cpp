@@ -499,6 +499,47 @@ TEST_F(LinkWindowProgram, SaveFollowsTheKindChangeRules)
     EXPECT_EQ(kindOf(10), "HOLE");
 }
 
+// Restoring a window's image: a derived window gives S2399; another takes its cut from the standard
+// picture, and the save writes the image and resets its learning (study count 0, DPXS 1, DP 0).
+TEST_F(LinkWindowProgram, RestoreImageThenSave)
+{
+    standardrows::AddWindow(1, 3, 71, "Register", true, 7, true, "SHORT");
+    GoToStandard(1);
+    ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), 3));
+    Form().ShowCurrentWindow();
+    Form().BtnGetImgClick();
+    ASSERT_FALSE(dialogs.Calls().empty());
+    EXPECT_EQ(dialogs.Calls().back().text, Msg("S2399"));
+    EXPECT_FALSE(Form().ImageChanged());
+
+    ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), 1));
+    Form().ShowCurrentWindow();
+    {
+        gdsStandardImg->Edit();
+        gdsStandardImg->SetFieldValue(QStringLiteral("DPXS"), 2.5);
+        gdsStandardImg->SetFieldValue(QStringLiteral("DP"), 7);
+        gdsStandardImg->SetStudyQtyNgType(9, QString());
+        gdsStandardImg->Post();
+        Form().ShowCurrentWindow();
+    }
+    Form().BtnGetImgClick();
+    EXPECT_TRUE(Form().ImageChanged());
+    EXPECT_EQ(Form().Edt_StudyQty->text(), "0");
+    Form().Act_SaveExecute();
+    AllRows all(*gdsStandardImg);
+    ASSERT_TRUE(gdsStandardImg->Locate("ImgID", 10));
+    EXPECT_EQ(gdsStandardImg->GetFieldValue("DPXS").toDouble(), 1.0);
+    EXPECT_EQ(gdsStandardImg->GetFieldValue("DP").toDouble(), 0);
+    int studyQty = -1;
+    QString ngType;
+    gdsStandardImg->GetStudyQtyNgType(studyQty, ngType);
+    EXPECT_EQ(studyQty, 0);
+    Bitmap24 working, extra;
+    ASSERT_TRUE(gdsStandardImg->GetCachedImagesById(10, working, extra));
+    EXPECT_EQ(working.Width(), 20);
+    EXPECT_EQ(working.Height(), 10);
+}
+
 // The window's end switches its handlers off, removes StandardM's filter and puts StandardD's
 // index back, and clears the open flag.
 TEST_F(LinkWindowProgram, DestroyRestoresTablesAndFlag)

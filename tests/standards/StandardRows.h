@@ -14,6 +14,15 @@
 
 namespace standardrows {
 
+// Appends an image row of imgId with a picture cache slot; the highest ImgID takes it into account.
+inline void AppendImage(TdsStandardImg &img, int imgId)
+{
+    const int highest = std::max(img.MaxImgID, imgId);
+    img.MaxImgID = imgId - 1;
+    img.AppendNewImage();
+    img.MaxImgID = highest;
+}
+
 struct WindowPlace
 {
     int left = 0, top = 0;
@@ -44,14 +53,13 @@ inline void AddStandard(int id, const QString &type, const QString &name, const 
     d.SetGP(0);
     ASSERT_TRUE(d.Post());
     TdsStandardImg &img = *gdsStandardImg;
-    img.AppendRow();
+    AppendImage(img, imgId);
     img.SetImgIdStandardId(imgId, id);
     img.SetWidth1Height1(20, 10);
     img.SetImgInfo(QStringLiteral("Body"), place.isBody ? QStringLiteral("Y") : QStringLiteral("N"),
                    QStringLiteral("BODY"), QStringLiteral("N"), QStringLiteral("Y"));
     img.SetGP(0);
     ASSERT_TRUE(img.Post());
-    img.MaxImgID = std::max(img.MaxImgID, imgId);
 }
 
 // Window idd of standard standardId using imgId, named "W<idd>"; with ownImage also its image row
@@ -70,14 +78,13 @@ inline void AddWindow(int standardId, int idd, int imgId, const QString &link, b
     if (!ownImage)
         return;
     TdsStandardImg &img = *gdsStandardImg;
-    img.AppendRow();
+    AppendImage(img, imgId);
     img.SetImgIdStandardId(imgId, standardId);
     img.SetWidth1Height1(12, 8);
     img.SetImgInfo(QStringLiteral("W%1").arg(idd), QStringLiteral("N"), kind, QStringLiteral("N"),
                    QStringLiteral("Y"));
     img.SetGP(gp);
     ASSERT_TRUE(img.Post());
-    img.MaxImgID = std::max(img.MaxImgID, imgId);
 }
 
 // Component yjid on side "T" at (x, y) with standardId, and its body window (YJIDD = yjid) at

@@ -69,15 +69,7 @@ protected:
         savedEditMode = gEditMode.load();
         gUserType = QStringLiteral("Programmer");
         gEditMode = true;
-        types.CreateTable();
-        const char *const rows[][3] = {
-            {"0000", "All", ""}, {"RES", "Resistor", "R"}, {"CAP", "Capacitor", "C"}};
-        for (int i = 0; i < 3; ++i) {
-            types.Append();
-            types.SetRow(QString::fromLatin1(rows[i][0]), QString::fromLatin1(rows[i][1]),
-                         QStringLiteral("0000"), QString::fromLatin1(rows[i][2]), i);
-            types.Post();
-        }
+        standardrows::MakeTypes(types, true);
         gdsCompType = &types;
         program = std::make_unique<SideProgram>();
         program->AddSide(QStringLiteral("T"), 0, 0, 100, 100);

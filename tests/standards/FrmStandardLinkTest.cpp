@@ -85,14 +85,7 @@ protected:
         gEditMode = true;
         gTestRunning = false;
         gPixelsPerMm = 50;
-        types.CreateTable();
-        const char *const rows[][3] = {{"RES", "Resistor", "R"}, {"CAP", "Capacitor", "C"}};
-        for (int i = 0; i < 2; ++i) {
-            types.Append();
-            types.SetRow(QString::fromLatin1(rows[i][0]), QString::fromLatin1(rows[i][1]),
-                         QStringLiteral("0000"), QString::fromLatin1(rows[i][2]), i);
-            types.Post();
-        }
+        standardrows::MakeTypes(types, false);
         gdsCompType = &types;
         program = std::make_unique<SideProgram>();
         program->AddSide(QStringLiteral("T"), 0, 0, 100, 100);

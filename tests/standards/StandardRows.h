@@ -3,6 +3,7 @@
 // one registered window, and a component with one body window.
 
 #include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsCompType.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsStandardD.h"
@@ -13,6 +14,19 @@
 #include <gtest/gtest.h>
 
 namespace standardrows {
+
+// The component types "RES" (prefix R) and "CAP" (prefix C), after "0000" for all types when withAll.
+inline void MakeTypes(TdsCompType &types, bool withAll)
+{
+    types.CreateTable();
+    const char *const rows[][3] = {{"0000", "All", ""}, {"RES", "Resistor", "R"}, {"CAP", "Capacitor", "C"}};
+    for (int i = withAll ? 0 : 1; i < 3; ++i) {
+        types.Append();
+        types.SetRow(QString::fromLatin1(rows[i][0]), QString::fromLatin1(rows[i][1]), QStringLiteral("0000"),
+                     QString::fromLatin1(rows[i][2]), withAll ? i : i - 1);
+        types.Post();
+    }
+}
 
 // Appends an image row of imgId with a picture cache slot; the highest ImgID takes it into account.
 inline void AppendImage(TdsStandardImg &img, int imgId)

@@ -24,6 +24,7 @@
 #include "editor/MainShutdown.h"
 #include "editor/OfflineDataReader.h"
 #include "editor/OlpLink.h"
+#include "editor/StandardForms.h"
 #include "foundation/AoiSys.h"
 #include "foundation/CameraMotion.h"
 #include "foundation/FrmLogin.h"
@@ -1052,7 +1053,6 @@ void TFrmMain::ConnectActions()
                                      ActFileUniteProg,
                                      ActEditBlock,
                                      ActEditProgRotate,
-                                     ActEditNormalPicLib,
                                      ActOtherPlusColor,
                                      NLoadOlpPic};
     for (QAction *action : placeholders) {
@@ -1062,6 +1062,11 @@ void TFrmMain::ConnectActions()
                 Placeholder(action);
         });
     }
+    // The standard link window, when the standards layer has registered it.
+    connect(ActEditNormalPicLib, &QAction::triggered, this, [this] {
+        if (!gTestRunning.load() && !StandardForms::ShowStandardLink(this))
+            Placeholder(ActEditNormalPicLib);
+    });
     ConnectProgramFileForms();
     // The station's offline-debug session.
     connect(NOlpDebug, &QAction::triggered, this, [this] {

@@ -7,6 +7,7 @@
 #include "editor/FrmMiniatureRange.h"
 #include "editor/MiniatureDrawing.h"
 #include "editor/MiniatureState.h"
+#include "foundation/ForwardingHelperHost.h"
 #include "foundation/OfflineExport.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/StandardHelpers.h"
@@ -215,25 +216,9 @@ QColor LabelColour(const QLabel *label)
 
 // The overview's part of the helper host: the redraw reaches this window, everything else the host
 // that was in force before.
-class MiniatureHelperHost : public IStandardHelperHost
+class MiniatureHelperHost : public ForwardingHelperHost
 {
 public:
-    IStandardHelperHost *previous = nullptr;
-
-    bool TestRunning() const override { return previous->TestRunning(); }
-    void FreeFrames() override { previous->FreeFrames(); }
-    void ShowCompFramesInView(bool askForMark) override { previous->ShowCompFramesInView(askForMark); }
-    std::vector<int> SelectedBodyCompIds() const override { return previous->SelectedBodyCompIds(); }
-    void FocusFramesOfComps(const std::vector<int> &compIds) override
-    {
-        previous->FocusFramesOfComps(compIds);
-    }
-    void DisableFovTools() override { previous->DisableFovTools(); }
-    void EnableFovTools() override { previous->EnableFovTools(); }
-    QSize GetMaxFrameSize() const override { return previous->GetMaxFrameSize(); }
-    void SetNcFollow(bool on) override { previous->SetNcFollow(on); }
-    void SetNcDataLinksActive(bool on) override { previous->SetNcDataLinksActive(on); }
-    void SetStandardLinksActive(bool on) override { previous->SetStandardLinksActive(on); }
     void DrawMiniature() override
     {
         if (gFrmMiniature)

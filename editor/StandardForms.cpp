@@ -56,4 +56,9 @@ void RefreshStandardLibrary()
         g_factory->RefreshStandardLibrary();
 }
 
+bool ShowStandardLink(QWidget *owner)
+{
+    return g_factory && g_factory->ShowStandardLink(owner);
+}
+
 } // namespace StandardForms

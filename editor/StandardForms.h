@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QWidget;
 class TFramePanel;
 
 // A modal standard form and the standard id it hands back.
@@ -64,6 +65,8 @@ public:
     virtual std::unique_ptr<IStandardForm> CreateColorRing(const ColorRingSetup &setup) = 0;
     // The standard library window's BtnRefresh.
     virtual void RefreshStandardLibrary() {}
+    // The link window opened non-modal for the main window; false when this factory has none.
+    virtual bool ShowStandardLink(QWidget * /*owner*/) { return false; }
 };
 
 // The factory in force (nullptr: none). The caller keeps ownership.
@@ -81,5 +84,7 @@ int LinkColorRing(const ColorRingSetup &setup);
 int RegisterStandard(const StandardRegSetup &setup);
 int RegisterColorRing(const ColorRingSetup &setup);
 void RefreshStandardLibrary();
+// The non-modal link window of the main window; false without a factory that makes it.
+bool ShowStandardLink(QWidget *owner);
 
 } // namespace StandardForms

@@ -53,6 +53,7 @@ struct TUI
 {
     std::atomic<uint8_t> runKind{0};
     std::atomic<bool> editAllowed{false};
+    std::atomic<bool> linkWindowOpen{false}; // the standard link window is shown
 };
 extern TUI gUI;
 

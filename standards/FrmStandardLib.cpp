@@ -14,6 +14,7 @@
 #include "machine/RunState.h"
 #include "platform/dataset/DataSetModel.h"
 #include "standards/StandardLib.h"
+#include "standards/WidgetControls.h"
 #include "vision/PictureCodecs.h"
 
 #include <QApplication>
@@ -81,15 +82,7 @@ QTableView *NewGrid(QWidget *parent, const char *name, DataSetModel *model, cons
     grid->setModel(new TitledModel(field, title, grid));
     static_cast<QIdentityProxyModel *>(grid->model())->setSourceModel(model);
     // The grid follows the dataset's row and moves it where the user goes.
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                     [model](const QModelIndex &current) {
-                         if (current.isValid() && current.row() != model->CurrentRow())
-                             model->SetCurrentRow(current.row());
-                     });
-    QObject::connect(model, &DataSetModel::currentRowChanged, grid, [grid](int row) {
-        if (row >= 0 && grid->currentIndex().row() != row)
-            grid->setCurrentIndex(grid->model()->index(row, std::max(0, grid->currentIndex().column())));
-    });
+    WidgetControls::FollowDataSetRow(grid, model);
     return grid;
 }
 
@@ -105,29 +98,15 @@ void ShowOnlyColumn(QTableView *grid, const char *field)
     }
 }
 
-QPushButton *NewButton(QWidget *parent, QLayout *layout, const char *name, const char *caption)
-{
-    auto *button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    layout->addWidget(button);
-    return button;
-}
-
-QLineEdit *NewBox(QWidget *parent, QLayout *layout, const char *name, bool readOnly)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setReadOnly(readOnly);
-    layout->addWidget(box);
-    return box;
-}
-
 bool CurrentEditMode()
 {
     return StandardLib::EditMode(gEditMode.load(), gUserType);
 }
 
 } // namespace
+
+using WidgetControls::NewBox;
+using WidgetControls::NewButton;
 
 void TFrmStandardLib::SetModelHandler(ModelHandler handler)
 {

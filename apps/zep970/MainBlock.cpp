@@ -47,9 +47,10 @@
 #include "standards/FrmLearn.h"
 #include "standards/FrmModeFm.h"
 #include "standards/FrmPubStandardQuery.h"
-#include "standards/LearnQueue.h"
 #include "standards/FrmStandardLib.h"
+#include "standards/FrmStandardLink.h"
 #include "standards/FrmStandardReg.h"
+#include "standards/LearnQueue.h"
 #include "vision/LearnedImage.h"
 
 #include <QApplication>
@@ -354,6 +355,7 @@ StartupEnd MainBlock::Run()
     });
     TFrmMain::SetWorkFormFactory(MainActions::WorkForm::StandardLib,
                                  [](QWidget *parent) { return new TFrmStandardLib(parent); });
+    InstallStandardLinkForms();
     TFrmMain::SetWorkFormFactory(MainActions::WorkForm::TestResult, [](QWidget *parent) {
         gFrmTestResult = new TFrmTestResult(parent);
         if (gFormPublicFunc)

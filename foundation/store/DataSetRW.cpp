@@ -568,7 +568,8 @@ AllRows::AllRows(TDataSetRW &table) : m_table(table)
 
 AllRows::~AllRows()
 {
-    if (!m_filter.isEmpty())
+    // Also a filter set while it lived goes, when there was none before.
+    if (m_table.GetFilter() != m_filter)
         m_table.SetFilter(m_filter);
     if (m_master)
         m_table.SetMaster(m_master, m_masterFields);

@@ -17,6 +17,7 @@
 #include "machine/RunState.h"
 #include "standards/StandardLib.h"
 #include "tests/foundation/store/SideProgramFixture.h"
+#include "tests/standards/StandardRows.h"
 #include "tests/support/PanelFieldView.h"
 #include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -68,15 +69,7 @@ protected:
         savedEditMode = gEditMode.load();
         gUserType = QStringLiteral("Programmer");
         gEditMode = true;
-        types.CreateTable();
-        const char *const rows[][3] = {
-            {"0000", "All", ""}, {"RES", "Resistor", "R"}, {"CAP", "Capacitor", "C"}};
-        for (int i = 0; i < 3; ++i) {
-            types.Append();
-            types.SetRow(QString::fromLatin1(rows[i][0]), QString::fromLatin1(rows[i][1]),
-                         QStringLiteral("0000"), QString::fromLatin1(rows[i][2]), i);
-            types.Post();
-        }
+        standardrows::MakeTypes(types, true);
         gdsCompType = &types;
         program = std::make_unique<SideProgram>();
         program->AddSide(QStringLiteral("T"), 0, 0, 100, 100);
@@ -101,54 +94,12 @@ protected:
 
     void AddStandard(int id, const char *type, const char *name, const Bitmap24 &picture)
     {
-        TdsStandardM &m = *gdsStandardM;
-        m.MaxStandardID = std::max(m.MaxStandardID, id);
-        m.AppendRow();
-        m.SetStandardID(id);
-        m.SetTypeNameItem(QString::fromLatin1(type), QString::fromLatin1(name),
-                          QStringLiteral("I%1").arg(id));
-        m.SetWidthHeight(picture.Width(), picture.Height());
-        m.SetMmvsp1(50);
-        m.SetImage(picture);
-        ASSERT_TRUE(m.Post());
+        standardrows::AddStandard(id, QString::fromLatin1(type), QString::fromLatin1(name), picture);
         pictures[id] = picture;
-        ASSERT_TRUE(m.Locate(QStringLiteral("StandardID"), id));
-        const int imgId = id * 10;
-        TdsStandardD &d = *gdsStandardD;
-        d.Append();
-        d.SetStandardIdIdd(id, 1);
-        d.SetImgPlacement(imgId, 0, 0, 0);
-        d.SetNameAndLink(QStringLiteral("Body"), QStringLiteral("Register"));
-        d.SetDeriveFlag(false);
-        d.SetGP(0);
-        ASSERT_TRUE(d.Post());
-        TdsStandardImg &img = *gdsStandardImg;
-        img.AppendRow();
-        img.SetImgIdStandardId(imgId, id);
-        img.SetWidth1Height1(20, 10);
-        img.SetImgInfo(QStringLiteral("Body"), QStringLiteral("Y"), QStringLiteral("BODY"),
-                       QStringLiteral("N"), QStringLiteral("Y"));
-        img.SetGP(0);
-        ASSERT_TRUE(img.Post());
-        img.MaxImgID = std::max(img.MaxImgID, imgId);
     }
     void AddComp(int yjid, double x, double y, int standardId)
     {
-        TdsNcCompM &comps = *program->doc().NcCompM;
-        comps.Append();
-        comps.SetYJID(yjid);
-        comps.SetSizeAngleName(20, 10, 0, QStringLiteral("C%1").arg(yjid), QStringLiteral("L%1").arg(yjid));
-        comps.SetXmmYmm(x, y);
-        comps.SetSideName(QStringLiteral("T"));
-        comps.SetStandardID(standardId);
-        ASSERT_TRUE(comps.Post());
-        TdsNcCompD &windows = *program->doc().NcCompD;
-        windows.Append();
-        windows.SetYjidYjidd(yjid, yjid);
-        windows.SetSizeAngle(20, 10, 0);
-        windows.SetWindowInfo(QStringLiteral("N"), QStringLiteral("BODY"), QStringLiteral("Y"),
-                              QStringLiteral("Y"), QStringLiteral("old"), 0);
-        ASSERT_TRUE(windows.Post());
+        standardrows::AddComp(program->doc(), yjid, x, y, standardId);
     }
     int StandardOfComp(int yjid) const
     {
@@ -362,8 +313,9 @@ TEST_F(StandardLibProgram, LinkSelectedBodyFrame)
         Form().BtnLinkClick();
         EXPECT_EQ(StandardOfComp(3), c.links ? 3 : 2);
         EXPECT_EQ(StandardOfComp(1), 1);
-        if (!c.links)
+        if (!c.links) {
             EXPECT_EQ(TimedMessages(dialogs), (std::vector<QString>{Msg("S1679")}));
+        }
     }
     view.panel.Clear();
 }

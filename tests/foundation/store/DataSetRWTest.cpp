@@ -495,6 +495,29 @@ TEST(DataSetRW, ConvertLayoutKeepsFilter)
     EXPECT_EQ(Ids(table), (QList<int>{1, 2, 3}));
 }
 
+// AllRows puts the table's own filter back when it ends, also none when there was none, whatever
+// filter was set while it lived.
+TEST(DataSetRW, AllRowsPutsTheFilterBack)
+{
+    const struct
+    {
+        const char *before;
+        QList<int> ids;
+    } cases[] = {{"", {1, 2, 3}}, {"Side='A'", {1, 3}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.before);
+        Table table;
+        MakeParts(table, {{1, "A"}, {2, "B"}, {3, "A"}});
+        table.SetFilter(QString::fromLatin1(c.before));
+        {
+            AllRows all(table);
+            EXPECT_EQ(Ids(table), (QList<int>{1, 2, 3}));
+            ASSERT_TRUE(table.SetFilter(QStringLiteral("Side='B'")));
+        }
+        EXPECT_EQ(Ids(table), c.ids);
+    }
+}
+
 // A filter that the template's layout cannot take is dropped rather than hiding every row.
 TEST(DataSetRW, ConvertLayoutDropsFilterOnRemovedField)
 {

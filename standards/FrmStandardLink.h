@@ -1,0 +1,160 @@
+#pragma once
+// The standard link window, FrmStandardLink ("链接标准"): the open program's standards by type with
+// their windows drawn over the standard picture, the components linked to the current standard,
+// and the buttons that link, replace, clean, flag, visit and delete, order the standards by likeness
+// to a component, upload them to the public library and import them from another program file.
+// One at a time (gFrmStandardLink): non-modal from the main window, modal from the field view with
+// the component handed in. It works on the program's standard tables and on its own copies of the
+// components and their windows. What its buttons decide and write is in standards/StandardLink.h.
+// User-interface thread.
+
+#include "editor/StandardForms.h"
+#include "foundation/BaseForm.h"
+#include "foundation/store/dsNcCompD.h"
+#include "foundation/store/dsNcCompM.h"
+#include "platform/dataset/DataSource.h"
+#include "vision/Bitmap24.h"
+
+class DataSetModel;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTabWidget;
+class QTableView;
+class TFrameCanvas;
+class TFramePanel;
+class Tmyframe;
+
+class TFrmStandardLink : public TBaseForm
+{
+    Q_OBJECT
+public:
+    // setup: the component handed in by the field view (null: opened from the main window).
+    explicit TFrmStandardLink(const StandardLinkSetup *setup = nullptr, QWidget *parent = nullptr);
+    ~TFrmStandardLink() override;
+
+    // Refresh of the standard and of the window shown (also the tables' after-scroll handlers).
+    void ShowCurrentStandard();
+    void ShowCurrentWindow();
+    // The tables' handlers on or off (the standard links of the form facade).
+    void SetTableHandlers(bool on);
+
+    // Published handlers.
+    void BtnLinkClick();
+    void BtnReplaceAsClick();
+    void GrdMDblClick();
+    void BtnClearClick();
+    void SetLinkedFlag(const QString &flagName, const QString &value);
+    void BtnFirtClick(bool first);
+    void BtnDelCompClick();
+    void BtnDelStandardClick();
+    void BtnAutoFindClick();
+    void Button2Click();
+    void BtnReRegistClick();
+    void UploadToLib(bool all);
+    void Button3Click();
+    void GrdMTitleClick(int column);
+    void GrdDTitleClick(int column);
+    void GrdTypeTitleBtnClick();
+    void GrdTypeCellClick();
+    void FrameMouseUp(Tmyframe &frame);
+    // Frames of imageId's window (all frames for 0) set movable; on: editing, off: back.
+    void SetFramesEditing(bool on, int yjidd, int imageId);
+    void RotateFrameClick();
+    void N4Click();
+    void N5Click();
+    void CkbViewFrameClick();
+    // Window operations of the popup and the register button.
+    void N1Click();
+    void N3Click();
+    void N8Click();
+    void BtnModiToRegClick();
+    // BtnGetImg: the window's image cut anew from the standard picture, its learning reset at the save.
+    void BtnGetImgClick();
+    bool ImageChanged() const { return m_imageChanged; }
+    // Act_Save: the kind-change rules, then the window's general parameters written back.
+    void Act_SaveExecute();
+    void ScbMResize();
+
+    // What the openers and tests read.
+    int ChosenStandardId() const { return m_chosenId; }
+    int CurrentStandardId() const { return m_standardId; }
+    TdsNcCompM &CompCopy() { return m_compM; }
+    TdsNcCompD &WindowCopy() { return m_compD; }
+    TFramePanel &Frames();
+    // True when the buttons that write the program may act (checked on every such button).
+    static bool MayWrite();
+
+    QTabWidget *PcMain;
+    QWidget *TsStandard, *PanLink, *PanReplaceAs, *PanDel, *PanImgPara, *PanSilk, *PanModify, *PanD, *PanD1,
+        *OcvOption;
+    QGroupBox *GpbNcData, *GpbWc;
+    QTableView *GrdType, *GrdM, *GrdD, *GrdCompM;
+    QScrollArea *ScbM;
+    TFrameCanvas *ImgM;
+    QLabel *ImgD, *ImgD1, *PanLinkQty;
+    QLineEdit *Edt_CompName, *Edt_Item, *EdSou, *EdDes, *Edt_SearchItem, *Edt_Dx, *Edt_dy, *Edt_jd,
+        *Edt_StudyQty;
+    QCheckBox *C_NeedInspect, *C_JX, *C_JDYZ;
+    QWidget *PanDetail;
+    QRadioButton *RB10, *Rb15, *RB20, *RB25, *RdbSou, *RdbDes;
+    QComboBox *CB_InspectKind;
+    QCheckBox *CkbViewFrame;
+    QPushButton *BtnLink, *BtnReplaceAs, *BtnClear, *BtnStudy, *BtnCancelStudy, *BtnPause, *BtnCancelPause,
+        *BtnFirt, *BtnNext, *BtnDelComp, *BtnDelStandard, *BtnAutoFind, *Button2, *BtnReRegist, *BtnCopyToLib,
+        *Button3, *BtnClose, *BtnModiToReg, *BtnSave, *BtnGetImg;
+    QMenu *PopMnu2, *PopMnuM;
+    QAction *N4, *N5, *RotateFrame, *N6, *N12, *N1, *N3, *N8;
+    // The grids' own sources on the program's standard tables and the type table.
+    TDataSource DatasAllCompM, DatasAllCompD, DsH, DsM, DsD;
+
+protected:
+    void FormShow() override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FormCreate();
+    void BuildLayout();
+    void DrawStandard();
+    void FreeFrames();
+    // The general members of the window parameter record into the controls, and back to the rows.
+    void ShowWindowRecord();
+    bool ApplyWindowRecord();
+    // Runs a bulk write with the window disabled and the tables' handlers off, both restored after.
+    template <class Body> void Bulk(Body body);
+
+    int m_chosenId = 0;
+    int m_compId = 0;
+    QString m_compTypeId;
+    bool m_forComponent = false;
+    Bitmap24 m_compPicture;
+    TFramePanel *m_viewPanel = nullptr;
+    TdsNcCompM m_compM;
+    TdsNcCompD m_compD;
+    DataSetModel *m_typeModel = nullptr, *m_modelM = nullptr, *m_modelD = nullptr, *m_modelComp = nullptr;
+    int m_standardId = 0;
+    double m_mmvsp1 = 0;
+    Bitmap24 m_standardPicture;
+    Bitmap24 m_windowImage;
+    int m_frameCounter = 0;
+    bool m_imageChanged = false;
+    bool m_geometryChanged = false;
+    int m_windowJd = 0;
+    bool m_resetLearning = false;
+    int m_sourceId = 0;
+    int m_targetId = 0;
+    bool m_destroyed = false;
+};
+
+extern TFrmStandardLink *gFrmStandardLink;
+
+// Registers the link window with the standard form factory (keeping the factory that was in force
+// for the other forms) and the link window's part of the standard helper host.
+void InstallStandardLinkForms();

@@ -23,6 +23,7 @@
 #include "editor/MachineInfo.h"
 #include "editor/MainShutdown.h"
 #include "editor/OlpLink.h"
+#include "editor/ProgramFileActions.h"
 #include "foundation/AoiSys.h"
 #include "foundation/CameraMotion.h"
 #include "foundation/FrmLogin.h"
@@ -1033,15 +1034,8 @@ void TFrmMain::ConnectActions()
     }
 
     // Actions whose windows come later open a placeholder that names what they will hold.
-    QAction *const placeholders[] = {ActFileReload,
-                                     ActFileSaveAs,
-                                     ActFileImport,
-                                     ActFileImportCad,
-                                     ActFileModiProgName,
-                                     ActFileSaveToLocal,
-                                     ActFileExportCad,
+    QAction *const placeholders[] = {ActFileImportCad,
                                      ActFileCADLink,
-                                     ActFileUniteProg,
                                      ActEditBlock,
                                      ActEditProgRotate,
                                      ActEditNormalPicLib,
@@ -1057,6 +1051,7 @@ void TFrmMain::ConnectActions()
         });
     }
     ConnectProgramFileForms();
+    ConnectProgramFileActions();
     // The station's offline-debug session.
     connect(NOlpDebug, &QAction::triggered, this, [this] {
         if (gTestRunning.load())
@@ -1144,6 +1139,9 @@ void TFrmMain::ConnectProgramFileForms()
             gPublicFunc.ShowTimedMessage(Msg("S3336"));
             return;
         }
+        // A modified program is offered for saving first, as an open does.
+        if (gProgramOpen.load() && gProgramModified.load() && Ask(Msg("S2261")))
+            ActFileSaveExecute();
         gPublicFunc.DisableFovTools();
         TFrmFileNew form(this);
         form.exec();
@@ -1732,6 +1730,7 @@ void TFrmMain::ActFileSaveExecute()
         gPublicFunc.ShowTimedMessage(Msg("S2476"));
     if (gFormPublicFunc)
         gFormPublicFunc->SetResultText(QString(), Qt::black);
+    ProgramFileActions::ListSavedProgram(fileName);
     gPublicFunc.ShowTimedMessage(Msg("S1438"));
 }
 
@@ -1754,7 +1753,7 @@ void TFrmMain::OpenLocalCopy()
         return;
     const QString fileName = ResolveCaseInsensitive(gAppPath, QStringLiteral("LocalDB.Dat"));
     if (QFile::exists(fileName))
-        gPublicFunc.OpenProgram(fileName, 0, false);
+        gPublicFunc.OpenProgram(fileName, 1, true);
 }
 
 void TFrmMain::FormCreate()

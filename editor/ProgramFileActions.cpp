@@ -50,6 +50,15 @@ Bitmap24 FirstSideThumbnail(TdsProgSide &sides)
     return picture;
 }
 
+// The header row of a container loaded and current; false when the file has none.
+bool LoadProgM(TMulFile &container, TdsProgMain &progM)
+{
+    if (!container.LoadDataSet(QStringLiteral("ProgM"), progM.DataSet()) || !progM.HasRecords())
+        return false;
+    progM.First();
+    return true;
+}
+
 } // namespace
 
 QString ProgramHeader::IdentificationCode() const
@@ -66,9 +75,8 @@ bool ReadProgramHeader(const QString &fileName, ProgramHeader &header)
     try {
         TMulFile container(fileName, false);
         TdsProgMain progM;
-        if (!container.LoadDataSet(QStringLiteral("ProgM"), progM.DataSet()) || !progM.HasRecords())
+        if (!LoadProgM(container, progM))
             return false;
-        progM.First();
         if (!progM.GetTypeAndName(header.progTypeId, header.progName))
             return false;
         progM.GetMemo(header.memo);
@@ -91,9 +99,8 @@ bool WriteProgramHeader(const QString &fileName, const QString &progName, int co
     try {
         TMulFile container(fileName, false);
         TdsProgMain progM;
-        if (!container.LoadDataSet(QStringLiteral("ProgM"), progM.DataSet()) || !progM.HasRecords())
+        if (!LoadProgM(container, progM))
             return false;
-        progM.First();
         progM.Edit();
         progM.SetTypeAndName(progTypeId, progName);
         if (!codeStr.isEmpty())
@@ -172,12 +179,11 @@ QString SaveProgramAs(const QString &newName, const QString &progTypeId)
         return QStringLiteral("S1476");
     if (!gProgramOpen.load() || !gSideDataManage || !gdsProgMain || !gdsProgMain->HasRecords())
         return QStringLiteral("S1488");
-    ProgramHeader current;
-    ReadProgramHeader(ProgramFile(gProgName), current);
     QString oldType, oldName;
     gdsProgMain->First();
     gdsProgMain->GetTypeAndName(oldType, oldName);
     const bool wasModified = gProgramModified.load();
+    const bool localWasModified = gLocalSaveModified.load();
     const auto setHeader = [](const QString &type, const QString &progName) {
         gdsProgMain->Edit();
         gdsProgMain->SetTypeAndName(type, progName);
@@ -189,18 +195,13 @@ QString SaveProgramAs(const QString &newName, const QString &progTypeId)
     setHeader(oldType, oldName);
     // The open program itself was not saved: it is as modified as it was before.
     gProgramModified = wasModified;
+    gLocalSaveModified = localWasModified;
     if (!saved)
         return QStringLiteral("-");
-    QString memo = current.memo;
-    if (memo.isEmpty())
-        gdsProgMain->GetMemo(memo);
-    QString codeStr;
-    int begin = 1, length = 0;
-    gdsProgMain->GetCodeRule(codeStr, begin, length);
-    Bitmap24 thumbnail = current.thumbnail;
-    if (thumbnail.IsEmpty() && gSideDataManage->ProgSide)
-        gSideDataManage->ProgSide->GetSlt(thumbnail);
-    ListProgram(name, memo, progTypeId, thumbnail, ProgramFileRules::IdentificationCode(codeStr, begin, length));
+    // The new file holds the open program's memo, code rule and thumbnail.
+    ProgramHeader header;
+    ReadProgramHeader(ProgramFile(name), header);
+    ListProgram(name, header.memo, progTypeId, header.thumbnail, header.IdentificationCode());
     SaveProgramList();
     return {};
 }

@@ -10,6 +10,7 @@
 #include "foundation/core/Paths.h"
 #include "foundation/store/MulFile.h"
 #include "foundation/store/SideDataManage.h"
+#include "foundation/store/StoreState.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsProgList.h"
@@ -251,7 +252,10 @@ TEST_F(ProgramFileActionsTest, SaveAsKeepsTheOpenProgram)
     EXPECT_EQ(SaveProgramAs(QString(99, QLatin1Char('a')), QStringLiteral("N")), QStringLiteral("S2258"));
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("x.dat"))));
 
+    gProgramModified = true;
     EXPECT_EQ(SaveProgramAs(QStringLiteral("P2"), QStringLiteral("N")), QString());
+    // The open program was not saved: its edits are still to be saved.
+    EXPECT_TRUE(gProgramModified.load());
     const ProgramHeader copy = Header(ProgramFile(QStringLiteral("P2")));
     EXPECT_EQ(copy.progName, QStringLiteral("P2"));
     EXPECT_EQ(copy.progTypeId, QStringLiteral("N"));

@@ -1753,7 +1753,7 @@ void TFrmMain::OpenLocalCopy()
         return;
     const QString fileName = ResolveCaseInsensitive(gAppPath, QStringLiteral("LocalDB.Dat"));
     if (QFile::exists(fileName))
-        gPublicFunc.OpenProgram(fileName, 1, true);
+        gPublicFunc.OpenProgram(fileName, 0, false);
 }
 
 void TFrmMain::FormCreate()

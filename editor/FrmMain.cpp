@@ -24,6 +24,7 @@
 #include "editor/MainShutdown.h"
 #include "editor/OfflineDataReader.h"
 #include "editor/OlpLink.h"
+#include "editor/ProgramFileActions.h"
 #include "editor/StandardForms.h"
 #include "foundation/AoiSys.h"
 #include "foundation/CameraMotion.h"
@@ -1042,15 +1043,8 @@ void TFrmMain::ConnectActions()
     }
 
     // Actions whose windows come later open a placeholder that names what they will hold.
-    QAction *const placeholders[] = {ActFileReload,
-                                     ActFileSaveAs,
-                                     ActFileImport,
-                                     ActFileImportCad,
-                                     ActFileModiProgName,
-                                     ActFileSaveToLocal,
-                                     ActFileExportCad,
+    QAction *const placeholders[] = {ActFileImportCad,
                                      ActFileCADLink,
-                                     ActFileUniteProg,
                                      ActEditBlock,
                                      ActEditProgRotate,
                                      ActOtherPlusColor,
@@ -1068,6 +1062,7 @@ void TFrmMain::ConnectActions()
             Placeholder(ActEditNormalPicLib);
     });
     ConnectProgramFileForms();
+    ConnectProgramFileActions();
     // The station's offline-debug session.
     connect(NOlpDebug, &QAction::triggered, this, [this] {
         if (gTestRunning.load())
@@ -1159,6 +1154,9 @@ void TFrmMain::ConnectProgramFileForms()
             gPublicFunc.ShowTimedMessage(Msg("S3336"));
             return;
         }
+        // A modified program is offered for saving first, as an open does.
+        if (gProgramOpen.load() && gProgramModified.load() && Ask(Msg("S2261")))
+            ActFileSaveExecute();
         gPublicFunc.DisableFovTools();
         TFrmFileNew form(this);
         form.exec();
@@ -1802,6 +1800,7 @@ void TFrmMain::ActFileSaveExecute()
         gPublicFunc.ShowTimedMessage(Msg("S2476"));
     if (gFormPublicFunc)
         gFormPublicFunc->SetResultText(QString(), Qt::black);
+    ProgramFileActions::ListSavedProgram(fileName);
     gPublicFunc.ShowTimedMessage(Msg("S1438"));
 }
 

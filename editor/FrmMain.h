@@ -167,6 +167,14 @@ public:
     void ActClearTotalTimeExecute();
     void ActFileCloseExecute();
     void ActFileSaveExecute();
+    // The program file actions of the File menu.
+    void ActFileReloadExecute();
+    void ActFileSaveAsExecute();
+    void ActFileImportExecute();
+    void ActFileModiProgNameExecute();
+    void ActFileSaveToLocalExecute();
+    void ActFileUniteProgExecute();
+    void ActFileExportCadExecute();
     // The idle handler of the live picture: one grab per second at most.
     void AppEventsIdle();
 
@@ -220,6 +228,7 @@ private:
     void OpenSystemInfo();
     // The program file windows of the File menu and the about box.
     void ConnectProgramFileForms();
+    void ConnectProgramFileActions();
     // The mark editor, modeless, one at a time; the action stays off while it is open.
     void OpenMarkEditor();
     bool ReadInput(int which) const;

@@ -68,6 +68,11 @@ QString WidgetDialogs::ChooseOpenFile(const QString &caption, const QString &fol
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
 }
 
+QStringList WidgetDialogs::ChooseOpenFiles(const QString &caption, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), caption, folder, filter);
+}
+
 QString WidgetDialogs::ChooseSaveFile(const QString &caption, const QString &folder, const QString &filter)
 {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter);

@@ -15,6 +15,7 @@ public:
     QString ChooseOpenFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString ChooseSaveFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString ChooseFolder(const QString &caption, const QString &folder) override;
+    QStringList ChooseOpenFiles(const QString &caption, const QString &folder, const QString &filter) override;
 };
 
 // Puts the widget dialogs in force and lets the language switch reach the forms on screen.

@@ -8,6 +8,7 @@
 // dialog by kind, its width, and the duration and width of a timed message.
 
 #include <QString>
+#include <QStringList>
 
 // Kinds of message dialog.
 enum DialogKind : int {
@@ -37,6 +38,12 @@ public:
     virtual QString ChooseOpenFile(const QString &caption, const QString &folder, const QString &filter) = 0;
     virtual QString ChooseSaveFile(const QString &caption, const QString &folder, const QString &filter) = 0;
     virtual QString ChooseFolder(const QString &caption, const QString &folder) = 0;
+    // Several files to open; empty when cancelled. The base asks for one file.
+    virtual QStringList ChooseOpenFiles(const QString &caption, const QString &folder, const QString &filter)
+    {
+        const QString file = ChooseOpenFile(caption, folder, filter);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    }
 };
 
 // The implementation in force.

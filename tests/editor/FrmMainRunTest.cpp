@@ -2,12 +2,14 @@
 // board to its end with the result texts on the panel, and the quick-load keys open the program
 // their row names (F4 has none).
 #include "editor/FrmMain.h"
+#include "editor/ProgramFileActions.h"
 #include "foundation/ProgramOpen.h"
 #include "foundation/StartupData.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/DSFileLoad.h"
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsActionInfo.h"
+#include "foundation/store/dsProgList.h"
 #include "foundation/store/dsProgMain.h"
 #include "tests/e2e/MachineSession.h"
 
@@ -161,6 +163,43 @@ TEST_F(MainWindowRun, SavedChangeSurvivesARestart)
     });
     EXPECT_EQ(memoAfterRestart, changed);
     EXPECT_EQ(nameAfterRestart, QString::fromLatin1(kDemoProgramName));
+}
+
+// A local copy that cannot be written gives S2476 with the save itself done; a program the list
+// lacks is listed by the save with its identification code.
+TEST_F(MainWindowRun, SaveWithAnUnwritableLocalCopy)
+{
+    RunOn([&] {
+        ASSERT_TRUE(session.OpenProgram());
+        const QString name = gProgName;
+        {
+            AllRows all(*gdsProgList);
+            while (gdsProgList->Locate(QStringLiteral("ProgName"), name, loCaseInsensitive))
+                gdsProgList->Delete();
+        }
+        gdsProgMain->First();
+        gdsProgMain->Edit();
+        gdsProgMain->SetMemo(QStringLiteral("saved without a local copy"));
+        gdsProgMain->SetCodeRule(QStringLiteral("XX4711"), 3, 4);
+        gdsProgMain->Post();
+        const QString localCopy = session.Folder().file(QStringLiteral("LocalDB.Dat"));
+        QFile::remove(localCopy);
+        ASSERT_TRUE(QDir().mkpath(localCopy + QStringLiteral("/blocked")));
+        const size_t before = session.Dialogs().Calls().size();
+        FrmMain->ActFileSave->trigger();
+        EXPECT_TRUE(Said(session.Dialogs(), Msg("S2476"), before));
+        EXPECT_TRUE(Said(session.Dialogs(), Msg("S1438"), before));
+        EXPECT_TRUE(FrmMain->isEnabled());
+        EXPECT_FALSE(gProgramModified.load());
+        ProgramFileActions::ProgramHeader header;
+        ASSERT_TRUE(ProgramFileActions::ReadProgramHeader(session.ProgramFile(), header));
+        EXPECT_EQ(header.memo, QStringLiteral("saved without a local copy"));
+        TdsProgList stored;
+        ASSERT_TRUE(stored.LoadFromFile(session.Folder().file(QStringLiteral("MyProgList.cds"))));
+        ASSERT_TRUE(stored.Locate(QStringLiteral("ProgName"), name, loCaseInsensitive));
+        EXPECT_EQ(stored.GetFieldValue(QStringLiteral("AppFilePath")).toString(), QStringLiteral("4711"));
+        QDir(localCopy).removeRecursively();
+    });
 }
 
 // Save follows the rights of the user: an Operator, and a Programmer whose row says "N", get a

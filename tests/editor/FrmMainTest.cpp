@@ -752,7 +752,7 @@ TEST_F(MainWindowActions, LaterWindowsOpenAPlaceholder)
 {
     gUserType = LoginRules::kAdministrator;
     window->ApplyUserRights();
-    for (const char *name : {"ActFileSaveAs", "ActEditProgRotate", "ActEditBlock"}) {
+    for (const char *name : {"ActFileImportCad", "ActEditProgRotate", "ActEditBlock"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(window->PlaceholderActionNames().contains(QString::fromLatin1(name)));
         Action(name)->trigger();
@@ -764,6 +764,36 @@ TEST_F(MainWindowActions, LaterWindowsOpenAPlaceholder)
         EXPECT_EQ(windows.front()->windowTitle(), Action(name)->text().remove(QLatin1Char('&')));
         EXPECT_FALSE(windows.front()->LblHolds->text().isEmpty());
     }
+}
+
+// New offers a modified program for saving first, as Open does; the File menu's program actions
+// are real actions now.
+TEST_F(MainWindowActions, NewAsksToSaveAModifiedProgram)
+{
+    gUserType = LoginRules::kAdministrator;
+    window->ApplyUserRights();
+    for (const char *name : {"ActFileReload", "ActFileSaveAs", "ActFileImport", "ActFileModiProgName",
+                             "ActFileSaveToLocal", "ActFileExportCad", "ActFileUniteProg"})
+        EXPECT_FALSE(window->PlaceholderActionNames().contains(QString::fromLatin1(name))) << name;
+    gProgramOpen = true;
+    gProgramModified = true;
+    dialogs.Answer(false);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shown = modal->objectName();
+            modal->reject();
+        }
+    });
+    Action("ActFileNew")->trigger();
+    EXPECT_EQ(shown, QStringLiteral("FrmFileNew"));
+    QStringList asked;
+    for (const auto &call : dialogs.Calls())
+        if (call.what == ScriptedDialogs::What::Dialog)
+            asked << call.text;
+    EXPECT_EQ(asked, QStringList{TheMessageTable().Text(QStringLiteral("S2261"))});
+    gProgramModified = false;
+    gProgramOpen = false;
 }
 
 // The program file actions open their own windows modally, the load and export windows with their

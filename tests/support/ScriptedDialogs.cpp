@@ -65,6 +65,12 @@ QString ScriptedDialogs::ChooseOpenFile(const QString &caption, const QString &f
     return reply.ok ? reply.value : QString();
 }
 
+QStringList ScriptedDialogs::ChooseOpenFiles(const QString &caption, const QString &folder, const QString &)
+{
+    const Reply reply = Next({What::OpenFile, caption, -1, false, folder});
+    return reply.ok ? reply.value.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+}
+
 QString ScriptedDialogs::ChooseSaveFile(const QString &caption, const QString &folder, const QString &)
 {
     const Reply reply = Next({What::SaveFile, caption, -1, false, folder});

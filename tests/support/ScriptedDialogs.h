@@ -46,6 +46,8 @@ public:
     QString ChooseOpenFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString ChooseSaveFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString ChooseFolder(const QString &caption, const QString &folder) override;
+    // One answer: its value holds the chosen files separated by line feeds.
+    QStringList ChooseOpenFiles(const QString &caption, const QString &folder, const QString &filter) override;
 
 private:
     struct Reply

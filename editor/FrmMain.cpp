@@ -3,6 +3,7 @@
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmCheck.h"
 #include "editor/FrmBackParaSet.h"
+#include "editor/FrmBlock.h"
 #include "editor/FrmCuParaSet.h"
 #include "editor/FrmAoiFov.h"
 #include "foundation/Conversions.h"
@@ -1050,7 +1051,6 @@ void TFrmMain::ConnectActions()
                                      ActFileExportCad,
                                      ActFileCADLink,
                                      ActFileUniteProg,
-                                     ActEditBlock,
                                      ActEditProgRotate,
                                      ActEditNormalPicLib,
                                      ActOtherPlusColor,
@@ -1063,6 +1063,7 @@ void TFrmMain::ConnectActions()
         });
     }
     ConnectProgramFileForms();
+    connect(ActEditBlock, &QAction::triggered, this, [this] { OpenBlockWindow(this); });
     // The station's offline-debug session.
     connect(NOlpDebug, &QAction::triggered, this, [this] {
         if (gTestRunning.load())

@@ -571,6 +571,7 @@ void TFrmMiniature::FormCreate()
     if (gFormPublicFunc)
         gFormPublicFunc->SetForm(FacadeForm::Overview, this);
     InstallHooks();
+    ConnectFrameControls();
 }
 
 void TFrmMiniature::ShowSideColumns()

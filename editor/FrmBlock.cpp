@@ -1,0 +1,218 @@
+#include "editor/FrmBlock.h"
+
+#include "editor/FrmMiniature.h"
+#include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsBlock.h"
+#include "foundation/store/dsProgSide.h"
+#include "machine/RunState.h"
+#include "machine/ThreadManage.h"
+#include "platform/dataset/DataSetModel.h"
+#include "platform/dataset/DataSource.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDefaultNgRate = 60;
+
+template <typename W>
+W *Named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The grid's columns, in the table's field names.
+const char *const kShownFields[] = {"BlockID", "ZbX0", "ZbY0", "ZbX1", "ZbY1", "CompQty", "Angle", "SideStr"};
+
+} // namespace
+
+TFrmBlock::TFrmBlock(QWidget *parent) : TBaseForm(parent)
+{
+    setObjectName(QStringLiteral("FrmBlock"));
+    setWindowTitle(QStringLiteral("多连扳设置"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    auto *layout = new QVBoxLayout(this);
+    PanTools = Named(new QWidget(this), "PanTools");
+    auto *tools = new QHBoxLayout(PanTools);
+    tools->setContentsMargins(0, 0, 0, 0);
+    SpeM = Named(new QSpinBox(PanTools), "SpeM");
+    SpeM->setRange(1, 120);
+    SpeM->setValue(kDefaultNgRate);
+    CbUseOneCode = Named(new QCheckBox(QStringLiteral("连板使用一个条码"), PanTools), "CbUseOneCode");
+    SpeAngle = Named(new QSpinBox(PanTools), "SpeAngle");
+    SpeAngle->setRange(0, 90);
+    SpeAngle->setSingleStep(5);
+    SpeAngle->setValue(10);
+    BtnNew = Named(new QPushButton(QStringLiteral("增加"), PanTools), "BtnNew");
+    SBDelete = Named(new QPushButton(QStringLiteral("删除"), PanTools), "SBDelete");
+    SRotate = Named(new QPushButton(QStringLiteral("旋转"), PanTools), "SRotate");
+    BtdMarkAdd = Named(new QPushButton(QStringLiteral("批量增加"), PanTools), "BtdMarkAdd");
+    BtnClose = Named(new QPushButton(QStringLiteral("关闭"), PanTools), "BtnClose");
+    tools->addWidget(new QLabel(QStringLiteral("超过百分比判定为坏块"), PanTools));
+    tools->addWidget(SpeM);
+    tools->addWidget(CbUseOneCode);
+    tools->addWidget(SpeAngle);
+    for (QPushButton *b : {BtnNew, SBDelete, SRotate, BtdMarkAdd, BtnClose})
+        tools->addWidget(b);
+    layout->addWidget(PanTools);
+    DBGridEh1 = Named(new QTableView(this), "DBGridEh1");
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(DBGridEh1, 1);
+    connect(BtnNew, &QPushButton::clicked, this, &TFrmBlock::BtnNewClick);
+    connect(SBDelete, &QPushButton::clicked, this, &TFrmBlock::SBDeleteClick);
+    connect(SRotate, &QPushButton::clicked, this, &TFrmBlock::SRotateClick);
+    connect(BtdMarkAdd, &QPushButton::clicked, this, &TFrmBlock::BtdMarkAddClick);
+    BtdMarkAdd->setEnabled(false);
+    connect(BtnClose, &QPushButton::clicked, this, &TFrmBlock::BtnCloseClick);
+}
+
+TFrmBlock::~TFrmBlock()
+{
+    FormDestroy();
+}
+
+void TFrmBlock::FormShow()
+{
+    TBaseForm::FormShow();
+    if (!gdsBlock || !gSideDataManage)
+        return;
+    gdsBlock->SetFilter(QStringLiteral("SideName='%1'").arg(gSideDataManage->SideName));
+    int ngRate = kDefaultNgRate, compQty = 0;
+    if (gdsBlock->HasRecords())
+        gdsBlock->GetNgRateCompQty(ngRate, compQty);
+    SpeM->setValue(ngRate);
+    if (gFrmMiniature)
+        gFrmMiniature->ShowBlockFrames();
+    gdsBlock->SetAfterScroll([](TClientDataSet &) {
+        if (gFrmMiniature)
+            gFrmMiniature->HighlightCurrentBlock();
+    });
+    gdsBlock->EnableAfterScroll(true);
+    if (!m_source) {
+        m_source = std::make_unique<TDataSource>(&gdsBlock->DataSet());
+        m_model = new DataSetModel(m_source.get(), this);
+        DBGridEh1->setModel(m_model);
+        connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &current) {
+                    if (current.isValid() && m_model->CurrentRow() != current.row())
+                        m_model->SetCurrentRow(current.row());
+                });
+        connect(m_model, &DataSetModel::currentRowChanged, this, [this](int row) {
+            if (row >= 0 && DBGridEh1->currentIndex().row() != row)
+                DBGridEh1->selectRow(row);
+        });
+        for (int i = 0; i < gdsBlock->FieldCount(); ++i) {
+            QString name;
+            gdsBlock->GetFieldName(i, name);
+            const bool shown = std::any_of(std::begin(kShownFields), std::end(kShownFields),
+                                           [&](const char *f) { return name.compare(QLatin1String(f), Qt::CaseInsensitive) == 0; });
+            DBGridEh1->setColumnHidden(i, !shown);
+        }
+    }
+    CbUseOneCode->setChecked(gSideDataManage->InputRelateCode);
+}
+
+void TFrmBlock::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    TBaseForm::closeEvent(event);
+}
+
+void TFrmBlock::resizeEvent(QResizeEvent *event)
+{
+    TBaseForm::resizeEvent(event);
+    PanTools->setFixedWidth(width() - layout()->contentsMargins().left() - layout()->contentsMargins().right());
+}
+
+void TFrmBlock::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (!gdsBlock || !gSideDataManage)
+        return;
+    gdsBlock->EnableAfterScroll(false);
+    gdsBlock->SetAfterScroll({});
+    for (gdsBlock->First(); !gdsBlock->Eof(); gdsBlock->Next()) {
+        gdsBlock->Edit();
+        gdsBlock->SetNgRateCompQty(SpeM->value(), 0);
+        gdsBlock->Post();
+    }
+    const QString side = gSideDataManage->SideName;
+    gSideDataManage->AssignBlocks(side);
+    if (CbUseOneCode->isChecked() != gSideDataManage->InputRelateCode) {
+        gSideDataManage->InputRelateCode = CbUseOneCode->isChecked();
+        if (TdsProgSide *sides = gSideDataManage->ProgSide.get(); sides && sides->HasRecords()) {
+            sides->Edit();
+            sides->SetInputRelateCode(CbUseOneCode->isChecked());
+            sides->Post();
+        }
+    }
+    if (gThreadManage)
+        gThreadManage->ResetAfterProgramChange();
+}
+
+void TFrmBlock::FormDestroy()
+{
+    if (m_model)
+        m_model->SetDataSource(nullptr);
+    if (gFrmMiniature)
+        gFrmMiniature->ClearBlockFrames();
+    if (gdsBlock)
+        gdsBlock->SetFilter(QString());
+}
+
+void TFrmBlock::BtnNewClick()
+{
+    if (!gdsBlock || !gFrmMiniature)
+        return;
+    int index = -1;
+    if (gdsBlock->HasRecords())
+        gdsBlock->GetBlockID(index);
+    gFrmMiniature->AddBlockFrame(index);
+}
+
+void TFrmBlock::SBDeleteClick()
+{
+    if (gFrmMiniature)
+        gFrmMiniature->DeleteCurrentBlock();
+}
+
+void TFrmBlock::SRotateClick()
+{
+    if (gFrmMiniature)
+        gFrmMiniature->RotateCurrentBlock(SpeAngle->value());
+}
+
+void TFrmBlock::BtdMarkAddClick()
+{
+    // The batch copy of a block into a grid of cells is not offered yet: the button stays disabled.
+}
+
+TFrmBlock *OpenBlockWindow(QWidget *owner)
+{
+    if (gTestRunning.load() || !gProgramOpen.load() || !gSideDataManage || !gSideDataManage->ProgSide ||
+        !gSideDataManage->ProgSide->HasRecords())
+        return nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmBlock") && w->isVisible())
+            return nullptr;
+    auto *form = new TFrmBlock(owner);
+    form->setWindowFlag(Qt::Window);
+    form->show();
+    return form;
+}

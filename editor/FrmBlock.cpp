@@ -1,6 +1,8 @@
 #include "editor/FrmBlock.h"
 
+#include "editor/FrmCopyComponent.h"
 #include "editor/FrmMiniature.h"
+#include "editor/ProgramSetRules.h"
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/dsBlock.h"
 #include "foundation/store/dsProgSide.h"
@@ -15,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -25,6 +28,8 @@
 namespace {
 
 constexpr int kDefaultNgRate = 60;
+// The hint background (clInfoBk) of the locked reference point.
+const QColor kInfoBackground(255, 255, 225);
 
 template <typename W>
 W *Named(W *widget, const char *name)
@@ -76,7 +81,6 @@ TFrmBlock::TFrmBlock(QWidget *parent) : TBaseForm(parent)
     connect(SBDelete, &QPushButton::clicked, this, &TFrmBlock::SBDeleteClick);
     connect(SRotate, &QPushButton::clicked, this, &TFrmBlock::SRotateClick);
     connect(BtdMarkAdd, &QPushButton::clicked, this, &TFrmBlock::BtdMarkAddClick);
-    BtdMarkAdd->setEnabled(false);
     connect(BtnClose, &QPushButton::clicked, this, &TFrmBlock::BtnCloseClick);
 }
 
@@ -200,7 +204,25 @@ void TFrmBlock::SRotateClick()
 
 void TFrmBlock::BtdMarkAddClick()
 {
-    // The batch copy of a block into a grid of cells is not offered yet: the button stays disabled.
+    if (!gdsBlock || !gdsBlock->HasRecords())
+        return;
+    int id = 0, angle = 0;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    gdsBlock->GetBlockID(id);
+    gdsBlock->GetRectAngle(x0, x1, y0, y1, angle);
+    auto *copy = new TFrmCopyComponent(1, nullptr, nullptr, this);
+    copy->X1 = x0;
+    copy->Y1 = y0;
+    copy->Edt0->setText(ProgramSetRules::FormatMm(x0) + QLatin1Char(',') + ProgramSetRules::FormatMm(y0));
+    copy->Edt0->setEnabled(false);
+    QPalette info = copy->Edt0->palette();
+    info.setColor(QPalette::Base, kInfoBackground);
+    info.setColor(QPalette::Disabled, QPalette::Base, kInfoBackground);
+    copy->Edt0->setPalette(info);
+    copy->BtnSet1->setEnabled(false);
+    copy->SourceBlock = id;
+    copy->UpdatePitch();
+    copy->show();
 }
 
 TFrmBlock *OpenBlockWindow(QWidget *owner)

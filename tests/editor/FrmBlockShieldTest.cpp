@@ -4,6 +4,7 @@
 #include "editor/FrmBlock.h"
 
 #include "editor/FrameCanvas.h"
+#include "editor/FrmCopyComponent.h"
 #include "editor/FrmMain.h"
 #include "editor/FrmMiniature.h"
 #include "editor/MiniatureState.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -334,5 +336,44 @@ TEST(ShieldAreas, ShowMoveAndDelete)
         gFrmMiniature->ShowShieldFrames();
         EXPECT_EQ(gFrmMiniature->ShieldFrames().size(), 2u);
         EXPECT_TRUE(gdsShield->Locate(QStringLiteral("SID"), 1));
+    });
+}
+
+// Batch add: the reference point is the block's lower-left corner and locked; a 2 x 3 copy makes five
+// blocks with ids after the last, shifted by the pitches, and the overview shows all six.
+TEST(PanelBlocks, BatchCopyMakesFiveBlocks)
+{
+    WithProgram([](MachineSession &session) {
+        TFrmBlock *form = OpenBlocks();
+        ASSERT_TRUE(form);
+        form->BtnNew->click();
+        const BlockRow source = CurrentBlock();
+        form->BtdMarkAdd->click();
+        TFrmCopyComponent *copy = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<TFrmCopyComponent *>(w); c && c->isVisible())
+                copy = c;
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->Mode(), 1);
+        EXPECT_FALSE(copy->Edt0->isEnabled());
+        EXPECT_FALSE(copy->BtnSet1->isEnabled());
+        EXPECT_DOUBLE_EQ(copy->X1, source.x0);
+        copy->X2 = source.x0 + 50;
+        copy->Y2 = source.y0 + 30;
+        copy->SERow->setValue(2);
+        copy->SECol->setValue(3);
+        copy->BtnOK->click();
+        EXPECT_EQ(session.Dialogs().Calls().back().text,
+                  gPublicFunc.GetMsgText(QStringLiteral("S3365")).replace(QLatin1String("%d"), QStringLiteral("5")));
+        const std::vector<BlockRow> rows = SideBlocks();
+        ASSERT_EQ(rows.size(), 6u);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(rows[static_cast<size_t>(i)].id, i + 1);
+        // Row 2, column 3 is the last copy.
+        EXPECT_NEAR(rows[5].x0, source.x0 + 50, 1e-9);
+        EXPECT_NEAR(rows[5].y0, source.y0 + 30, 1e-9);
+        EXPECT_NEAR(rows[5].x1 - rows[5].x0, source.x1 - source.x0, 1e-9);
+        EXPECT_EQ(VisibleFrames(gFrmMiniature->BlockFrames()), 6);
+        copy->close();
     });
 }

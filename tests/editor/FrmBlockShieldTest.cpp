@@ -15,6 +15,10 @@
 #include "foundation/store/dsBlock.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsShield.h"
+#include "foundation/store/dsNcCompD.h"
+#include "foundation/store/dsYJNG.h"
+#include "machine/RunLists.h"
+#include "machine/RunState.h"
 #include "tests/e2e/MachineSession.h"
 
 #include <QAction>
@@ -31,6 +35,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -112,6 +117,9 @@ int VisibleFrames(const std::vector<Tmyframe *> &frames)
 TEST(PanelBlocks, FirstBlockAndSizeOfTheCurrent)
 {
     WithProgram([](MachineSession &) {
+        gTestRunning = true;
+        EXPECT_FALSE(OpenBlocks());
+        gTestRunning = false;
         TFrmBlock *form = OpenBlocks();
         ASSERT_TRUE(form);
         EXPECT_EQ(form->SpeM->value(), 60);
@@ -375,5 +383,48 @@ TEST(PanelBlocks, BatchCopyMakesFiveBlocks)
         EXPECT_NEAR(rows[5].x1 - rows[5].x0, source.x1 - source.x0, 1e-9);
         EXPECT_EQ(VisibleFrames(gFrmMiniature->BlockFrames()), 6);
         copy->close();
+    });
+}
+
+// An area drawn over a component on the overview takes it out of the run's component list.
+TEST(ShieldAreas, ShieldedComponentLeavesTheRun)
+{
+    WithProgram([](MachineSession &session) {
+        TdsNcCompM &comps = *gSideDataManage->NcCompM;
+        ASSERT_TRUE(comps.HasRecords());
+        comps.First();
+        int shieldedId = 0;
+        double x = 0, y = 0;
+        comps.GetYJID(shieldedId);
+        comps.GetXmmYmm(x, y);
+        const auto kept = [&] {
+            TdsNcCompM m;
+            TdsNcCompD d;
+            TdsYJNG yjng;
+            EXPECT_TRUE(yjng.CreateTable());
+            ComponentListInput in{&comps, gSideDataManage->NcCompD.get(), gdsShield, gSideDataManage->SideName, 40,
+                                  true};
+            BuildComponentLists(in, m, d, yjng);
+            std::set<int> ids;
+            for (m.First(); !m.Eof(); m.Next()) {
+                int id = 0;
+                m.GetYJID(id);
+                ids.insert(id);
+            }
+            return ids;
+        };
+        EXPECT_TRUE(kept().count(shieldedId));
+        session.Dialogs().Answer(true);
+        gFrmMiniature->BtnAddShield->click();
+        ASSERT_EQ(gFrmMiniature->ShieldFrames().size(), 1u);
+        // A 4 mm area centred on the component.
+        Tmyframe &f = *gFrmMiniature->ShieldFrames()[0];
+        const double s = gMiniatureScale;
+        f.WriteWidth1(static_cast<int>(std::lround(4 * s)));
+        f.WriteHeight1(static_cast<int>(std::lround(4 * s)));
+        f.Left = static_cast<int>(std::lround((x - 2) * s));
+        f.Top = gFrmMiniature->ImgScale->Height - static_cast<int>(std::lround((y + 2) * s));
+        gFrmMiniature->ShieldFrameMouseUp(f);
+        EXPECT_FALSE(kept().count(shieldedId));
     });
 }

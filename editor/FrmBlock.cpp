@@ -1,6 +1,7 @@
 #include "editor/FrmBlock.h"
 
 #include "editor/FrmCopyComponent.h"
+#include "editor/FrmFileGrid.h"
 #include "editor/FrmMiniature.h"
 #include "editor/ProgramSetRules.h"
 #include "foundation/store/SideDataManage.h"
@@ -74,7 +75,6 @@ TFrmBlock::TFrmBlock(QWidget *parent) : TBaseForm(parent)
         tools->addWidget(b);
     layout->addWidget(PanTools);
     DBGridEh1 = Named(new QTableView(this), "DBGridEh1");
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(DBGridEh1, 1);
     connect(BtnNew, &QPushButton::clicked, this, &TFrmBlock::BtnNewClick);
@@ -109,16 +109,7 @@ void TFrmBlock::FormShow()
     if (!m_source) {
         m_source = std::make_unique<TDataSource>(&gdsBlock->DataSet());
         m_model = new DataSetModel(m_source.get(), this);
-        DBGridEh1->setModel(m_model);
-        connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex &current) {
-                    if (current.isValid() && m_model->CurrentRow() != current.row())
-                        m_model->SetCurrentRow(current.row());
-                });
-        connect(m_model, &DataSetModel::currentRowChanged, this, [this](int row) {
-            if (row >= 0 && DBGridEh1->currentIndex().row() != row)
-                DBGridEh1->selectRow(row);
-        });
+        FollowTableRow(DBGridEh1, m_model);
         for (int i = 0; i < gdsBlock->FieldCount(); ++i) {
             QString name;
             gdsBlock->GetFieldName(i, name);

@@ -1,6 +1,7 @@
 #include "editor/FrmCopyComponent.h"
 
 #include "editor/FieldViewEditing.h"
+#include "editor/FrmMiniature.h"
 #include "editor/FrameGenerator.h"
 #include "editor/ProgramSetRules.h"
 #include "foundation/FieldFrames.h"
@@ -8,6 +9,7 @@
 #include "foundation/StartupData.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsBlock.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
 #include "machine/RunState.h"
@@ -150,6 +152,8 @@ void TFrmCopyComponent::BtnOKClick()
     BtnOK->setEnabled(false);
     if (m_mode == 0)
         PasteArray();
+    else if (m_mode == 1)
+        CopyBlockArray();
     BtnOK->setEnabled(true);
 }
 
@@ -180,5 +184,55 @@ int TFrmCopyComponent::PasteArray()
     }
     FieldFrames::ShowCompFramesInView(false);
     gPublicFunc.ShowTimedMessage(QString::number(count) + gPublicFunc.GetMsgText(QStringLiteral("S2112")));
+    return count;
+}
+
+int TFrmCopyComponent::CopyBlockArray()
+{
+    if (!gdsBlock)
+        return 0;
+    // The block table's highlight stays off while the copies are appended, and the overview shows
+    // the blocks anew however the copy ends.
+    struct Refresh
+    {
+        Refresh() { gdsBlock->EnableAfterScroll(false); }
+        ~Refresh()
+        {
+            if (gdsBlock)
+                gdsBlock->EnableAfterScroll(true);
+            if (gFrmMiniature)
+                gFrmMiniature->ShowBlockFrames();
+        }
+    } refresh;
+    if (!gdsBlock->HasRecords())
+        return 0;
+    gdsBlock->Last();
+    int lastId = 0;
+    gdsBlock->GetBlockID(lastId);
+    if (!gdsBlock->Locate(QStringLiteral("BlockID"), SourceBlock))
+        return 0;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0, width1 = 0, height1 = 0;
+    int angle = 0;
+    QString side;
+    gdsBlock->GetRectAngle(x0, x1, y0, y1, angle);
+    gdsBlock->GetWidth1Height1(width1, height1);
+    gdsBlock->GetSideName(side);
+    int count = 0;
+    for (int r = 1; r <= SERow->value(); ++r) {
+        for (int c = 0; c < SECol->value(); ++c) {
+            if (r == 1 && c == 0)
+                continue;
+            const double offX = c * m_colPitch, offY = (r - 1) * m_rowPitch;
+            gdsBlock->Append();
+            gdsBlock->SetBlockID(lastId + count + 1);
+            gdsBlock->SetRectAngle(x0 + offX, x1 + offX, y0 + offY, y1 + offY, angle);
+            gdsBlock->SetWidth1Height1(width1, height1);
+            gdsBlock->SetSideName(side);
+            gdsBlock->Post();
+            ++count;
+        }
+    }
+    gPublicFunc.ShowTimedMessage(
+        gPublicFunc.GetMsgText(QStringLiteral("S3365")).replace(QLatin1String("%d"), QString::number(count)));
     return count;
 }

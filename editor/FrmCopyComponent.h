@@ -2,8 +2,8 @@
 // The batch paste window "批量粘贴": the copied components pasted as a grid of rows x columns from the
 // first point P1 (row 1, column 1) to the last point P2 (start of the last row and column), both
 // taken from the stage. OK pastes and keeps the window open; Close closes and frees it. Non-modal,
-// on top. Mode 0 works on the field view's copy buffers; mode 1 (blocks) belongs to the panel
-// blocks.
+// on top. Mode 0 works on the field view's copy buffers; mode 1 copies a panel block as a
+// grid of blocks.
 
 #include "foundation/BaseForm.h"
 
@@ -39,6 +39,10 @@ public:
     void BtnOKClick();
     // Pastes the grid; the number of components made.
     int PasteArray();
+    // Mode 1: the block copied (its BlockID) and its copies into the cells of the grid; the number of
+    // blocks made.
+    int SourceBlock = 0;
+    int CopyBlockArray();
 
 protected:
     void FormShow() override;

@@ -3,6 +3,7 @@
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmCheck.h"
 #include "editor/FrmBackParaSet.h"
+#include "editor/FrmBlock.h"
 #include "editor/FrmCuParaSet.h"
 #include "editor/FrmAoiFov.h"
 #include "foundation/Conversions.h"
@@ -1045,7 +1046,6 @@ void TFrmMain::ConnectActions()
     // Actions whose windows come later open a placeholder that names what they will hold.
     QAction *const placeholders[] = {ActFileImportCad,
                                      ActFileCADLink,
-                                     ActEditBlock,
                                      ActEditProgRotate,
                                      ActOtherPlusColor,
                                      NLoadOlpPic};
@@ -1063,6 +1063,7 @@ void TFrmMain::ConnectActions()
     });
     ConnectProgramFileForms();
     ConnectProgramFileActions();
+    connect(ActEditBlock, &QAction::triggered, this, [this] { OpenBlockWindow(this); });
     // The station's offline-debug session.
     connect(NOlpDebug, &QAction::triggered, this, [this] {
         if (gTestRunning.load())

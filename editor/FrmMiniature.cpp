@@ -556,6 +556,7 @@ void TFrmMiniature::FormCreate()
     if (gFormPublicFunc)
         gFormPublicFunc->SetForm(FacadeForm::Overview, this);
     InstallHooks();
+    ConnectFrameControls();
 }
 
 void TFrmMiniature::ShowSideColumns()

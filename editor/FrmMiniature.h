@@ -12,12 +12,15 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class DataSetModel;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QMenu;
+class QAction;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
@@ -80,11 +83,32 @@ public:
     void BitBtn1Click();
     void BtnDockClick();
     void SpbtnSavePicClick();
-    // Shield and block frames belong to their windows; nothing to lay out without them.
-    void RelayoutShieldFrames() {}
-    void RelayoutBlockFrames() {}
-    void ShowShieldFrames() {}
-    void ClearShieldFrames() {}
+    // Shield areas of the current side as frames with a red cross (editor/FrmMiniatureFrames.cpp).
+    QMenu *PopupMenu1;
+    QAction *N1;
+    void BtnAddShieldClick();
+    void N1Click();
+    void CDispShieldClick() { ShowShieldFrames(); }
+    void ShowShieldFrames();
+    void ClearShieldFrames();
+    void RelayoutShieldFrames();
+    void ShieldFrameMouseUp(Tmyframe &frame);
+    // Panel blocks of the current side as frames, while the block window is open. The editing
+    // flag keeps the highlight from following the overview's own writes to table Block.
+    void AddBlockFrame(int index);
+    void StoreBlockFrame(Tmyframe &frame);
+    void BlockFrameMouseUp(Tmyframe &frame) { StoreBlockFrame(frame); }
+    void ShowBlockFrames();
+    void ClearBlockFrames();
+    void RelayoutBlockFrames();
+    void DeleteCurrentBlock();
+    void HighlightCurrentBlock();
+    // Turns the current block by step degrees; false (S3356) when it would leave 0..89.
+    bool RotateCurrentBlock(int step);
+    bool BlockEditing() const { return m_blockEditing; }
+    // Index = SID for shields, BlockID for blocks (slot 0 unused); freed frames are null.
+    const std::vector<Tmyframe *> &ShieldFrames() const { return m_shieldFrames; }
+    const std::vector<Tmyframe *> &BlockFrames() const { return m_blockFrames; }
 
     // The shown picture: the thumbnail with the drawing on top.
     const QImage &ShownPicture() const { return m_shown; }
@@ -137,6 +161,16 @@ private:
     void ShowSideColumns();
     void InstallHooks();
     void RemoveHooks();
+    void ConnectFrameControls();
+    Tmyframe *NewShieldFrame(int index);
+    Tmyframe *NewBlockFrame(int index);
+    void PlaceBlockFrame(Tmyframe &frame);
+    void WriteBlockRect(const Tmyframe &frame);
+    void ScrollOffsets(int &h, int &v) const;
+
+    std::vector<Tmyframe *> m_shieldFrames;
+    std::vector<Tmyframe *> m_blockFrames;
+    bool m_blockEditing = false;
 
     DataSetModel *m_sideModel = nullptr;
     QImage m_shown;

@@ -5,7 +5,12 @@
 #include "foundation/store/dsActionInfo.h"
 
 #include <QAction>
+#include <QLoggingCategory>
 #include <QVariant>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcRights, "aoi.editor.rights")
 
 namespace MainActions {
 
@@ -135,8 +140,29 @@ bool ApplyUserRights(const std::vector<ActionList> &lists, const std::vector<QAc
         gLocalSaveEnabled = true;
         return true;
     }
-    if (!table || !WithRightsFilter(*table, userType, apply))
+    // Fail closed: every restricted action is off until the table allows it, so a table that cannot
+    // be read never leaves the previous user's rights in place.
+    auto disableRestricted = [&] {
+        for (QAction *action : actions) {
+            if (action && ActionTag(action) != 0 && !alwaysAllowed.contains(action->objectName()))
+                action->setEnabled(false);
+        }
+    };
+    disableRestricted();
+    bool applied = false;
+    try {
+        applied = table && WithRightsFilter(*table, userType, apply);
+    } catch (const std::exception &error) {
+        qCWarning(lcRights) << "rights not applied:" << error.what();
+        applied = false;
+    }
+    if (!applied) {
+        disableRestricted(); // also what an error in the middle had enabled
+        gSaveEnabled = false;
+        gLocalSaveEnabled = false;
+        qCWarning(lcRights) << "no rights for user type" << userType << "- restricted actions disabled";
         return false;
+    }
     auto enabledByName = [&](const char *name) {
         for (QAction *action : actions) {
             if (action && action->objectName() == QLatin1String(name))

@@ -752,7 +752,7 @@ TEST_F(MainWindowActions, LaterWindowsOpenAPlaceholder)
 {
     gUserType = LoginRules::kAdministrator;
     window->ApplyUserRights();
-    for (const char *name : {"ActFileImportCad", "ActEditProgRotate", "ActEditBlock"}) {
+    for (const char *name : {"ActFileImportCad", "ActFileCADLink", "ActEditProgRotate"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(window->PlaceholderActionNames().contains(QString::fromLatin1(name)));
         Action(name)->trigger();

@@ -205,16 +205,30 @@ TEST(MainRights, EmptyRightsTable)
     EXPECT_EQ(table.GetFilter(), QStringLiteral("Operator = 'Y'"));
 }
 
-// A table that cannot be read leaves every action as it was for a restricted type.
-TEST(MainRights, UnreadableTableKeepsStates)
+// After an administrator, a table that cannot be read, or a type without a column, leaves every
+// restricted action disabled and saving off; the always-allowed actions stay on.
+TEST(MainRights, UnreadableTableFailsClosed)
 {
-    Lists lists;
-    lists.Find("ActTest")->setEnabled(false);
     TdsActionInfo closed;
-    EXPECT_FALSE(ApplyUserRights(lists.lists, {}, &closed, QStringLiteral("Operator")));
-    EXPECT_FALSE(ApplyUserRights(lists.lists, {}, nullptr, QStringLiteral("Operator")));
-    EXPECT_FALSE(lists.Find("ActTest")->isEnabled());
-    EXPECT_TRUE(lists.Find("ActFileSave")->isEnabled());
+    TdsActionInfo open;
+    open.CreateTable();
+    const struct
+    {
+        TdsActionInfo *table;
+        const char *type;
+    } cases[] = {{&closed, "Operator"}, {nullptr, "Operator"}, {&open, "Guest"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        Lists lists;
+        ASSERT_TRUE(ApplyUserRights(lists.lists, {}, nullptr, QStringLiteral("Administrator")));
+        ASSERT_TRUE(gSaveEnabled && gLocalSaveEnabled);
+        EXPECT_FALSE(ApplyUserRights(lists.lists, {}, c.table, QString::fromLatin1(c.type)));
+        EXPECT_FALSE(lists.Find("ActTest")->isEnabled());
+        EXPECT_FALSE(lists.Find("ActFileSave")->isEnabled());
+        EXPECT_TRUE(lists.Find("ActFileClose")->isEnabled());
+        EXPECT_FALSE(gSaveEnabled);
+        EXPECT_FALSE(gLocalSaveEnabled);
+    }
 }
 
 // A new action gets Programmer Y / Operator N, a new list row Y / Y; an action that left its list

@@ -68,6 +68,9 @@ const FormText kTexts[] = {
     {"SID_6", {"机器名称:", "Machine Name:", "機器名稱:", "マシン名:"}},
     {"SID_7", {"程序名称:", "Programe Name:", "程式名稱:", "プログラム名:"}},
     {"SID_8", {"文件保存路径:", "File saving path:", "檔案保存路徑:", "ファイル保存パス:"}},
+    {"SID_9",
+     {"设置路径前请先清空列表。", "Please clear the list before setting the path.", "設定路徑前請先清空列表。",
+      "パスを設定する前にリストをクリアしてください。"}},
     {"SID_13",
      {"请输入操作员工号", "Input operator ID", "請輸入操作員工號", "オペレーターIDを入力してください"}},
     {"SID_17", {"工单:", "Working Order:", "工單:", "作業指示:"}},
@@ -77,6 +80,9 @@ const FormText kTexts[] = {
       "當前板的NG檢查還沒有完成，確定檢查下一塊板嗎？",
       "現在の基板のNGチェックが終わっていません。次の基板をチェックしますか？"}},
     {"Save", {"保存", "Save", "保存", "保存"}},
+    {"WorkOrder", {"工单", "Work order", "工單", "作業指示"}},
+    {"Operator", {"更换操作员", "Operator", "更換操作員", "オペレーター"}},
+    {"Setting", {"设置", "Settings", "設定", "設定"}},
     {"Close", {"关闭", "Close", "關閉", "閉じる"}},
 };
 
@@ -259,6 +265,16 @@ void TFrmNgCheck::BuildControls()
     makeButton(BtnSetting, "BtnSetting", "Setting");
     PButton->hide();
     right->addWidget(PButton);
+    auto *commands = new QHBoxLayout;
+    BPuase = Named<QPushButton>(this, "BPuase");
+    BitBtn2 = Named<QPushButton>(this, "BitBtn2");
+    Button3 = Named<QPushButton>(this, "Button3");
+    for (QPushButton *b : {BPuase, BitBtn2, Button3})
+        commands->addWidget(b);
+    right->addLayout(commands);
+    connect(BPuase, &QPushButton::clicked, this, &TFrmNgCheck::BPuaseClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrmNgCheck::BitBtn2Click);
+    connect(Button3, &QPushButton::clicked, this, &TFrmNgCheck::Button3Click);
     BSave = Named<QPushButton>(this, "BSave", QStringLiteral("保存"));
     right->addWidget(BSave);
     connect(BSave, &QPushButton::clicked, this, [this] { BSaveClick(); });
@@ -396,6 +412,9 @@ void TFrmNgCheck::InitNgCheck()
     setWindowTitle(Text(QStringLiteral("Caption")));
     CloseBtn->setText(Text(QStringLiteral("Close")));
     BSave->setText(Text(QStringLiteral("Save")));
+    BPuase->setText(Text(QStringLiteral("WorkOrder")));
+    BitBtn2->setText(Text(QStringLiteral("Operator")));
+    Button3->setText(Text(QStringLiteral("Setting")));
     // 4: a failure has been told to the user (without the connection string) and ends the start-up.
     if (!SpcConnection::SpcConnected() && !SpcConnection::ConnectSpc(InMachineProgram)) {
         qCWarning(lcReview) << "review start-up ends: no SPC database";

@@ -117,6 +117,16 @@ public:
     bool SaveBoardResult(int sid, const QString &ngFolder, const QString &barcode, bool forceNgFile,
                          bool singleBlock, int blockId, int &ngCount, int &repairedCount, bool copyToShare);
     virtual bool MoveDefect(const QString &direction);
+
+    // The settings dialog (administrators only inside the machine program; S2298 for others). After
+    // OK its settings are taken over and applied; the NG folder changes only while the review list
+    // is empty.
+    void Button3Click();
+    // The work-order entry: work order, station, line and operator number to [LocalData]; a new line
+    // name becomes the program's line. Status panel 5 shows the work order.
+    void BPuaseClick();
+    // The operator change: the operator taken is shown in status panel 3.
+    void BitBtn2Click();
     virtual void ShowDefect(bool showPassPanel);
     virtual void UpdateStatistics();
 
@@ -181,6 +191,7 @@ public:
     QWidget *PButton;
     QPushButton *BtnTest, *BtnStop, *BtnLoad, *BtnMark, *BtnSetting, *CloseBtn, *SBPrior, *SbNext, *SbRepair;
     QPushButton *BSave;
+    QPushButton *BPuase, *BitBtn2, *Button3; // work order, operator, settings
     QPushButton *NgTypeButtons[17];
     QLabel *NgTypeLabels[17]; // 1 to 16
     QTimer *Timer1, *Timer2, *TimerOperDisp, *TimerDown;

@@ -16,6 +16,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/ini/IniFile.h"
+#include "results/FrmStatsPanel.h"
 #include "results/SpcStore.h"
 #include "vision/PictureCodecs.h"
 
@@ -251,6 +252,9 @@ void TFrmNgCheck::BuildControls()
         grid->addLayout(cell, (i - 1) / 4, (i - 1) % 4);
     }
     right->addWidget(keypad);
+    Panel15 = new TStatsPanel(this);
+    right->addWidget(Panel15);
+    ConnectStatistics();
     PButton = Named<QWidget>(this, "PButton");
     auto *buttons = new QHBoxLayout(PButton);
     auto makeButton = [this, buttons](QPushButton *&b, const char *name, const char *caption) {
@@ -301,6 +305,8 @@ void TFrmNgCheck::BuildControls()
     TimerOperDisp->setSingleShot(true);
     connect(TimerOperDisp, &QTimer::timeout, this, &TFrmNgCheck::TimerOperDispTimer);
     TimerDown = new QTimer(this);
+    TimerDown->setInterval(60000);
+    connect(TimerDown, &QTimer::timeout, this, [this] { TimerDownTimer(QDateTime::currentDateTime()); });
 
     auto *zoom = new QAction(this);
     zoom->setObjectName(QStringLiteral("ActZoomSlt"));
@@ -405,10 +411,13 @@ void TFrmNgCheck::InitNgCheck()
         gFormPublicFunc->BindNgCheckButtons();
     PButton->setVisible(Settings.DispTestButton && InMachineProgram);
     GbFilterNG->setVisible(Settings.SavePass);
+    Panel15->Lbm_ztl->setVisible(Settings.DispPCBZtl);
+    Panel15->Label26->setVisible(Settings.DispPCBZtl);
     if (gFormPublicFunc)
         gFormPublicFunc->ApplySendSignalOutput();
     // 3
     ApplyLanguage();
+    Panel15->SetLanguage(siLang1->ActiveLanguage());
     setWindowTitle(Text(QStringLiteral("Caption")));
     CloseBtn->setText(Text(QStringLiteral("Close")));
     BSave->setText(Text(QStringLiteral("Save")));
@@ -444,8 +453,7 @@ void TFrmNgCheck::InitNgCheck()
     if (InMachineProgram)
         DBGrid1->setColumnHidden(1, true);
     // 9
-    Counters = NgReviewCounters();
-    UpdateStatistics();
+    SpeedButton2Click();
     // 10
     if (Settings.HqmFlag) {
         if (!HqmConnection::HqmConnected())
@@ -509,7 +517,10 @@ void TFrmNgCheck::FormShow()
     m_zoomBeforeToggle = 100;
     BarcodeEdit->setFocus();
     if (Settings.HqmFlag && Settings.EveryhouseDown)
+    {
+        DownTicks.Reset();
         TimerDown->start();
+    }
 }
 
 void TFrmNgCheck::CloseBtnClick()
@@ -644,6 +655,8 @@ bool TFrmNgCheck::SaveCurrentBoard()
         }
         if (!stored)
             qCWarning(lcReview) << "board not stored; it is stored again when it is left next:" << barcode;
+        if (ResultSave->Alarm)
+            WarningRaised = true;
         // 4.2
         if (!history && ngCount != previous) {
             Counters.NgCompConfirmed += ngCount - previous;
@@ -653,6 +666,8 @@ bool TFrmNgCheck::SaveCurrentBoard()
             else if (previous > 0 && ngCount == 0)
                 --boards;
             UpdateStatistics();
+        } else if (WarningRaised && Settings.OpenWarning) {
+            ShowRaisedWarnings();
         }
         // 4.3
         ClassifiedChanged = false;
@@ -813,13 +828,6 @@ void TFrmNgCheck::ShowDefect(bool)
         PImgMPosi->clear();
     }
     MarkCurrentWindow();
-}
-
-void TFrmNgCheck::UpdateStatistics()
-{
-    qCDebug(lcReview) << "boards" << Counters.BoardTotal << "NG" << Counters.BoardNgFound << "blocks"
-                      << Counters.BlockTotal << Counters.BlockNgFound << "components" << Counters.CompTotal
-                      << Counters.NgCompFound;
 }
 
 void TFrmNgCheck::AddBoardToReviewList(TdsMarkQuoteNG &board, bool fromHistory, const QString &barcodeFilter,

@@ -103,6 +103,7 @@ TFrm_DispWarning::TFrm_DispWarning(TClientDataSet &disp, TClientDataSet &detail,
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->verticalHeader()->hide();
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         root->addWidget(grid);
     }
     dispTitles->Arrange(*DBGridEh1);

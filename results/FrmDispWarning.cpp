@@ -1,4 +1,5 @@
 #include "results/FrmDispWarning.h"
+#include "results/FormTexts.h"
 
 #include "foundation/core/MessageTable.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -14,11 +15,6 @@
 
 namespace {
 
-struct FormText
-{
-    const char *id;
-    const char *texts[4]; // Simplified Chinese, English, Traditional Chinese, Japanese
-};
 const FormText kTexts[] = {
     {"Caption", {"查看报警", "Check Warning", "查看警報", "警告の確認"}},
     {"YJID", {"元件号", "Component ID", "元件號", "部品番号"}},
@@ -132,12 +128,8 @@ TFrm_DispWarning::~TFrm_DispWarning()
 
 QString TFrm_DispWarning::Text(const QString &id) const
 {
-    const int language = siLang1->ActiveLanguage();
-    const int column = language >= 1 && language <= 4 ? language - 1 : 0;
-    for (const FormText &t : kTexts)
-        if (id.compare(QLatin1String(t.id), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(t.texts[column]);
-    return id;
+    const QString text = FormTextOf(kTexts, id, siLang1->ActiveLanguage(), Qt::CaseInsensitive);
+    return text.isEmpty() ? id : text;
 }
 
 void TFrm_DispWarning::SetLanguage(int language, const QFont &font)

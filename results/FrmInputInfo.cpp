@@ -1,4 +1,5 @@
 #include "results/FrmInputInfo.h"
+#include "results/FormTexts.h"
 
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
@@ -19,11 +20,6 @@ Q_LOGGING_CATEGORY(lcInputInfo, "aoi.review.workorder")
 
 namespace {
 
-struct FormText
-{
-    const char *id;
-    const char *texts[4]; // Simplified Chinese, English, Traditional Chinese, Japanese
-};
 const FormText kTexts[] = {
     {"Caption", {"输入", "Input", "輸入", "入力"}},
     {"Workingpaper", {"工单", "Working Order", "工單", "作業指示"}},
@@ -102,12 +98,8 @@ TFrmInputInfo::~TFrmInputInfo() = default;
 
 QString TFrmInputInfo::Text(const QString &id) const
 {
-    const int language = siLang1->ActiveLanguage();
-    const int column = language >= 1 && language <= 4 ? language - 1 : 0;
-    for (const FormText &t : kTexts)
-        if (id == QLatin1String(t.id))
-            return QString::fromUtf8(t.texts[column]);
-    return id;
+    const QString text = FormTextOf(kTexts, id, siLang1->ActiveLanguage());
+    return text.isEmpty() ? id : text;
 }
 
 void TFrmInputInfo::Retranslate()

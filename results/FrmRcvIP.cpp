@@ -1,4 +1,5 @@
 #include "results/FrmRcvIP.h"
+#include "results/FormTexts.h"
 
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-struct FormText
-{
-    const char *id;
-    const char *texts[4]; // Simplified Chinese, English, Traditional Chinese, Japanese
-};
 const FormText kTexts[] = {
     {"Caption", {"接收端地址", "Partner addresses", "接收端位址", "受信先アドレス"}},
     {"SPCIP", {"IP地址", "IP address", "IP位址", "IPアドレス"}},
@@ -131,12 +127,8 @@ TFrmRcvIP::TFrmRcvIP(QWidget *parent) : QDialog(parent)
 
 QString TFrmRcvIP::Text(const QString &id) const
 {
-    const int language = siLang1->ActiveLanguage();
-    const int column = language >= 1 && language <= 4 ? language - 1 : 0;
-    for (const FormText &t : kTexts)
-        if (id == QLatin1String(t.id))
-            return QString::fromUtf8(t.texts[column]);
-    return id;
+    const QString text = FormTextOf(kTexts, id, siLang1->ActiveLanguage());
+    return text.isEmpty() ? id : text;
 }
 
 void TFrmRcvIP::SetLanguage(int language, const QFont &font)

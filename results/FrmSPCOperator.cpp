@@ -1,4 +1,5 @@
 #include "results/FrmSPCOperator.h"
+#include "results/FormTexts.h"
 
 #include "foundation/HqmConnection.h"
 #include "foundation/core/MessageTable.h"
@@ -14,11 +15,6 @@
 
 namespace {
 
-struct FormText
-{
-    const char *id;
-    const char *texts[4]; // Simplified Chinese, English, Traditional Chinese, Japanese
-};
 const FormText kTexts[] = {
     {"Caption", {"更换操作员", "Login", "更換操作員", "オペレーター変更"}},
     {"User", {"用户名", "User Name", "用戶名", "ユーザー名"}},
@@ -68,12 +64,8 @@ TFrmSPCOperator::TFrmSPCOperator(QWidget *parent) : QDialog(parent)
 
 QString TFrmSPCOperator::Text(const QString &id) const
 {
-    const int language = siLang1->ActiveLanguage();
-    const int column = language >= 1 && language <= 4 ? language - 1 : 0;
-    for (const FormText &t : kTexts)
-        if (id == QLatin1String(t.id))
-            return QString::fromUtf8(t.texts[column]);
-    return id;
+    const QString text = FormTextOf(kTexts, id, siLang1->ActiveLanguage());
+    return text.isEmpty() ? id : text;
 }
 
 void TFrmSPCOperator::SetLanguage(int language, const QFont &font)

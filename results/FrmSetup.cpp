@@ -1,4 +1,5 @@
 #include "results/FrmSetup.h"
+#include "results/FormTexts.h"
 
 #include "foundation/BaseForm.h"
 #include "foundation/core/Dialogs.h"
@@ -27,12 +28,6 @@
 #include <limits>
 
 namespace {
-
-struct FormText
-{
-    const char *id;
-    const char *texts[4]; // Simplified Chinese, English, Traditional Chinese, Japanese
-};
 
 // Captions of the dialog, of its pages (Page<n>) and of every key (by its spelling).
 const FormText kTexts[] = {
@@ -161,12 +156,8 @@ int ChoiceOfCsvFormat(int csvFormat)
 
 QString TFrm_Setup::Text(const QString &id) const
 {
-    const int language = siLang1->ActiveLanguage();
-    const int column = language >= 1 && language <= 4 ? language - 1 : 0;
-    for (const FormText &t : kTexts)
-        if (id == QLatin1String(t.id))
-            return QString::fromUtf8(t.texts[column]);
-    return id;
+    const QString text = FormTextOf(kTexts, id, siLang1->ActiveLanguage());
+    return text.isEmpty() ? id : text;
 }
 
 TFrm_Setup::TFrm_Setup(bool inMachineProgram, QWidget *parent)

@@ -1,4 +1,5 @@
 #include "results/FrmStatsPanel.h"
+#include "results/FormTexts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,11 +11,6 @@
 
 namespace {
 
-struct FormText
-{
-    const char *id;
-    const char *texts[4]; // Simplified Chinese, English, Traditional Chinese, Japanese
-};
 const FormText kTexts[] = {
     {"Caption", {"统计", "Statistics", "統計", "統計"}},
     {"Lbl_TotalQty", {"PCB数量:", "PCB Qty:", "PCB數量:", "PCB数:"}},
@@ -39,11 +35,7 @@ const FormText kTexts[] = {
 
 QString TStatsPanel::TextOf(const QString &id, int language)
 {
-    const int column = language >= 1 && language <= 4 ? language - 1 : 0;
-    for (const FormText &t : kTexts)
-        if (id == QLatin1String(t.id))
-            return QString::fromUtf8(t.texts[column]);
-    return QString();
+    return FormTextOf(kTexts, id, language);
 }
 
 TStatsPanel::TStatsPanel(QWidget *parent) : QGroupBox(parent)

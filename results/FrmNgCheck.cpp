@@ -19,6 +19,7 @@
 #include "results/FrmDefectView.h"
 #include "results/FrmReviewHistory.h"
 #include "results/FrmReviewNavigation.h"
+#include "results/FrmStatsPanel.h"
 #include "results/SpcStore.h"
 #include "vision/PictureCodecs.h"
 
@@ -74,6 +75,9 @@ const FormText kTexts[] = {
     {"SID_6", {"机器名称:", "Machine Name:", "機器名稱:", "マシン名:"}},
     {"SID_7", {"程序名称:", "Programe Name:", "程式名稱:", "プログラム名:"}},
     {"SID_8", {"文件保存路径:", "File saving path:", "檔案保存路徑:", "ファイル保存パス:"}},
+    {"SID_9",
+     {"设置路径前请先清空列表。", "Please clear the list before setting the path.", "設定路徑前請先清空列表。",
+      "パスを設定する前にリストをクリアしてください。"}},
     {"SID_13",
      {"请输入操作员工号", "Input operator ID", "請輸入操作員工號", "オペレーターIDを入力してください"}},
     {"SID_17", {"工单:", "Working Order:", "工單:", "作業指示:"}},
@@ -89,6 +93,9 @@ const FormText kTexts[] = {
       "當前板的NG檢查還沒有完成，確定檢查下一塊板嗎？",
       "現在の基板のNGチェックが終わっていません。次の基板をチェックしますか？"}},
     {"Save", {"保存", "Save", "保存", "保存"}},
+    {"WorkOrder", {"工单", "Work order", "工單", "作業指示"}},
+    {"Operator", {"更换操作员", "Operator", "更換操作員", "オペレーター"}},
+    {"Setting", {"设置", "Settings", "設定", "設定"}},
     {"Close", {"关闭", "Close", "關閉", "閉じる"}},
 };
 
@@ -257,6 +264,9 @@ void TFrmNgCheck::BuildControls()
         grid->addLayout(cell, (i - 1) / 4, (i - 1) % 4);
     }
     right->addWidget(keypad);
+    Panel15 = new TStatsPanel(this);
+    right->addWidget(Panel15);
+    ConnectStatistics();
     PButton = Named<QWidget>(this, "PButton");
     auto *buttons = new QHBoxLayout(PButton);
     auto makeButton = [this, buttons](QPushButton *&b, const char *name, const char *caption) {
@@ -271,6 +281,16 @@ void TFrmNgCheck::BuildControls()
     makeButton(BtnSetting, "BtnSetting", "Setting");
     PButton->hide();
     right->addWidget(PButton);
+    auto *commands = new QHBoxLayout;
+    BPuase = Named<QPushButton>(this, "BPuase");
+    BitBtn2 = Named<QPushButton>(this, "BitBtn2");
+    Button3 = Named<QPushButton>(this, "Button3");
+    for (QPushButton *b : {BPuase, BitBtn2, Button3})
+        commands->addWidget(b);
+    right->addLayout(commands);
+    connect(BPuase, &QPushButton::clicked, this, &TFrmNgCheck::BPuaseClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrmNgCheck::BitBtn2Click);
+    connect(Button3, &QPushButton::clicked, this, &TFrmNgCheck::Button3Click);
     BSave = Named<QPushButton>(this, "BSave", QStringLiteral("保存"));
     right->addWidget(BSave);
     connect(BSave, &QPushButton::clicked, this, [this] { BSaveClick(); });
@@ -305,6 +325,8 @@ void TFrmNgCheck::BuildControls()
     TimerOperDisp->setSingleShot(true);
     connect(TimerOperDisp, &QTimer::timeout, this, &TFrmNgCheck::TimerOperDispTimer);
     TimerDown = new QTimer(this);
+    TimerDown->setInterval(60000);
+    connect(TimerDown, &QTimer::timeout, this, [this] { TimerDownTimer(QDateTime::currentDateTime()); });
 
     auto *zoom = new QAction(this);
     zoom->setObjectName(QStringLiteral("ActZoomSlt"));
@@ -409,13 +431,19 @@ void TFrmNgCheck::InitNgCheck()
         gFormPublicFunc->BindNgCheckButtons();
     PButton->setVisible(Settings.DispTestButton && InMachineProgram);
     GbFilterNG->setVisible(Settings.SavePass);
+    Panel15->Lbm_ztl->setVisible(Settings.DispPCBZtl);
+    Panel15->Label26->setVisible(Settings.DispPCBZtl);
     if (gFormPublicFunc)
         gFormPublicFunc->ApplySendSignalOutput();
     // 3
     ApplyLanguage();
+    Panel15->SetLanguage(siLang1->ActiveLanguage());
     setWindowTitle(Text(QStringLiteral("Caption")));
     CloseBtn->setText(Text(QStringLiteral("Close")));
     BSave->setText(Text(QStringLiteral("Save")));
+    BPuase->setText(Text(QStringLiteral("WorkOrder")));
+    BitBtn2->setText(Text(QStringLiteral("Operator")));
+    Button3->setText(Text(QStringLiteral("Setting")));
     // 4: a failure has been told to the user (without the connection string) and ends the start-up.
     if (!SpcConnection::SpcConnected() && !SpcConnection::ConnectSpc(InMachineProgram)) {
         qCWarning(lcReview) << "review start-up ends: no SPC database";
@@ -445,8 +473,7 @@ void TFrmNgCheck::InitNgCheck()
     if (InMachineProgram)
         DBGrid1->setColumnHidden(1, true);
     // 9
-    Counters = NgReviewCounters();
-    UpdateStatistics();
+    SpeedButton2Click();
     // 10
     if (Settings.HqmFlag) {
         if (!HqmConnection::HqmConnected())
@@ -510,7 +537,10 @@ void TFrmNgCheck::FormShow()
     m_zoomBeforeToggle = 100;
     BarcodeEdit->setFocus();
     if (Settings.HqmFlag && Settings.EveryhouseDown)
+    {
+        DownTicks.Reset();
         TimerDown->start();
+    }
 }
 
 void TFrmNgCheck::CloseBtnClick()
@@ -645,6 +675,8 @@ bool TFrmNgCheck::SaveCurrentBoard()
         }
         if (!stored)
             qCWarning(lcReview) << "board not stored; it is stored again when it is left next:" << barcode;
+        if (ResultSave->Alarm)
+            WarningRaised = true;
         // 4.2
         if (!history && ngCount != previous) {
             Counters.NgCompConfirmed += ngCount - previous;
@@ -654,6 +686,8 @@ bool TFrmNgCheck::SaveCurrentBoard()
             else if (previous > 0 && ngCount == 0)
                 --boards;
             UpdateStatistics();
+        } else if (WarningRaised && Settings.OpenWarning) {
+            ShowRaisedWarnings();
         }
         // 4.3
         ClassifiedChanged = false;
@@ -828,13 +862,6 @@ void TFrmNgCheck::FindBoardByBarcode(const QString &separator, const QString &te
 void TFrmNgCheck::ShowDefect(bool showPassPanel)
 {
     DefectView->ShowDefect(showPassPanel);
-}
-
-void TFrmNgCheck::UpdateStatistics()
-{
-    qCDebug(lcReview) << "boards" << Counters.BoardTotal << "NG" << Counters.BoardNgFound << "blocks"
-                      << Counters.BlockTotal << Counters.BlockNgFound << "components" << Counters.CompTotal
-                      << Counters.NgCompFound;
 }
 
 void TFrmNgCheck::AddBoardToReviewList(TdsMarkQuoteNG &board, bool fromHistory, const QString &barcodeFilter,

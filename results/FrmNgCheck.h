@@ -16,6 +16,7 @@
 #include "results/BoardSave.h"
 #include "results/NgReview.h"
 #include "results/ReviewSettings.h"
+#include "results/ReviewStats.h"
 #include "results/ReviewWindow.h"
 
 #include <QImage>
@@ -47,14 +48,6 @@ class TClientDataSet;
 class TDefectView;
 class TReviewNavigator;
 class TReviewHistory;
-
-// The counters of the review's statistics.
-struct NgReviewCounters
-{
-    int BoardTotal = 0, BoardNgFound = 0, BlockTotal = 0, BlockNgFound = 0, CompTotal = 0, NgCompFound = 0;
-    // Confirmed by the operator: NG components, boards and blocks with at least one.
-    int NgCompConfirmed = 0, BoardNgConfirmed = 0, BlockNgConfirmed = 0;
-};
 
 // The sentinel RelateCode of a board taken without a barcode filter: no related barcode.
 inline const QString kNoRelateCode = QStringLiteral("456aCorvane123");
@@ -129,8 +122,35 @@ public:
     // Looks the barcodes of text (split at separator) up in the SPC database and takes the boards
     // found into the review list; the list of reviewed boards is cleared first with clearFirst.
     virtual void FindBoardByBarcode(const QString &separator, const QString &text, bool clearFirst);
+
+    // The settings dialog (administrators only inside the machine program; S2298 for others). After
+    // OK its settings are taken over and applied; the NG folder changes only while the review list
+    // is empty.
+    void Button3Click();
+    // The work-order entry: work order, station, line and operator number to [LocalData]; a new line
+    // name becomes the program's line. Status panel 5 shows the work order.
+    void BPuaseClick();
+    // The operator change: the operator taken is shown in status panel 3.
+    void BitBtn2Click();
     virtual void ShowDefect(bool showPassPanel);
+    // Recomputes and shows the statistics (ReviewStats), opens the warning list when a save raised a
+    // warning and OpenWarning is on, and sends "HQMINFO," to [HQM] ServerIP with HqmFlag on.
     virtual void UpdateStatistics();
+    // The reset of the statistics (also at start-up).
+    void SpeedButton2Click();
+    void RBBigClick();
+    // The warning list; afterwards the warning mark is hidden and WarningRaised cleared.
+    void Sb_DispWarningClick();
+    // A minute of TimerDown: every UploadInterval-th tick uploads today's SPC summary (yesterday's
+    // at 00:00) through UploadSummary.
+    void TimerDownTimer(const QDateTime &now);
+    QString StatStart; // "yyyy-MM-dd hh:mm:ss"
+    bool WarningRaised = false;
+    UploadTicker DownTicks;
+    int HqmInfoPort = kHqmInfoPort;
+    // The central upload of a range of days; UploadSpcSummaryToHqm unless replaced.
+    std::function<bool(const QDate &from, const QDate &to)> UploadSummary;
+    class TStatsPanel *Panel15;
 
     // The state the review keeps.
     bool InMachineProgram = false;
@@ -194,6 +214,7 @@ public:
     QWidget *PButton;
     QPushButton *BtnTest, *BtnStop, *BtnLoad, *BtnMark, *BtnSetting, *CloseBtn, *SBPrior, *SbNext, *SbRepair;
     QPushButton *BSave;
+    QPushButton *BPuase, *BitBtn2, *Button3; // work order, operator, settings
     QPushButton *NgTypeButtons[17];
     QLabel *NgTypeLabels[17]; // 1 to 16
     QTimer *Timer1, *Timer2, *TimerOperDisp, *TimerDown;
@@ -232,6 +253,8 @@ private:
     void SltBlSpinEditChange();
     void ShowColours();
     void SendBarcodeNotice(int lineId, const QString &barcode);
+    void ConnectStatistics();
+    void ShowRaisedWarnings();
     void RemoveSavedRow();
 
     std::unique_ptr<DataSetModel> m_listModel, m_windowModel;

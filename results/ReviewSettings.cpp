@@ -154,3 +154,112 @@ bool SaveReviewLayout(int toolPanelWidth, int pcbPanelHeight, int ngWindowHeight
     ini.WriteInteger(kSet, QStringLiteral("NgWindowWidth"), ngWindowWidth);
     return ini.EndBatch();
 }
+
+const std::vector<ReviewSettingKey> &ReviewSettingKeys()
+{
+    using S = ReviewSettings;
+    using P = ReviewSettingKey;
+    static const char *const set = "Set", *const local = "LocalData", *const hqm = "HQM";
+    static const std::vector<ReviewSettingKey> keys = {
+        {set, "SaveToDB", P::Save, &S::SaveToDB},
+        {set, "NotSaveFalseNg", P::Save, &S::NotSaveFalseNg},
+        {set, "MultiBlockSaveOne", P::Save, &S::MultiBlockSaveOne},
+        {set, "AutoSave", P::Save, &S::AutoSave},
+        {set, "NotAutoSaveNg", P::Save, &S::NotAutoSaveNg},
+        {set, "SavePass", P::Save, &S::SavePass},
+        {set, "SendSignal", P::Save, &S::SendSignal},
+        {set, "SendAfterBrowse", P::Save, &S::SendAfterBrowse},
+        {set, "NetIP", P::Save, &S::NetIP},
+        {set, "SaveCsv", P::Export, &S::SaveCsv},
+        {set, "CsvFormat", P::Export, &S::CsvFormat},
+        {set, "Csvpath", P::Export, &S::Csvpath},
+        {set, "MdbFileName", P::Export, &S::MdbFileName},
+        {set, "ExportEncoding", P::Export, &S::ExportEncoding},
+        {local, "DBName", P::Export, &S::DBName},
+        {local, "UseAcbeDll", P::Export, &S::UseAcbeDll},
+        {set, "NgPrintImg", P::Export, &S::NgPrintImg},
+        {set, "MultiRecordViewFlag", P::Review, &S::MultiRecordViewFlag},
+        {set, "NumberKeyPageUp", P::Review, &S::NumberKeyPageUp},
+        {set, "PageInterval", P::Review, &S::PageInterval},
+        {set, "CtrlToNext", P::Review, &S::CtrlToNext},
+        {set, "GotoNowRecord", P::Review, &S::GotoNowRecord},
+        {set, "NextBoardHint", P::Review, &S::NextBoardHint},
+        {set, "NotDispCheck", P::Review, &S::NotDispCheck},
+        {set, "OnlyDispOKNg", P::Review, &S::OnlyDispOKNg},
+        {set, "RightAlignmentBzImg", P::Review, &S::RightAlignmentBzImg},
+        {set, "CompNotEnlarge", P::Review, &S::CompNotEnlarge},
+        {set, "JtImgFromNgTable", P::Review, &S::JtImgFromNgTable},
+        {set, "DispErrBarCode", P::Review, &S::DispErrBarCode},
+        {set, "DispOKNGpcb", P::Review, &S::DispOKNGpcb},
+        {set, "DispPCBZtl", P::Review, &S::DispPCBZtl},
+        {set, "DispTestButton", P::Review, &S::DispTestButton},
+        {set, "InputCodeBeforeTest", P::Review, &S::InputCodeBeforeTest},
+        {set, "RsFlag", P::Review, &S::RsFlag},
+        {set, "ReserveRecCount", P::Review, &S::ReserveRecCount},
+        {set, "OpenWarning", P::Warning, &S::OpenWarning},
+        {set, "TestNGWarning", P::Warning, &S::TestNGWarning},
+        {set, "LocWarning", P::Warning, &S::LocWarning},
+        {set, "SingleOverTheMark", P::Warning, &S::SingleOverTheMark},
+        {set, "SingleAllOverTheMark", P::Warning, &S::SingleAllOverTheMark},
+        {set, "NgOverTheMark", P::Warning, &S::NgOverTheMark},
+        {hqm, "HqmFlag", P::Central, &S::HqmFlag},
+        {hqm, "EveryhouseDown", P::Central, &S::EveryhouseDown},
+        {hqm, "ServerIP", P::Central, &S::ServerIP},
+        {set, "UploadInterval", P::Central, &S::UploadInterval},
+        {"SPCNGFilePath", "Path", P::Folders, &S::NgDataPath},
+        {set, "NgSaveProgNameDir", P::Folders, &S::NgSaveProgNameDir},
+        {set, "NgImgPath", P::Folders, &S::NgImgPath},
+        {set, "SavePubNg", P::Folders, &S::SavePubNg},
+        {set, "PubNgPath", P::Folders, &S::PubNgPath},
+        {local, "WorkingPaper", P::WorkOrder, &S::WorkingPaper},
+        {local, "Station", P::WorkOrder, &S::Station},
+        {local, "Line", P::WorkOrder, &S::Line},
+        {local, "EmpID", P::WorkOrder, &S::EmpID},
+        {set, "ToolPanelWidth", P::Layout, &S::ToolPanelWidth},
+        {set, "PcbPanelHeight", P::Layout, &S::PcbPanelHeight},
+        {set, "NgWindowHeight", P::Layout, &S::NgWindowHeight},
+        {set, "NgWindowWidth", P::Layout, &S::NgWindowWidth},
+    };
+    return keys;
+}
+
+bool SaveReviewSettings(const ReviewSettings &settings)
+{
+    TIniFile ini(ReviewSettingsFile());
+    ini.BeginBatch();
+    for (const ReviewSettingKey &k : ReviewSettingKeys()) {
+        const QString section = QString::fromLatin1(k.section), key = QString::fromLatin1(k.key);
+        std::visit(
+            [&](auto member) {
+                const auto &value = settings.*member;
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    ini.WriteBool(section, key, value);
+                else if constexpr (std::is_same_v<T, int>)
+                    ini.WriteInteger(section, key, value);
+                else if constexpr (std::is_same_v<T, double>)
+                    ini.WriteFloat(section, key, value);
+                else
+                    ini.WriteString(section, key, value);
+            },
+            k.member);
+    }
+    return ini.EndBatch();
+}
+
+void TakeOverReviewSettings(ReviewSettings &window, const ReviewSettings &edited)
+{
+    using S = ReviewSettings;
+    static const std::variant<bool S::*, int S::*, double S::*, QString S::*> taken[] = {
+        &S::NotSaveFalseNg, &S::SaveCsv, &S::NumberKeyPageUp, &S::MultiRecordViewFlag, &S::SaveToDB,
+        &S::RightAlignmentBzImg, &S::OpenWarning, &S::SendSignal, &S::NgOverTheMark, &S::SingleOverTheMark,
+        &S::SingleAllOverTheMark, &S::RsFlag, &S::DispOKNGpcb, &S::CompNotEnlarge, &S::HqmFlag,
+        &S::EveryhouseDown, &S::ServerIP, &S::PageInterval, &S::MultiBlockSaveOne, &S::SendAfterBrowse,
+        &S::NgPrintImg, &S::Csvpath, &S::CsvFormat, &S::InputCodeBeforeTest, &S::NextBoardHint,
+        &S::TestNGWarning, &S::LocWarning, &S::DispPCBZtl, &S::UploadInterval, &S::SavePubNg, &S::PubNgPath,
+        &S::OnlyDispOKNg, &S::AutoSave, &S::NotAutoSaveNg, &S::NotDispCheck, &S::CtrlToNext,
+        &S::GotoNowRecord, &S::DispTestButton, &S::NgImgPath, &S::NetIP, &S::SavePass,
+    };
+    for (const auto &member : taken)
+        std::visit([&](auto m) { window.*m = edited.*m; }, member);
+}

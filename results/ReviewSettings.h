@@ -7,6 +7,9 @@
 #include <QMap>
 #include <QString>
 
+#include <variant>
+#include <vector>
+
 struct ReviewSettings
 {
     bool NotSaveFalseNg = false;
@@ -83,3 +86,26 @@ ReviewSettings LoadReviewSettings(const QDate &today = QDate::currentDate());
 // Writes [Set] ToolPanelWidth, PcbPanelHeight, NgWindowHeight and NgWindowWidth of the window's
 // panels; false when the file could not be written.
 bool SaveReviewLayout(int toolPanelWidth, int pcbPanelHeight, int ngWindowHeight, int ngWindowWidth);
+
+// One stored key of the settings: its section and spelling, the settings dialog's page it is
+// edited on, and the member it fills.
+struct ReviewSettingKey
+{
+    enum Page { Save, Export, Review, Warning, Central, Folders, WorkOrder, Layout };
+    const char *section;
+    const char *key;
+    Page page;
+    std::variant<bool ReviewSettings::*, int ReviewSettings::*, double ReviewSettings::*,
+                 QString ReviewSettings::*>
+        member;
+};
+// Every key LoadReviewSettings reads and SaveReviewSettings writes, in the order the dialog lists them
+// (LastDownTime and [ShareMap] are kept by the program, not edited).
+const std::vector<ReviewSettingKey> &ReviewSettingKeys();
+// Writes every key of ReviewSettingKeys to its section; false when the file could not be written.
+bool SaveReviewSettings(const ReviewSettings &settings);
+// What the review window takes over from the settings dialog at once: the save, export, navigation,
+// warning, central-report and folder settings, the partner address and the NG/OK filter switch. The
+// NG folder, the layout, the work order and the keys read only at start-up are left to the caller or
+// the next start.
+void TakeOverReviewSettings(ReviewSettings &window, const ReviewSettings &edited);

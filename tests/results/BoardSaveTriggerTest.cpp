@@ -5,9 +5,12 @@
 #include "foundation/store/MulFile.h"
 #include "machine/PartnerLink.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "results/FrmDispWarning.h"
+#include "results/FrmStatsPanel.h"
 #include "tests/results/SpcSqlFakes.h"
 #include "tests/support/ReviewFixtures.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkDatagram>
@@ -408,3 +411,43 @@ TEST_F(BoardSaveTriggerTest, CloseStoresTheBoard)
 }
 
 } // namespace
+
+// The same defect on three boards in a row passes SingleOverTheMark 2 at the third save: with
+// OpenWarning on the warning list opens once, after which WarningRaised is clear and the mark hidden.
+TEST_F(BoardSaveTriggerTest, RaisedWarningOpensTheListOnce)
+{
+    TFrmNgCheck &w = Window("OpenWarning=1\r\nSingleOverTheMark=2\r\n");
+    ReviewBoard board;
+    Board(board);
+    for (int i = 0; i < 3; ++i)
+        w.AddBoardToReviewList(board.mqng, false);
+    ASSERT_EQ(w.ReviewList.RecordCount(), 3);
+    int opened = 0, rowsShown = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *list = qobject_cast<TFrm_DispWarning *>(QApplication::activeModalWidget())) {
+            ++opened;
+            rowsShown = list->DBGridEh1->model()->rowCount();
+            EXPECT_FALSE(w.Panel15->Lbl_Warning->isHidden());
+            list->close();
+        }
+    });
+    closer.start();
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        w.ReviewList.EnableBeforeScroll(false);
+        w.ReviewList.DataSet().SetRecNo(row);
+        w.ReviewList.EnableBeforeScroll(true);
+        w.ShowBoard();
+        Classify({1});
+        ASSERT_TRUE(w.SaveCurrentBoard());
+        EXPECT_EQ(opened, row == 3 ? 1 : 0);
+    }
+    EXPECT_EQ(rowsShown, 1);
+    EXPECT_FALSE(w.WarningRaised);
+    EXPECT_TRUE(w.Panel15->Lbl_Warning->isHidden());
+    // Saving the same board again without a change raises nothing new.
+    ASSERT_TRUE(w.SaveCurrentBoard());
+    EXPECT_EQ(opened, 1);
+}

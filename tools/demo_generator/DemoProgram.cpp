@@ -728,8 +728,12 @@ bool RenderAtCamera(const DemoSetup &setup, BoardPicture &picture, QString &erro
 }
 } // namespace
 
-bool WriteDemoOfflineData(const DemoSetup &setup, const QString &fileName, QString &error)
+bool WriteDemoOfflineData(const DemoSetup &setup, const QString &fileName, QString &error, int margin)
 {
+    if (margin < 0) {
+        error = QStringLiteral("The tile margin cannot be negative.");
+        return false;
+    }
     BoardPicture picture;
     if (!RenderAtCamera(setup, picture, error))
         return false;
@@ -755,9 +759,10 @@ bool WriteDemoOfflineData(const DemoSetup &setup, const QString &fileName, QStri
     const QString side = QString::fromLatin1(kDemoSideName);
     for (int c = 0; c < columns; ++c)
         for (int r = 0; r < rows; ++r) {
-            cv::Mat tile(kDemoTileHeight, kDemoTileWidth, CV_8UC3, cv::Scalar(255, 255, 255));
-            const cv::Rect wanted(x0 + c * kDemoTileWidth, y0 - (r + 1) * kDemoTileHeight, kDemoTileWidth,
-                                  kDemoTileHeight);
+            cv::Mat tile(kDemoTileHeight + 2 * margin, kDemoTileWidth + 2 * margin, CV_8UC3,
+                         cv::Scalar(255, 255, 255));
+            const cv::Rect wanted(x0 + c * kDemoTileWidth - margin, y0 - (r + 1) * kDemoTileHeight - margin,
+                                  kDemoTileWidth + 2 * margin, kDemoTileHeight + 2 * margin);
             const cv::Rect inside = wanted & cv::Rect(0, 0, picture.image.cols, picture.image.rows);
             if (!inside.empty())
                 picture.image(inside).copyTo(tile(inside - wanted.tl()));
@@ -775,7 +780,7 @@ bool WriteDemoOfflineData(const DemoSetup &setup, const QString &fileName, QStri
     header.SetProgSideInfo(QString(), QString::fromLatin1(kDemoProgramName), side, board.heightMm,
                            setup.boardOffsetX, setup.boardOffsetY, board.widthMm, board.heightMm);
     header.SetSlt(EncodeJpeg(SidePicture(setup, picture), 85));
-    header.SetExpandPixel(0);
+    header.SetExpandPixel(margin);
     if (!header.Post() || !OfflineExport::WriteOdfFile(fileName, header, tiles)) {
         error = QStringLiteral("The offline data file cannot be written.");
         return false;

@@ -24,6 +24,9 @@ inline constexpr const char *kDemoProgramFile = "Demo.Dat";
 inline constexpr const char *kDemoBoardPictureFile = "DemoBoard.png";
 inline constexpr const char *kDemoSideName = "A";
 inline constexpr const char *kDemoOfflineDataFile = "Demo.ODF";
+// The same offline data with tiles that carry a margin, for the station's stitched path.
+inline constexpr const char *kDemoStitchedOfflineDataFile = "DemoMargin8.ODF";
+inline constexpr int kDemoStitchedMargin = 8;
 // The tiles of the demonstration offline data, pixels of the camera's resolution.
 inline constexpr int kDemoTileWidth = 500;
 inline constexpr int kDemoTileHeight = 400;
@@ -137,9 +140,10 @@ bool WriteDemoProgram(const DemoSetup &setup, const QString &fileName, QString &
 // Writes the offline data of the program (what the machine's offline data export makes of the
 // board): one header row for side A with the camera size, the tile grid, the side's rectangle and
 // its side picture, and the board at the camera's resolution cut into kDemoTileWidth x
-// kDemoTileHeight tiles without a margin (column 0 at the board's left edge, row 0 at its bottom;
-// what lies beyond the board picture is white). The file is replaced whole.
-bool WriteDemoOfflineData(const DemoSetup &setup, const QString &fileName, QString &error);
+// kDemoTileHeight tiles (column 0 at the board's left edge, row 0 at its bottom; what lies beyond
+// the board picture is white). With a margin each tile carries that many pixels of its neighbours'
+// picture on every side and the header's ExpandPixel says so. The file is replaced whole.
+bool WriteDemoOfflineData(const DemoSetup &setup, const QString &fileName, QString &error, int margin = 0);
 // Writes the board picture at the camera's resolution as PNG (replaced whole), as VirtualBoard::Render
 // draws it: its bottom-left corner is board point (-marginMm, -marginMm) of the board.
 bool WriteDemoBoardPicture(const DemoSetup &setup, const QString &fileName, QString &error);

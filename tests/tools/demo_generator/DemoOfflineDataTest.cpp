@@ -95,3 +95,63 @@ TEST(DemoOfflineData, CommittedFileIsWhatTheGeneratorWrites)
         EXPECT_LT((mean[0] + mean[1] + mean[2]) / 3, 3.0);
     }
 }
+
+// With a margin every tile carries the board picture around its core, the core where the tile
+// without a margin has it; the header names the margin. The committed stitched file is what the
+// generator writes.
+TEST(DemoOfflineData, TilesWithMarginCarryTheirNeighbours)
+{
+    const DemoSetup setup = DefaultDemoSetup();
+    TempFolder dir;
+    QString error;
+    const QString fileName = dir.file(QStringLiteral("DemoMargin8.ODF"));
+    ASSERT_TRUE(WriteDemoOfflineData(setup, fileName, error, kDemoStitchedMargin)) << error.toStdString();
+    EXPECT_FALSE(WriteDemoOfflineData(setup, dir.file(QStringLiteral("Bad.ODF")), error, -1));
+    OfflineData data, committed;
+    ASSERT_NO_FATAL_FAILURE(Read(fileName, data));
+    int expand = -1, nx = 0, ny = 0;
+    data.header.GetExpandPixel(expand);
+    data.header.GetViewNxNy(nx, ny);
+    EXPECT_EQ(expand, kDemoStitchedMargin);
+    ASSERT_GT(nx, 1);
+    ASSERT_GT(ny, 1);
+    const QString committedFile = QStringLiteral(AOI_SOURCE_DIR "/data/demo/") +
+                                  QString::fromLatin1(kDemoStitchedOfflineDataFile);
+    ASSERT_TRUE(QFileInfo(committedFile).isFile()) << "run the target demo_data";
+    ASSERT_NO_FATAL_FAILURE(Read(committedFile, committed));
+    EXPECT_EQ(committed.tiles.RecordCount(), data.tiles.RecordCount());
+
+    const double ppm = setup.optics.pixelsPerMm;
+    const BoardPicture board = setup.board.Render(ppm);
+    double left = 0, bottom = 0;
+    board.BoardToPixel(0, 0, left, bottom);
+    const int x0 = RoundHalfEven(left + 0.5), y0 = RoundHalfEven(bottom + 0.5);
+    const int m = kDemoStitchedMargin;
+    const cv::Rect inside(0, 0, board.image.cols, board.image.rows);
+    // An inner tile (its margin all on the board picture) and the corner tile (margin partly white).
+    for (OfflineData *file : {&data, &committed})
+        for (const auto &[c, r] : {std::pair{1, 1}, std::pair{0, 0}}) {
+            SCOPED_TRACE(testing::Message() << c << "," << r);
+            ASSERT_TRUE(file->tiles.Locate(QStringLiteral("SideName;XCount;YCount"),
+                                           QVariantList{QString::fromLatin1(kDemoSideName), c, r}));
+            Bitmap24 tile;
+            ASSERT_TRUE(DecodeJpeg(file->tiles.GetFieldValue(QStringLiteral("Img")).toByteArray(), tile));
+            ASSERT_EQ(tile.Width(), kDemoTileWidth + 2 * m);
+            ASSERT_EQ(tile.Height(), kDemoTileHeight + 2 * m);
+            const cv::Rect wanted(x0 + c * kDemoTileWidth - m, y0 - (r + 1) * kDemoTileHeight - m,
+                                  kDemoTileWidth + 2 * m, kDemoTileHeight + 2 * m);
+            cv::Mat expected(wanted.size(), CV_8UC3, cv::Scalar(255, 255, 255));
+            const cv::Rect part = wanted & inside;
+            board.image(part).copyTo(expected(part - wanted.tl()));
+            cv::Mat diff;
+            cv::absdiff(tile.View(), expected, diff);
+            const cv::Scalar mean = cv::mean(diff);
+            EXPECT_LT((mean[0] + mean[1] + mean[2]) / 3, 3.0);
+            // The margin band alone (a tile shifted by the margin would fail here).
+            cv::Mat band;
+            cv::absdiff(tile.View()(cv::Rect(0, 0, tile.Width(), m)), expected(cv::Rect(0, 0, tile.Width(), m)),
+                        band);
+            const cv::Scalar bandMean = cv::mean(band);
+            EXPECT_LT((bandMean[0] + bandMean[1] + bandMean[2]) / 3, 6.0);
+        }
+}

@@ -1,6 +1,6 @@
 // Writes the demonstration program, the board picture the simulated camera looks at and the
-// program's offline data for the offline station into a folder (by default data/demo/ of the
-// source tree).
+// program's offline data for the offline station (with and without tile margins) into a folder (by
+// default data/demo/ of the source tree).
 //
 //     aoi_demo_generate [folder]
 
@@ -43,6 +43,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: %s\n", qPrintable(offline), qPrintable(error));
         return 1;
     }
-    std::printf("Wrote %s, %s and %s\n", qPrintable(program), qPrintable(picture), qPrintable(offline));
+    const QString stitched = dir.filePath(QString::fromLatin1(kDemoStitchedOfflineDataFile));
+    if (!WriteDemoOfflineData(setup, stitched, error, kDemoStitchedMargin)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(stitched), qPrintable(error));
+        return 1;
+    }
+    std::printf("Wrote %s, %s, %s and %s\n", qPrintable(program), qPrintable(picture), qPrintable(offline),
+                qPrintable(stitched));
     return 0;
 }

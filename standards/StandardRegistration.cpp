@@ -174,6 +174,19 @@ void RemoveWritten(const StandardTables &t, int standardId, int maxStandardId, i
     t.StandardImg->MaxImgID = maxImgId;
 }
 
+// The standard tables' data links are off while it lives, also when an error passes through.
+class StandardLinksOff
+{
+public:
+    explicit StandardLinksOff(IStandardHelperHost &host) : m_host(host) { m_host.SetStandardLinksActive(false); }
+    ~StandardLinksOff() { m_host.SetStandardLinksActive(true); }
+    StandardLinksOff(const StandardLinksOff &) = delete;
+    StandardLinksOff &operator=(const StandardLinksOff &) = delete;
+
+private:
+    IStandardHelperHost &m_host;
+};
+
 void Need(bool ok, const char *what)
 {
     if (!ok)
@@ -292,7 +305,7 @@ RegOutcome StandardRegistration::Register(StandardRegModel &model, const Standar
     const int maxStandardId = m.MaxStandardID;
     const int maxImgId = img.MaxImgID;
     const int newId = maxStandardId + 1;
-    host.SetStandardLinksActive(false);
+    StandardLinksOff linksOff(host);
     try {
         AllRows allM(m), allD(d), allImg(img), allWi(wi);
         m.MaxStandardID = newId;
@@ -361,7 +374,6 @@ RegOutcome StandardRegistration::Register(StandardRegModel &model, const Standar
     } catch (const std::exception &error) {
         RemoveWritten(standards, newId, maxStandardId, maxImgId);
         FreeModels(pending);
-        host.SetStandardLinksActive(true);
         if (current > 0)
             wd.Locate(QStringLiteral("StandardIDD"), current);
         out.error = QString::fromUtf8(error.what());
@@ -389,6 +401,5 @@ RegOutcome StandardRegistration::Register(StandardRegModel &model, const Standar
             }
         }
     }
-    host.SetStandardLinksActive(true);
     return out;
 }

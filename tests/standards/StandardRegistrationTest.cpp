@@ -327,6 +327,46 @@ TEST_F(StandardRegistrationTest, FailureAtThirdWindowLeavesTablesUnchanged)
     EXPECT_EQ(again.standardId, 2);
 }
 
+// A model-building message stops before anything is written; a failure while writing frees the
+// models it built.
+TEST_F(StandardRegistrationTest, ModelsOfOcvWindows)
+{
+    const std::vector<FrameSpec> withOcv = {{1, 300, 200, 100, 50, true, "BODY"},
+                                            {2, 240, 200, 20, 40, false, "OCV"},
+                                            {3, 360, 200, 20, 40, false, "IC"}};
+    Build(withOcv);
+    SetLink(2, QStringLiteral("Register"));
+    const Counts before = Now();
+    {
+        SetMatchModels(nullptr); // the stand-in makes no OCV model and says why
+        const RegOutcome o = Register();
+        SetMatchModels(&models);
+        EXPECT_FALSE(o.Registered());
+        EXPECT_FALSE(o.warning.isEmpty());
+        EXPECT_EQ(Now(), before);
+    }
+    {
+        RegRequest r;
+        r.windowWritten = [](int idd) {
+            if (idd == 3)
+                throw std::runtime_error("disk full");
+        };
+        EXPECT_FALSE(Register(r).Registered());
+        EXPECT_EQ(models.BuiltModels().size(), 1u);
+        EXPECT_TRUE(models.LiveModels().empty());
+        EXPECT_EQ(Now(), before);
+    }
+    const RegOutcome o = Register();
+    ASSERT_TRUE(o.Registered());
+    ASSERT_TRUE(d.Locate(QStringLiteral("StandardID;StandardIDD"), QVariantList{o.standardId, 2}));
+    int imgId = 0, left = 0, top = 0, jd = 0;
+    d.GetImgPlacement(imgId, left, top, jd);
+    int handle = kNoModel, aux = kNoModel, count = 0;
+    ASSERT_TRUE(img.GetSearchModel(imgId, handle, aux, count));
+    EXPECT_NE(handle, kNoModel);
+    EXPECT_EQ(models.LiveModels().size(), 1u);
+}
+
 // S2415 is asked once when three more components use the former standard: Yes moves them all.
 TEST_F(StandardRegistrationTest, FormerStandardUsersAskedOnce)
 {

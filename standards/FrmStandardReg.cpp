@@ -20,6 +20,7 @@
 #include "machine/devices/Camera.h"
 #include "machine/devices/MachineState.h"
 #include "platform/dataset/DataSetModel.h"
+#include "standards/StandardRegistration.h"
 #include "vision/PictureCodecs.h"
 
 #include <QCheckBox>
@@ -563,6 +564,7 @@ void TFrmStandardReg::FormCreate()
         bottom->addWidget(*button);
     }
     connect(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
+    connect(BtnReg, &QPushButton::clicked, this, [this] { BtnRegClick(); });
     layout->addLayout(bottom);
 
     // Step 3 to 7 of the set-up need the side and the camera.
@@ -713,6 +715,66 @@ bool TFrmStandardReg::FormKeyDown(QKeyEvent *event)
 void TFrmStandardReg::BtnCloseClick()
 {
     reject();
+}
+
+void TFrmStandardReg::BtnRegClick()
+{
+    if (m_busy || !m_model.WorkD().HasRecords())
+        return;
+    if (!SaveWindowParameters())
+        return;
+    RegRequest request;
+    request.cameraPixelsPerMm = gPixelsPerMm.load();
+    request.resolutionIndex = gAoiSys.ResolvingPower;
+    request.compName = Edt_CompName->text();
+    request.item = Edt_Item->text();
+    request.compTypeId = m_model.Component().compTypeId;
+    request.shownKind = CB_InspectKind->currentText();
+    request.ocrCharacters = EdtChars->text();
+    request.solderSamples = gdsSnPara;
+    request.askReplaceAll = [] { return TheDialogs().ShowDialog(Msg("S2415"), kDialogYesNo, true); };
+
+    // The bracket: no window shown or saved while writing, nothing clicked twice.
+    m_model.AttachScrollHandlers(false);
+    BtnReg->setEnabled(false);
+    BtnClose->setEnabled(false);
+    GrdD->setEnabled(false);
+    setEnabled(false);
+    RegOutcome outcome;
+    try {
+        outcome = StandardRegistration::Register(m_model, ProgramStandardTables(), ProgramCompTables(),
+                                                 TheStandardHelperHost(), request);
+    } catch (const std::exception &error) {
+        outcome.error = QString::fromUtf8(error.what());
+    }
+    setEnabled(true);
+    GrdD->setEnabled(true);
+    BtnClose->setEnabled(true);
+    BtnReg->setEnabled(true);
+    m_model.AttachScrollHandlers(true);
+
+    if (outcome.Registered()) {
+        m_newStandardId = outcome.standardId;
+        return;
+    }
+    if (outcome.refusal == QLatin1String("S3363")) {
+        TheDialogs().ShowTimedMessage(Msg("S3363"));
+        for (QRadioButton *rb : RbResolution)
+            if (rb && rb->objectName() == outcome.checkButton) {
+                rb->setChecked(true);
+                Rb15Click(rb);
+            }
+    } else if (outcome.refusal == QLatin1String("S2414")) {
+        TheDialogs().ShowDialog(Msg("S2414"), kDialogError, true);
+    } else if (!outcome.refusal.isEmpty()) {
+        TheDialogs().ShowDialog(Msg(qPrintable(outcome.refusal)), kDialogWarning, true);
+    } else if (!outcome.warning.isEmpty()) {
+        TheDialogs().ShowDialog(outcome.warning, kDialogWarning, true);
+    } else if (!outcome.error.isEmpty()) {
+        TheDialogs().ShowDialog(QStringLiteral("The standard was not registered (%1); the program is unchanged.")
+                                    .arg(outcome.error),
+                                kDialogError, true);
+    }
 }
 
 void TFrmStandardReg::Rb15Click(QRadioButton *button)

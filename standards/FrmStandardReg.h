@@ -56,6 +56,9 @@ public:
     void FormShow() override;
     void FormResize();
     void BtnCloseClick();
+    // Registers the working standard into the open program (StandardRegistration) and links the
+    // component; refusals and errors leave the editor as it was.
+    void BtnRegClick();
     void Rb15Click(QRadioButton *button);
     void ShowCurrentWindow();
     void ShowWindowParameters(const WindowParameters &params);

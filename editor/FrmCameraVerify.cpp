@@ -342,6 +342,9 @@ void TFrmCameraVerify::BtnImgDefClick()
     case CameraVerify::BoxCheck::Ok:
         break;
     }
+    // A stop of an earlier step would refuse every move of this one.
+    if (gMotion)
+        gMotion->ClearStop();
     const int w = CameraVerify::OddSize(box.width());
     const int h = CameraVerify::OddSize(box.height());
     m_running = true;
@@ -435,6 +438,8 @@ void TFrmCameraVerify::BtnConfirmClick()
     for (QPushButton *b : {m_btnSave, m_cancel, m_btnConfirm})
         b->setEnabled(false);
     m_stopRequest = false;
+    if (gMotion)
+        gMotion->ClearStop();
     PlaceMarkBox(m_refCx, m_refCy, m_template.Width(), m_template.Height());
     int handle = -1;
     CreateCorrelationModel(Normalised(m_template), 15, std::nullopt, handle);
@@ -525,9 +530,14 @@ void TFrmCameraVerify::BtnSaveClick()
             out[k] = CameraVerify::StoredCoefficient(row[k]);
         return out;
     };
-    gdsMachine->SetCoordCoefficients(stored(m_result.C1), stored(m_result.C2), stored(m_result.C3),
-                                     stored(m_result.C4));
-    gdsMachine->SetMmvsp1(DateTimeFromQt(QDateTime::currentDateTime()));
+    gdsMachine->First();
+    if (!gdsMachine->Edit() ||
+        !gdsMachine->SetCoordCoefficients(stored(m_result.C1), stored(m_result.C2), stored(m_result.C3),
+                                          stored(m_result.C4)) ||
+        !gdsMachine->SetMmvsp1(DateTimeFromQt(QDateTime::currentDateTime())) || !gdsMachine->Post()) {
+        gdsMachine->DataSet().Cancel();
+        return;
+    }
     SaveSysConfigure();
     gPublicFunc.ApplyMotionSettings();
     close();
@@ -556,7 +566,9 @@ void TFrmCameraVerify::showEvent(QShowEvent *event)
 
 void TFrmCameraVerify::reject()
 {
-    close();
+    // Escape and the close box end the window as close() does, and only while no calibration runs.
+    if (m_btnConfirm->isEnabled())
+        QDialog::reject();
 }
 
 void TFrmCameraVerify::closeEvent(QCloseEvent *event)
@@ -566,9 +578,14 @@ void TFrmCameraVerify::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    QDialog::closeEvent(event);
+}
+
+void TFrmCameraVerify::done(int result)
+{
     SetRealTime(m_realTimeWasOn);
     if (gFormPublicFunc)
         gFormPublicFunc->HideMarkBox();
     gActivity = kActivityIdle;
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }

@@ -48,6 +48,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    void done(int result) override;
 
 private:
     // Grabs, shows the picture and cuts (w + 2m) x (h + 2m) centred on (cx, cy), which moves to the

@@ -303,12 +303,8 @@ bool TFrmCameraVerify::MoveAndWait(double x, double y)
     if (!gMotion)
         return false;
     const bool moved = gMotion->MoveXY(2, 1, x, y, true);
-    if (m_running) {
-        uint8_t reason = 0;
-        UiPump::WaitUntil(
-            [&] { return !gMotion->AxisMoving(gMotion->AxisX(), reason) && !gMotion->AxisMoving(gMotion->AxisY(), reason); },
-            kMoveWaitMs);
-    }
+    if (m_running)
+        MoveAndWaitIdle();
     if (gMotion->CardName() == QLatin1String(kDmc2210Name))
         Sleep(kDmc2210ExtraMs);
     return moved;
@@ -350,7 +346,7 @@ void TFrmCameraVerify::BtnImgDefClick()
     m_running = true;
     m_calibrated = false;
     m_btnSave->setEnabled(false);
-    SetRealTime(false);
+    const RealTimeDisplayOff liveOff;
     double cx = box.left() + (w - 1) / 2.0, cy = box.top() + (h - 1) / 2.0;
     CutPicture(m_template, w, h, 0, cx, cy);
     int handle = -1;
@@ -360,7 +356,6 @@ void TFrmCameraVerify::BtnImgDefClick()
         FreeVisionModel("Ncc", handle);
     if (!defined)
         ClearReference();
-    SetRealTime(m_realTimeWasOn);
 }
 
 bool TFrmCameraVerify::DefineReference(int handle, double cx, double cy)
@@ -416,6 +411,7 @@ bool TFrmCameraVerify::DefineReference(int handle, double cx, double cy)
     return true;
 }
 
+// Pumps messages until both axes have stopped, at most a second.
 void TFrmCameraVerify::MoveAndWaitIdle()
 {
     uint8_t reason = 0;
@@ -434,7 +430,7 @@ void TFrmCameraVerify::BtnConfirmClick()
         gPublicFunc.ShowDialog(Msg("S2095"), kDialogError);
         return;
     }
-    SetRealTime(false);
+    const RealTimeDisplayOff liveOff;
     for (QPushButton *b : {m_btnSave, m_cancel, m_btnConfirm})
         b->setEnabled(false);
     m_stopRequest = false;
@@ -456,7 +452,6 @@ void TFrmCameraVerify::BtnConfirmClick()
     }
     m_cancel->setEnabled(true);
     m_btnConfirm->setEnabled(true);
-    SetRealTime(m_realTimeWasOn);
 }
 
 bool TFrmCameraVerify::RunGrid(int handle)

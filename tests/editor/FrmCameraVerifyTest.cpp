@@ -32,6 +32,19 @@ namespace {
 constexpr double kTrueScale = 66.2;
 constexpr double kTrueAngle = 0.2;
 
+// The yielding clock with a whole real millisecond per sleep: a frame has time to arrive within
+// a grab's timeout even on a loaded machine.
+class PatientClock : public ManualClock
+{
+public:
+    using ManualClock::ManualClock;
+    void SleepMs(int ms) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Advance(ms);
+    }
+};
+
 class FrmCameraVerifyTest : public LightTestMachine
 {
 protected:
@@ -103,7 +116,7 @@ protected:
         EXPECT_FALSE(Button("BtnSave")->isEnabled());
     }
 
-    YieldingClock clock{100000};
+    PatientClock clock{100000};
     ScopedClock scopedClock{clock};
     QPointer<TFrmCameraVerify> window;
 };

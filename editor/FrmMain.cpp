@@ -6,6 +6,7 @@
 #include "editor/FrmBlock.h"
 #include "editor/FrmCuParaSet.h"
 #include "editor/FrmAoiFov.h"
+#include "editor/FrmCameraVerify.h"
 #include "foundation/Conversions.h"
 #include "editor/FrmMiniature.h"
 #include "editor/FrmAbout.h"
@@ -1137,13 +1138,14 @@ void TFrmMain::ConnectActions()
             OpenSystemInfo();
     });
     connect(ActSetCameraDemarcate, &QAction::triggered, this, [this] {
-        if (gTestRunning.load() || m_offlineStation)
+        if (gTestRunning.load() || m_offlineStation || findChild<QDialog *>(QStringLiteral("FrmCameraVerify")))
             return;
-        Placeholder(ActSetCameraDemarcate);
+        gPublicFunc.DisableFovTools();
+        gActivity = kActivityCalibration;
+        (new TFrmCameraVerify(this))->show();
     });
     connect(ActSetLightSourceTest, &QAction::triggered, this, [this] { ActSetLightSourceTestExecute(); });
     connect(ActSetCameraHeight, &QAction::triggered, this, [this] { ActSetCameraHeightExecute(); });
-    m_placeholderActions << ActSetCameraDemarcate->objectName();
 }
 
 void TFrmMain::ConnectProgramFileForms()

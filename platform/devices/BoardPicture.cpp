@@ -1,6 +1,7 @@
 #include "platform/devices/BoardPicture.h"
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -90,4 +91,24 @@ bool LoadBoardPicture(const std::string &fileName, double pixelsPerMm, double or
         return false;
     }
     return true;
+}
+
+BoardPicture CalibrationPlate(double pixelsPerMm, double sizeMm)
+{
+    BoardPicture plate;
+    const int side = std::max(1, static_cast<int>(std::lround(sizeMm * pixelsPerMm)));
+    plate.image = cv::Mat(side, side, CV_8UC3, cv::Scalar::all(60));
+    plate.pixelsPerMm = pixelsPerMm;
+    plate.originX = -side / pixelsPerMm / 2;
+    plate.originY = -side / pixelsPerMm / 2;
+    double cx = 0, cy = 0;
+    plate.BoardToPixel(0, 0, cx, cy);
+    const cv::Point centre(static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)));
+    cv::circle(plate.image, centre, static_cast<int>(std::lround(0.3 * pixelsPerMm)), cv::Scalar::all(220),
+               cv::FILLED, cv::LINE_AA);
+    const int square = static_cast<int>(std::lround(0.15 * pixelsPerMm));
+    const cv::Point corner = centre + cv::Point(static_cast<int>(std::lround(0.35 * pixelsPerMm)),
+                                                -static_cast<int>(std::lround(0.5 * pixelsPerMm)));
+    cv::rectangle(plate.image, cv::Rect(corner.x, corner.y, square, square), cv::Scalar::all(220), cv::FILLED);
+    return plate;
 }

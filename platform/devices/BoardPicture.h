@@ -31,3 +31,8 @@ bool LoadBoardPicture(const std::string &fileName, double pixelsPerMm, double or
 // The same from the bytes of a file.
 bool DecodeBoardPicture(const std::vector<unsigned char> &bytes, double pixelsPerMm, double originX,
                         double originY, BoardPicture &picture, std::string &error);
+
+// A calibration plate of sizeMm x sizeMm centred on board (0, 0), dark grey, with one bright mark
+// at its centre: a disc of 0.3 mm radius with a small square beside it, so the mark has one
+// position and one orientation.
+BoardPicture CalibrationPlate(double pixelsPerMm, double sizeMm);

@@ -7,6 +7,7 @@
 #include "apps/zep970/MainBlock.h"
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmBackParaSet.h"
+#include "editor/FrmCameraVerify.h"
 #include "editor/FrmCuParaSet.h"
 #include "editor/FrmSnParaSet.h"
 #include "editor/FrmFileLoad.h"
@@ -918,6 +919,38 @@ TEST_F(MainWindowActions, CameraHeightOpensItsWindow)
         EXPECT_EQ(shown, QString::fromLatin1(c.window));
         EXPECT_FALSE(window->PlaceholderActionNames().contains(QStringLiteral("ActSetCameraHeight")));
         QCoreApplication::processEvents();
+    }
+    gTestRunning = false;
+    window->SetOfflineStation(false);
+}
+
+// The calibration window opens non-modally as a calibration run, once, and never during a test or
+// on the station; closing it ends the calibration run.
+TEST_F(MainWindowActions, CameraCalibrationOpensOneWindow)
+{
+    const struct
+    {
+        bool testRunning;
+        bool station;
+        int windows;
+    } cases[] = {{true, false, 0}, {false, true, 0}, {false, false, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.windows);
+        gTestRunning = c.testRunning;
+        window->SetOfflineStation(c.station);
+        Action("ActSetCameraDemarcate")->trigger();
+        Action("ActSetCameraDemarcate")->trigger();
+        const auto forms = window->findChildren<TFrmCameraVerify *>(QStringLiteral("FrmCameraVerify"));
+        ASSERT_EQ(static_cast<int>(forms.size()), c.windows);
+        EXPECT_FALSE(window->PlaceholderActionNames().contains(QStringLiteral("ActSetCameraDemarcate")));
+        if (c.windows) {
+            EXPECT_TRUE(forms.front()->isVisible());
+            EXPECT_EQ(gActivity.load(), kActivityCalibration);
+            forms.front()->close();
+            EXPECT_EQ(gActivity.load(), kActivityIdle);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(window->findChildren<TFrmCameraVerify *>().isEmpty());
+        }
     }
     gTestRunning = false;
     window->SetOfflineStation(false);

@@ -324,7 +324,12 @@ constexpr int kUnplaced = 999;
 void tCameraOLP::StitchTilesWithOverlap(int firstColumn, int firstRow, int lastColumn, int lastRow,
                                         Bitmap24 &mosaic)
 {
-    const int m = m_margin;
+    // The strips, search bands and cell pictures are sized by the margin the tiles carry. The
+    // placement rules hold only for that margin: with the stitch margin 15 on tiles of another
+    // margin each row lands (margin difference) pixels off and the true overlap of neighbours lies
+    // outside the band searched, which shows as seams drawn twice.
+    const int expand = gExpandPixel.load();
+    const int m = expand > 0 ? expand : m_margin;
     const int rows = lastRow - firstRow + 1, columns = lastColumn - firstColumn + 1;
     if (rows < 1 || columns < 1)
         return;
@@ -366,7 +371,8 @@ void tCameraOLP::StitchTilesWithOverlap(int firstColumn, int firstRow, int lastC
                     }
                 } else {
                     Bitmap24 area;
-                    CropStrip(below.picture, cell.picture.Width(), m + 20, area, 0, 0, 0, 0);
+                    CropStrip(below.picture, cell.picture.Width(), std::min(m + 20, below.picture.Height()), area,
+                              0, 0, 0, 0);
                     int mx = 0, my = 0;
                     MatchOverlap(cell.bottomStrip, area, mx, my, score);
                     if (j == 0) {
@@ -387,7 +393,10 @@ void tCameraOLP::StitchTilesWithOverlap(int firstColumn, int firstRow, int lastC
             }
             const int g = left.picture.Width() - 2 * m - 11;
             Bitmap24 area;
-            CropStrip(left.picture, m + 20, left.picture.Height(), area, g, 0, 0, 0);
+            // The band ends at the left picture's edge: with a margin below 9 pixels the full
+            // m + 20 would reach past it and nothing would be searched.
+            CropStrip(left.picture, std::min(m + 20, left.picture.Width() - g), left.picture.Height(), area, g,
+                      0, 0, 0);
             int lx = 0, ly = 0;
             MatchOverlap(cell.leftStrip, area, lx, ly, score);
             if (i == 0)

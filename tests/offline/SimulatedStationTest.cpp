@@ -255,29 +255,49 @@ TEST(OverlapSearch, NoRoomTiesAndKnownShift)
 }
 
 // Tiles carrying a margin are stitched by matching their overlaps: every part of the field lies
-// within a pixel of where the board has it (the stitch steps place later columns one pixel left).
-TEST_F(SimulatedStation, StitchedFieldFromTilesWithMargin)
+// within a pixel of where the board has it (the stitch steps place later columns one pixel left),
+// whether the tiles carry the stitch margin or a smaller or larger one.
+class StitchedMargins : public SimulatedStation, public ::testing::WithParamInterface<int>
 {
-    LoadTiles(tCameraOLP::kStitchMargin);
+};
+
+TEST_P(StitchedMargins, FieldFromTilesWithMargin)
+{
+    const int margin = GetParam();
+    LoadTiles(margin);
     const Bitmap24 field = GrabAt(20, 16);
     const Bitmap24 expected = Expected(200, 160);
+    // Each block is compared within a pixel; a block across the left edge of the second column's
+    // pictures (margin included) is split there, since the two columns sit a pixel apart (slivers narrower than
+    // 4 pixels are left whole: the JPEG edge of a tile alone is too noisy to compare).
+    const auto closest = [&](const cv::Rect &block) {
+        double best = 1e9;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                cv::Mat diff;
+                cv::absdiff(field.View()(block), expected.View()(block + cv::Point(dx, dy)), diff);
+                best = std::min(best, cv::mean(diff)[0]);
+            }
+        return best;
+    };
+    const int seamX = kTileW - (200 - kVideoW / 2) % kTileW - margin - 1;
     constexpr int kBlock = 15;
     for (int by = 1; by + kBlock < kVideoH - 1; by += kBlock)
         for (int bx = 1; bx + kBlock < kVideoW - 1; bx += kBlock) {
-            double best = 1e9;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    cv::Mat diff;
-                    cv::absdiff(field.View()(cv::Rect(bx, by, kBlock, kBlock)),
-                                expected.View()(cv::Rect(bx + dx, by + dy, kBlock, kBlock)), diff);
-                    best = std::min(best, cv::mean(diff)[0]);
-                }
+            double best = 0;
+            if (bx + 4 <= seamX && seamX + 4 <= bx + kBlock)
+                best = std::max(closest(cv::Rect(bx, by, seamX - bx, kBlock)),
+                                closest(cv::Rect(seamX, by, bx + kBlock - seamX, kBlock)));
+            else
+                best = closest(cv::Rect(bx, by, kBlock, kBlock));
             EXPECT_LT(best, 8.0) << "block at " << bx << ","
                                  << by; // JPEG seams; a tile out of place gives 40
         }
-    // The stitched mosaic has the stitching size.
-    EXPECT_EQ(camera.Mosaic().Width() % kTileW, tCameraOLP::kStitchMargin);
+    // The stitched mosaic has the stitching size: whole steps plus the margin.
+    EXPECT_EQ(camera.Mosaic().Width() % kTileW, margin);
 }
+
+INSTANTIATE_TEST_SUITE_P(TileMargins, StitchedMargins, ::testing::Values(8, tCameraOLP::kStitchMargin, 20));
 
 TEST_F(SimulatedStation, MovesStopsAndInputs)
 {

@@ -1,7 +1,7 @@
 #include "results/ReviewIntake.h"
 
-#include "foundation/core/AppServer.h"
 #include "foundation/store/dsMarkQuoteNG.h"
+#include "tests/support/FolderDataServer.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/ReviewFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -23,73 +23,6 @@
 // The intake over real UDP sockets on 127.0.0.x and a data server that serves files from folders.
 
 namespace {
-
-struct PendingFile
-{
-    QString date, name; // the remote date and name as sent
-    QByteArray data;
-};
-
-// The data servers of several machines behind one connection: each host has its pending files.
-class FolderDataServer : public IAppServer
-{
-public:
-    std::map<QString, std::vector<PendingFile>> files;
-    QStringList connects, polls;
-    bool refuseLock = false, failData = false;
-    int locks = 0, unlocks = 0;
-    QString aoiName = QStringLiteral("AOI-1");
-
-    bool IsConnected() const override { return !m_host.isEmpty(); }
-    bool Connect(const QString &host) override
-    {
-        connects << host;
-        m_host = host;
-        return true;
-    }
-    void Disconnect() override { m_host.clear(); }
-    QString Host() const override { return m_host; }
-    bool InsertPath(const QString &, const QString &) override { return true; }
-    bool GetNotRcvQty(int &count) override
-    {
-        polls << m_host;
-        count = int(files[m_host].size());
-        return true;
-    }
-    int LockData(const QString &) override
-    {
-        ++locks;
-        return refuseLock ? 0 : 1;
-    }
-    int UnLockData() override
-    {
-        ++unlocks;
-        return 1;
-    }
-    bool GetDateFileName(QString &text) override
-    {
-        const auto &list = files[m_host];
-        text = list.empty() ? QString() : list.front().date + QLatin1Char('\\') + list.front().name;
-        return true;
-    }
-    bool GetAoiName(QString &name) override
-    {
-        name = aoiName;
-        return true;
-    }
-    bool GetData(const QString &fileName, QByteArray &data) override
-    {
-        auto &list = files[m_host];
-        if (failData || list.empty() || list.front().name != fileName)
-            return false;
-        data = list.front().data;
-        list.erase(list.begin()); // received
-        return true;
-    }
-
-private:
-    QString m_host;
-};
 
 // Serves the user-interface thread's queue until done holds or two seconds passed.
 template <typename Done>

@@ -193,7 +193,7 @@ int ReviewIntake::PollNextMachine()
 {
     const int n = int(m_machines.size());
     for (int k = 1; k <= n; ++k) {
-        const int i = ((m_lastUsed < 0 ? -1 : m_lastUsed) + k) % n;
+        const int i = (m_lastUsed + k) % n; // m_lastUsed is -1 before the first poll
         IntakeMachine &machine = m_machines[size_t(i)];
         if (machine.pending < 1)
             continue;

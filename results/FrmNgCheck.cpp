@@ -397,6 +397,10 @@ void TFrmNgCheck::FormCreate()
 
 void TFrmNgCheck::FormDestroy()
 {
+    if (Intake) {
+        Intake->Stop();
+        Intake.reset();
+    }
     Timer1->stop();
     TimerOperDisp->stop();
     TimerDown->stop();
@@ -472,6 +476,10 @@ void TFrmNgCheck::InitNgCheck()
     UpdateShift();
     if (InMachineProgram)
         DBGrid1->setColumnHidden(1, true);
+    else {
+        StartIntake(); // 7 and the intake thread
+        Navigator->BToCompLoc->hide();
+    }
     // 9
     SpeedButton2Click();
     // 10
@@ -484,6 +492,25 @@ void TFrmNgCheck::InitNgCheck()
     }
     // 11
     LoadPartnerList();
+}
+
+void TFrmNgCheck::StartIntake()
+{
+    ReviewIntakeHooks hooks;
+    hooks.NgFolder = [this] { return NgFolder; };
+    hooks.ListClearing = [this] { return ListClearing; };
+    hooks.NgSaveProgNameDir = [this] { return Settings.NgSaveProgNameDir; };
+    hooks.RsFlag = [this] { return Settings.RsFlag; };
+    hooks.SendAfterBrowse = [this] { return Settings.SendAfterBrowse; };
+    hooks.FindBarcode = [this](const QString &text) { FindBoardByBarcode(QStringLiteral(","), text, false); };
+    hooks.HandOverBoard = [this](TdsMarkQuoteNG &board, const QString &address) {
+        PendingAoiIP = address;
+        AddBoardToReviewList(board, false);
+        PendingAoiIP.clear();
+    };
+    Intake = std::make_unique<ReviewIntake>(SpcStore().machinesReceiving(), GetComputerName(), TheDM().SC(),
+                                            std::move(hooks));
+    Intake->Start(IntakePort);
 }
 
 void TFrmNgCheck::CentralTimeAndUpload()

@@ -15,6 +15,7 @@
 #include "platform/dataset/DataSource.h"
 #include "results/BoardSave.h"
 #include "results/NgReview.h"
+#include "results/ReviewIntake.h"
 #include "results/ReviewSettings.h"
 #include "results/ReviewStats.h"
 #include "results/ReviewWindow.h"
@@ -163,7 +164,11 @@ public:
     QStringList NgNames;
     int NgPageMode = -1, NgPage = 0;
     int BoardSerial = 0;
-    QString PendingAoiIP;
+    QString PendingAoiIP;   // IncomingAddress of the review station's intake
+    bool ListClearing = false; // the review list is being cleared (N1Click, N4Click)
+    // The review station's intake (InMachineProgram off only) and its UDP port.
+    std::unique_ptr<ReviewIntake> Intake;
+    int IntakePort = kIntakeNoticePort;
     bool SaveBusy = false, Idle = true, ClassifiedChanged = false;
     bool KeyHandled = false; // the last key was taken by the window's handlers
     bool AskOpen = false;    // the save trigger's question is open
@@ -248,6 +253,7 @@ private:
     void ShowEmptyDefectView();
     void CentralTimeAndUpload();
     void LoadPartnerList();
+    void StartIntake();
     void Timer1Timer();
     void TimerOperDispTimer();
     void SltBlSpinEditChange();

@@ -129,9 +129,20 @@ void TReviewHistory::ShowListAfterDelete()
     f.ShowBoard();
 }
 
+namespace {
+// Keeps ListClearing set while the review list is cleared, so the intake waits meanwhile.
+struct ClearingScope
+{
+    bool &flag;
+    explicit ClearingScope(bool &f) : flag(f) { flag = true; }
+    ~ClearingScope() { flag = false; }
+};
+} // namespace
+
 void TReviewHistory::N1Click()
 {
     TFrmNgCheck &f = m_form;
+    const ClearingScope clearing(f.ListClearing);
     if (f.ReviewList.RecordCount() == 0)
         return;
     WaitWhileSaving();
@@ -146,6 +157,7 @@ void TReviewHistory::N1Click()
 void TReviewHistory::N4Click()
 {
     TFrmNgCheck &f = m_form;
+    const ClearingScope clearing(f.ListClearing);
     if (!TheDialogs().ShowDialog(f.Text(QStringLiteral("SID_30")), kDialogYesNo, false))
         return;
     WaitWhileSaving();

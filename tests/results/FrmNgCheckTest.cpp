@@ -4,10 +4,15 @@
 #include "foundation/RunMode.h"
 #include "foundation/core/MessageTable.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "tests/support/FolderDataServer.h"
 #include "tests/support/ReviewFixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QUdpSocket>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
 
@@ -413,6 +419,54 @@ TEST_F(FrmNgCheckStartup, InitOnTheEmbeddedDatabase)
     EXPECT_EQ(w.NgFolder, spc.Folder() + QStringLiteral("/ng/"));
     EXPECT_EQ(LoadReviewSettings().NgDataPath, spc.Folder() + QStringLiteral("/ng/"));
     EXPECT_EQ(w.Panels[4]->text(), QStringLiteral("File saving path:") + w.NgFolder);
+}
+
+// As a review station the window counts the notices of the listed machine and takes its pending
+// boards into the review list with the machine's address; the window's end stops the intake.
+TEST_F(FrmNgCheckStartup, ReviewStationTakesBoardsFromTheMachine)
+{
+    reviewfixture::SpcDatabaseScope &spc = *scope;
+    const QString machine = QStringLiteral("127.0.0.2");
+    QSqlQuery row(spc.Database());
+    ASSERT_TRUE(row.prepare(QStringLiteral("INSERT INTO MachineInfo (MacIP, RcvAoiData) VALUES (?, ?)")));
+    row.addBindValue(machine);
+    row.addBindValue(1);
+    ASSERT_TRUE(row.exec()) << row.lastError().text().toStdString();
+    FolderDataServer server;
+    for (int second : {1, 2}) {
+        ReviewBoard board;
+        board.barcodes = {QStringLiteral("B%1").arg(second)};
+        board.boardTime = EncodeDateTime(2026, 5, 2, 9, 30, second);
+        const QString file = board.Write(spc.Folder() + QStringLiteral("/remote/"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        server.files[machine].push_back({QStringLiteral("20260502"), QFileInfo(file).fileName(), f.readAll()});
+    }
+    SetAppServer(&server);
+    {
+        TFrmNgCheck w;
+        w.IntakePort = 0;
+        w.InitNgCheck();
+        ASSERT_TRUE(w.Intake);
+        ASSERT_TRUE(w.Intake->ServerActive());
+        QUdpSocket notice;
+        ASSERT_TRUE(notice.bind(QHostAddress(machine), 0));
+        w.Intake->ReplyPort = notice.localPort();
+        notice.writeDatagram("NGDATA", QHostAddress(QStringLiteral("127.0.0.1")), quint16(w.Intake->ServerPort()));
+        QElapsedTimer t;
+        t.start();
+        while (w.ReviewList.RecordCount() < 2 && t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(w.ReviewList.RecordCount(), 2);
+        for (w.ReviewList.First(); !w.ReviewList.Eof(); w.ReviewList.Next()) {
+            QString address;
+            w.ReviewList.GetAoiIP(address);
+            EXPECT_EQ(address, machine);
+        }
+        EXPECT_TRUE(w.PendingAoiIP.isEmpty());
+        EXPECT_EQ(QDir(w.NgFolder + QStringLiteral("AOI-1/20260502")).entryList(QDir::Files).size(), 2);
+    }
+    SetAppServer(nullptr);
 }
 
 // With the central report on and no central library the start-up stops before the partner list.

@@ -2,6 +2,7 @@
 
 #include "editor/ProgramFileActions.h"
 #include "foundation/store/SideDataManage.h"
+#include "foundation/store/dsJtData.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
 
@@ -246,6 +247,15 @@ LimitBoxes LimitBoxesFor(double dpxs, const std::function<double(double)> &limit
     }
     boxes.DPXS = ProgramFileActions::NcNumber(dpxs);
     return boxes;
+}
+
+bool DeleteCameraPosition(TdsJtData &positions)
+{
+    bool manual = false;
+    if (!positions.HasRecords() || !positions.GetManualSet(manual) || !manual)
+        return false;
+    positions.Delete();
+    return true;
 }
 
 QString SortIndex(const QString &fieldName)

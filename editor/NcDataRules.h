@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class TdsJtData;
 class TdsNcCompD;
 class TdsNcCompM;
 class TSideDataManage;
@@ -64,6 +65,9 @@ struct LimitBoxes
     QString DP1, DDP1, DPXS;
 };
 LimitBoxes LimitBoxesFor(double dpxs, const std::function<double(double coefficient)> &limit);
+
+// Deletes the current camera position when it was set by hand (ManualSet); an automatic one stays.
+bool DeleteCameraPosition(TdsJtData &positions);
 
 // The component table's index for a sorted grid column: "<field>;YJID", or "YJID" for that column.
 QString SortIndex(const QString &fieldName);

@@ -1,6 +1,7 @@
 #include "editor/NcDataRules.h"
 
 #include "foundation/ImageHelpers.h"
+#include "foundation/store/dsJtData.h"
 #include "foundation/store/dsProgMain.h"
 #include "tests/foundation/store/SideProgramFixture.h"
 
@@ -288,6 +289,30 @@ TEST_F(NcDataProgram, WholeOffsetTakesTheMarkAtTheNewPosition)
     const auto comps = Comps();
     EXPECT_EQ(comps.at(near).mark, 0); // 55 mm: still in block 0
     EXPECT_EQ(comps.at(far).mark, 1);  // 105 mm: block 1
+}
+
+TEST(NcDataCameraPositions, OnlyAHandMadePositionIsDeleted)
+{
+    TdsJtData positions;
+    ASSERT_TRUE(positions.CreateTable());
+    for (int jt : {1, 2}) {
+        positions.Append();
+        positions.SetJt(jt);
+        positions.SetManualSet(jt == 2);
+        positions.Post();
+    }
+    positions.First(); // automatic
+    EXPECT_FALSE(DeleteCameraPosition(positions));
+    EXPECT_EQ(positions.RecordCount(), 2);
+    positions.Last(); // by hand
+    EXPECT_TRUE(DeleteCameraPosition(positions));
+    ASSERT_EQ(positions.RecordCount(), 1);
+    int jt = 0;
+    positions.First();
+    positions.GetJt(jt);
+    EXPECT_EQ(jt, 1);
+    positions.EmptyTable();
+    EXPECT_FALSE(DeleteCameraPosition(positions));
 }
 
 TEST(NcDataLimits, BoxesForCoefficientZeroAndTwo)

@@ -16,6 +16,7 @@
 #include "editor/FrmMarkEdit.h"
 #include "editor/FrmMarkeditEx.h"
 #include "editor/FrmMiniatureRange.h"
+#include "editor/FrmNcData.h"
 #include "editor/FrmPlaceholder.h"
 #include "editor/FrmProgFlag.h"
 #include "editor/FrmProgType.h"
@@ -1307,6 +1308,18 @@ void TFrmMain::DockWorkForms()
             content = new TFrmMiniature(dock);
         else if (form == WorkForm::Check)
             content = new TFrmCheck(this, dock);
+        else if (form == WorkForm::NcData) {
+            auto *data = new TFrmNcData(dock);
+            if (gFormPublicFunc)
+                gFormPublicFunc->SetForm(FacadeForm::NcData, data);
+            // "+ -" floats the docked window and docks the floating one back into the data page.
+            connect(data->BtnDock, &QToolButton::clicked, this, [this, dock] {
+                SetWorkFormFloating(WorkForm::NcData, !dock->isFloating());
+                if (!dock->isFloating())
+                    PcMain->setCurrentWidget(TsData);
+            });
+            content = data;
+        }
         else if (form == WorkForm::FieldView) {
             auto *view = new TFrmAoiFov(dock);
             // The join button runs the view's join command; the turn buttons turn its selection.

@@ -5,6 +5,7 @@
 #include "editor/BoardScanBindings.h"
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmMain.h"
+#include "editor/FrmShowMark.h"
 #include "editor/OlpLink.h"
 #include "editor/ProgramFileRules.h"
 #include "editor/RunHooksRegistration.h"
@@ -26,6 +27,7 @@
 #include "foundation/core/Paths.h"
 #include "foundation/core/UiPump.h"
 #include "foundation/store/DM.h"
+#include "foundation/store/MarkSearch.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsSysConfigure.h"
 #include "machine/BoardFiles.h"
@@ -210,6 +212,12 @@ StartupEnd MainBlock::Run()
         return form.SelectedCustomerNo;
     });
     RegisterBoardScanBindings(InputBoardCodesWithForm, AskCodeWithForm);
+    // The mark search of the program document shows its result in the mark result window.
+    {
+        MarkSearchBindings marks = TheMarkSearchBindings();
+        marks.ShowMarkResult = ShowMarkResultWindow;
+        SetMarkSearchBindings(std::move(marks));
+    }
     // The program data upgrade asks an old program's resolution with this dialog.
     RegisterResolvingPowerDialog();
     // The review settings of "SPCIni.Ini": result-file folder, CSV files, code before the test.

@@ -309,6 +309,15 @@ TEST(ProgRotation, FourQuarterTurnsGiveTheDemoProgramBack)
         doc.ProgSide->GetImg(turned);
         if (!picture.IsEmpty())
             EXPECT_EQ(turned.Width(), turn % 2 ? picture.Height() : picture.Width());
+        if (turn == 1) {
+            // The fiducial and flag pictures were turned, not only the numbers.
+            const std::vector<std::string> now = Contents(doc, false);
+            int turnedPictures = 0;
+            for (size_t i = 0; i < now.size() && i < before.size(); ++i)
+                if (now[i] != before[i] && now[i].find(" Img") != std::string::npos)
+                    ++turnedPictures;
+            EXPECT_GT(turnedPictures, 0);
+        }
     }
     // Everything is back but the components' camera positions, which a quarter turn clears.
     ExpectSame(Contents(doc, false), before);

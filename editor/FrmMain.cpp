@@ -16,6 +16,7 @@
 #include "editor/FrmMarkeditEx.h"
 #include "editor/FrmMiniatureRange.h"
 #include "editor/FrmPlaceholder.h"
+#include "editor/FrmProgRotate.h"
 #include "editor/FrmProgFlag.h"
 #include "editor/FrmProgType.h"
 #include "editor/FrmProgramSet.h"
@@ -1046,7 +1047,6 @@ void TFrmMain::ConnectActions()
     // Actions whose windows come later open a placeholder that names what they will hold.
     QAction *const placeholders[] = {ActFileImportCad,
                                      ActFileCADLink,
-                                     ActEditProgRotate,
                                      ActOtherPlusColor,
                                      NLoadOlpPic};
     for (QAction *action : placeholders) {
@@ -1064,6 +1064,12 @@ void TFrmMain::ConnectActions()
     ConnectProgramFileForms();
     ConnectProgramFileActions();
     connect(ActEditBlock, &QAction::triggered, this, [this] { OpenBlockWindow(this); });
+    connect(ActEditProgRotate, &QAction::triggered, this, [this] {
+        if (gTestRunning.load() || !gProgramOpen.load())
+            return;
+        TFrmProgRotate form(this);
+        form.exec();
+    });
     // The station's offline-debug session.
     connect(NOlpDebug, &QAction::triggered, this, [this] {
         if (gTestRunning.load())

@@ -752,7 +752,7 @@ TEST_F(MainWindowActions, LaterWindowsOpenAPlaceholder)
 {
     gUserType = LoginRules::kAdministrator;
     window->ApplyUserRights();
-    for (const char *name : {"ActFileImportCad", "ActFileCADLink", "ActEditProgRotate"}) {
+    for (const char *name : {"ActFileImportCad", "ActFileCADLink"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(window->PlaceholderActionNames().contains(QString::fromLatin1(name)));
         Action(name)->trigger();
@@ -773,7 +773,7 @@ TEST_F(MainWindowActions, NewAsksToSaveAModifiedProgram)
     gUserType = LoginRules::kAdministrator;
     window->ApplyUserRights();
     for (const char *name : {"ActFileReload", "ActFileSaveAs", "ActFileImport", "ActFileModiProgName",
-                             "ActFileSaveToLocal", "ActFileExportCad", "ActFileUniteProg"})
+                             "ActFileSaveToLocal", "ActFileExportCad", "ActFileUniteProg", "ActEditProgRotate"})
         EXPECT_FALSE(window->PlaceholderActionNames().contains(QString::fromLatin1(name))) << name;
     gProgramOpen = true;
     gProgramModified = true;

@@ -3,12 +3,20 @@
 // middle putting everything back, and the demo program given back by four quarter turns.
 #include "editor/ProgRotation.h"
 
+#include "editor/FrmProgRotate.h"
+#include "foundation/PublicFunc.h"
+#include "machine/RunState.h"
+#include "tests/support/ScriptedDialogs.h"
+
 #include "foundation/store/DM.h"
 #include "tests/foundation/store/SideProgramFixture.h"
 #include "tests/machine/DemoRunDocument.h"
 
 #include <gtest/gtest.h>
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QVariant>
 
 #include <cmath>
@@ -325,6 +333,35 @@ TEST(ProgRotation, FourQuarterTurnsGiveTheDemoProgramBack)
     for (doc.NcCompM->First(); !doc.NcCompM->Eof(); doc.NcCompM->Next())
         EXPECT_EQ(doc.NcCompM->GetFieldValue(QStringLiteral("Jt0")).toInt(), 0);
     gSideDataManage = nullptr;
+}
+
+// The window asks first (No changes nothing and keeps it open), turns after Yes, hints that the
+// cells need optimising after a quarter turn, marks the board as moved and closes.
+TEST(FrmProgRotate, AsksThenTurnsAndCloses)
+{
+    SmallProgram p;
+    ScriptedDialogs dialogs;
+    gBoardMoved = 0;
+    TFrmProgRotate form;
+    form.RG->button(2)->setChecked(true);
+    form.Cb_NowSide->setChecked(true);
+    dialogs.Answer(false);
+    form.BOK->click();
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].text, gPublicFunc.GetMsgText(QStringLiteral("S2498")));
+    EXPECT_DOUBLE_EQ(Value(*p.doc().NcCompM, "YJID", 1, "Xmm"), 10);
+    EXPECT_EQ(form.result(), 0);
+    EXPECT_EQ(gBoardMoved.load(), 0);
+
+    dialogs.Answer(true).Answer(true);
+    form.BOK->click();
+    EXPECT_DOUBLE_EQ(Value(*p.doc().NcCompM, "YJID", 1, "Xmm"), 40); // H - y = 60 - 20
+    EXPECT_DOUBLE_EQ(Value(*p.doc().NcCompM, "YJID", 2, "Xmm"), 30); // side B left alone
+    EXPECT_EQ(dialogs.Calls().back().text, gPublicFunc.GetMsgText(QStringLiteral("S2499")));
+    EXPECT_EQ(gBoardMoved.load(), 1);
+    EXPECT_EQ(form.result(), static_cast<int>(QDialog::Accepted));
+    EXPECT_TRUE(form.BOK->isEnabled());
+    gBoardMoved = 0;
 }
 
 } // namespace

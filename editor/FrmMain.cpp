@@ -110,6 +110,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 
 TFrmMain *FrmMain = nullptr;
 
@@ -1356,9 +1357,34 @@ void TFrmMain::DockWorkForms()
     }
 }
 
+std::vector<MainActions::ActionList> TFrmMain::RightsLists() const
+{
+    std::vector<ActionList> lists = m_actionLists;
+    // The field view's popup menu is the eighth list.
+    if (auto *view = findChild<TFrmAoiFov *>(); view && view->ActPop) {
+        ActionList pop{QStringLiteral("ActPop"), ActionTag(view->ActPop), QStringLiteral("弹出菜单"),
+                       QStringLiteral("Popup menu"), {}};
+        for (QAction *action : view->ActPop->actions())
+            pop.actions.push_back(action);
+        lists.push_back(std::move(pop));
+    }
+    return lists;
+}
+
 void TFrmMain::ApplyUserRights()
 {
-    MainActions::ApplyUserRights(m_actionLists, {}, gdsActionInfo, gUserType);
+    const std::vector<ActionList> lists = RightsLists();
+    // The popup list joined the rights after tables were built without it: its rows are built with
+    // their defaults first, so that the rights do not take its actions from the Programmer.
+    try {
+        if (lists.size() > m_actionLists.size() && ListRowMissing(gdsActionInfo, lists.back().name)) {
+            GenerateRightItems(*gdsActionInfo, lists.back(), ActOtherLangChn->isChecked());
+            SaveSysConfigure();
+        }
+    } catch (const std::exception &) {
+        // The rights below fail closed on a table that cannot be read.
+    }
+    MainActions::ApplyUserRights(lists, {}, gdsActionInfo, gUserType);
     // Rights never enable the stage while it is not homed or not safe to move.
     if (m_stageBlocked || (gMotion && gMotion->SafetyTripped()))
         DisableStageActions();
@@ -1741,7 +1767,7 @@ void TFrmMain::ActOtherChangeEditModeExecute()
 void TFrmMain::BuildRightsRows()
 {
     const bool chinese = ActOtherLangChn->isChecked();
-    for (const ActionList &list : m_actionLists)
+    for (const ActionList &list : RightsLists())
         GenerateRightItems(*gdsActionInfo, list, chinese);
     SaveSysConfigure();
 }

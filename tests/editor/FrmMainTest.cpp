@@ -237,7 +237,7 @@ std::string Joined(const QStringList &names)
 QStringList TaggedActions(bool enabledOnly)
 {
     QStringList names;
-    for (const MainActions::ActionList &list : FrmMain->ActionLists()) {
+    for (const MainActions::ActionList &list : FrmMain->RightsLists()) {
         for (QAction *action : list.actions) {
             if (MainActions::ActionTag(action) != 0 && action->isVisible() &&
                 (!enabledOnly || action->isEnabled()))
@@ -275,7 +275,12 @@ TEST_F(MainWindowStart, RightsOfANewInstallation)
             enabled = TaggedActions(true);
             all = TaggedActions(false);
             rows = gdsActionInfo ? gdsActionInfo->RecordCount() : 0;
-            for (const MainActions::ActionList &list : FrmMain->ActionLists()) {
+            // The main window's seven lists and the field view's popup list.
+            const std::vector<MainActions::ActionList> lists = FrmMain->RightsLists();
+            EXPECT_EQ(lists.size(), FrmMain->ActionLists().size() + 1);
+            EXPECT_EQ(lists.back().name, QStringLiteral("ActPop"));
+            EXPECT_EQ(lists.back().tag, 99);
+            for (const MainActions::ActionList &list : lists) {
                 ++expectedRows;
                 for (QAction *action : list.actions)
                     expectedRows += MainActions::ActionTag(action) != 0 ? 1 : 0;
@@ -303,6 +308,17 @@ TEST_F(MainWindowStart, RightsOfANewInstallation)
         gdsActionInfo->Edit();
         gdsActionInfo->SetRights(QStringLiteral("N"), QStringLiteral("N"));
         gdsActionInfo->Post();
+        // Rows built before the popup list joined the rights: none of that list.
+        ASSERT_TRUE(gdsActionInfo->Locate(QStringLiteral("ActionName"), QStringLiteral("ActPop")));
+        const QString popId = gdsActionInfo->GetFieldValue(QStringLiteral("Id")).toString();
+        gdsActionInfo->First();
+        while (!gdsActionInfo->Eof()) {
+            const QVariant id = gdsActionInfo->GetFieldValue(QStringLiteral("Id"));
+            if (id.toString() == popId || gdsActionInfo->GetFieldValue(QStringLiteral("ParentId")).toString() == popId)
+                gdsActionInfo->Delete();
+            else
+                gdsActionInfo->Next();
+        }
         SaveSysConfigure();
     });
     EXPECT_EQ(Joined(asOperator), Joined(always));
@@ -310,13 +326,19 @@ TEST_F(MainWindowStart, RightsOfANewInstallation)
     EXPECT_TRUE(Asked().contains(QStringLiteral("Ok!")));
 
     Fresh();
-    bool testEnabled = true, exitEnabled = false;
+    bool testEnabled = true, exitEnabled = false, linkEnabled = false, popRowBuilt = false;
     Run({LoginRules::kProgrammer, {}}, [&] {
         testEnabled = FrmMain->ActTest->isEnabled();
         exitEnabled = FrmMain->ActFileClose->isEnabled() && FrmMain->ActOtherChangeEditMode->isEnabled();
+        // The popup list's rows are built with their defaults, so the Programmer keeps its actions.
+        auto *link = FrmMain->findChild<QAction *>(QStringLiteral("ActLink"));
+        linkEnabled = link && link->isEnabled();
+        popRowBuilt = gdsActionInfo->Locate(QStringLiteral("ActionName"), QStringLiteral("ActLink"));
     });
     EXPECT_FALSE(testEnabled);
     EXPECT_TRUE(exitEnabled);
+    EXPECT_TRUE(linkEnabled);
+    EXPECT_TRUE(popRowBuilt);
 }
 
 // An Administrator who went on with the light curtain tripped gets the stage back from a machine

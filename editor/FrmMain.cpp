@@ -1385,6 +1385,10 @@ void TFrmMain::ApplyUserRights()
         // The rights below fail closed on a table that cannot be read.
     }
     MainActions::ApplyUserRights(lists, {}, gdsActionInfo, gUserType);
+    // The rights only allow: the automatic draw still needs components in the copy buffer.
+    if (auto *view = findChild<TFrmAoiFov *>(); view && view->ActAutoDrawFrame->isEnabled() &&
+                                                view->ClipComps().RecordCount() == 0)
+        view->ActAutoDrawFrame->setEnabled(false);
     // Rights never enable the stage while it is not homed or not safe to move.
     if (m_stageBlocked || (gMotion && gMotion->SafetyTripped()))
         DisableStageActions();

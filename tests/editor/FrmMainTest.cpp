@@ -239,6 +239,9 @@ QStringList TaggedActions(bool enabledOnly)
     QStringList names;
     for (const MainActions::ActionList &list : FrmMain->RightsLists()) {
         for (QAction *action : list.actions) {
+            // The field view enables its automatic draw only while the copy buffer holds components.
+            if (action->objectName() == QLatin1String("ActAutoDrawFrame"))
+                continue;
             if (MainActions::ActionTag(action) != 0 && action->isVisible() &&
                 (!enabledOnly || action->isEnabled()))
                 names << action->objectName();

@@ -362,7 +362,8 @@ QAction *TFrmAoiFov::NewPopAction(const char *name, int tag, const QString &capt
 {
     auto *action = new QAction(caption.isEmpty() ? QString::fromLatin1(name) : caption, this);
     action->setObjectName(QString::fromLatin1(name));
-    action->setData(tag);
+    // The rights read the tag from the "tag" property, as for the main window's actions.
+    MainActions::SetActionTag(action, tag);
     ActPop->addAction(action);
     return action;
 }

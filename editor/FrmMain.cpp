@@ -18,6 +18,7 @@
 #include "editor/FrmMiniatureRange.h"
 #include "editor/FrmNcData.h"
 #include "editor/FrmPlaceholder.h"
+#include "editor/FrmProgRotate.h"
 #include "editor/FrmProgFlag.h"
 #include "editor/FrmProgType.h"
 #include "editor/FrmProgramSet.h"
@@ -111,6 +112,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 
 TFrmMain *FrmMain = nullptr;
 
@@ -1048,7 +1050,6 @@ void TFrmMain::ConnectActions()
     // Actions whose windows come later open a placeholder that names what they will hold.
     QAction *const placeholders[] = {ActFileImportCad,
                                      ActFileCADLink,
-                                     ActEditProgRotate,
                                      ActOtherPlusColor,
                                      NLoadOlpPic};
     for (QAction *action : placeholders) {
@@ -1066,6 +1067,12 @@ void TFrmMain::ConnectActions()
     ConnectProgramFileForms();
     ConnectProgramFileActions();
     connect(ActEditBlock, &QAction::triggered, this, [this] { OpenBlockWindow(this); });
+    connect(ActEditProgRotate, &QAction::triggered, this, [this] {
+        if (gTestRunning.load() || !gProgramOpen.load())
+            return;
+        TFrmProgRotate form(this);
+        form.exec();
+    });
     // The station's offline-debug session.
     connect(NOlpDebug, &QAction::triggered, this, [this] {
         if (gTestRunning.load())
@@ -1365,9 +1372,38 @@ void TFrmMain::DockWorkForms()
     }
 }
 
+std::vector<MainActions::ActionList> TFrmMain::RightsLists() const
+{
+    std::vector<ActionList> lists = m_actionLists;
+    // The field view's popup menu is the eighth list.
+    if (auto *view = findChild<TFrmAoiFov *>(); view && view->ActPop) {
+        ActionList pop{QStringLiteral("ActPop"), ActionTag(view->ActPop), QStringLiteral("弹出菜单"),
+                       QStringLiteral("Popup menu"), {}};
+        for (QAction *action : view->ActPop->actions())
+            pop.actions.push_back(action);
+        lists.push_back(std::move(pop));
+    }
+    return lists;
+}
+
 void TFrmMain::ApplyUserRights()
 {
-    MainActions::ApplyUserRights(m_actionLists, {}, gdsActionInfo, gUserType);
+    const std::vector<ActionList> lists = RightsLists();
+    // The popup list joined the rights after tables were built without it: its rows are built with
+    // their defaults first, so that the rights do not take its actions from the Programmer.
+    try {
+        if (lists.size() > m_actionLists.size() && ListRowMissing(gdsActionInfo, lists.back().name)) {
+            GenerateRightItems(*gdsActionInfo, lists.back(), ActOtherLangChn->isChecked());
+            SaveSysConfigure();
+        }
+    } catch (const std::exception &) {
+        // The rights below fail closed on a table that cannot be read.
+    }
+    MainActions::ApplyUserRights(lists, {}, gdsActionInfo, gUserType);
+    // The rights only allow: the automatic draw still needs components in the copy buffer.
+    if (auto *view = findChild<TFrmAoiFov *>(); view && view->ActAutoDrawFrame->isEnabled() &&
+                                                view->ClipComps().RecordCount() == 0)
+        view->ActAutoDrawFrame->setEnabled(false);
     // Rights never enable the stage while it is not homed or not safe to move.
     if (m_stageBlocked || (gMotion && gMotion->SafetyTripped()))
         DisableStageActions();
@@ -1750,7 +1786,7 @@ void TFrmMain::ActOtherChangeEditModeExecute()
 void TFrmMain::BuildRightsRows()
 {
     const bool chinese = ActOtherLangChn->isChecked();
-    for (const ActionList &list : m_actionLists)
+    for (const ActionList &list : RightsLists())
         GenerateRightItems(*gdsActionInfo, list, chinese);
     SaveSysConfigure();
 }

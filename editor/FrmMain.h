@@ -132,6 +132,8 @@ public:
     // Start-up: docking, machine checks, homing (run by the first showing).
     void DockWorkForms();
     void ApplyUserRights();
+    // The rights' action lists: the main window's seven and the field view's popup list.
+    std::vector<MainActions::ActionList> RightsLists() const;
     void ShowSideParamActions(int mode);
     bool QuickLoadProgram(const QString &key);
     void ReportMachineInfo();

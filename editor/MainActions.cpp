@@ -230,6 +230,19 @@ void GenerateRightItems(TdsActionInfo &table, const ActionList &list, bool chine
     }
 }
 
+bool ListRowMissing(TdsActionInfo *table, const QString &listName)
+{
+    if (!table || !table->Active())
+        return false;
+    const QString filter = table->GetFilter();
+    if (!filter.isEmpty())
+        table->SetFilter(QString());
+    const bool missing = !table->Locate(QStringLiteral("ActionName"), listName);
+    if (!filter.isEmpty())
+        table->SetFilter(filter);
+    return missing;
+}
+
 bool RightsTableEmpty(TdsActionInfo *table)
 {
     if (!table || !table->Active())

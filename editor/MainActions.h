@@ -61,6 +61,10 @@ void GenerateRightItems(TdsActionInfo &table, const ActionList &list, bool chine
 // True when the rights table is open and holds no row at all (a new installation): the main window
 // then builds its rows once before applying them.
 bool RightsTableEmpty(TdsActionInfo *table);
+// True when the rights table is open and has no row for the list named listName (a list added
+// after its rows were built): its rows are then built before the rights are applied, so that the
+// types other than the Administrator keep the list's actions.
+bool ListRowMissing(TdsActionInfo *table, const QString &listName);
 
 // The NG review source after one of its two auto-check actions was toggled: choosing the active
 // source again switches review off. Unchecks the action of the previous mode when it is still

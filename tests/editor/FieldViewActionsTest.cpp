@@ -155,7 +155,7 @@ TEST(FieldViewMenus, ItemsShortcutsAndTags)
         for (const auto &[name, tag] : tags) {
             auto *action = view.findChild<QAction *>(QString::fromLatin1(name));
             ASSERT_TRUE(action) << name;
-            EXPECT_EQ(action->data().toInt(), tag) << name;
+            EXPECT_EQ(MainActions::ActionTag(action), tag) << name;
             EXPECT_EQ(action->actionGroup(), view.ActPop) << name;
         }
         // Component frames carry the menu.

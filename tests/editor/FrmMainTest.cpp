@@ -238,8 +238,11 @@ std::string Joined(const QStringList &names)
 QStringList TaggedActions(bool enabledOnly)
 {
     QStringList names;
-    for (const MainActions::ActionList &list : FrmMain->ActionLists()) {
+    for (const MainActions::ActionList &list : FrmMain->RightsLists()) {
         for (QAction *action : list.actions) {
+            // The field view enables its automatic draw only while the copy buffer holds components.
+            if (action->objectName() == QLatin1String("ActAutoDrawFrame"))
+                continue;
             if (MainActions::ActionTag(action) != 0 && action->isVisible() &&
                 (!enabledOnly || action->isEnabled()))
                 names << action->objectName();
@@ -276,7 +279,12 @@ TEST_F(MainWindowStart, RightsOfANewInstallation)
             enabled = TaggedActions(true);
             all = TaggedActions(false);
             rows = gdsActionInfo ? gdsActionInfo->RecordCount() : 0;
-            for (const MainActions::ActionList &list : FrmMain->ActionLists()) {
+            // The main window's seven lists and the field view's popup list.
+            const std::vector<MainActions::ActionList> lists = FrmMain->RightsLists();
+            EXPECT_EQ(lists.size(), FrmMain->ActionLists().size() + 1);
+            EXPECT_EQ(lists.back().name, QStringLiteral("ActPop"));
+            EXPECT_EQ(lists.back().tag, 99);
+            for (const MainActions::ActionList &list : lists) {
                 ++expectedRows;
                 for (QAction *action : list.actions)
                     expectedRows += MainActions::ActionTag(action) != 0 ? 1 : 0;
@@ -304,6 +312,17 @@ TEST_F(MainWindowStart, RightsOfANewInstallation)
         gdsActionInfo->Edit();
         gdsActionInfo->SetRights(QStringLiteral("N"), QStringLiteral("N"));
         gdsActionInfo->Post();
+        // Rows built before the popup list joined the rights: none of that list.
+        ASSERT_TRUE(gdsActionInfo->Locate(QStringLiteral("ActionName"), QStringLiteral("ActPop")));
+        const QString popId = gdsActionInfo->GetFieldValue(QStringLiteral("Id")).toString();
+        gdsActionInfo->First();
+        while (!gdsActionInfo->Eof()) {
+            const QVariant id = gdsActionInfo->GetFieldValue(QStringLiteral("Id"));
+            if (id.toString() == popId || gdsActionInfo->GetFieldValue(QStringLiteral("ParentId")).toString() == popId)
+                gdsActionInfo->Delete();
+            else
+                gdsActionInfo->Next();
+        }
         SaveSysConfigure();
     });
     EXPECT_EQ(Joined(asOperator), Joined(always));
@@ -311,13 +330,19 @@ TEST_F(MainWindowStart, RightsOfANewInstallation)
     EXPECT_TRUE(Asked().contains(QStringLiteral("Ok!")));
 
     Fresh();
-    bool testEnabled = true, exitEnabled = false;
+    bool testEnabled = true, exitEnabled = false, linkEnabled = false, popRowBuilt = false;
     Run({LoginRules::kProgrammer, {}}, [&] {
         testEnabled = FrmMain->ActTest->isEnabled();
         exitEnabled = FrmMain->ActFileClose->isEnabled() && FrmMain->ActOtherChangeEditMode->isEnabled();
+        // The popup list's rows are built with their defaults, so the Programmer keeps its actions.
+        auto *link = FrmMain->findChild<QAction *>(QStringLiteral("ActLink"));
+        linkEnabled = link && link->isEnabled();
+        popRowBuilt = gdsActionInfo->Locate(QStringLiteral("ActionName"), QStringLiteral("ActLink"));
     });
     EXPECT_FALSE(testEnabled);
     EXPECT_TRUE(exitEnabled);
+    EXPECT_TRUE(linkEnabled);
+    EXPECT_TRUE(popRowBuilt);
 }
 
 // An Administrator who went on with the light curtain tripped gets the stage back from a machine
@@ -753,7 +778,7 @@ TEST_F(MainWindowActions, LaterWindowsOpenAPlaceholder)
 {
     gUserType = LoginRules::kAdministrator;
     window->ApplyUserRights();
-    for (const char *name : {"ActFileImportCad", "ActFileCADLink", "ActEditProgRotate"}) {
+    for (const char *name : {"ActFileImportCad", "ActFileCADLink"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(window->PlaceholderActionNames().contains(QString::fromLatin1(name)));
         Action(name)->trigger();
@@ -774,7 +799,7 @@ TEST_F(MainWindowActions, NewAsksToSaveAModifiedProgram)
     gUserType = LoginRules::kAdministrator;
     window->ApplyUserRights();
     for (const char *name : {"ActFileReload", "ActFileSaveAs", "ActFileImport", "ActFileModiProgName",
-                             "ActFileSaveToLocal", "ActFileExportCad", "ActFileUniteProg"})
+                             "ActFileSaveToLocal", "ActFileExportCad", "ActFileUniteProg", "ActEditProgRotate"})
         EXPECT_FALSE(window->PlaceholderActionNames().contains(QString::fromLatin1(name))) << name;
     gProgramOpen = true;
     gProgramModified = true;

@@ -5,6 +5,7 @@
 #include "foundation/store/dsJtData.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
+#include "platform/dataset/FilterExpression.h"
 
 #include <QSet>
 #include <QVariant>
@@ -54,9 +55,7 @@ struct KeepFilterAndRow
 
 QString SideFilter(const QString &sideName)
 {
-    QString quoted = sideName;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("SideName = '") + quoted + QLatin1Char('\'');
+    return QStringLiteral("SideName = ") + FilterLiteral(sideName);
 }
 
 } // namespace

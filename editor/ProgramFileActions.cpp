@@ -17,6 +17,7 @@
 #include "foundation/store/dsProgMain.h"
 #include "foundation/store/dsProgSide.h"
 #include "foundation/store/dsStandardM.h"
+#include "platform/dataset/FilterExpression.h"
 
 #include <QDir>
 #include <QFile>
@@ -379,7 +380,7 @@ QStringList NcLines(const QString &sideName)
         return lines;
     AllRows allComps(comps);
     AllRows allWindows(windows);
-    comps.SetFilter(QStringLiteral("SideName=") + ProgramFileRules::FilterLiteral(sideName));
+    comps.SetFilter(QStringLiteral("SideName=") + FilterLiteral(sideName));
     for (comps.First(); !comps.Eof(); comps.Next()) {
         int yjid = 0;
         if (!comps.GetYJID(yjid))

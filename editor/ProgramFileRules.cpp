@@ -10,6 +10,7 @@
 #include "foundation/store/DSFileLoad.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FilterExpression.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,13 +89,6 @@ int LengthAfterEnter(const QString &code, int begin, int length)
     if (!code.isEmpty() && begin == 1 && length == 0)
         return std::min(static_cast<int>(code.size()), kCodeLengthMax);
     return length;
-}
-
-QString FilterLiteral(const QString &text)
-{
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
 
 QString ListFilter(const QDate &from, const QDate &to, const QString &customer, const QString &namePart)

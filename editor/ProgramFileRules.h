@@ -41,8 +41,6 @@ QString IdentificationCode(const QString &code, int begin, int length);
 // length 0; otherwise length as it is.
 int LengthAfterEnter(const QString &code, int begin, int length);
 
-// A text as a filter literal: in apostrophes, each apostrophe of the text doubled.
-QString FilterLiteral(const QString &text);
 // The program-list filter of a date range (whole days), an optional customer short name and an
 // optional part of the program name.
 QString ListFilter(const QDate &from, const QDate &to, const QString &customer,

@@ -5,6 +5,7 @@
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsProgMain.h"
+#include "platform/dataset/FilterExpression.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/TemplateSearch.h"
 
@@ -21,9 +22,7 @@ namespace {
 
 QString SideFilter(const QString &sideName)
 {
-    QString quoted = sideName;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("SideName = '") + quoted + QLatin1Char('\'');
+    return QStringLiteral("SideName = ") + FilterLiteral(sideName);
 }
 
 bool IsTurn(RoiWay way)

@@ -11,6 +11,7 @@
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsProgSide.h"
+#include "platform/dataset/FilterExpression.h"
 #include "vision/FovGrouping.h"
 #include "vision/PathOrder.h"
 
@@ -56,9 +57,7 @@ int GridCount(int extent, int fov, double ppm)
 
 QString SideFilterOf(const QString &side)
 {
-    QString quoted = side;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("SideName = '") + quoted + QLatin1Char('\'');
+    return QStringLiteral("SideName = ") + FilterLiteral(side);
 }
 
 void DeleteVisible(TdsJtData &table)

@@ -2,6 +2,7 @@
 
 #include "foundation/Conversions.h"
 #include "foundation/FieldFrames.h"
+#include "platform/dataset/FilterExpression.h"
 
 #include <QHostInfo>
 
@@ -9,14 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// A text inside a filter's single quotes.
-QString Quoted(const QString &text)
-{
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}
 
 QString BlockFilter(int block)
 {
@@ -65,7 +58,7 @@ QString NgComponentFilter(int block, const QString &stateFilter, bool classified
     // The classified-only condition joins the block's with "and": side by side the dataset refuses
     // the text and the component table would stay unfiltered.
     const QString classified =
-        QStringLiteral(" and (NGResult<>'') and (NGResult<>%1)").arg(Quoted(falseCallName));
+        QStringLiteral(" and (NGResult<>'') and (NGResult<>%1)").arg(FilterLiteral(falseCallName));
     if (block >= 0)
         return QStringLiteral("(YJID>=-1) and ") + BlockFilter(block) +
                (classifiedOnly ? classified : QString()) + stateFilter;

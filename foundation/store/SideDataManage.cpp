@@ -26,6 +26,7 @@
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/FilterExpression.h"
 #include "platform/storage/SafeFileReplace.h"
 #include "vision/WindowCutting.h"
 
@@ -580,9 +581,7 @@ public:
 
 QString TSideDataManage::SideFilter(const QString &sideName) const
 {
-    QString quoted = sideName;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("SideName = '") + quoted + QLatin1Char('\'');
+    return QStringLiteral("SideName = ") + FilterLiteral(sideName);
 }
 
 void TSideDataManage::AddMark(int markId)

@@ -9,6 +9,14 @@
 #include <QString>
 #include <memory>
 
+// text as one text literal of a filter: in single quotes, a quote inside doubled.
+inline QString FilterLiteral(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
 class FilterExpression
 {
 public:

@@ -6,6 +6,7 @@
 
 #include "editor/FormPublicFunc.h"
 #include "editor/FrameCanvas.h"
+#include "editor/ProgramSetRules.h"
 #include "foundation/FieldFrames.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/core/Dialogs.h"
@@ -58,14 +59,14 @@ int IntOf(const QLineEdit *edit)
     return RoundHalfEven(edit->text().trimmed().toDouble());
 }
 
-// "#####0.##".
-QString Decimal(double value)
+// The selected frames in their order before any of them moves.
+std::vector<TFrameModel *> SelectedFrames(TFramePanel &panel)
 {
-    QString text = QString::number(value, 'f', 2);
-    while (text.contains(QLatin1Char('.')) &&
-           (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
-        text.chop(1);
-    return text;
+    std::vector<TFrameModel *> selected;
+    for (int i = 0; i < panel.Count(); ++i)
+        if (panel.At(i).FocusMode() > 0)
+            selected.push_back(&panel.At(i));
+    return selected;
 }
 
 void AddToGrid(QWidget *sheet, QWidget *control)
@@ -183,7 +184,7 @@ void TFrmStandardReg::CreateEditingControls()
     connect(BlackWhite, &QComboBox::currentIndexChanged, this,
             [this] { ViewOcvClick(QStringLiteral("OCR")); });
     connect(SbSize_min, &QScrollBar::valueChanged, this,
-            [this](int v) { LblMin->setText(Decimal(v / 10.0)); });
+            [this](int v) { LblMin->setText(ProgramSetRules::FormatMm(v / 10.0)); });
     connect(SbSize_max, &QScrollBar::valueChanged, this,
             [this](int v) { LblMax->setText(QString::number(v)); });
 
@@ -323,11 +324,7 @@ void TFrmStandardReg::BtnModiToRegClick()
 void TFrmStandardReg::BtnSendToBackClick()
 {
     TFramePanel &panel = m_model.FramesM();
-    std::vector<TFrameModel *> selected;
-    for (int i = 0; i < panel.Count(); ++i)
-        if (panel.At(i).FocusMode() > 0)
-            selected.push_back(&panel.At(i));
-    for (TFrameModel *frame : selected)
+    for (TFrameModel *frame : SelectedFrames(panel))
         panel.SendToBack(*frame);
     PanM->SendToBack(&PanM->Picture());
     PanM->update();
@@ -336,11 +333,7 @@ void TFrmStandardReg::BtnSendToBackClick()
 void TFrmStandardReg::BtnBringToFrontClick()
 {
     TFramePanel &panel = m_model.FramesM();
-    std::vector<TFrameModel *> selected;
-    for (int i = 0; i < panel.Count(); ++i)
-        if (panel.At(i).FocusMode() > 0)
-            selected.push_back(&panel.At(i));
-    for (TFrameModel *frame : selected)
+    for (TFrameModel *frame : SelectedFrames(panel))
         panel.BringToFront(*frame);
     PanM->update();
 }
@@ -449,7 +442,7 @@ void TFrmStandardReg::BtnViewRedGlueClick()
     Edt_fz->setText(QString::number(tyFz));
     Edt_Width->setText(QString::number(shortFx));
     Edt_Height->setText(QString::number(shortFz));
-    Edt_dpxs->setText(Decimal(dpxs));
+    Edt_dpxs->setText(ProgramSetRules::FormatMm(dpxs));
 }
 
 void TFrmStandardReg::BtnSolderViewClick()

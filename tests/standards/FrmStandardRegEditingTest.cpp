@@ -5,6 +5,7 @@
 #include "foundation/ViewDialogs.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/dsNcCompM.h"
+#include "tests/standards/RegCaptureFixture.h"
 #include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -73,21 +74,6 @@ public:
         cuSetup = setup;
         return std::make_unique<ScriptedView<CuImpurityViewValues>>(ok, cuValues);
     }
-};
-
-class FieldSource : public IRegCaptureSource
-{
-public:
-    explicit FieldSource(Bitmap24 picture) : m_field(std::move(picture)) {}
-    Bitmap24 GrabFieldPicture() override { return m_field; }
-    Bitmap24 GrabRegion(double, double, int w, int h, double) override { return Bitmap24(w, h); }
-    int CameraWidth() const override { return m_field.Width(); }
-    int CameraHeight() const override { return m_field.Height(); }
-    double PicturePixelsPerMmX() const override { return 50; }
-    double PicturePixelsPerMmY() const override { return 50; }
-
-private:
-    Bitmap24 m_field;
 };
 
 // The editor on a ChipR component: Body (BODY) and Item001.. of the kinds given, captured from a

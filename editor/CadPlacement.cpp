@@ -249,6 +249,8 @@ bool FinishCadImport(TdsCad1 &rows, const FinishOptions &options)
         context.library = &library;
     }
 
+    if (options.started)
+        options.started();
     TClientDataSet &data = rows.DataSet();
     data.SetIndexFieldNames(QStringLiteral("Item"));
     if (gPubSaveStudyData.load() && gPublicFunc.ShowDialog(Msg("S3357"), kDialogYesNo))

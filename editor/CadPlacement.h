@@ -66,6 +66,8 @@ struct FinishOptions
     double dx = 0; // drag offset in mm, y up
     double dy = 0;
     bool autoLink = false;
+    // Called once the question and the library copy are done, before the first row.
+    std::function<void()> started;
     // Called before every row with its number (from 0) and the row count.
     std::function<void(int row, int count)> progress;
 };

@@ -311,10 +311,12 @@ void BuildCadRows(TClientDataSet &cad, const ColumnRoles &roles, TdsCad1 &rows)
         const int numberRoles[3] = {kRoleX, kRoleY, kRoleAngle};
         for (int k = 0; k < 3; ++k) {
             const QString t = text(numberRoles[k]);
-            if (!t.isEmpty() && !ReadCadNumber(t, numbers[k])) {
+            const bool isNumber = !t.isEmpty() && ReadCadNumber(t, numbers[k]);
+            if (!isNumber)
                 numbers[k] = 0;
-                heading = heading || k < 2;
-            }
+            // A line without a position is a heading, a note or a footer of the list.
+            if (k < 2 && roles[numberRoles[k]] >= 0 && !isNumber)
+                heading = true;
         }
         if (heading)
             continue;

@@ -92,8 +92,9 @@ RoleCheck CheckColumnRoles(const ColumnRoles &roles);
 // "12.5MM"), which is ignored. False for anything else.
 bool ReadCadNumber(const QString &text, double &value);
 // One CAD row per raw row (rows emptied first). Texts upper-cased; X, Y, angle 0 when their role is
-// missing or the field is empty. A row whose X or Y field holds text that is no number is a
-// heading or a footer of the list, not a component, and is left out.
+// missing, an angle 0 when its field is empty or no number. A row whose X or Y field is empty or
+// holds no number has no position: it is a heading, a note or a footer of the list, not a
+// component, and is left out.
 void BuildCadRows(TClientDataSet &cad, const ColumnRoles &roles, TdsCad1 &rows);
 
 // X rounded to 2 decimals, halves to even.

@@ -6,6 +6,7 @@
 #include "foundation/PublicFunc.h"
 #include "foundation/WidgetHelpers.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/SideDataManage.h"
 #include "machine/RunState.h"
@@ -251,9 +252,8 @@ void TFrmCADImport::LoadCadFile(const QString &fileName)
 void TFrmCADImport::ShowCaretPosition()
 {
     const QTextCursor cursor = Memo1->textCursor();
-    StatusPanel1->setText(Msg("S2090")
-                              .replace(QStringLiteral("%d"), QString::number(cursor.blockNumber() + 1))
-                              .replace(QStringLiteral("%d"), QString::number(cursor.positionInBlock() + 1)));
+    StatusPanel1->setText(
+        FormatMessage(Msg("S2090"), {cursor.blockNumber() + 1, cursor.positionInBlock() + 1}));
 }
 
 void TFrmCADImport::SpBtnDataSetClick()

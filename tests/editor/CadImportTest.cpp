@@ -208,12 +208,13 @@ TEST(CadRoles, NextChecks)
 }
 
 // CAD rows take their role columns upper-cased; no angle role gives 0; unit suffixes are read;
-// a heading row with text in X is no component.
+// heading and note lines (text or nothing where X and Y stand) are no components.
 TEST(CadRows, BuiltFromRoles)
 {
     TdsCad cad;
-    SplitCadLines(QStringLiteral("Designator,Comment,Mid X,Mid Y\nr1,\"4,7k\",10.5mm,-2\nc2,,3,x\n"), 1, 1,
-                  true, Only(false, false, true, false), cad);
+    SplitCadLines(
+        QStringLiteral("Designator,Comment,Mid X,Mid Y\nr1,\"4,7k\",10.5mm,-2\nc2,,3,x\nUnits used: mm\n"), 1,
+        1, true, Only(false, false, true, false), cad);
     ColumnRoles roles;
     roles.index[kRoleLocation] = 0;
     roles.index[kRoleItem] = 1;

@@ -336,75 +336,6 @@ double RoundTo2(double x)
 
 namespace {
 
-double Sqr(double x)
-{
-    return std::sqrt(x);
-}
-double Int(double x)
-{
-    return std::floor(x);
-}
-double Fix(double x)
-{
-    return std::trunc(x);
-}
-double Sin(double x)
-{
-    return std::sin(x);
-}
-double Cos(double x)
-{
-    return std::cos(x);
-}
-double Tan(double x)
-{
-    return std::tan(x);
-}
-double Atn(double x)
-{
-    return std::atan(x);
-}
-double Abs(double x)
-{
-    return std::fabs(x);
-}
-double Exp(double x)
-{
-    return std::exp(x);
-}
-double Log(double x)
-{
-    return std::log(x);
-}
-double Add(double a, double b)
-{
-    return a + b;
-}
-double Sub(double a, double b)
-{
-    return a - b;
-}
-double Mul(double a, double b)
-{
-    return a * b;
-}
-double Div(double a, double b)
-{
-    return a / b;
-}
-double Pow(double a, double b)
-{
-    return std::pow(a, b);
-}
-double Minus(double a)
-{
-    return -a;
-}
-double Plus(double a)
-{
-    return a;
-}
-
 // Reads a number at the start of text: digits with an optional '.' fraction and exponent, never a
 // sign, a name or a locale's separator.
 int ReadNumber(const mu::char_type *text, int *position, mu::value_type *value)
@@ -448,27 +379,33 @@ protected:
     }
     void InitFun() override
     {
-        DefineFun("sin", Sin);
-        DefineFun("cos", Cos);
-        DefineFun("tan", Tan);
-        DefineFun("atn", Atn);
-        DefineFun("sqr", Sqr);
-        DefineFun("abs", Abs);
-        DefineFun("exp", Exp);
-        DefineFun("log", Log);
-        DefineFun("int", Int);
-        DefineFun("fix", Fix);
+        using Unary = double (*)(double);
+        DefineFun("sin", static_cast<Unary>(std::sin));
+        DefineFun("cos", static_cast<Unary>(std::cos));
+        DefineFun("tan", static_cast<Unary>(std::tan));
+        DefineFun("atn", static_cast<Unary>(std::atan));
+        DefineFun("sqr", static_cast<Unary>(std::sqrt));
+        DefineFun("abs", static_cast<Unary>(std::fabs));
+        DefineFun("exp", static_cast<Unary>(std::exp));
+        DefineFun("log", static_cast<Unary>(std::log));
+        DefineFun("int", static_cast<Unary>(std::floor));
+        DefineFun("fix", static_cast<Unary>(std::trunc));
     }
     void InitConst() override {}
     void InitOprt() override
     {
-        DefineOprt("+", Add, mu::prADD_SUB);
-        DefineOprt("-", Sub, mu::prADD_SUB);
-        DefineOprt("*", Mul, mu::prMUL_DIV);
-        DefineOprt("/", Div, mu::prMUL_DIV);
-        DefineOprt("^", Pow, mu::prPOW, mu::oaLEFT);
-        DefineInfixOprt("-", Minus);
-        DefineInfixOprt("+", Plus);
+        DefineOprt(
+            "+", [](double a, double b) { return a + b; }, mu::prADD_SUB);
+        DefineOprt(
+            "-", [](double a, double b) { return a - b; }, mu::prADD_SUB);
+        DefineOprt(
+            "*", [](double a, double b) { return a * b; }, mu::prMUL_DIV);
+        DefineOprt(
+            "/", [](double a, double b) { return a / b; }, mu::prMUL_DIV);
+        DefineOprt(
+            "^", [](double a, double b) { return std::pow(a, b); }, mu::prPOW, mu::oaLEFT);
+        DefineInfixOprt("-", [](double a) { return -a; });
+        DefineInfixOprt("+", [](double a) { return a; });
     }
 };
 

@@ -3,6 +3,7 @@
 #include "editor/FrmCADImport2.h"
 #include "editor/FrmCADImport3.h"
 #include "editor/FrmCADImport4.h"
+#include "editor/FrmCADImportParts.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/WidgetHelpers.h"
 #include "foundation/core/Dialogs.h"
@@ -26,6 +27,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+using CadImportParts::NewButton;
+
 namespace {
 
 QString Msg(const char *id)
@@ -36,17 +39,8 @@ QString Msg(const char *id)
 // "CAD file:" in the four languages.
 QString CadFileText()
 {
-    const char *const texts[] = {"CAD文件:", "CAD file:", "CAD檔案:", "CADファイル:"};
-    const int language = gLanguage.load();
-    return QString::fromUtf8(texts[language >= 1 && language <= 4 ? language - 1 : 0]);
-}
-
-QPushButton *Button(QWidget *parent, const char *name, const char *caption)
-{
-    auto *button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
+    static const char *const texts[4] = {"CAD文件:", "CAD file:", "CAD檔案:", "CADファイル:"};
+    return CadImportParts::LanguageText(texts);
 }
 
 QCheckBox *Box(QWidget *parent, const char *name, const char *caption, bool checked)
@@ -82,9 +76,9 @@ TFrmCADImport::TFrmCADImport(QWidget *parent) : TBaseForm(parent)
     Pages->addWidget(PMain);
     Pages->addWidget(PanDockNext);
 
-    SpbtnCad = Button(PMain, "SpbtnCad", "调入CAD");
-    SpBtnDataSet = Button(PMain, "SpBtnDataSet", "数据转换");
-    SpeedButton1 = Button(PMain, "SpeedButton1", "退出");
+    SpbtnCad = NewButton(PMain, "SpbtnCad", "调入CAD");
+    SpBtnDataSet = NewButton(PMain, "SpBtnDataSet", "数据转换");
+    SpeedButton1 = NewButton(PMain, "SpeedButton1", "退出");
     Memo1 = new QPlainTextEdit(PMain);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);

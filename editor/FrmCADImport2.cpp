@@ -3,6 +3,7 @@
 #include "editor/CadImport.h"
 #include "editor/FrmCADImport.h"
 #include "editor/FrmCADImport3.h"
+#include "editor/FrmCADImportParts.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/core/Dialogs.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -19,17 +20,7 @@
 
 using namespace CadImport;
 
-namespace {
-
-QPushButton *Button(QWidget *parent, const char *name, const char *caption)
-{
-    auto *button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
+using CadImportParts::NewButton;
 
 TFrmCADImport2::TFrmCADImport2(TFrmCADImport *wizard, QWidget *parent) : QWidget(parent), m_wizard(wizard)
 {
@@ -78,10 +69,10 @@ TFrmCADImport2::TFrmCADImport2(TFrmCADImport *wizard, QWidget *parent) : QWidget
                 popup(DBGCad->horizontalHeader(), DBGCad->horizontalHeader()->logicalIndexAt(at), at);
             });
 
-    Button1 = Button(this, "Button1", "上一步");
-    Button3 = Button(this, "Button3", "下一步");
-    Button4 = Button(this, "Button4", "重置字段");
-    SpeedButton1 = Button(this, "SpeedButton1", "退出");
+    Button1 = NewButton(this, "Button1", "上一步");
+    Button3 = NewButton(this, "Button3", "下一步");
+    Button4 = NewButton(this, "Button4", "重置字段");
+    SpeedButton1 = NewButton(this, "SpeedButton1", "退出");
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Button4);
     buttons->addStretch();

@@ -4,6 +4,7 @@
 #include "editor/FrmCADImport.h"
 #include "editor/FrmCADImport2.h"
 #include "editor/FrmCADImport4.h"
+#include "editor/FrmCADImportParts.h"
 #include "foundation/core/MessageTable.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
@@ -22,22 +23,16 @@
 
 using namespace CadImport;
 
+using CadImportParts::NewButton;
+
 namespace {
 
 // "转换公式：X'=X*" in the four languages.
 QString FormulaText()
 {
-    const char *const texts[] = {"转换公式：X'=X*", "Formula: X'=X*", "轉換公式：X'=X*", "変換式：X'=X*"};
-    const int language = gLanguage.load();
-    return QString::fromUtf8(texts[language >= 1 && language <= 4 ? language - 1 : 0]);
-}
-
-QPushButton *Button(QWidget *parent, const char *name, const char *caption)
-{
-    auto *button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
+    static const char *const texts[4] = {"转换公式：X'=X*", "Formula: X'=X*", "轉換公式：X'=X*",
+                                         "変換式：X'=X*"};
+    return CadImportParts::LanguageText(texts);
 }
 
 } // namespace
@@ -76,20 +71,20 @@ TFrmCADImport3::TFrmCADImport3(TFrmCADImport *wizard, QWidget *parent) : QWidget
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(QStringLiteral("1+SIN(0)"), formulaBox);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Button4 = Button(formulaBox, "Button4", "变换");
+    Button4 = NewButton(formulaBox, "Button4", "变换");
     auto *formula = new QGridLayout(formulaBox);
     formula->addLayout(targets, 0, 0, 1, 3);
     formula->addWidget(Label1, 1, 0);
     formula->addWidget(Edit1, 1, 1);
     formula->addWidget(Button4, 1, 2);
 
-    BitBtn1 = Button(this, "BitBtn1", "弧度→度");
-    BitBtn2 = Button(this, "BitBtn2", "英寸→mm");
-    BitBtn3 = Button(this, "BitBtn3", "mil→mm");
-    BitBtn4 = Button(this, "BitBtn4", "µm→mm");
-    Button1 = Button(this, "Button1", "上一步");
-    Button3 = Button(this, "Button3", "下一步");
-    SpeedButton1 = Button(this, "SpeedButton1", "退出");
+    BitBtn1 = NewButton(this, "BitBtn1", "弧度→度");
+    BitBtn2 = NewButton(this, "BitBtn2", "英寸→mm");
+    BitBtn3 = NewButton(this, "BitBtn3", "mil→mm");
+    BitBtn4 = NewButton(this, "BitBtn4", "µm→mm");
+    Button1 = NewButton(this, "Button1", "上一步");
+    Button3 = NewButton(this, "Button3", "下一步");
+    SpeedButton1 = NewButton(this, "SpeedButton1", "退出");
     auto *units = new QHBoxLayout;
     for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
         units->addWidget(b);

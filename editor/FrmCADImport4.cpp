@@ -4,6 +4,7 @@
 #include "editor/CadPlacement.h"
 #include "editor/FrmCADImport.h"
 #include "editor/FrmCADImport3.h"
+#include "editor/FrmCADImportParts.h"
 #include "editor/MiniatureState.h"
 #include "foundation/Conversions.h"
 #include "foundation/PublicFunc.h"
@@ -31,15 +32,9 @@
 
 using namespace CadImport;
 
-namespace {
+using CadImportParts::NewButton;
 
-QPushButton *Button(QWidget *parent, const char *name, const char *caption)
-{
-    auto *button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
+namespace {
 
 int Rounded(double value)
 {
@@ -58,15 +53,15 @@ TFrmCADImport4::TFrmCADImport4(TFrmCADImport *wizard, QWidget *parent) : QWidget
     setObjectName(QStringLiteral("FrmCADImport4"));
     setWindowTitle(QStringLiteral("旋转变化"));
     m_rows.CreateTable();
-    Button1 = Button(this, "Button1", "顺时针旋转90度");
-    Button2 = Button(this, "Button2", "逆时针旋转90度");
-    Button3 = Button(this, "Button3", "旋转180度");
-    Button7 = Button(this, "Button7", "水平镜相");
-    Button8 = Button(this, "Button8", "垂直镜相");
-    BitBtn1 = Button(this, "BitBtn1", "元件自动对齐");
-    Button4 = Button(this, "Button4", "上一步");
-    Button6 = Button(this, "Button6", "完成");
-    SpeedButton1 = Button(this, "SpeedButton1", "退出");
+    Button1 = NewButton(this, "Button1", "顺时针旋转90度");
+    Button2 = NewButton(this, "Button2", "逆时针旋转90度");
+    Button3 = NewButton(this, "Button3", "旋转180度");
+    Button7 = NewButton(this, "Button7", "水平镜相");
+    Button8 = NewButton(this, "Button8", "垂直镜相");
+    BitBtn1 = NewButton(this, "BitBtn1", "元件自动对齐");
+    Button4 = NewButton(this, "Button4", "上一步");
+    Button6 = NewButton(this, "Button6", "完成");
+    SpeedButton1 = NewButton(this, "SpeedButton1", "退出");
     CB_AutoLink = new QCheckBox(QStringLiteral("根据公用标准自动链接"), this);
     CB_AutoLink->setObjectName(QStringLiteral("CB_AutoLink"));
     ProgressBar1 = new QProgressBar(this);

@@ -4,6 +4,7 @@
 #include "editor/FrmCheck.h"
 #include "editor/FrmBackParaSet.h"
 #include "editor/FrmBlock.h"
+#include "editor/FrmCADImport.h"
 #include "editor/FrmCuParaSet.h"
 #include "editor/FrmAoiFov.h"
 #include "editor/FrmCameraVerify.h"
@@ -1047,9 +1048,9 @@ void TFrmMain::ConnectActions()
         connect(k.action, &QAction::triggered, this, [this, key] { QuickLoadProgram(key); });
     }
 
+    connect(ActFileImportCad, &QAction::triggered, this, [this] { TFrmCADImport::ActFileImportCadExecute(this); });
     // Actions whose windows come later open a placeholder that names what they will hold.
-    QAction *const placeholders[] = {ActFileImportCad,
-                                     ActFileCADLink,
+    QAction *const placeholders[] = {ActFileCADLink,
                                      ActOtherPlusColor,
                                      NLoadOlpPic};
     for (QAction *action : placeholders) {

@@ -880,6 +880,8 @@ void TFrmMain::ApplyLanguageTexts(int language)
         gFrmMiniature->ApplyLanguageTexts(language);
     if (gFrmCheck)
         gFrmCheck->ApplyLanguageTexts(language);
+    if (gFrmNcData)
+        gFrmNcData->ApplyLanguageTexts(language);
     BtbStopDebug->setText(text(QStringLiteral("BtbStopDebug")));
     BtbCancelDebug->setText(text(QStringLiteral("BtbCancelDebug")));
     AutoTestGroup->setTitle(text(QStringLiteral("AutoTestGroup")));
@@ -1324,6 +1326,11 @@ void TFrmMain::DockWorkForms()
                 SetWorkFormFloating(WorkForm::NcData, !dock->isFloating());
                 if (!dock->isFloating())
                     PcMain->setCurrentWidget(TsData);
+            });
+            // The window follows the current component again when its page becomes active.
+            connect(PcMain, &QTabWidget::currentChanged, data, [this, data] {
+                if (PcMain->currentWidget() == TsData)
+                    data->ShowComponentData();
             });
             content = data;
         }

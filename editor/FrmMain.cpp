@@ -1052,8 +1052,7 @@ void TFrmMain::ConnectActions()
     // Actions whose windows come later open a placeholder that names what they will hold.
     QAction *const placeholders[] = {ActFileImportCad,
                                      ActFileCADLink,
-                                     ActOtherPlusColor,
-                                     NLoadOlpPic};
+                                     ActOtherPlusColor};
     for (QAction *action : placeholders) {
         m_placeholderActions << action->objectName();
         connect(action, &QAction::triggered, this, [this, action] {
@@ -1074,6 +1073,19 @@ void TFrmMain::ConnectActions()
             return;
         TFrmProgRotate form(this);
         form.exec();
+    });
+    // The open program's offline pictures from a file the operator chooses.
+    connect(NLoadOlpPic, &QAction::triggered, this, [this] {
+        if (gTestRunning.load())
+            return;
+        if (!gProgramOpen.load()) {
+            gPublicFunc.ShowDialog(Msg("S2449"), kDialogWarning);
+            return;
+        }
+        if (gFormPublicFunc)
+            gFormPublicFunc->LoadOfflineData(false);
+        if (m_offlineStation && gFrmMiniature)
+            gFrmMiniature->LoadSideView();
     });
     // The station's offline-debug session.
     connect(NOlpDebug, &QAction::triggered, this, [this] {

@@ -182,7 +182,7 @@ TEST_P(StationDefects, MissingAndShiftedComponents)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(TileMargins, StationDefects, ::testing::Values(0),
+INSTANTIATE_TEST_SUITE_P(TileMargins, StationDefects, ::testing::Values(0, kDemoStitchedMargin),
                          [](const ::testing::TestParamInfo<int> &info) {
                              return "Margin" + std::to_string(info.param);
                          });

@@ -62,6 +62,27 @@ void ExpectedTarget(double &mx, double &my)
         doc.Marks[static_cast<size_t>(markId)].Transform.BoardToMachine(x, y, mx, my);
 }
 
+struct WindowAt
+{
+    int owner = 0;
+    double x = 0, y = 0;
+};
+
+// Every window by YJIDD with its component and position.
+std::map<int, WindowAt> WindowPositions()
+{
+    std::map<int, WindowAt> out;
+    AllRows all(Windows());
+    for (Windows().First(); !Windows().Eof(); Windows().Next()) {
+        int id = 0;
+        WindowAt w;
+        Windows().GetYjidYjidd(w.owner, id);
+        Windows().GetXmmYmm(w.x, w.y);
+        out[id] = w;
+    }
+    return out;
+}
+
 int ColumnOf(const char *field)
 {
     TClientDataSet &data = Comps().DataSet();
@@ -159,17 +180,7 @@ TEST(NcDataOnTheMachine, WholeOffsetOnAnXmmSortMovesTheBatchOnceUnderTheCamera)
         ASSERT_GE(ids.size(), 4u);
         for (size_t i = 0; i < ids.size(); ++i)
             SetCompField(ids[i], "Jt90", i + 2 >= ids.size() ? 7 : 0);
-        std::map<int, std::pair<double, double>> windowsBefore;
-        {
-            AllRows all(Windows());
-            for (Windows().First(); !Windows().Eof(); Windows().Next()) {
-                int owner = 0, id = 0;
-                double x = 0, y = 0;
-                Windows().GetYjidYjidd(owner, id);
-                Windows().GetXmmYmm(x, y);
-                windowsBefore[id] = {x, y};
-            }
-        }
+        const std::map<int, WindowAt> windowsBefore = WindowPositions();
         form.GrdMTitleClick(ColumnOf("Xmm"));
         ASSERT_TRUE(Comps().Locate(kYjid, yjid));
         // The camera 2 mm right of and 1 mm above the reference component's body window.
@@ -204,15 +215,11 @@ TEST(NcDataOnTheMachine, WholeOffsetOnAnXmmSortMovesTheBatchOnceUnderTheCamera)
             EXPECT_NEAR(CompField(ids[i], "Xmm").toDouble(), x0 + (inBatch ? dx : 0), 1e-6) << ids[i];
             EXPECT_NEAR(CompField(ids[i], "Ymm").toDouble(), y0 + (inBatch ? dy : 0), 1e-6) << ids[i];
         }
-        AllRows all(Windows());
-        for (Windows().First(); !Windows().Eof(); Windows().Next()) {
-            int owner = 0, id = 0;
-            double x = 0, y = 0;
-            Windows().GetYjidYjidd(owner, id);
-            Windows().GetXmmYmm(x, y);
-            const bool inBatch = CompField(owner, "Jt90").toInt() == 0;
-            EXPECT_NEAR(x, windowsBefore[id].first + (inBatch ? dx : 0), 1e-6) << "window " << id;
-            EXPECT_NEAR(y, windowsBefore[id].second + (inBatch ? dy : 0), 1e-6) << "window " << id;
+        for (const auto &[id, w] : WindowPositions()) {
+            const bool inBatch = CompField(w.owner, "Jt90").toInt() == 0;
+            const WindowAt &was = windowsBefore.at(id);
+            EXPECT_NEAR(w.x, was.x + (inBatch ? dx : 0), 1e-6) << "window " << id;
+            EXPECT_NEAR(w.y, was.y + (inBatch ? dy : 0), 1e-6) << "window " << id;
         }
         // The sort the user chose stays, the filter is gone and the frames are back on the view.
         EXPECT_EQ(Comps().DataSet().IndexFieldNames(), QStringLiteral("Xmm;YJID"));

@@ -881,6 +881,8 @@ void TFrmMain::ApplyLanguageTexts(int language)
         gFrmMiniature->ApplyLanguageTexts(language);
     if (gFrmCheck)
         gFrmCheck->ApplyLanguageTexts(language);
+    if (gFrmNcData)
+        gFrmNcData->ApplyLanguageTexts(language);
     BtbStopDebug->setText(text(QStringLiteral("BtbStopDebug")));
     BtbCancelDebug->setText(text(QStringLiteral("BtbCancelDebug")));
     AutoTestGroup->setTitle(text(QStringLiteral("AutoTestGroup")));
@@ -1051,8 +1053,7 @@ void TFrmMain::ConnectActions()
     connect(ActFileImportCad, &QAction::triggered, this, [this] { TFrmCADImport::ActFileImportCadExecute(this); });
     // Actions whose windows come later open a placeholder that names what they will hold.
     QAction *const placeholders[] = {ActFileCADLink,
-                                     ActOtherPlusColor,
-                                     NLoadOlpPic};
+                                     ActOtherPlusColor};
     for (QAction *action : placeholders) {
         m_placeholderActions << action->objectName();
         connect(action, &QAction::triggered, this, [this, action] {
@@ -1073,6 +1074,19 @@ void TFrmMain::ConnectActions()
             return;
         TFrmProgRotate form(this);
         form.exec();
+    });
+    // The open program's offline pictures from a file the operator chooses.
+    connect(NLoadOlpPic, &QAction::triggered, this, [this] {
+        if (gTestRunning.load())
+            return;
+        if (!gProgramOpen.load()) {
+            gPublicFunc.ShowDialog(Msg("S2449"), kDialogWarning);
+            return;
+        }
+        if (gFormPublicFunc)
+            gFormPublicFunc->LoadOfflineData(false);
+        if (m_offlineStation && gFrmMiniature)
+            gFrmMiniature->LoadSideView();
     });
     // The station's offline-debug session.
     connect(NOlpDebug, &QAction::triggered, this, [this] {
@@ -1325,6 +1339,11 @@ void TFrmMain::DockWorkForms()
                 SetWorkFormFloating(WorkForm::NcData, !dock->isFloating());
                 if (!dock->isFloating())
                     PcMain->setCurrentWidget(TsData);
+            });
+            // The window follows the current component again when its page becomes active.
+            connect(PcMain, &QTabWidget::currentChanged, data, [this, data] {
+                if (PcMain->currentWidget() == TsData)
+                    data->ShowComponentData();
             });
             content = data;
         }

@@ -68,6 +68,8 @@ struct FacadeLinks
     std::function<void()> StopTriggeredScan;
     // The NG review window's list of boards.
     std::function<void(TdsMarkQuoteNG &board)> AddBoardToReview;
+    // The NG review window's work-order dialog, opened by the main window after a program is loaded.
+    std::function<void()> OpenWorkOrderDialog;
     // The board-code entry window: shows the picture, the old code and the code; true on OK with
     // the typed code in code. Without it the one-line input box of the dialogs stands in.
     std::function<bool(const Bitmap24 &picture, int length, const QString &oldCode, QString &code)> InputCode;

@@ -1187,7 +1187,7 @@ void TFrmMain::ConnectProgramFileForms()
         form.setWindowTitle(Msg("S1486"));
         if (form.exec() == QDialog::Accepted && !gPublicFunc.HasBadFileChars(form.ProgName()) &&
             QFile::exists(form.ProgPath()))
-            gPublicFunc.OpenProgram(form.ProgPath(), 1, true);
+            OpenChosenProgram(form.ProgPath());
         gPublicFunc.EnableFovTools();
     });
     connect(ActFileExport, &QAction::triggered, this, [this] {
@@ -1875,7 +1875,7 @@ void TFrmMain::OpenLocalCopy()
         return;
     const QString fileName = ResolveCaseInsensitive(gAppPath, QStringLiteral("LocalDB.Dat"));
     if (QFile::exists(fileName))
-        gPublicFunc.OpenProgram(fileName, 0, false);
+        gPublicFunc.OpenProgram(fileName, 1, true);
 }
 
 void TFrmMain::FormCreate()

@@ -80,6 +80,14 @@ void TFrmMain::ActFileReloadExecute()
     gPublicFunc.OpenProgram(ProgramFile(gProgName), 1, true);
 }
 
+void TFrmMain::OpenChosenProgram(const QString &fileName)
+{
+    gPublicFunc.OpenProgram(fileName, 1, true);
+    // A work order belongs to a loaded program; a failed open leaves the work order as it was.
+    if (gProgramOpen.load() && gFormPublicFunc && gFormPublicFunc->Links().OpenWorkOrderDialog)
+        gFormPublicFunc->Links().OpenWorkOrderDialog();
+}
+
 void TFrmMain::ActFileSaveAsExecute()
 {
     if (RunActive() || !gProgramOpen.load() || !gdsProgMain || !gdsProgMain->HasRecords())

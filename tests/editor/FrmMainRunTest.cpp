@@ -1,6 +1,7 @@
 // The main window of the machine program started on the simulated machine: the Test action runs a
-// board to its end with the result texts on the panel, and the quick-load keys open the program
-// their row names (F4 has none).
+// board to its end with the result texts on the panel, the quick-load keys open the program
+// their row names (F4 has none), the saves, and Open asking the work order.
+#include "editor/FormPublicFunc.h"
 #include "editor/FrmMain.h"
 #include "editor/ProgramFileActions.h"
 #include "foundation/ProgramOpen.h"
@@ -11,13 +12,20 @@
 #include "foundation/store/dsActionInfo.h"
 #include "foundation/store/dsProgList.h"
 #include "foundation/store/dsProgMain.h"
+#include "results/FrmInputInfo.h"
+#include "results/FrmNgCheck.h"
+#include "results/ReviewWindow.h"
 #include "tests/e2e/MachineSession.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -290,4 +298,35 @@ TEST_F(MainWindowRun, DamagedProgramLeavesAUsableWindow)
         EXPECT_EQ(FrmMain->ResultPanel->text(), Msg("S1452"));
     });
     ASSERT_TRUE(session.Started());
+}
+
+// Open ends with the NG review window's work-order dialog once the chosen program is open; an open
+// that failed asks nothing.
+TEST_F(MainWindowRun, OpenAsksTheWorkOrderOfTheLoadedProgram)
+{
+    RunOn([&] {
+        ASSERT_TRUE(gFrmNgCheck && gFormPublicFunc && gFormPublicFunc->Links().OpenWorkOrderDialog);
+        // Answers the work-order dialog whenever it shows.
+        int asked = 0;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&asked] {
+            if (auto *input = qobject_cast<TFrmInputInfo *>(QApplication::activeModalWidget())) {
+                ++asked;
+                input->Edt_Workingpaper->setText(QStringLiteral("WO-77"));
+                input->BitBtn1->click();
+            }
+        });
+        answer.start();
+        FrmMain->OpenChosenProgram(session.ProgramFile());
+        EXPECT_TRUE(gProgramOpen.load());
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(gFrmNgCheck->WorkOrder, QStringLiteral("WO-77"));
+
+        FrmMain->OpenChosenProgram(session.Folder().file(QStringLiteral("data/Missing.dat")));
+        MachineSession::WaitFor([] { return false; }, 100);
+        EXPECT_FALSE(gProgramOpen.load());
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(Said(session.Dialogs(), Msg("S2367")));
+    });
 }

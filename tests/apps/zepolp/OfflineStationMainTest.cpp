@@ -15,6 +15,7 @@
 #include "foundation/PublicFunc.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
 #include "foundation/store/DM.h"
 #include "foundation/store/SideDataManage.h"
@@ -322,8 +323,9 @@ TEST_F(OfflineStationTest, SecondStartRaisesTheFirst)
 }
 
 // A program whose offline data file exists shows its first field picture after the start-up: the
-// main window opens the local copy, the station loads the file into its camera and the field view
-// shows a field of the camera's size from the file's tiles.
+// main window opens the local copy, the station loads the file into its camera once and the field
+// view shows a field of the camera's size from the file's tiles. The File menu's local load loads
+// it again.
 TEST_F(OfflineStationTest, ProgramWithOfflineDataShowsItsFirstField)
 {
     constexpr int kVideoW = 160, kVideoH = 120, kTile = 100;
@@ -361,7 +363,15 @@ TEST_F(OfflineStationTest, ProgramWithOfflineDataShowsItsFirstField)
     ASSERT_TRUE(OfflineExport::WriteOdfFile(dir.file(QStringLiteral("OlpData/S1.ODF")), header, tiles));
     TheDialogs().ShowWaitWindow(QString(), false);
 
-    bool loaded = false;
+    bool loaded = false, reloaded = false;
+    int loadsAtStart = 0, loadsAfterLocalLoad = 0;
+    // Each load of the offline data shows its wait text S2481 once.
+    const auto Loads = [this] {
+        const QString text = TheMessageTable().Text(QStringLiteral("S2481"));
+        return static_cast<int>(std::count_if(dialogs.Calls().begin(), dialogs.Calls().end(), [&](const auto &call) {
+            return call.what == ScriptedDialogs::What::ShowWait && call.text == text;
+        }));
+    };
     QImage field;
     duringLoop = [&] {
         WaitFor([] {
@@ -370,12 +380,23 @@ TEST_F(OfflineStationTest, ProgramWithOfflineDataShowsItsFirstField)
         });
         const auto *camera = dynamic_cast<tCameraOLP *>(gCamera);
         loaded = gProgramOpen.load() && camera && camera->DataLoaded();
+        loadsAtStart = Loads();
         QCoreApplication::processEvents();
         if (gFrmAoiFov)
             field = gFrmAoiFov->Picture().copy();
+        // The local load of the File menu reopens the copy with its offline data.
+        dialogs.Answer(true);
+        FrmMain->ActFileLoadFromLocal->setEnabled(true); // the station here has no rights rows
+        FrmMain->ActFileLoadFromLocal->trigger();
+        reloaded = gProgramOpen.load() && camera->DataLoaded() && gProgName == QLatin1String("S1");
+        loadsAfterLocalLoad = Loads();
     };
     ASSERT_EQ(OfflineStationMain(Steps(true, QStringLiteral("Programmer"))), StartupEnd::MessageLoopEnded);
     EXPECT_TRUE(loaded);
+    // Loaded once by the start-up's local load, not a second time after it.
+    EXPECT_EQ(loadsAtStart, 1);
+    EXPECT_TRUE(reloaded);
+    EXPECT_EQ(loadsAfterLocalLoad, 2);
     // The card stands at the board's lower-left corner: the field's upper-right quarter is the
     // first column's tiles, the rest lies off the board.
     ASSERT_EQ(field.size(), QSize(kVideoW, kVideoH));

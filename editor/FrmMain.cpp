@@ -98,6 +98,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -1893,6 +1894,10 @@ void TFrmMain::FormCreate()
         gFormPublicFunc->SetForm(FacadeForm::Main, this);
         FacadeLinks links = gFormPublicFunc->Links();
         links.PostStartTest = [this] { PostStartTest(); };
+        links.SaveProgram = [window = QPointer<TFrmMain>(this)] {
+            if (window)
+                window->ActFileSaveExecute();
+        };
         gFormPublicFunc->SetLinks(links);
     }
 }

@@ -205,6 +205,11 @@ UpgradeEnd UpgradeProgramData(const UpgradeHooks &hooks)
     gdsProgMain->First();
     gdsProgMain->GetDBver(v);
     bool upgraded = false;
+    // A step done: its version posted, the program marked upgraded.
+    const auto reached = [&upgraded](int version) {
+        PostDBver(version);
+        upgraded = true;
+    };
     const ControlsQuiet quiet({gdsProgMain, &sides, doc.MarkData.get(), doc.MarkJT0.get(), &comps,
                                doc.NcCompD.get(), gdsStandardM, gdsStandardD, gdsStandardImg, gdsBlock});
     const auto refused = [&hooks] {
@@ -242,8 +247,7 @@ UpgradeEnd UpgradeProgramData(const UpgradeHooks &hooks)
                 side.SetFieldValue(QStringLiteral("AppliModelID"), 0);
             }
         });
-        PostDBver(6);
-        upgraded = true;
+        reached(6);
     }
     // 2. Component angles from their body windows.
     if (v < 7) {
@@ -251,8 +255,7 @@ UpgradeEnd UpgradeProgramData(const UpgradeHooks &hooks)
             const NcGridsDetached detached(hooks);
             TakeBodyWindowAngles(doc);
         }
-        PostDBver(7);
-        upgraded = true;
+        reached(7);
     }
     // 3. Standards.
     if (v < 10) {
@@ -264,8 +267,7 @@ UpgradeEnd UpgradeProgramData(const UpgradeHooks &hooks)
             gdsStandardD->ConvertLayout(dm.CDSStandardD);
             gdsStandardImg->ConvertLayout(dm.CDSStandardImg);
         }
-        PostDBver(10);
-        upgraded = true;
+        reached(10);
     }
     // 4. Resolution (version 14 included) and the background of the sides.
     if (v <= 14) {
@@ -319,8 +321,7 @@ UpgradeEnd UpgradeProgramData(const UpgradeHooks &hooks)
     if (v < 18) {
         doc.MarkJT0->ConvertLayout(dm.CDSJTData);
         doc.MarkData->ConvertLayout(dm.CDSMarkData);
-        PostDBver(18);
-        upgraded = true;
+        reached(18);
     }
     // 7.
     if (v < 19) {
@@ -349,14 +350,12 @@ UpgradeEnd UpgradeProgramData(const UpgradeHooks &hooks)
                 comps.Post();
             }
         }
-        PostDBver(22);
-        upgraded = true;
+        reached(22);
     }
     // 11.
     if (v < 23) {
         convertComps(true);
-        PostDBver(23);
-        upgraded = true;
+        reached(23);
     }
     // 12. Fields dropped from components and standard images, the stop position of the sides.
     if (v < 26) {
@@ -372,14 +371,12 @@ UpgradeEnd UpgradeProgramData(const UpgradeHooks &hooks)
             ClearListedCodes();
         }
         gdsProgMain->ConvertLayout(dm.CDSProgM);
-        PostDBver(26);
-        upgraded = true;
+        reached(26);
     }
     // 13.
     if (v < 27) {
         gdsBlock->ConvertLayout(dm.CdsBlock);
-        PostDBver(27);
-        upgraded = true;
+        reached(27);
     }
     // 14. Board-code kind of the components.
     if (v < 28) {
@@ -388,14 +385,12 @@ UpgradeEnd UpgradeProgramData(const UpgradeHooks &hooks)
             comps.ConvertLayout(dm.CDSNCCompM);
             ForEveryRow(comps, [](TDataSetRW &comp) { comp.SetFieldValue(QStringLiteral("CodeType"), 0); });
         }
-        PostDBver(28);
-        upgraded = true;
+        reached(28);
     }
     // 15.
     if (v < 29) {
         gdsBlock->ConvertLayout(dm.CdsBlock);
-        PostDBver(29);
-        upgraded = true;
+        reached(29);
     }
     // 16.
     if (!upgraded)

@@ -2,12 +2,12 @@
 
 #include "editor/ProgramFileActions.h"
 #include "foundation/OldProgramResolution.h"
+#include "foundation/StartupData.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/DM.h"
 #include "foundation/store/DataSetRW.h"
 #include "foundation/store/SideDataManage.h"
-#include "foundation/StartupData.h"
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsBlock.h"
 #include "foundation/store/dsJtData.h"
@@ -157,7 +157,8 @@ void TakeBodyWindowAngles(TSideDataManage &doc)
         for (int i = 0; i < windows.RecordCount(); ++i) {
             const QVariant angle = windows.ValueAt(i, jd->Index());
             const int id = windows.ValueAt(i, yjid->Index()).toInt();
-            if (windows.ValueAt(i, isBody->Index()).toString() != QLatin1String("Y") || bodyAngle.contains(id))
+            if (windows.ValueAt(i, isBody->Index()).toString() != QLatin1String("Y") ||
+                bodyAngle.contains(id))
                 continue;
             bool isInteger = false;
             const int value = angle.isNull() ? -1 : angle.toInt(&isInteger);
@@ -169,7 +170,8 @@ void TakeBodyWindowAngles(TSideDataManage &doc)
     for (comps.First(); !comps.Eof(); comps.Next()) {
         const int id = comps.GetFieldValue(QStringLiteral("YJID")).toInt();
         const auto body = bodyAngle.constFind(id);
-        if (body == bodyAngle.constEnd() || *body == -1 || *body == comps.GetFieldValue(QStringLiteral("Jd")).toInt())
+        if (body == bodyAngle.constEnd() || *body == -1 ||
+            *body == comps.GetFieldValue(QStringLiteral("Jd")).toInt())
             continue;
         comps.Edit();
         comps.SetFieldValue(QStringLiteral("Jd"), *body);
@@ -183,7 +185,8 @@ void ClearListedCodes()
 {
     if (!gdsProgList || !gdsProgList->Active())
         return;
-    ForEveryRow(*gdsProgList, [](TDataSetRW &row) { row.SetFieldValue(QStringLiteral("AppFilePath"), QString()); });
+    ForEveryRow(*gdsProgList,
+                [](TDataSetRW &row) { row.SetFieldValue(QStringLiteral("AppFilePath"), QString()); });
     ProgramFileActions::SaveProgramList();
 }
 
@@ -192,9 +195,9 @@ void ClearListedCodes()
 UpgradeEnd UpgradeProgramData(const UpgradeHooks &hooks)
 {
     TSideDataManage *document = gSideDataManage;
-    if (!gProgramOpen.load() || !document || !gdsProgMain || !gdsProgMain->HasRecords() || !document->ProgSide ||
-        !document->MarkData || !document->MarkJT0 || !document->NcCompM || !document->NcCompD || !gdsStandardM ||
-        !gdsStandardD || !gdsStandardImg || !gdsBlock)
+    if (!gProgramOpen.load() || !document || !gdsProgMain || !gdsProgMain->HasRecords() ||
+        !document->ProgSide || !document->MarkData || !document->MarkJT0 || !document->NcCompM ||
+        !document->NcCompD || !gdsStandardM || !gdsStandardD || !gdsStandardImg || !gdsBlock)
         return UpgradeEnd::NoProgram;
     TSideDataManage &doc = *document;
     TDM &dm = TheDM();
@@ -288,8 +291,8 @@ UpgradeEnd UpgradeProgramData(const UpgradeHooks &hooks)
             sides.ConvertLayout(dm.CDSProgSide);
             ForEveryRow(sides, [v, scale](TDataSetRW &side) {
                 if (v < 13) {
-                    for (const char *name : {"BackR1", "BackG1", "BackB1", "BackR2", "BackG2", "BackB2", "BackR3",
-                                             "BackG3", "BackB3"})
+                    for (const char *name : {"BackR1", "BackG1", "BackB1", "BackR2", "BackG2", "BackB2",
+                                             "BackR3", "BackG3", "BackB3"})
                         side.SetFieldValue(QString::fromLatin1(name), 0.0);
                     side.SetFieldValue(QStringLiteral("BackYz"), 50.0);
                 }

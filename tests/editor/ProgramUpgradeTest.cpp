@@ -238,9 +238,9 @@ TEST_F(ProgramUpgradeTest, Version28ConvertsOnlyTheBlocks)
 {
     Open(28);
     std::map<QString, QByteArray> before;
-    for (TDataSetRW *table : std::initializer_list<TDataSetRW *>{gdsProgMain, doc().ProgSide.get(), doc().MarkData.get(),
-                                                                 doc().MarkJT0.get(), doc().NcCompM.get(),
-                                                                 gdsStandardM, gdsStandardImg})
+    for (TDataSetRW *table : std::initializer_list<TDataSetRW *>{
+             gdsProgMain, doc().ProgSide.get(), doc().MarkData.get(), doc().MarkJT0.get(),
+             doc().NcCompM.get(), gdsStandardM, gdsStandardImg})
         before[table->TableName()] = table->DataSet().SaveToBytes();
     EXPECT_FALSE(gdsBlock->FieldExists(QStringLiteral("SideStr")));
     int asked = 0;
@@ -249,10 +249,11 @@ TEST_F(ProgramUpgradeTest, Version28ConvertsOnlyTheBlocks)
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(ncLinks.empty());
     EXPECT_EQ(FieldNames(gdsBlock->DataSet()), LayoutNames(TheDM().CdsBlock));
-    for (TDataSetRW *table : std::initializer_list<TDataSetRW *>{doc().ProgSide.get(), doc().MarkData.get(),
-                                                                 doc().MarkJT0.get(), doc().NcCompM.get(),
-                                                                 gdsStandardM, gdsStandardImg})
-        EXPECT_EQ(table->DataSet().SaveToBytes(), before[table->TableName()]) << table->TableName().toStdString();
+    for (TDataSetRW *table :
+         std::initializer_list<TDataSetRW *>{doc().ProgSide.get(), doc().MarkData.get(), doc().MarkJT0.get(),
+                                             doc().NcCompM.get(), gdsStandardM, gdsStandardImg})
+        EXPECT_EQ(table->DataSet().SaveToBytes(), before[table->TableName()])
+            << table->TableName().toStdString();
     EXPECT_EQ(DBver(), 29);
     EXPECT_EQ(saves, 1);
 }
@@ -300,7 +301,9 @@ TEST_F(ProgramUpgradeTest, ResolutionQuestion)
         bool answer;
         int asked;
         double scale;
-    } cases[] = {{14, true, 1, 30.0}, {12, false, 1, kMachinePixelsPerMm}, {12, true, 1, 30.0},
+    } cases[] = {{14, true, 1, 30.0},
+                 {12, false, 1, kMachinePixelsPerMm},
+                 {12, true, 1, 30.0},
                  {15, true, 0, kOldPixelsPerMm}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.version << " " << c.answer);

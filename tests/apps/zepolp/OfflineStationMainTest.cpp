@@ -368,9 +368,10 @@ TEST_F(OfflineStationTest, ProgramWithOfflineDataShowsItsFirstField)
     // Each load of the offline data shows its wait text S2481 once.
     const auto Loads = [this] {
         const QString text = TheMessageTable().Text(QStringLiteral("S2481"));
-        return static_cast<int>(std::count_if(dialogs.Calls().begin(), dialogs.Calls().end(), [&](const auto &call) {
-            return call.what == ScriptedDialogs::What::ShowWait && call.text == text;
-        }));
+        return static_cast<int>(
+            std::count_if(dialogs.Calls().begin(), dialogs.Calls().end(), [&](const auto &call) {
+                return call.what == ScriptedDialogs::What::ShowWait && call.text == text;
+            }));
     };
     QImage field;
     duringLoop = [&] {
@@ -405,4 +406,33 @@ TEST_F(OfflineStationTest, ProgramWithOfflineDataShowsItsFirstField)
     EXPECT_NEAR(onBoard.red(), 40, 12);
     EXPECT_EQ(atLoop.cameraWidth, kVideoW);
     EXPECT_EQ(atLoop.cameraHeight, kVideoH);
+}
+
+// A local copy without its offline data file: the start-up's local load asks for the file once
+// (S2421), as the File menu's does; cancelled, the program stays open without offline data.
+TEST_F(OfflineStationTest, LocalCopyWithoutOfflineDataAsksForItsFile)
+{
+    {
+        sidefixture::SideProgram program;
+        program.AddSide(QStringLiteral("A"), 0, 0, 4, 4);
+        ASSERT_TRUE(program.doc().SaveToFile(dir.file(QStringLiteral("LocalDB.Dat"))));
+    }
+    gProgramOpen = false;
+    gAppPath = dir.path();
+    TheDialogs().ShowWaitWindow(QString(), false);
+    bool open = false, loaded = true;
+    duringLoop = [&] {
+        const auto *camera = dynamic_cast<tCameraOLP *>(gCamera);
+        open = gProgramOpen.load() && gProgName == QLatin1String("S1");
+        loaded = camera && camera->DataLoaded();
+    };
+    ASSERT_EQ(OfflineStationMain(Steps(true, QStringLiteral("Programmer"))), StartupEnd::MessageLoopEnded);
+    EXPECT_TRUE(open);
+    EXPECT_FALSE(loaded);
+    const QString title = TheMessageTable().Text(QStringLiteral("S2421"));
+    EXPECT_EQ(std::count_if(dialogs.Calls().begin(), dialogs.Calls().end(),
+                            [&](const auto &call) {
+                                return call.what == ScriptedDialogs::What::OpenFile && call.text == title;
+                            }),
+              1);
 }

@@ -99,6 +99,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -1202,7 +1203,7 @@ void TFrmMain::ConnectProgramFileForms()
         form.setWindowTitle(Msg("S1486"));
         if (form.exec() == QDialog::Accepted && !gPublicFunc.HasBadFileChars(form.ProgName()) &&
             QFile::exists(form.ProgPath()))
-            gPublicFunc.OpenProgram(form.ProgPath(), 1, true);
+            OpenChosenProgram(form.ProgPath());
         gPublicFunc.EnableFovTools();
     });
     connect(ActFileExport, &QAction::triggered, this, [this] {
@@ -1895,7 +1896,7 @@ void TFrmMain::OpenLocalCopy()
         return;
     const QString fileName = ResolveCaseInsensitive(gAppPath, QStringLiteral("LocalDB.Dat"));
     if (QFile::exists(fileName))
-        gPublicFunc.OpenProgram(fileName, 0, false);
+        gPublicFunc.OpenProgram(fileName, 1, true);
 }
 
 void TFrmMain::FormCreate()
@@ -1913,6 +1914,10 @@ void TFrmMain::FormCreate()
         gFormPublicFunc->SetForm(FacadeForm::Main, this);
         FacadeLinks links = gFormPublicFunc->Links();
         links.PostStartTest = [this] { PostStartTest(); };
+        links.SaveProgram = [window = QPointer<TFrmMain>(this)] {
+            if (window)
+                window->ActFileSaveExecute();
+        };
         gFormPublicFunc->SetLinks(links);
     }
 }

@@ -16,6 +16,7 @@
 #include "foundation/PublicFunc.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
 #include "foundation/store/DM.h"
 #include "foundation/store/SideDataManage.h"
@@ -366,15 +367,25 @@ TEST_F(OfflineStationTest, SecondStartRaisesTheFirst)
 }
 
 // A program whose offline data file exists shows its first field picture after the start-up: the
-// main window opens the local copy, the station loads the file into its camera and the field view
-// shows a field of the camera's size from the file's tiles.
+// main window opens the local copy, the station loads the file into its camera once and the field
+// view shows a field of the camera's size from the file's tiles. The File menu's local load loads
+// it again.
 TEST_F(OfflineStationTest, ProgramWithOfflineDataShowsItsFirstField)
 {
     SaveLocalProgram(dir);
     gAppPath = dir.path();
     WriteStationOdf(dir.file(QStringLiteral("OlpData/S1.ODF")));
 
-    bool loaded = false;
+    bool loaded = false, reloaded = false;
+    int loadsAtStart = 0, loadsAfterLocalLoad = 0;
+    // Each load of the offline data shows its wait text S2481 once.
+    const auto Loads = [this] {
+        const QString text = TheMessageTable().Text(QStringLiteral("S2481"));
+        return static_cast<int>(
+            std::count_if(dialogs.Calls().begin(), dialogs.Calls().end(), [&](const auto &call) {
+                return call.what == ScriptedDialogs::What::ShowWait && call.text == text;
+            }));
+    };
     QImage field;
     duringLoop = [&] {
         WaitFor([] {
@@ -383,12 +394,23 @@ TEST_F(OfflineStationTest, ProgramWithOfflineDataShowsItsFirstField)
         });
         const auto *camera = dynamic_cast<tCameraOLP *>(gCamera);
         loaded = gProgramOpen.load() && camera && camera->DataLoaded();
+        loadsAtStart = Loads();
         QCoreApplication::processEvents();
         if (gFrmAoiFov)
             field = gFrmAoiFov->Picture().copy();
+        // The local load of the File menu reopens the copy with its offline data.
+        dialogs.Answer(true);
+        FrmMain->ActFileLoadFromLocal->setEnabled(true); // the station here has no rights rows
+        FrmMain->ActFileLoadFromLocal->trigger();
+        reloaded = gProgramOpen.load() && camera->DataLoaded() && gProgName == QLatin1String("S1");
+        loadsAfterLocalLoad = Loads();
     };
     ASSERT_EQ(OfflineStationMain(Steps(true, QStringLiteral("Programmer"))), StartupEnd::MessageLoopEnded);
     EXPECT_TRUE(loaded);
+    // Loaded once by the start-up's local load, not a second time after it.
+    EXPECT_EQ(loadsAtStart, 1);
+    EXPECT_TRUE(reloaded);
+    EXPECT_EQ(loadsAfterLocalLoad, 2);
     // The card stands at the board's lower-left corner: the field's upper-right quarter is the
     // first column's tiles, the rest lies off the board.
     ASSERT_EQ(field.size(), QSize(kVideoW, kVideoH));
@@ -413,13 +435,19 @@ TEST_F(OfflineStationTest, LoadOfflinePicturesTakesTheChosenFile)
         const auto *camera = dynamic_cast<tCameraOLP *>(gCamera);
         ASSERT_TRUE(camera && gProgramOpen.load());
         loadedAtStart = camera->DataLoaded();
+        // The start-up's local load already asked once for the missing file; count only the action's.
+        const auto openFileCalls = [&] {
+            return int(std::count_if(dialogs.Calls().begin(), dialogs.Calls().end(), [](const auto &call) {
+                return call.what == ScriptedDialogs::What::OpenFile;
+            }));
+        };
+        const int before = openFileCalls();
         dialogs.Answer(true, chosen);
         FrmMain->NLoadOlpPic->trigger();
         WaitFor([camera] { return camera->DataLoaded(); });
         loadedAfter = camera->DataLoaded();
         adopted = QFileInfo(dir.file(QStringLiteral("OlpData/S1.ODF"))).isFile();
-        for (const ScriptedDialogs::Call &call : dialogs.Calls())
-            choosers += call.what == ScriptedDialogs::What::OpenFile ? 1 : 0;
+        choosers = openFileCalls() - before;
     };
     ASSERT_EQ(OfflineStationMain(Steps(true, QStringLiteral("Programmer"))), StartupEnd::MessageLoopEnded);
     EXPECT_FALSE(loadedAtStart);
@@ -444,4 +472,33 @@ TEST_F(OfflineStationTest, LoadOfflinePicturesWithoutAProgramWarns)
     ASSERT_EQ(OfflineStationMain(Steps(true, QStringLiteral("Programmer"))), StartupEnd::MessageLoopEnded);
     EXPECT_TRUE(warned);
     EXPECT_FALSE(loaded);
+}
+
+// A local copy without its offline data file: the start-up's local load asks for the file once
+// (S2421), as the File menu's does; cancelled, the program stays open without offline data.
+TEST_F(OfflineStationTest, LocalCopyWithoutOfflineDataAsksForItsFile)
+{
+    {
+        sidefixture::SideProgram program;
+        program.AddSide(QStringLiteral("A"), 0, 0, 4, 4);
+        ASSERT_TRUE(program.doc().SaveToFile(dir.file(QStringLiteral("LocalDB.Dat"))));
+    }
+    gProgramOpen = false;
+    gAppPath = dir.path();
+    TheDialogs().ShowWaitWindow(QString(), false);
+    bool open = false, loaded = true;
+    duringLoop = [&] {
+        const auto *camera = dynamic_cast<tCameraOLP *>(gCamera);
+        open = gProgramOpen.load() && gProgName == QLatin1String("S1");
+        loaded = camera && camera->DataLoaded();
+    };
+    ASSERT_EQ(OfflineStationMain(Steps(true, QStringLiteral("Programmer"))), StartupEnd::MessageLoopEnded);
+    EXPECT_TRUE(open);
+    EXPECT_FALSE(loaded);
+    const QString title = TheMessageTable().Text(QStringLiteral("S2421"));
+    EXPECT_EQ(std::count_if(dialogs.Calls().begin(), dialogs.Calls().end(),
+                            [&](const auto &call) {
+                                return call.what == ScriptedDialogs::What::OpenFile && call.text == title;
+                            }),
+              1);
 }

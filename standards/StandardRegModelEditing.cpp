@@ -47,7 +47,8 @@ bool StandardRegModel::FramesMouseUp()
 {
     const int current = CurrentWindowId();
     bool currentMoved = false;
-    QuietWalk walk(*this, m_afterScroll);
+    // No show afterwards: the controls keep what was typed; the caller refreshes the preview.
+    QuietWalk walk(*this, {});
     for (int i = 0; i < m_framesM->Count(); ++i) {
         TFrameModel &frame = m_framesM->At(i);
         if (frame.Fixed || frame.FocusMode() <= 0)

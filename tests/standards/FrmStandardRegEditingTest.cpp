@@ -338,6 +338,20 @@ TEST_F(FrmRegEditing, DeleteThroughPopup)
     EXPECT_EQ(form.CB_InspectKind->currentText(), QStringLiteral("BODY"));
 }
 
+// Looking up links while the editor shows a window leaves every other window's row as it was.
+TEST_F(FrmRegEditing, LinkLookupSavesNothingIntoOtherRows)
+{
+    Open({"SHORT", "OTHER"});
+    Go("Item001");
+    form.SE_TBN->setValue(7);
+    form.Model().LinkOf(QStringLiteral("Item002"));
+    form.Model().RebuildLinkChoices();
+    EXPECT_EQ(Img(1, "InspectKind").toString(), QStringLiteral("BODY"));
+    EXPECT_EQ(Img(3, "InspectKind").toString(), QStringLiteral("OTHER"));
+    EXPECT_NE(Img(3, "TBN").toInt(), 7);
+    EXPECT_EQ(form.Model().CurrentWindowId(), 2);
+}
+
 // A click on a grid title sorts the windows and keeps the current one.
 TEST_F(FrmRegEditing, TitleSortKeepsCurrentWindow)
 {
@@ -381,9 +395,12 @@ TEST_F(FrmRegEditing, MovedFrameAndMaskFrame)
     TFrameModel *frame = form.Model().FrameOf(2);
     ASSERT_NE(frame, nullptr);
     frame->Left += 6;
+    form.Edt_Dx->setText(QStringLiteral("0.45"));
     auto *control = dynamic_cast<Tmyframe *>(frame);
     ASSERT_TRUE(control && control->OnMouseUp);
     control->OnMouseUp(*control, MouseButton::Left, ShiftState{}, 0, 0);
+    // What was typed and not yet saved stays in the controls.
+    EXPECT_EQ(form.Edt_Dx->text(), QStringLiteral("0.45"));
     Bitmap24 cut;
     FieldFrames::CropFrameImage(form.Model().StandardPicture(), *frame, cut);
     WindowParameters p = form.ReadControls();

@@ -440,7 +440,7 @@ void StandardRegModel::AutoLocate(const std::function<void()> &pump, bool autoAl
         ~Done() { flag = false; }
     } done{m_locating};
     {
-        QuietWalk walk(*this, autoAlign ? std::function<void()>() : m_afterScroll);
+        QuietWalk walk(*this, m_afterScroll);
         const std::map<QString, int> byName = WindowIdsByName(m_d);
         AllRows allImages(m_img);
         for (m_d.First(); !m_d.Eof(); m_d.Next()) {

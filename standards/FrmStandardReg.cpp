@@ -581,6 +581,7 @@ void TFrmStandardReg::FormCreate()
     m_model.RegPixelsPerMm = RegistrationPixelsPerMmOfIndex(gAoiSys.ResolvingPower);
     m_model.SetScrollHandlers([this] { return SaveWindowParameters(); }, [this] { ShowCurrentWindow(); });
     CreateEditingControls();
+    CreatePlacementControls();
     ApplyTexts(gLanguage.load());
     resize(1100, 720);
 }
@@ -721,7 +722,8 @@ void TFrmStandardReg::resizeEvent(QResizeEvent *event)
 
 bool TFrmStandardReg::FormKeyDown(QKeyEvent *event)
 {
-    return TBaseForm::FormKeyDown(event);
+    const bool handled = TBaseForm::FormKeyDown(event);
+    return ArrowKeyDown(event) || handled;
 }
 
 void TFrmStandardReg::BtnCloseClick()
@@ -783,9 +785,10 @@ void TFrmStandardReg::BtnRegClick()
     } else if (!outcome.warning.isEmpty()) {
         TheDialogs().ShowDialog(outcome.warning, kDialogWarning, true);
     } else if (!outcome.error.isEmpty()) {
-        TheDialogs().ShowDialog(QStringLiteral("The standard was not registered (%1); the program is unchanged.")
-                                    .arg(outcome.error),
-                                kDialogError, true);
+        TheDialogs().ShowDialog(
+            QStringLiteral("The standard was not registered (%1); the program is unchanged.")
+                .arg(outcome.error),
+            kDialogError, true);
     }
 }
 
@@ -981,8 +984,9 @@ WindowParameters TFrmStandardReg::ReadControlsOf(const QString &kind) const
     p.NA = ChannelCodes::GetChannelCode(CkbR->isChecked(), CkbG->isChecked(), CkbB->isChecked());
     p.NB = ChannelCodes::GetColorModeCode(RbMultiColor->isChecked(), RbAvgColor->isChecked(),
                                           RbMaxColor->isChecked());
-    p.IcInspectLength = kind == QLatin1String("CHIP") ? SBChip->value()
-                                                      : IcLeadGuideOf(SE_IcInspectLength->cleanText(), 0).value;
+    p.IcInspectLength = kind == QLatin1String("CHIP")
+                            ? SBChip->value()
+                            : IcLeadGuideOf(SE_IcInspectLength->cleanText(), 0).value;
     if (IsKind(kind, {"RGLUE", "SOLDER2"})) {
         p.TyFz = NumberOf(Edt_fz);
         p.SHORTFX = static_cast<int>(NumberOf(Edt_Width));

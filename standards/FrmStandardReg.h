@@ -162,6 +162,19 @@ public:
     QPushButton *BtnShortView, *BtnViewRedGlue, *BtnSolderView, *BtnViewHole, *BtnCuView, *BChip;
     QMenu *GrdDMenu;
 
+    // Window generation and automatic placement.
+    // BtnGenIcPin, BtnGenSnPin and BtnGenBfhDot: windows made in the IC pin analysis dialog replace
+    // the old ones of their kind.
+    void BtnGenIcPinClick(QPushButton *button);
+    void BtnAutoGotoClick();
+    void BtnAutoLinkClick();
+    void CkbAutoAlignClick();
+    void BtnWhiteClick(QPushButton *button);
+
+    QPushButton *BtnGenIcPin, *BtnAutoGoto, *BtnAutoLink, *BtnWhite, *BtnBlack;
+    QCheckBox *CkbAutoAlign;
+    QLineEdit *EdTmp;
+
 protected:
     bool FormKeyDown(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -169,6 +182,9 @@ protected:
 private:
     void FormCreate();
     void CreateEditingControls();
+    void CreatePlacementControls();
+    // The arrow keys with exactly one of Ctrl, Shift, Alt; true when the key was taken.
+    bool ArrowKeyDown(QKeyEvent *event);
     WindowParameters ReadControlsOf(const QString &kind) const;
     void ShowIcLeadGuide();
     // TBN brought to at most 1 (SE_TBN, which refreshes the preview).
@@ -189,7 +205,7 @@ private:
     bool m_busy = false; // set while the form sets its own controls
     bool m_bodyFound = false;
     int m_newStandardId = 0;
-    Bitmap24 m_shown;   // the pre-processed window picture in ImgD
+    Bitmap24 m_shown;    // the pre-processed window picture in ImgD
     QString m_shownKind; // the kind the sheets were set for
 };
 

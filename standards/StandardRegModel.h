@@ -23,6 +23,7 @@
 class TdsCompType;
 class TdsNcCompD;
 class TdsNcCompM;
+class TdsSnPara;
 
 // One window of the component (an NcCompD row).
 struct RegWindow
@@ -263,7 +264,41 @@ public:
     // DLeft/DTop/Jd with 0.5 mm more above and below.
     Bitmap24 ChipCutOut() const;
 
+    // Window generation and automatic placement. Each runs inside the bracket: the current window
+    // saved, the position kept, both scroll handlers detached and, on every path, attached again
+    // with the position restored.
+    // The pin or pad estimate of BtnGenIcPin (SHORT windows: CountLeads + 1 each) and BtnGenSnPin
+    // (BGA windows: the paste deposits of the window classified with the sample of the current
+    // window's SNID, or the first one); 0 for the wave-solder button.
+    enum class Generation { IcPin, SolderPin, WaveDot };
+    int EstimateGeneratedWindows(Generation generation, TdsSnPara *samples);
+    // The largest StandardIDD of the working windows (0 without any).
+    int LargestWindowId();
+    // On OK of the IC pin analysis dialog: the old windows of kind (and BACKIMG for CREST) go with
+    // their frames and image rows; every dialog frame becomes a frame on PanM (at the front), a
+    // working StandardD row and an image row with the generated defaults, its picture cut out of
+    // picture. Returns the new frames.
+    std::vector<TFrameModel *> ReplaceGeneratedWindows(const QString &kind,
+                                                       const std::vector<const TFrameModel *> &dialogFrames,
+                                                       const Bitmap24 &picture, int boardKind);
+    // BtnAutoGotoClick: every window searched again in the standard picture around its frame with
+    // its own (or its link target's) picture; frames and DLeft/DTop moved. pump runs after each
+    // window. Then the alignment when autoAlign is set.
+    void AutoLocate(const std::function<void()> &pump, bool autoAlign);
+    bool Locating() const { return m_locating; }
+    // BtnAutoLinkClick's linking: the current "Item" window becomes the model of every other
+    // numbered Item window with a frame. False when nothing was linked (name rule, or locating).
+    bool AutoLink();
+    // CkbAutoAlignClick: the pad pair of the type gets the common top, halves to even.
+    void AutoAlign();
+    // FormKeyDown with exactly one of Ctrl, Shift, Alt: the selected frames nudged or resized by
+    // one pixel and stored as by the frame mouse-up. False when nothing was done.
+    enum class Arrow { None, Left, Up, Right, Down };
+    bool NudgeSelectedFrames(Arrow arrow, bool ctrl, bool shift, bool alt);
+
 private:
+    // The window's frame, image row, StandardD row and picture go (scroll handlers already off).
+    void RemoveWindow(int standardIdd);
     void AppendWindow(const RegWindow &w, const RegSettings &settings, int bodyFx);
     void RecutWindow(TFrameModel &frame);
     void StoreFramePictures();
@@ -282,6 +317,7 @@ private:
     double m_capturePixelsPerMm = 50;
     QString m_lastNgType;
     std::map<int, Bitmap24> m_windowPictures; // by StandardIDD
+    bool m_locating = false;
 };
 
 // The window picture after the colour pre-processing of its record (NA, NB, TBN, XA, XB), as the
@@ -303,3 +339,11 @@ struct IcLeadGuide
     int rightWidth = 0;
 };
 IcLeadGuide IcLeadGuideOf(const QString &text, int pictureWidth);
+
+// The silk presets of BtnWhite and BtnBlack: channel code, colour mode, contrast and brightness.
+struct SilkPreset
+{
+    int NA = 0, NB = 0;
+    double XA = 100, XB = 0;
+};
+SilkPreset SilkPresetOf(bool white);

@@ -1,10 +1,8 @@
 #include "standards/FrmStandardReg.h"
 
 #include "editor/FrameCanvas.h"
-#include "foundation/FieldFrames.h"
 #include "foundation/ViewDialogs.h"
 #include "foundation/core/MessageTable.h"
-#include "foundation/store/dsNcCompM.h"
 #include "tests/standards/RegCaptureFixture.h"
 #include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -84,51 +82,17 @@ protected:
     void SetUp() override
     {
         TheMessageTable().LoadFromFile(QStringLiteral(AOI_SOURCE_DIR "/data/messages/Messages.tsv"));
-        m_oldPpm = gPixelsPerMm;
-        gPixelsPerMm = 50;
     }
-    void TearDown() override { gPixelsPerMm = m_oldPpm; }
 
     void Open(const std::vector<const char *> &kinds, int itemWidth = 20)
     {
-        RegComponent comp;
-        comp.yjid = 5;
-        comp.compTypeId = QStringLiteral("ChipR");
-        comp.compName = QStringLiteral("C5");
-        comp.mmvsp1 = 50;
-        TFramePanel view;
-        auto add = [&](int id, const QString &name, const char *kind, int cx, int w, bool body) {
-            TFrameModel &f = *TFrameModel::Create(view);
-            f.CompId = 5;
-            f.YJIDD = id;
-            f.IsBody = body;
-            f.InspectKind = QString::fromLatin1(kind);
-            f.WriteWidth1(w);
-            f.WriteHeight1(30);
-            FieldFrames::UpdateFrameBounds(f);
-            f.Left = cx - f.Width / 2;
-            f.Top = 150 - f.Height / 2;
-            f.WriteFocusMode(2);
-            RegWindow win;
-            win.yjidd = id;
-            win.loc = name;
-            win.inspectKind = f.InspectKind;
-            win.isBody = body ? QStringLiteral("Y") : QStringLiteral("N");
-            win.width1 = w;
-            win.height1 = 30;
-            comp.windows.push_back(win);
-        };
-        add(1, QStringLiteral("Body"), "BODY", 300, 60, true);
+        std::vector<RegWindowSpec> specs{{QStringLiteral("Body"), "BODY", 300, 150, 60, 30}};
         for (size_t i = 0; i < kinds.size(); ++i)
-            add(static_cast<int>(i) + 2, QStringLiteral("Item%1").arg(i + 1, 3, 10, QLatin1Char('0')),
-                kinds[i], 60 + static_cast<int>(i) * (itemWidth + 10), itemWidth, false);
-        RegSettings settings;
-        settings.pixelsPerMm = 50;
-        form.Model().BuildStandardFromComponent(comp, settings);
+            specs.push_back({QStringLiteral("Item%1").arg(i + 1, 3, 10, QLatin1Char('0')), kinds[i],
+                             60 + static_cast<int>(i) * (itemWidth + 10), 150, itemWidth, 30});
         std::mt19937 rng(17);
-        FieldSource source(RandomPicture(rng, 640, 300));
-        ScriptedDialogs dialogs;
-        ASSERT_EQ(form.Model().CaptureComponentPicture(view, source), CaptureResult::Captured);
+        ASSERT_EQ(BuildAndCapture(form.Model(), specs, RandomPicture(rng, 640, 300)),
+                  CaptureResult::Captured);
         form.BindFrames();
         form.Model().AttachScrollHandlers(true);
         form.ShowCurrentWindow();
@@ -142,17 +106,10 @@ protected:
                 return;
         FAIL() << name;
     }
-    QVariant Img(int idd, const char *field)
-    {
-        TdsStandardImg &img = form.Model().WorkImg();
-        AllRows all(img);
-        if (!img.Locate(QStringLiteral("StandardIdD"), idd))
-            return QVariant();
-        return img.GetFieldValue(QString::fromLatin1(field));
-    }
+    QVariant Img(int idd, const char *field) { return ImgField(form.Model(), idd, field); }
 
+    ScopedFieldResolution resolution;
     TFrmStandardReg form;
-    double m_oldPpm = 50;
 };
 
 // The short view's OK writes SHORTFX, SHORTFZ and TyFz to the image row at once; Cancel changes nothing.
@@ -338,6 +295,20 @@ TEST_F(FrmRegEditing, DeleteThroughPopup)
     EXPECT_EQ(form.CB_InspectKind->currentText(), QStringLiteral("BODY"));
 }
 
+// Looking up links while the editor shows a window leaves every other window's row as it was.
+TEST_F(FrmRegEditing, LinkLookupSavesNothingIntoOtherRows)
+{
+    Open({"SHORT", "OTHER"});
+    Go("Item001");
+    form.SE_TBN->setValue(7);
+    form.Model().LinkOf(QStringLiteral("Item002"));
+    form.Model().RebuildLinkChoices();
+    EXPECT_EQ(Img(1, "InspectKind").toString(), QStringLiteral("BODY"));
+    EXPECT_EQ(Img(3, "InspectKind").toString(), QStringLiteral("OTHER"));
+    EXPECT_NE(Img(3, "TBN").toInt(), 7);
+    EXPECT_EQ(form.Model().CurrentWindowId(), 2);
+}
+
 // A click on a grid title sorts the windows and keeps the current one.
 TEST_F(FrmRegEditing, TitleSortKeepsCurrentWindow)
 {
@@ -381,9 +352,12 @@ TEST_F(FrmRegEditing, MovedFrameAndMaskFrame)
     TFrameModel *frame = form.Model().FrameOf(2);
     ASSERT_NE(frame, nullptr);
     frame->Left += 6;
+    form.Edt_Dx->setText(QStringLiteral("0.45"));
     auto *control = dynamic_cast<Tmyframe *>(frame);
     ASSERT_TRUE(control && control->OnMouseUp);
     control->OnMouseUp(*control, MouseButton::Left, ShiftState{}, 0, 0);
+    // What was typed and not yet saved stays in the controls.
+    EXPECT_EQ(form.Edt_Dx->text(), QStringLiteral("0.45"));
     Bitmap24 cut;
     FieldFrames::CropFrameImage(form.Model().StandardPicture(), *frame, cut);
     WindowParameters p = form.ReadControls();

@@ -3,7 +3,6 @@
 #include "foundation/FieldFrames.h"
 #include "foundation/ImageHelpers.h"
 #include "foundation/core/MessageTable.h"
-#include "foundation/store/dsNcCompM.h"
 #include "tests/standards/RegCaptureFixture.h"
 #include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -12,67 +11,19 @@
 
 namespace {
 
-struct WindowSpec
-{
-    const char *name;
-    const char *kind;
-    int cx, cy, w, h;
-    bool body;
-};
-
-// A ChipR component whose windows sit on a random field picture and are captured into the model:
-// Body (BODY), then Item001.. in the order given. Item00n with n > 1 link to Item001 by default.
+// A ChipR component captured into the model: Body (BODY) first, then the windows given. Item00n
+// with n > 1 link to Item001 by default.
 class RegEditing : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         TheMessageTable().LoadFromFile(QStringLiteral(AOI_SOURCE_DIR "/data/messages/Messages.tsv"));
-        m_oldPpm = gPixelsPerMm;
-        gPixelsPerMm = 50;
     }
-    void TearDown() override { gPixelsPerMm = m_oldPpm; }
-
-    void Build(const std::vector<WindowSpec> &specs)
+    void Build(const std::vector<RegWindowSpec> &specs)
     {
-        RegComponent comp;
-        comp.yjid = 5;
-        comp.compTypeId = QStringLiteral("ChipR");
-        comp.compName = QStringLiteral("C5");
-        comp.loc = QStringLiteral("R5");
-        comp.mmvsp1 = 50;
-        int id = 0;
-        for (const WindowSpec &s : specs) {
-            ++id;
-            TFrameModel &f = *TFrameModel::Create(m_view);
-            f.CompId = 5;
-            f.YJIDD = id;
-            f.IsBody = s.body;
-            f.InspectKind = QString::fromLatin1(s.kind);
-            f.WriteWidth1(s.w);
-            f.WriteHeight1(s.h);
-            FieldFrames::UpdateFrameBounds(f);
-            f.Left = s.cx - f.Width / 2;
-            f.Top = s.cy - f.Height / 2;
-            f.WriteFocusMode(2);
-            RegWindow w;
-            w.yjidd = id;
-            w.loc = QString::fromLatin1(s.name);
-            w.inspectKind = f.InspectKind;
-            w.isBody = s.body ? QStringLiteral("Y") : QStringLiteral("N");
-            w.width1 = s.w;
-            w.height1 = s.h;
-            comp.windows.push_back(w);
-        }
-        RegSettings settings;
-        settings.pixelsPerMm = 50;
-        model.BuildStandardFromComponent(comp, settings);
         std::mt19937 rng(11);
-        FieldSource source(RandomPicture(rng, 400, 300));
-        ScriptedDialogs dialogs;
-        ASSERT_EQ(model.CaptureComponentPicture(m_view, source), CaptureResult::Captured);
-        for (int i = 0; i < model.FramesM().Count(); ++i)
-            model.FramesM().At(i).WriteFocusMode(0);
+        ASSERT_EQ(BuildAndCapture(model, specs, RandomPicture(rng, 400, 300)), CaptureResult::Captured);
     }
     bool Go(const char *name)
     {
@@ -82,29 +33,16 @@ protected:
                 return true;
         return false;
     }
-    QVariant Img(int idd, const char *field)
-    {
-        AllRows all(model.WorkImg());
-        if (!model.WorkImg().Locate(QStringLiteral("StandardIdD"), idd))
-            return QVariant();
-        return model.WorkImg().GetFieldValue(QString::fromLatin1(field));
-    }
-    QVariant D(int idd, const char *field)
-    {
-        AllRows all(model.WorkD());
-        if (!model.WorkD().Locate(QStringLiteral("StandardIDD"), idd))
-            return QVariant();
-        return model.WorkD().GetFieldValue(QString::fromLatin1(field));
-    }
+    QVariant Img(int idd, const char *field) { return ImgField(model, idd, field); }
+    QVariant D(int idd, const char *field) { return DField(model, idd, field); }
 
+    ScopedFieldResolution resolution;
     StandardRegModel model;
-    TFramePanel m_view;
-    double m_oldPpm = 50;
 };
 
-const std::vector<WindowSpec> kThree = {{"Body", "BODY", 200, 150, 60, 30, true},
-                                        {"Item001", "OTHER", 150, 150, 20, 30, false},
-                                        {"Item002", "OTHER", 250, 150, 20, 30, false}};
+const std::vector<RegWindowSpec> kThree = {{"Body", "BODY", 200, 150, 60, 30},
+                                           {"Item001", "OTHER", 150, 150, 20, 30},
+                                           {"Item002", "OTHER", 250, 150, 20, 30}};
 
 // A window that another window links to cannot go; deleting the linking window first frees it.
 // The body never goes.
@@ -219,9 +157,9 @@ TEST_F(RegEditing, MaskStoredIntoCurrentRow)
 // Sorting by a column keeps the window that was current and saves it first.
 TEST_F(RegEditing, SortingKeepsCurrentWindow)
 {
-    Build({{"Item003", "OTHER", 150, 150, 20, 30, false},
-           {"Body", "BODY", 200, 150, 60, 30, true},
-           {"Item001", "OTHER", 250, 150, 20, 30, false}});
+    Build({{"Body", "BODY", 200, 150, 60, 30},
+           {"Item003", "OTHER", 150, 150, 20, 30},
+           {"Item001", "OTHER", 250, 150, 20, 30}});
     int saves = 0, shows = 0;
     model.SetScrollHandlers(
         [&] {
@@ -230,7 +168,7 @@ TEST_F(RegEditing, SortingKeepsCurrentWindow)
         },
         [&] { ++shows; });
     model.AttachScrollHandlers(true);
-    ASSERT_TRUE(Go("Body"));
+    ASSERT_TRUE(Go("Item003"));
     saves = shows = 0;
     EXPECT_TRUE(model.SortWindowsBy(QStringLiteral("CompDName")));
     EXPECT_EQ(model.CurrentWindowId(), 2);
@@ -241,6 +179,8 @@ TEST_F(RegEditing, SortingKeepsCurrentWindow)
     EXPECT_EQ(model.WorkD().GetFieldValue(QStringLiteral("CompDName")).toString(), QStringLiteral("Body"));
     model.WorkD().Next();
     EXPECT_EQ(model.WorkD().GetFieldValue(QStringLiteral("CompDName")).toString(), QStringLiteral("Item001"));
+    model.WorkD().Next();
+    EXPECT_EQ(model.CurrentWindowId(), 2);
     EXPECT_FALSE(model.SortWindowsBy(QStringLiteral("NoSuchField")));
 }
 

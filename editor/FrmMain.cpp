@@ -5,6 +5,7 @@
 #include "editor/FrmBackParaSet.h"
 #include "editor/FrmBlock.h"
 #include "editor/FrmCADImport.h"
+#include "editor/FrmCadLinkBz.h"
 #include "editor/FrmCuParaSet.h"
 #include "editor/FrmAoiFov.h"
 #include "editor/FrmCameraVerify.h"
@@ -1049,9 +1050,9 @@ void TFrmMain::ConnectActions()
     }
 
     connect(ActFileImportCad, &QAction::triggered, this, [this] { TFrmCADImport::ActFileImportCadExecute(this); });
+    connect(ActFileCADLink, &QAction::triggered, this, [this] { TFrmCadLinkBz::ActFileCADLinkExecute(this); });
     // Actions whose windows come later open a placeholder that names what they will hold.
-    QAction *const placeholders[] = {ActFileCADLink,
-                                     ActOtherPlusColor,
+    QAction *const placeholders[] = {ActOtherPlusColor,
                                      NLoadOlpPic};
     for (QAction *action : placeholders) {
         m_placeholderActions << action->objectName();

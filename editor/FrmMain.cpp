@@ -1050,7 +1050,8 @@ void TFrmMain::ConnectActions()
     }
 
     connect(ActFileImportCad, &QAction::triggered, this, [this] { TFrmCADImport::ActFileImportCadExecute(this); });
-    connect(ActFileCADLink, &QAction::triggered, this, [this] { TFrmCadLinkBz::ActFileCADLinkExecute(this); });
+    connect(ActFileCADLink, &QAction::triggered, this,
+            [this] { TFrmCadLinkBz::ActFileCADLinkExecute(this); });
     // Actions whose windows come later open a placeholder that names what they will hold.
     QAction *const placeholders[] = {ActOtherPlusColor,
                                      NLoadOlpPic};

@@ -71,23 +71,6 @@ void AppendQueryRows(const QString &statement, const QVariantList &values, TClie
     }
 }
 
-// The id of the program's standard whose Item is item exactly; 0 when none.
-int ProgramStandardOf(const QString &item)
-{
-    if (!gdsStandardM || !gdsStandardM->Active())
-        return 0;
-    const TClientDataSet &data = gdsStandardM->DataSet();
-    const TField *itemField = data.FindField(QStringLiteral("Item"));
-    const TField *idField = data.FindField(QStringLiteral("StandardID"));
-    if (!itemField || !idField)
-        return 0;
-    AllRows all(*gdsStandardM);
-    for (int row = 0; row < data.RecordCount(); ++row)
-        if (data.ValueAt(row, itemField->Index()).toString() == item)
-            return data.ValueAt(row, idField->Index()).toInt();
-    return 0;
-}
-
 // Imports the library standard that the part-number links give item, under item. True when done.
 bool ImportLinkedLibraryStandard(const QString &item, const LinkContext &context)
 {
@@ -106,24 +89,8 @@ bool ImportLinkedLibraryStandard(const QString &item, const LinkContext &context
             libraryItem = links.ValueAt(row, pubItem->Index()).toString();
             found = true;
         }
-    if (!found || !library.m.Locate(QStringLiteral("Item"), libraryItem))
-        return false;
-    int standardId = 0;
-    library.m.GetStandardID(standardId);
-    Bitmap24 picture;
-    QByteArray packet;
-    TClientDataSet master;
-    if (gPublicHqm.GetRecodsetBase(QStringLiteral("SELECT CustomerNo, PcbKind, Item, Img FROM PubStandardM") +
-                                       kOfCustomerAndKind + QStringLiteral(" AND Item = ?"),
-                                   packet, {context.customer, context.kind, libraryItem}) &&
-        !packet.isEmpty() && master.LoadFromBytes(packet) && !master.IsEmpty()) {
-        const TField *img = master.FindField(QStringLiteral("Img"));
-        if (img && !img->AsBytes().isEmpty())
-            DecodeJpeg(img->AsBytes(), picture);
-    }
-    return PublicLibrary::ImportPublicStandard(library.m, library.d, item, context.studyMode, &picture,
-                                               standardId, *gdsStandardImg, *gdsStandardD, *gdsStandardM,
-                                               library.img);
+    return found && ImportLibraryStandard(library, libraryItem, item, context.customer, context.kind,
+                                          context.studyMode);
 }
 
 } // namespace
@@ -139,6 +106,45 @@ int NextBatchNumber(TdsNcCompM &comps)
     for (int row = 0; field && row < data.RecordCount(); ++row)
         highest = std::max(highest, data.ValueAt(row, field->Index()).toInt());
     return highest + 1;
+}
+
+bool ImportLibraryStandard(PublicStandardTables &library, const QString &libraryItem, const QString &newItem,
+                           const QString &customer, const QString &kind, int studyMode)
+{
+    if (!gdsStandardM || !gdsStandardD || !gdsStandardImg ||
+        !library.m.Locate(QStringLiteral("Item"), libraryItem))
+        return false;
+    int standardId = 0;
+    library.m.GetStandardID(standardId);
+    Bitmap24 picture;
+    QByteArray packet;
+    TClientDataSet master;
+    if (gPublicHqm.GetRecodsetBase(QStringLiteral("SELECT CustomerNo, PcbKind, Item, Img FROM PubStandardM") +
+                                       kOfCustomerAndKind + QStringLiteral(" AND Item = ?"),
+                                   packet, {customer, kind, libraryItem}) &&
+        !packet.isEmpty() && master.LoadFromBytes(packet) && !master.IsEmpty()) {
+        const TField *img = master.FindField(QStringLiteral("Img"));
+        if (img && !img->AsBytes().isEmpty())
+            DecodeJpeg(img->AsBytes(), picture);
+    }
+    return PublicLibrary::ImportPublicStandard(library.m, library.d, newItem, studyMode, &picture, standardId,
+                                               *gdsStandardImg, *gdsStandardD, *gdsStandardM, library.img);
+}
+
+int ProgramStandardOf(const QString &item, Qt::CaseSensitivity cs)
+{
+    if (!gdsStandardM || !gdsStandardM->Active())
+        return 0;
+    const TClientDataSet &data = gdsStandardM->DataSet();
+    const TField *itemField = data.FindField(QStringLiteral("Item"));
+    const TField *idField = data.FindField(QStringLiteral("StandardID"));
+    if (!itemField || !idField)
+        return 0;
+    AllRows all(*gdsStandardM);
+    for (int row = 0; row < data.RecordCount(); ++row)
+        if (data.ValueAt(row, itemField->Index()).toString().compare(item, cs) == 0)
+            return data.ValueAt(row, idField->Index()).toInt();
+    return 0;
 }
 
 QString CustomerOfProgram()
@@ -220,9 +226,9 @@ int LinkItemGroup(const QString &item, const std::vector<int> &ids, const LinkCo
 {
     if (ids.empty())
         return 0;
-    int standardId = ProgramStandardOf(item);
+    int standardId = ProgramStandardOf(item, Qt::CaseSensitive);
     if (standardId == 0 && context.autoLink && context.library && ImportLinkedLibraryStandard(item, context))
-        standardId = ProgramStandardOf(item);
+        standardId = ProgramStandardOf(item, Qt::CaseSensitive);
     if (standardId != 0)
         gPublicFunc.LinkStandardToComps(ids, standardId);
     return standardId;

@@ -23,6 +23,9 @@ namespace CadPlacement {
 // The batch number of a new import: the largest Jt90 of every component of the program plus 1.
 int NextBatchNumber(TdsNcCompM &comps);
 
+// The id of the program's standard whose Item is item; 0 when none.
+int ProgramStandardOf(const QString &item, Qt::CaseSensitivity cs);
+
 // The customer of the open program ("0" when its ProgM row has none) and the board kind of the
 // current side.
 QString CustomerOfProgram();
@@ -41,6 +44,11 @@ struct PublicStandardTables
 bool CreatePublicStandardTables(PublicStandardTables &tables);
 // Fills them from the central library.
 void FillPublicStandardTables(PublicStandardTables &tables, const QString &customer, const QString &kind);
+
+// Imports the copy's standard of libraryItem into the program's standards under newItem (its picture
+// fetched from the library), learned pictures by studyMode. True when imported.
+bool ImportLibraryStandard(PublicStandardTables &library, const QString &libraryItem, const QString &newItem,
+                           const QString &customer, const QString &kind, int studyMode);
 
 // Adds one component of the batch at machine position (x, y) in mark markId with its body window.
 // The component id counter is raised first, also when the document refuses the position. True

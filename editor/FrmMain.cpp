@@ -5,6 +5,7 @@
 #include "editor/FrmBackParaSet.h"
 #include "editor/FrmBlock.h"
 #include "editor/FrmCADImport.h"
+#include "editor/FrmCadLinkBz.h"
 #include "editor/FrmCuParaSet.h"
 #include "editor/FrmAoiFov.h"
 #include "editor/FrmCameraVerify.h"
@@ -1052,9 +1053,10 @@ void TFrmMain::ConnectActions()
     }
 
     connect(ActFileImportCad, &QAction::triggered, this, [this] { TFrmCADImport::ActFileImportCadExecute(this); });
+    connect(ActFileCADLink, &QAction::triggered, this,
+            [this] { TFrmCadLinkBz::ActFileCADLinkExecute(this); });
     // Actions whose windows come later open a placeholder that names what they will hold.
-    QAction *const placeholders[] = {ActFileCADLink,
-                                     ActOtherPlusColor};
+    QAction *const placeholders[] = {ActOtherPlusColor};
     for (QAction *action : placeholders) {
         m_placeholderActions << action->objectName();
         connect(action, &QAction::triggered, this, [this, action] {

@@ -565,6 +565,7 @@ void TFrmStandardReg::FormCreate()
     }
     connect(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
     connect(BtnReg, &QPushButton::clicked, this, [this] { BtnRegClick(); });
+    connect(BtnLink, &QPushButton::clicked, this, [this] { BtnLinkClick(); });
     layout->addLayout(bottom);
 
     // Step 3 to 7 of the set-up need the side and the camera.
@@ -728,7 +729,7 @@ void TFrmStandardReg::BtnRegClick()
     request.resolutionIndex = gAoiSys.ResolvingPower;
     request.compName = Edt_CompName->text();
     request.item = Edt_Item->text();
-    request.compTypeId = m_model.Component().compTypeId;
+    request.compTypeId = RegisterTypeId();
     request.shownKind = CB_InspectKind->currentText();
     request.ocrCharacters = EdtChars->text();
     request.solderSamples = gdsSnPara;

@@ -8,9 +8,11 @@
 
 #include "editor/StandardForms.h"
 #include "foundation/BaseForm.h"
+#include "standards/PublicStandardTakeover.h"
 #include "standards/StandardRegModel.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class DataSetModel;
@@ -27,6 +29,7 @@ class QSpinBox;
 class QTabWidget;
 class QTableView;
 class TCanvasShape;
+class TClientDataSet;
 class TFrameCanvas;
 
 class TFrmStandardReg : public TBaseForm
@@ -60,6 +63,18 @@ public:
     // component; refusals and errors leave the editor as it was.
     void BtnRegClick();
     void Rb15Click(QRadioButton *button);
+    // BtnLink: the windows of a public library standard take the place of the component's.
+    void BtnLinkClick();
+    // The public library window as a picker (customer number, board kind of the side): fills the
+    // choice (its windows into the dataset) and tells whether one was linked. The library window
+    // by default; tests give their own.
+    using PublicStandardPicker = std::function<bool(const QString &customerNo, int appMode,
+                                                    PublicStandardTakeover::Choice &choice,
+                                                    TClientDataSet &windows)>;
+    void SetPublicStandardPicker(PublicStandardPicker picker) { m_publicPicker = std::move(picker); }
+    // The component type the standard is registered with: a taken public standard's, else the
+    // component's.
+    QString RegisterTypeId() const;
     void ShowCurrentWindow();
     void ShowWindowParameters(const WindowParameters &params);
     // The before-scroll handler: the current window's controls into its row; false refuses the move.
@@ -137,6 +152,8 @@ private:
     bool m_busy = false; // set while the form sets its own controls
     bool m_bodyFound = false;
     int m_newStandardId = 0;
+    PublicStandardPicker m_publicPicker;
+    QString m_takenTypeId; // type of a taken public standard
 };
 
 extern TFrmStandardReg *gFrmStandardReg;

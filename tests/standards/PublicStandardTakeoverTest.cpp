@@ -1,6 +1,9 @@
 #include "standards/PublicStandardTakeover.h"
 
 #include "foundation/ImageHelpers.h"
+#include "foundation/store/dsNcCompD.h"
+#include "foundation/store/dsNcCompM.h"
+#include "standards/StandardRegistration.h"
 #include "tests/standards/TakeoverFixture.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +72,56 @@ TEST_F(PublicStandardTakeoverTest, ChipAtNinetyDegreesLandsOnTheChip)
     EXPECT_TRUE(model.FrameOf(placed.at(QStringLiteral("Body")).idd)->IsBody);
     EXPECT_EQ(model.FrameOf(placed.at(QStringLiteral("Body")).idd)->Name,
               QStringLiteral("PanFrame%1").arg(placed.at(QStringLiteral("Body")).idd));
+
+    // Registered, the standard's windows lie on the chip of its picture.
+    TdsStandardM m;
+    TdsStandardD d;
+    TdsStandardImg images;
+    TdsNcCompM comps;
+    TdsNcCompD compWindows;
+    m.SetTableName(QStringLiteral("StandardM"));
+    images.SetTableName(QStringLiteral("StandardImg"));
+    ASSERT_TRUE(m.CreateTable() && d.CreateTable() && images.CreateTable() && comps.CreateTable() &&
+                compWindows.CreateTable());
+    int maxYjidd = 0;
+    IStandardHelperHost host;
+    RegRequest request;
+    request.compName = outcome.compName;
+    request.item = QStringLiteral("C5");
+    request.compTypeId = outcome.compTypeId;
+    const RegOutcome registered = StandardRegistration::Register(
+        model, {&m, &d, &images},
+        {&comps, &compWindows, nullptr, [&] { return maxYjidd; }, [&](int v) { maxYjidd = v; }}, host, request);
+    ASSERT_TRUE(registered.Registered()) << registered.refusal.toStdString() << registered.error.toStdString()
+                                         << registered.warning.toStdString();
+    // The standard picture is the box of the windows; each window keeps its place on the chip.
+    Bitmap24 cropped, standardPicture;
+    QPoint origin;
+    QString refusal;
+    ASSERT_TRUE(model.CropStandardPicture(cropped, origin, refusal));
+    ASSERT_TRUE(m.GetImage(standardPicture));
+    EXPECT_EQ(standardPicture.Width(), cropped.Width());
+    EXPECT_EQ(standardPicture.Height(), cropped.Height());
+    int registeredWindows = 0;
+    for (d.First(); !d.Eof(); d.Next(), ++registeredWindows) {
+        int imgId = 0, left = 0, top = 0, jd = 0;
+        QString name, link;
+        d.GetImgPlacement(imgId, left, top, jd);
+        d.GetNameAndLink(name, link);
+        SCOPED_TRACE(name.toStdString());
+        const Placed &working = placed.at(name);
+        double x = 0, y = 0;
+        const auto part = std::find_if(ChipWindows().begin(), ChipWindows().end(),
+                                       [&](const LibWindow &w) { return name == QLatin1String(w.name); });
+        ASSERT_NE(part, ChipWindows().end());
+        PartCentre(model.StandardPicture(), part->part, x, y);
+        const TFrameModel *frame = model.FrameOf(working.idd);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_NEAR(origin.x() + left + frame->Width / 2.0, x, 1.0);
+        EXPECT_NEAR(origin.y() + top + frame->Height / 2.0, y, 1.0);
+        EXPECT_EQ(jd, 90);
+    }
+    EXPECT_EQ(registeredWindows, 4);
 }
 
 // A library picture that matches best turned by 180 degrees turns every window by 180 degrees about
@@ -87,7 +140,7 @@ TEST_F(PublicStandardTakeoverTest, HalfTurnTurnsEveryWindowAboutThePictureCentre
     // Turned about the public picture's centre (50, 20), then shifted.
     const auto placed = PlacedWindows(model);
     const Placed &dot = placed.at(QStringLiteral("Dot"));
-    EXPECT_NEAR(dot.cx, 100 - (50 + 0.4 * 50) + outcome.offsetX, 0.5);
+    EXPECT_NEAR(dot.cx, 100 - (50 + 0.3 * 50) + outcome.offsetX, 0.5);
     EXPECT_NEAR(dot.cy, 40 - 20 + outcome.offsetY, 0.5);
 }
 

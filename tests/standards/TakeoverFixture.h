@@ -38,7 +38,7 @@ inline QString Msg(const char *id)
     return TheMessageTable().Text(QString::fromLatin1(id));
 }
 
-// The chip: a dark body of 1.2 x 0.6 mm with a light dot at its left part, two bright pads of
+// The chip: a dark body of 1.2 x 0.6 mm with a light square of 0.4 mm in its left half, two bright pads of
 // 0.3 x 0.6 mm at its ends, on a green board. Local axes: u along the chip, v across.
 enum class Part { Board, Body, Dot, Pad1, Pad2 };
 inline Part PartAt(double u, double v)
@@ -46,7 +46,7 @@ inline Part PartAt(double u, double v)
     if (std::abs(v) > 0.3)
         return Part::Board;
     if (std::abs(u) <= 0.6) {
-        if (std::abs(u + 0.4) <= 0.1 && std::abs(v) <= 0.1)
+        if (std::abs(u + 0.3) <= 0.2 && std::abs(v) <= 0.2)
             return Part::Dot;
         return Part::Body;
     }
@@ -112,12 +112,16 @@ inline void DrawChip(Bitmap24 &picture, double cx, double cy, double ppm, int an
         }
 }
 
-// Centre of the pixels of a part (the body counting its dot); (-1, -1) when there are none.
+// Centre of the pixels of a part; the body's counts every pixel of neither the board's nor a
+// pad's colour (its square and the blended edges, which lie evenly about the centre). (-1, -1)
+// when there are none.
 inline void PartCentre(const Bitmap24 &picture, Part part, double &cx, double &cy)
 {
-    uint8_t want[3], dot[3];
+    uint8_t want[3], board[3], pad1[3], pad2[3];
     Colour(part, want);
-    Colour(Part::Dot, dot);
+    Colour(Part::Board, board);
+    Colour(Part::Pad1, pad1);
+    Colour(Part::Pad2, pad2);
     double sx = 0, sy = 0;
     int n = 0;
     for (int y = 0; y < picture.Height(); ++y)
@@ -126,7 +130,8 @@ inline void PartCentre(const Bitmap24 &picture, Part part, double &cx, double &c
             auto near = [p](const uint8_t *c) {
                 return std::abs(p[0] - c[0]) + std::abs(p[1] - c[1]) + std::abs(p[2] - c[2]) < 12;
             };
-            if (near(want) || (part == Part::Body && near(dot))) {
+            const bool in = part == Part::Body ? !near(board) && !near(pad1) && !near(pad2) : near(want);
+            if (in) {
                 sx += x + 0.5;
                 sy += y + 0.5;
                 ++n;
@@ -152,7 +157,7 @@ inline const std::vector<LibWindow> &ChipWindows()
         {"Body", "BODY", true, 0, 0, 1.2, 0.6, nullptr, Part::Body},
         {"Pad1", "OTHER", false, -0.75, 0, 0.3, 0.6, nullptr, Part::Pad1},
         {"Pad2", "OTHER", false, 0.75, 0, 0.3, 0.6, "Link to:Pad1", Part::Pad2},
-        {"Dot", "SILK", false, -0.4, 0, 0.2, 0.2, nullptr, Part::Dot},
+        {"Dot", "SILK", false, -0.3, 0, 0.4, 0.4, nullptr, Part::Dot},
     };
     return windows;
 }
@@ -355,6 +360,15 @@ inline std::map<QString, Placed> PlacedWindows(StandardRegModel &model)
 {
     std::map<QString, Placed> placed;
     TdsStandardD &d = model.WorkD();
+    // Walked without the editor's handlers, which would save the shown window into every row.
+    const bool attached = d.AfterScrollEnabled();
+    model.AttachScrollHandlers(false);
+    struct Reattach
+    {
+        StandardRegModel &model;
+        bool on;
+        ~Reattach() { model.AttachScrollHandlers(on); }
+    } reattach{model, attached};
     AllRows all(d);
     for (d.First(); !d.Eof(); d.Next()) {
         Placed p;

@@ -69,18 +69,6 @@ Bitmap24 WavePinPicture(const Bitmap24 &shown, bool autoPickup, int shortFz, int
     return pin;
 }
 
-QString ThresholdText(double value)
-{
-    QString text = QString::number(value, 'f', 2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
-}
-
 PinRectangle Short2PinRectangle(int x, int y, int width1, int height1, int jd, int x0, int y0)
 {
     int w = width1, h = height1;

@@ -1,7 +1,7 @@
 #pragma once
 // What the registration editor's code, wave-solder and bridge tools decide, apart from their widgets:
-// reading the code of a CODE window on either of its sheets, the pin picture of the wave-solder view,
-// the texts of its thresholds, and the pin rectangles of the bridge view. User-interface thread.
+// reading the code of a CODE window on either of its sheets, the pin picture of the wave-solder view
+// and the pin rectangles of the bridge view. User-interface thread.
 
 #include "vision/Bitmap24.h"
 
@@ -46,9 +46,6 @@ CodeReadOutcome ReadWindowCode(const CodeReadInput &input, const Bitmap24 &windo
 // The pin picture of the wave-solder view: the window LocatePin cuts around the pin (SHORTFZ, BGjz,
 // RectArea, profile factor 0.75) with automatic pick-up on, else a copy of the whole shown picture.
 Bitmap24 WavePinPicture(const Bitmap24 &shown, bool autoPickup, int shortFz, int bgjz, int rectArea);
-
-// A threshold as its edit shows it: at most two decimals, no trailing zeros ("#####0.##").
-QString ThresholdText(double value);
 
 // A pin rectangle of the bridge view: a CAF or CREST window at DLeft/DTop (x, y) of Width1 x Height1
 // (exchanged when its angle is not a multiple of 180), its centre relative to the SHORT2 window's

@@ -24,6 +24,16 @@ int Count(const ScriptedDialogs &dialogs, const QString &text)
 class PublicStandardTakeoverTest : public TakeoverLibrary
 {
 protected:
+    // A library chip at libraryAngle taken over onto the editor's chip at componentAngle.
+    PublicStandardTakeover::Outcome TakeChip(const QString &item, int libraryAngle, int componentAngle)
+    {
+        UploadChip(item, 50, 100, 40, libraryAngle);
+        ChipSource source(componentAngle);
+        OpenEditorOnChip(model, view, source, componentAngle);
+        TClientDataSet windows;
+        return PublicStandardTakeover::TakeOver(model, ChoiceOf(item, windows), Context());
+    }
+
     StandardRegModel model;
     TFramePanel view;
 };
@@ -33,11 +43,7 @@ protected:
 // window gets a copy of its record's image row; type, name and links come from the library.
 TEST_F(PublicStandardTakeoverTest, ChipAtNinetyDegreesLandsOnTheChip)
 {
-    UploadChip(QStringLiteral("P-1"), 50, 100, 40, 0);
-    ChipSource source(90);
-    OpenEditorOnChip(model, view, source, 90);
-    TClientDataSet windows;
-    const auto outcome = PublicStandardTakeover::TakeOver(model, ChoiceOf(QStringLiteral("P-1"), windows), Context());
+    const auto outcome = TakeChip(QStringLiteral("P-1"), 0, 90);
     ASSERT_EQ(outcome.result, Result::Taken);
     EXPECT_EQ(outcome.angle, 90);
     EXPECT_LT(outcome.score, 10000u);
@@ -129,11 +135,7 @@ TEST_F(PublicStandardTakeoverTest, ChipAtNinetyDegreesLandsOnTheChip)
 // the left.
 TEST_F(PublicStandardTakeoverTest, HalfTurnTurnsEveryWindowAboutThePictureCentre)
 {
-    UploadChip(QStringLiteral("P-2"), 50, 100, 40, 180);
-    ChipSource source(0);
-    OpenEditorOnChip(model, view, source, 0);
-    TClientDataSet windows;
-    const auto outcome = PublicStandardTakeover::TakeOver(model, ChoiceOf(QStringLiteral("P-2"), windows), Context());
+    const auto outcome = TakeChip(QStringLiteral("P-2"), 180, 0);
     ASSERT_EQ(outcome.result, Result::Taken);
     EXPECT_EQ(outcome.angle, 180);
     ExpectWindowsOnChip(model, 180);

@@ -131,19 +131,12 @@ TEST(RegEditorTools, Short2PinRectangles)
     }
 }
 
-// Without pick-up the pin picture is the whole shown picture; thresholds show at most two decimals.
-TEST(RegEditorTools, WavePinPictureAndThresholdTexts)
+// Without pick-up the pin picture is the whole shown picture.
+TEST(RegEditorTools, WavePinPictureWithoutPickup)
 {
     Bitmap24 shown(30, 20);
     shown.Pixel(3, 4)[1] = 200;
     EXPECT_TRUE(WavePinPicture(shown, false, 60, 160, 255) == shown);
-    const struct
-    {
-        double value;
-        const char *text;
-    } cases[] = {{5, "5"}, {8.5, "8.5"}, {0.126, "0.13"}, {160, "160"}, {0, "0"}};
-    for (const auto &c : cases)
-        EXPECT_EQ(ThresholdText(c.value), QString::fromLatin1(c.text)) << c.value;
 }
 
 } // namespace

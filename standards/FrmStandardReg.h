@@ -28,8 +28,10 @@ class QScrollBar;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
-class TCanvasShape;
+class QMenu;
+class TCanvasImage;
 class TClientDataSet;
+class Tmyframe;
 class TFrameCanvas;
 
 class TFrmStandardReg : public TBaseForm
@@ -86,10 +88,11 @@ public:
     QTableView *GrdD;
     QScrollArea *ScbM, *ScbD;
     TFrameCanvas *PanM;
-    QLabel *PanD, *ImgD;
+    TFrameCanvas *PanD; // ImgD, the mask frame Dwk, the lead-length guide and HWindowXCtrl1
+    TCanvasImage *ImgD;
     QLabel *PanLink;
     QWidget *PanDetail;
-    TCanvasShape *Dwk;
+    Tmyframe *Dwk;
     QTabWidget *PCType;
     QWidget *TSRedGlue, *TsHole, *TsCrest, *TsShort2, *TSCuImpurity, *TsChip, *TSOther, *TsCode;
     QComboBox *CB_InspectKind;
@@ -122,13 +125,57 @@ public:
     QSpinBox *SE_ShortFZ, *SE_IcInspectLength;
     QComboBox *RG_shortFx, *BarCodeGroup, *gassbox, *BlackWhite;
     std::array<QRadioButton *, 9> CodeTypes{};
-    QLineEdit *SbSize_min, *SbSize_max, *Edt_CodeLength;
+    QScrollBar *SbSize_min, *SbSize_max;
+    QLabel *LblMin, *LblMax;
+    QLineEdit *Edt_CodeLength;
     QLabel *Lbl_CodeLength;
     QScrollBar *OcvFw, *OcvSize;
-    QLineEdit *Edt_SilkThreshold, *Edt_SilkSize, *Closing1, *Closing2, *Fz, *EdtChars;
+    QLineEdit *Edt_SilkThreshold, *Edt_SilkSize, *EdtChars;
+    QScrollBar *Closing1, *Closing2, *Fz;
+    QLineEdit *EdtClose1, *EdtClose2, *EdtFz;
     // Resolution buttons Rb3, Rb5, Rb10, Rb15, Rb20, Rb25 (Tag = micrometres).
     std::array<QRadioButton *, 6> RbResolution{};
     QPushButton *BtnReg, *BtnLink, *BtnClose, *BtnGenSnPin, *BtnGenBfhDot;
+
+    // Window editing: frames, mask, deleting, order, kind, colour controls, viewers.
+    void BaseFrameMouseUp();
+    void C_DwkYnClick();
+    void DwkMouseUp();
+    // The current window's picture pre-processed by its colour controls into ImgD, and for OCV,
+    // OCR and EDGE windows their preview in HWindowXCtrl1.
+    void RefreshPreview();
+    // "OCV" the OCV components, any other kind the OCR segmentation of the shown picture; ignored
+    // while the form sets its own controls.
+    void ViewOcvClick(const QString &kind);
+    void ColorControlsChange();
+    void BtnResetClick();
+    void CkbViewFrameClick(bool checked);
+    void N2Click();
+    void BtnModiToRegClick();
+    void BtnSendToBackClick();
+    void BtnBringToFrontClick();
+    void GrdDTitleClick(int column);
+    void CB_InspectKindChange();
+    void SE_IcInspectLengthChange();
+    void SBChipChange();
+    void BtnShortViewClick();
+    void BtnViewRedGlueClick();
+    void BtnSolderViewClick();
+    void BtnViewHoleClick();
+    void BtnCuViewClick();
+    void BChipClick();
+    void PanMResize();
+    // Binds the mouse-up of every window frame on PanM.
+    void BindFrames();
+    // The picture shown in ImgD.
+    const Bitmap24 &ShownPicture() const { return m_shown; }
+
+    QWidget *PanTools;
+    QLabel *LblIcLeft, *LblIcRight, *HWindowXCtrl1;
+    QPushButton *BtnReset, *BtnModiToReg, *BtnSendToBack, *BtnBringToFront;
+    QCheckBox *CkbViewFrame, *CkbAsCrest;
+    QPushButton *BtnShortView, *BtnViewRedGlue, *BtnSolderView, *BtnViewHole, *BtnCuView, *BChip;
+    QMenu *GrdDMenu;
 
 protected:
     bool FormKeyDown(QKeyEvent *event) override;
@@ -136,6 +183,11 @@ protected:
 
 private:
     void FormCreate();
+    void CreateEditingControls();
+    WindowParameters ReadControlsOf(const QString &kind) const;
+    void ShowIcLeadGuide();
+    // TBN brought to at most 1 (SE_TBN, which refreshes the preview).
+    void LimitTbnToOne();
     void ApplyTexts(int language);
     void ShowPictures();
     void SetResolutionButtons();
@@ -152,6 +204,8 @@ private:
     bool m_busy = false; // set while the form sets its own controls
     bool m_bodyFound = false;
     int m_newStandardId = 0;
+    Bitmap24 m_shown;   // the pre-processed window picture in ImgD
+    QString m_shownKind; // the kind the sheets were set for
     PublicStandardPicker m_publicPicker;
     QString m_takenTypeId; // type of a taken public standard
 };

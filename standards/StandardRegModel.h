@@ -238,6 +238,31 @@ public:
     // Frame copy of a window on PanM; null when none.
     TFrameModel *FrameOf(int standardIdd) const;
 
+    // Window editing. Each keeps the current window; where it leaves the working table elsewhere
+    // for a moment the scroll handlers are off, and the show handler runs once at the end.
+    // BaseFrameMouseUp: every selected frame (FocusMode above 0) with a working window takes
+    // DLeft/DTop from the frame; a window with an image row gets its picture cut again by the frame
+    // and Width1/Height1 from it. True when the current window was one of them.
+    bool FramesMouseUp();
+    // DwkMouseUp: the mask rectangle of the current window, relative to its picture.
+    void StoreMask(int left, int top, int width, int height);
+    // N2Click: empty when the current window was deleted with its image row, its picture and its
+    // frame; else the message id that refuses it (S2283 the body, S2285 while a window links to it),
+    // or empty with deleted false when the save handler refused.
+    QString DeleteCurrentWindow(bool &deleted);
+    // BtnModiToRegClick: StandardOrLink "Register", then the frame mouse-up gives its own picture.
+    void MakeCurrentRegistered();
+    // A click on a grid title: the current window saved, the working StandardD ordered by that
+    // field, the same window shown again. False for a field the table does not have.
+    bool SortWindowsBy(const QString &fieldName);
+    // The short view's values written into the current image row at once.
+    bool WriteShortValues(int shortFx, int shortFz, double tyFz);
+    // The chip view's area tolerance (DPXS) written into the current image row at once.
+    bool WriteChipTolerance(double dpxs);
+    // BChip's enlarged cut-out: the current window cut again from the standard picture at its
+    // DLeft/DTop/Jd with 0.5 mm more above and below.
+    Bitmap24 ChipCutOut() const;
+
 private:
     void AppendWindow(const RegWindow &w, const RegSettings &settings, int bodyFx);
     void RecutWindow(TFrameModel &frame);
@@ -258,3 +283,23 @@ private:
     QString m_lastNgType;
     std::map<int, Bitmap24> m_windowPictures; // by StandardIDD
 };
+
+// The window picture after the colour pre-processing of its record (NA, NB, TBN, XA, XB), as the
+// editor shows it; an empty picture stays empty.
+Bitmap24 PreviewWindowPicture(const WindowParameters &params);
+
+// Dx and Dy on a change of kind: into "BADBLOCK" raised to at least 1.0; out of "BADBLOCK" a value
+// of 1.0 or more goes back to 0.3.
+void KindChangeOffsets(const QString &oldKind, const QString &newKind, double &dx, double &dy);
+
+// The IC lead-length guide over ImgD: the value of the box (empty 0, capped at 100), the left label
+// at 0 with width round((100 - value) x picture width / 100), the right label with the rest of the
+// width, 10 px right of the left one.
+struct IcLeadGuide
+{
+    int value = 0;
+    int leftWidth = 0;
+    int rightLeft = 0;
+    int rightWidth = 0;
+};
+IcLeadGuide IcLeadGuideOf(const QString &text, int pictureWidth);

@@ -59,6 +59,7 @@ void TFrmStandardReg::BtnLinkClick()
             SetResolutionButtons();
         }
         ShowPictures();
+        BindFrames();
     }
     ShowCurrentWindow();
 }

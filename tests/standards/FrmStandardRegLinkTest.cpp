@@ -1,6 +1,7 @@
 #include "standards/FrmStandardReg.h"
 
 #include "editor/FrameCanvas.h"
+#include "editor/MyFrame.h"
 #include "foundation/ProgramOpen.h"
 #include "tests/standards/TakeoverFixture.h"
 
@@ -86,6 +87,12 @@ TEST_F(FrmStandardRegLinkTest, TakesTheStandardOverIntoTheForm)
     EXPECT_EQ(form.CB_InspectKind->currentText(), QStringLiteral("BODY"));
     EXPECT_TRUE(form.Model().WorkD().AfterScrollEnabled());
     ExpectWindowsOnChip(form.Model(), 0);
+    // The new frames answer the mouse like the editor's own.
+    for (int i = 0; i < form.Model().FramesM().Count(); ++i) {
+        auto *frame = dynamic_cast<Tmyframe *>(&form.Model().FramesM().At(i));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(static_cast<bool>(frame->OnMouseUp));
+    }
     // The handlers are back: moving on shows the next window.
     const int first = form.Model().CurrentWindowId();
     form.Model().WorkD().Next();

@@ -582,6 +582,7 @@ void TFrmStandardReg::FormCreate()
     m_model.RegPixelsPerMm = RegistrationPixelsPerMmOfIndex(gAoiSys.ResolvingPower);
     m_model.SetScrollHandlers([this] { return SaveWindowParameters(); }, [this] { ShowCurrentWindow(); });
     CreateEditingControls();
+    CreateToolControls();
     ApplyTexts(gLanguage.load());
     resize(1100, 720);
 }

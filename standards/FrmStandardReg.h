@@ -77,6 +77,11 @@ public:
     // The component type the standard is registered with: a taken public standard's, else the
     // component's.
     QString RegisterTypeId() const;
+    // The code, solder-sample, wave-solder and bridge tools of the current window.
+    void BtnBarcodeClick();
+    void BtnSnId2Click();
+    void BtnWaveViewClick();
+    void BtnShort2ViewClick();
     void ShowCurrentWindow();
     void ShowWindowParameters(const WindowParameters &params);
     // The before-scroll handler: the current window's controls into its row; false refuses the move.
@@ -176,6 +181,11 @@ public:
     QCheckBox *CkbViewFrame, *CkbAsCrest;
     QPushButton *BtnShortView, *BtnViewRedGlue, *BtnSolderView, *BtnViewHole, *BtnCuView, *BChip;
     QMenu *GrdDMenu;
+    // The tools' controls: the two "解码" buttons, the captions of the code read, the nine
+    // readings Lbl0..Lbl8 and the wave-solder and bridge viewers.
+    QPushButton *BtnBarcode, *BitBtn1, *BtnWaveView, *BtnShort2View;
+    QLabel *PanBar, *PanBar2;
+    std::array<QLabel *, 9> CodeLabels{};
 
 protected:
     bool FormKeyDown(QKeyEvent *event) override;
@@ -184,6 +194,7 @@ protected:
 private:
     void FormCreate();
     void CreateEditingControls();
+    void CreateToolControls();
     WindowParameters ReadControlsOf(const QString &kind) const;
     void ShowIcLeadGuide();
     // TBN brought to at most 1 (SE_TBN, which refreshes the preview).

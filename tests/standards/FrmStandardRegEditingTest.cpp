@@ -5,7 +5,7 @@
 #include "foundation/ViewDialogs.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/dsNcCompM.h"
-#include "tests/standards/RegCaptureFixture.h"
+#include "tests/standards/RegEditorFixture.h"
 #include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -91,57 +91,10 @@ protected:
 
     void Open(const std::vector<const char *> &kinds, int itemWidth = 20)
     {
-        RegComponent comp;
-        comp.yjid = 5;
-        comp.compTypeId = QStringLiteral("ChipR");
-        comp.compName = QStringLiteral("C5");
-        comp.mmvsp1 = 50;
-        TFramePanel view;
-        auto add = [&](int id, const QString &name, const char *kind, int cx, int w, bool body) {
-            TFrameModel &f = *TFrameModel::Create(view);
-            f.CompId = 5;
-            f.YJIDD = id;
-            f.IsBody = body;
-            f.InspectKind = QString::fromLatin1(kind);
-            f.WriteWidth1(w);
-            f.WriteHeight1(30);
-            FieldFrames::UpdateFrameBounds(f);
-            f.Left = cx - f.Width / 2;
-            f.Top = 150 - f.Height / 2;
-            f.WriteFocusMode(2);
-            RegWindow win;
-            win.yjidd = id;
-            win.loc = name;
-            win.inspectKind = f.InspectKind;
-            win.isBody = body ? QStringLiteral("Y") : QStringLiteral("N");
-            win.width1 = w;
-            win.height1 = 30;
-            comp.windows.push_back(win);
-        };
-        add(1, QStringLiteral("Body"), "BODY", 300, 60, true);
-        for (size_t i = 0; i < kinds.size(); ++i)
-            add(static_cast<int>(i) + 2, QStringLiteral("Item%1").arg(i + 1, 3, 10, QLatin1Char('0')),
-                kinds[i], 60 + static_cast<int>(i) * (itemWidth + 10), itemWidth, false);
-        RegSettings settings;
-        settings.pixelsPerMm = 50;
-        form.Model().BuildStandardFromComponent(comp, settings);
-        std::mt19937 rng(17);
-        FieldSource source(RandomPicture(rng, 640, 300));
-        ScriptedDialogs dialogs;
-        ASSERT_EQ(form.Model().CaptureComponentPicture(view, source), CaptureResult::Captured);
-        form.BindFrames();
-        form.Model().AttachScrollHandlers(true);
-        form.ShowCurrentWindow();
+        OpenEditorOnKinds(form, kinds, itemWidth);
     }
     // Moves the grid to the window of that name (the editor saves and shows on the way).
-    void Go(const char *name)
-    {
-        TdsStandardD &d = form.Model().WorkD();
-        for (d.First(); !d.Eof(); d.Next())
-            if (d.GetFieldValue(QStringLiteral("CompDName")).toString() == QLatin1String(name))
-                return;
-        FAIL() << name;
-    }
+    void Go(const char *name) { GoToWindow(form, name); }
     QVariant Img(int idd, const char *field)
     {
         TdsStandardImg &img = form.Model().WorkImg();

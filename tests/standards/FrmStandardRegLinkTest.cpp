@@ -69,7 +69,7 @@ private:
 TEST_F(FrmStandardRegLinkTest, TakesTheStandardOverIntoTheForm)
 {
     UploadChip(QStringLiteral("P-25"), 40, 80, 32, 0);
-    ChipSource source(0);
+    FieldSource source = ChipSource(0);
     OpenEditorOnChip(form.Model(), view, source, 0);
     form.Model().AttachScrollHandlers(true);
     form.ShowCurrentWindow();
@@ -104,7 +104,7 @@ TEST_F(FrmStandardRegLinkTest, TakesTheStandardOverIntoTheForm)
 TEST_F(FrmStandardRegLinkTest, CancelledOrDisabledChangesNothing)
 {
     UploadChip(QStringLiteral("P-1"), 50, 100, 40, 0);
-    ChipSource source(0);
+    FieldSource source = ChipSource(0);
     OpenEditorOnChip(form.Model(), view, source, 0);
     form.Edt_CompName->setText(QStringLiteral("KEEP"));
     PickItem(QStringLiteral("P-1"), false);

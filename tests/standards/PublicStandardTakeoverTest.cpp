@@ -28,7 +28,7 @@ protected:
     PublicStandardTakeover::Outcome TakeChip(const QString &item, int libraryAngle, int componentAngle)
     {
         UploadChip(item, 50, 100, 40, libraryAngle);
-        ChipSource source(componentAngle);
+        FieldSource source = ChipSource(componentAngle);
         OpenEditorOnChip(model, view, source, componentAngle);
         TClientDataSet windows;
         return PublicStandardTakeover::TakeOver(model, ChoiceOf(item, windows), Context());
@@ -165,7 +165,7 @@ TEST_F(PublicStandardTakeoverTest, ResolutionsMeet)
         TFramePanel panel;
         const QString item = QStringLiteral("E%1").arg(c.e);
         UploadChip(item, c.e, c.width, c.height, 0);
-        ChipSource source(0);
+        FieldSource source = ChipSource(0);
         OpenEditorOnChip(editor, panel, source, 0);
         Bitmap24 expected = editor.CapturedPicture();
         ImageHelpers::RescaleBitmap(expected, c.regPpm, 50);
@@ -191,7 +191,7 @@ TEST_F(PublicStandardTakeoverTest, ResolutionsMeet)
 TEST_F(PublicStandardTakeoverTest, RefusalsKeepTheEditorsWindows)
 {
     UploadChip(QStringLiteral("BIG"), 50, 130, 70, 0);
-    ChipSource source(0);
+    FieldSource source = ChipSource(0);
     OpenEditorOnChip(model, view, source, 0);
     model.SetScrollHandlers({}, {});
     model.AttachScrollHandlers(true);

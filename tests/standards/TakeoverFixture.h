@@ -19,6 +19,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "standards/PublicStandardTakeover.h"
 #include "standards/StandardRegModel.h"
+#include "tests/standards/RegCaptureFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
 
@@ -294,22 +295,16 @@ private:
 };
 
 // The machine of the editor: a field picture with the chip at (320, 240) at 50 px/mm.
-class ChipSource : public IRegCaptureSource
+inline FieldSource ChipSource(int angle)
 {
-public:
-    explicit ChipSource(int angle) : field(640, 480) { DrawChip(field, 320, 240, 50, angle); }
-    Bitmap24 field;
-    Bitmap24 GrabFieldPicture() override { return field; }
-    Bitmap24 GrabRegion(double, double, int w, int h, double) override { return Bitmap24(w, h); }
-    int CameraWidth() const override { return 640; }
-    int CameraHeight() const override { return 480; }
-    double PicturePixelsPerMmX() const override { return 50; }
-    double PicturePixelsPerMmY() const override { return 50; }
-};
+    Bitmap24 field(640, 480);
+    DrawChip(field, 320, 240, 50, angle);
+    return FieldSource(field);
+}
 
 // The editor on the component of one upright body frame over the chip drawn at angle (its frame
 // covering the chip whichever way it lies), plus a second window, captured from the source.
-inline void OpenEditorOnChip(StandardRegModel &model, TFramePanel &view, ChipSource &source, int angle)
+inline void OpenEditorOnChip(StandardRegModel &model, TFramePanel &view, IRegCaptureSource &source, int angle)
 {
     const bool upright = angle == 90 || angle == 270;
     RegComponent comp;

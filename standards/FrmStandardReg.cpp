@@ -570,6 +570,7 @@ void TFrmStandardReg::FormCreate()
     }
     connect(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
     connect(BtnReg, &QPushButton::clicked, this, [this] { BtnRegClick(); });
+    connect(BtnLink, &QPushButton::clicked, this, [this] { BtnLinkClick(); });
     layout->addLayout(bottom);
 
     // Step 3 to 7 of the set-up need the side and the camera.
@@ -582,6 +583,7 @@ void TFrmStandardReg::FormCreate()
     m_model.SetScrollHandlers([this] { return SaveWindowParameters(); }, [this] { ShowCurrentWindow(); });
     CreateEditingControls();
     CreatePlacementControls();
+    CreateToolControls();
     ApplyTexts(gLanguage.load());
     resize(1100, 720);
 }
@@ -742,7 +744,7 @@ void TFrmStandardReg::BtnRegClick()
     request.resolutionIndex = gAoiSys.ResolvingPower;
     request.compName = Edt_CompName->text();
     request.item = Edt_Item->text();
-    request.compTypeId = m_model.Component().compTypeId;
+    request.compTypeId = RegisterTypeId();
     request.shownKind = CB_InspectKind->currentText();
     request.ocrCharacters = EdtChars->text();
     request.solderSamples = gdsSnPara;

@@ -8,9 +8,11 @@
 
 #include "editor/StandardForms.h"
 #include "foundation/BaseForm.h"
+#include "standards/PublicStandardTakeover.h"
 #include "standards/StandardRegModel.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class DataSetModel;
@@ -28,6 +30,7 @@ class QTabWidget;
 class QTableView;
 class QMenu;
 class TCanvasImage;
+class TClientDataSet;
 class Tmyframe;
 class TFrameCanvas;
 
@@ -62,6 +65,23 @@ public:
     // component; refusals and errors leave the editor as it was.
     void BtnRegClick();
     void Rb15Click(QRadioButton *button);
+    // BtnLink: the windows of a public library standard take the place of the component's.
+    void BtnLinkClick();
+    // The public library window as a picker (customer number, board kind of the side): fills the
+    // choice (its windows into the dataset) and tells whether one was linked. The library window
+    // by default; tests give their own.
+    using PublicStandardPicker = std::function<bool(const QString &customerNo, int appMode,
+                                                    PublicStandardTakeover::Choice &choice,
+                                                    TClientDataSet &windows)>;
+    void SetPublicStandardPicker(PublicStandardPicker picker) { m_publicPicker = std::move(picker); }
+    // The component type the standard is registered with: a taken public standard's, else the
+    // component's.
+    QString RegisterTypeId() const;
+    // The code, solder-sample, wave-solder and bridge tools of the current window.
+    void BtnBarcodeClick();
+    void BtnSnId2Click();
+    void BtnWaveViewClick();
+    void BtnShort2ViewClick();
     void ShowCurrentWindow();
     void ShowWindowParameters(const WindowParameters &params);
     // The before-scroll handler: the current window's controls into its row; false refuses the move.
@@ -161,6 +181,11 @@ public:
     QCheckBox *CkbViewFrame, *CkbAsCrest;
     QPushButton *BtnShortView, *BtnViewRedGlue, *BtnSolderView, *BtnViewHole, *BtnCuView, *BChip;
     QMenu *GrdDMenu;
+    // The tools' controls: the two "解码" buttons, the captions of the code read, the nine
+    // readings Lbl0..Lbl8 and the wave-solder and bridge viewers.
+    QPushButton *BtnBarcode, *BitBtn1, *BtnWaveView, *BtnShort2View;
+    QLabel *PanBar, *PanBar2;
+    std::array<QLabel *, 9> CodeLabels{};
 
     // Window generation and automatic placement.
     // BtnGenIcPin, BtnGenSnPin and BtnGenBfhDot: windows made in the IC pin analysis dialog replace
@@ -185,6 +210,7 @@ private:
     void CreatePlacementControls();
     // The arrow keys with exactly one of Ctrl, Shift, Alt; true when the key was taken.
     bool ArrowKeyDown(QKeyEvent *event);
+    void CreateToolControls();
     WindowParameters ReadControlsOf(const QString &kind) const;
     void ShowIcLeadGuide();
     // TBN brought to at most 1 (SE_TBN, which refreshes the preview).
@@ -207,6 +233,8 @@ private:
     int m_newStandardId = 0;
     Bitmap24 m_shown;    // the pre-processed window picture in ImgD
     QString m_shownKind; // the kind the sheets were set for
+    PublicStandardPicker m_publicPicker;
+    QString m_takenTypeId; // type of a taken public standard
 };
 
 extern TFrmStandardReg *gFrmStandardReg;

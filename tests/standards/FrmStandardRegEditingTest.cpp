@@ -3,7 +3,7 @@
 #include "editor/FrameCanvas.h"
 #include "foundation/ViewDialogs.h"
 #include "foundation/core/MessageTable.h"
-#include "tests/standards/RegCaptureFixture.h"
+#include "tests/standards/RegEditorFixture.h"
 #include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -86,26 +86,10 @@ protected:
 
     void Open(const std::vector<const char *> &kinds, int itemWidth = 20)
     {
-        std::vector<RegWindowSpec> specs{{QStringLiteral("Body"), "BODY", 300, 150, 60, 30}};
-        for (size_t i = 0; i < kinds.size(); ++i)
-            specs.push_back({QStringLiteral("Item%1").arg(i + 1, 3, 10, QLatin1Char('0')), kinds[i],
-                             60 + static_cast<int>(i) * (itemWidth + 10), 150, itemWidth, 30});
-        std::mt19937 rng(17);
-        ASSERT_EQ(BuildAndCapture(form.Model(), specs, RandomPicture(rng, 640, 300)),
-                  CaptureResult::Captured);
-        form.BindFrames();
-        form.Model().AttachScrollHandlers(true);
-        form.ShowCurrentWindow();
+        OpenEditorOnKinds(form, kinds, itemWidth);
     }
     // Moves the grid to the window of that name (the editor saves and shows on the way).
-    void Go(const char *name)
-    {
-        TdsStandardD &d = form.Model().WorkD();
-        for (d.First(); !d.Eof(); d.Next())
-            if (d.GetFieldValue(QStringLiteral("CompDName")).toString() == QLatin1String(name))
-                return;
-        FAIL() << name;
-    }
+    void Go(const char *name) { GoToWindow(form, name); }
     QVariant Img(int idd, const char *field) { return ImgField(form.Model(), idd, field); }
 
     ScopedFieldResolution resolution;

@@ -332,10 +332,7 @@ void TFrmStandardLink::BuildLayout()
     images->addWidget(PanD);
     images->addWidget(PanD1);
     PanImgPara = Named(new QWidget(TsStandard), "PanImgPara");
-    auto *para = new QHBoxLayout(PanImgPara);
-    para->addWidget(new QLabel(QStringLiteral("检测类型"), PanImgPara));
-    CB_InspectKind = Named(new QComboBox(PanImgPara), "CB_InspectKind");
-    para->addWidget(CB_InspectKind);
+    BuildColourControls();
     PanImgPara->setEnabled(false);
     images->addWidget(PanImgPara, 1);
     PanDetail = Named(new QWidget(TsStandard), "PanDetail");
@@ -361,12 +358,10 @@ void TFrmStandardLink::BuildLayout()
     detail->addWidget(BtnSave, 2, 3);
     BtnGetImg = Named(new QPushButton(QStringLiteral("复原标准图像"), PanDetail), "BtnGetImg");
     detail->addWidget(BtnGetImg, 1, 4);
+    BuildDetailControls(detail);
     middle->addWidget(PanDetail);
     PanSilk = Named(new QWidget(TsStandard), "PanSilk");
     PanSilk->hide();
-    OcvOption = Named(new QWidget(TsStandard), "OcvOption");
-    OcvOption->setEnabled(false);
-    OcvOption->hide();
     images->addWidget(PanSilk);
     middle->addLayout(images);
     page->addLayout(middle, 4);
@@ -734,7 +729,6 @@ void TFrmStandardLink::DrawStandard()
 void TFrmStandardLink::ShowCurrentWindow()
 {
     m_imageChanged = m_geometryChanged = false;
-    m_resetLearning = false;
     OcvOption->setEnabled(false);
     if (PanImgPara->isEnabled()) {
         PanImgPara->setEnabled(false);
@@ -769,7 +763,9 @@ void TFrmStandardLink::ShowCurrentWindow()
     QString name, isBody, kind, isPublic, needInspect;
     gdsStandardImg->GetImgInfo(name, isBody, kind, isPublic, needInspect);
     const int index = CB_InspectKind->findText(kind, Qt::MatchFixedString);
+    m_loading = true;
     CB_InspectKind->setCurrentIndex(index);
+    m_loading = false;
     ShowWindowRecord();
     TFramePanel &panel = Frames();
     for (int i = 0; i < panel.Count(); ++i)
@@ -1226,79 +1222,6 @@ void TFrmStandardLink::BtnModiToRegClick()
         gPublicFunc.ShowDialog(Msg(refusal.toLatin1().constData()), kDialogHint);
 }
 
-void TFrmStandardLink::ShowWindowRecord()
-{
-    double dx = 0, dy = 0, jd = 0;
-    gdsStandardImg->GetDxDyJd(dx, dy, jd);
-    int studyQty = 0;
-    QString ngType;
-    gdsStandardImg->GetStudyQtyNgType(studyQty, ngType);
-    Edt_Dx->setText(QString::number(dx));
-    Edt_dy->setText(QString::number(dy));
-    Edt_jd->setText(QString::number(jd));
-    Edt_StudyQty->setText(QString::number(studyQty));
-    const auto yes = [](const char *field) {
-        return gdsStandardImg->GetFieldValue(QLatin1String(field)).toString() == QStringLiteral("Y");
-    };
-    C_NeedInspect->setChecked(yes("NeedInspect"));
-    C_JX->setChecked(yes("JX"));
-    C_JDYZ->setChecked(yes("JDYZ"));
-    int imgId = 0, left = 0, top = 0, angle = 0;
-    gdsStandardD->GetImgPlacement(imgId, left, top, angle);
-    m_windowJd = angle;
-}
-
-bool TFrmStandardLink::ApplyWindowRecord()
-{
-    bool okX = false, okY = false, okJd = false, okQty = false;
-    const double dx = Edt_Dx->text().toDouble(&okX);
-    const double dy = Edt_dy->text().toDouble(&okY);
-    const double jd = Edt_jd->text().toDouble(&okJd);
-    const int studyQty = Edt_StudyQty->text().toInt(&okQty);
-    if (!okX || !okY || !okJd || !okQty) {
-        gPublicFunc.ShowDialog(Msg("S2358"), kDialogHint);
-        return false;
-    }
-    const auto yn = [](const QCheckBox *box) {
-        return box->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    };
-    QString ngType;
-    int oldQty = 0;
-    gdsStandardImg->GetStudyQtyNgType(oldQty, ngType);
-    gdsStandardImg->Edit();
-    gdsStandardImg->SetFieldValue(QStringLiteral("InspectKind"), CB_InspectKind->currentText());
-    gdsStandardImg->SetFieldValue(QStringLiteral("NeedInspect"), yn(C_NeedInspect));
-    gdsStandardImg->SetFieldValue(QStringLiteral("JX"), yn(C_JX));
-    gdsStandardImg->SetFieldValue(QStringLiteral("JDYZ"), yn(C_JDYZ));
-    gdsStandardImg->SetStudyQtyNgType(studyQty, ngType);
-    gdsStandardImg->SetDxDyJd(dx, dy, jd);
-    if (m_resetLearning) {
-        for (const char *field : {"DP", "DDP", "R1", "R2", "G1", "G2", "B1", "B2"})
-            gdsStandardImg->SetFieldValue(QLatin1String(field), 0);
-        gdsStandardImg->SetFieldValue(QStringLiteral("DPXS"), 1.0);
-        m_resetLearning = false;
-    }
-    if (m_imageChanged && !m_windowImage.IsEmpty()) {
-        // Body kinds and SHORT keep the learned four-wide format, the others the picture itself.
-        const QString kind = CB_InspectKind->currentText();
-        if (gPublicFunc.IsBodyKind(kind) || kind == QStringLiteral("SHORT")) {
-            Bitmap24 packed;
-            ExpandBitmap4x(m_windowImage, packed);
-            gdsStandardImg->SetCachedImage(packed, kind);
-        } else {
-            gdsStandardImg->SetCachedImage(m_windowImage, kind);
-        }
-        m_imageChanged = false;
-    }
-    gdsStandardImg->Post();
-    int imgId = 0, left = 0, top = 0, angle = 0;
-    gdsStandardD->GetImgPlacement(imgId, left, top, angle);
-    gdsStandardD->Edit();
-    gdsStandardD->SetImgPlacement(imgId, left, top, m_windowJd);
-    gdsStandardD->Post();
-    return true;
-}
-
 void TFrmStandardLink::Act_SaveExecute()
 {
     if (!MayWrite() || !TablesReady() || !gdsStandardM->HasRecords() || !gdsStandardD->HasRecords() ||
@@ -1363,10 +1286,22 @@ void TFrmStandardLink::BtnGetImgClick()
     m_windowImage = cut;
     if (!cut.IsEmpty())
         ImgD->setPixmap(QPixmap::fromImage(ToQImage(cut)));
+    // The learning starts again: written at the save.
+    m_record.StudyQty = 0;
+    m_record.DP = m_record.DDP = 0;
+    m_record.DPXS = 1;
+    m_record.R1 = m_record.R2 = m_record.G1 = m_record.G2 = m_record.B1 = m_record.B2 = 0;
     Edt_StudyQty->setText(QStringLiteral("0"));
-    m_resetLearning = true;
+    {
+        const bool loading = m_loading;
+        m_loading = true;
+        ScrollBar1->setValue(100);
+        m_loading = loading;
+    }
+    ShowLimits();
     PanImgPara->setEnabled(true);
     OcvOption->setEnabled(true);
+    RefreshPreview();
     TheDialogs().ShowTimedMessage(QStringLiteral("Ok"));
     SetFramesEditing(true, standardIdd, gp != 0 ? imgId : 0);
     m_imageChanged = true;

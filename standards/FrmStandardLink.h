@@ -13,11 +13,13 @@
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
 #include "platform/dataset/DataSource.h"
+#include "standards/WindowEditingRecord.h"
 #include "vision/Bitmap24.h"
 
 class DataSetModel;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -25,6 +27,8 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QScrollBar;
+class QSpinBox;
 class QTabWidget;
 class QTableView;
 class TFrameCanvas;
@@ -78,8 +82,31 @@ public:
     // BtnGetImg: the window's image cut anew from the standard picture, its learning reset at the save.
     void BtnGetImgClick();
     bool ImageChanged() const { return m_imageChanged; }
-    // Act_Save: the kind-change rules, then the window's general parameters written back.
+    // Act_Save: the kind-change rules, then the window parameter record written back.
     void Act_SaveExecute();
+    // The record of the current window as the controls hold it.
+    const WindowEditing::WindowRecord &Record() const { return m_record; }
+    // Colour pre-processing (acting only while PanImgPara is enabled) and its presets.
+    void ColourControlChanged();
+    void BtnResetClick();
+    void BtnWhiteClick();
+    void BtnBlackClick();
+    void RefreshPreview();
+    void ScrollBar1Change();
+    void Edt_StudyQtyExit();
+    void CB_InspectKindChange();
+    void C_DwkYnClick();
+    void SE_IcInspectLengthChange();
+    // The kind views.
+    void BtnViewClick();
+    void BtnViewHoleClick();
+    void BtnViewRedGlueClick();
+    void BtnSnId2Click();
+    void BtnCuViewClick();
+    void BChipClick();
+    void BtnWaveViewClick();
+    void BtnShort2ViewClick();
+    void ViewOcv();
     void ScbMResize();
 
     // What the openers and tests read.
@@ -101,8 +128,43 @@ public:
     QLabel *ImgD, *ImgD1, *PanLinkQty;
     QLineEdit *Edt_CompName, *Edt_Item, *EdSou, *EdDes, *Edt_SearchItem, *Edt_Dx, *Edt_dy, *Edt_jd,
         *Edt_StudyQty;
-    QCheckBox *C_NeedInspect, *C_JX, *C_JDYZ;
+    QCheckBox *C_NeedInspect, *C_JX, *C_JDYZ, *C_DwkYn;
     QWidget *PanDetail;
+    // Limits and error factor.
+    QLineEdit *Edt_Dpxs, *Edt_DP1, *Edt_DDP1;
+    QScrollBar *ScrollBar1;
+    QSpinBox *SE_TBN, *SE_IcInspectLength;
+    QLabel *LblIcLeft, *LblIcRight;
+    QWidget *PanIc, *Dwk;
+    // Colour pre-processing.
+    QCheckBox *CkbR, *CkbG, *CkbB;
+    QRadioButton *RbMultiColor, *RbAvgColor, *RbMaxColor;
+    QScrollBar *ScbBrightNess, *ScbContrast;
+    QLineEdit *Edt_XB, *Edt_XA;
+    QPushButton *BtnReset, *BtnWhite, *BtnBlack;
+    // The kind sheets.
+    QTabWidget *PCType;
+    QWidget *TSRedGlue, *TsHole, *TsCrest, *TsShort2, *TsCuImpurity, *TsChip, *TSOther, *TsCode;
+    QLineEdit *Edt_fz, *Edt_Width, *Edt_Height, *Edt_Reddpxs, *Edt_SolderArea, *Edt_SnAreaWcfw;
+    QGroupBox *GpbMaskChip;
+    QLineEdit *Edt_HoleFZ, *Edt_HoleArea;
+    QLineEdit *Edt_bfhfz, *Edt_bfhGrayfz, *Edt_bfhGraydiff, *Edt_bfhSolderRange, *Edt_bfhPin, *Edt_BfhSolderHole,
+        *Edt_bfhBrightfz, *Edt_bfhHoleAdjust;
+    QCheckBox *CBbfhAutoPickup, *CbbfhFootFn, *CkbFootFree;
+    QLineEdit *Edt_BackFgyz;
+    QSpinBox *SpeAllowShortQty;
+    QLineEdit *EdCuFgyzAdd, *EdCuCfyzAdd, *EdCuAreaYzAdd;
+    QLineEdit *Edt_Chipfz, *Edt_ChipGrayfz, *Edt_ChipGraydiff;
+    QScrollBar *SBChip;
+    QLabel *lblchiplength;
+    QGroupBox *GpbShort;
+    QSpinBox *SE_ShortFZ;
+    QComboBox *RG_shortFx, *BarCodeGroup, *gassbox;
+    QRadioButton *CodeTypes[9];
+    QScrollBar *SbSize_min, *SbSize_max, *OcvFw, *OcvSize;
+    QLabel *HWindowXCtrl1;
+    QPushButton *BtnView, *BtnViewHole, *BtnViewRedGlue, *BtnSnId2, *BtnCuView, *BChip, *BtnWaveView,
+        *BtnShort2View, *BtnViewOcv;
     QRadioButton *RB10, *Rb15, *RB20, *RB25, *RdbSou, *RdbDes;
     QComboBox *CB_InspectKind;
     QCheckBox *CkbViewFrame;
@@ -127,6 +189,16 @@ private:
     // The general members of the window parameter record into the controls, and back to the rows.
     void ShowWindowRecord();
     bool ApplyWindowRecord();
+    void BuildColourControls();
+    void BuildDetailControls(QGridLayout *detail);
+    void BuildKindSheets(QGridLayout *detail, int row);
+    void ShowKindSheets();
+    void ShowLimits();
+    void ShowColourControls();
+    void ReadKindControls();
+    void DrawIcLabels();
+    // The working image pre-processed as the record says (the image the preview and OCV show).
+    Bitmap24 ShownWindowImage() const;
     // Runs a bulk write with the window disabled and the tables' handlers off, both restored after.
     template <class Body> void Bulk(Body body);
 
@@ -147,7 +219,8 @@ private:
     bool m_imageChanged = false;
     bool m_geometryChanged = false;
     int m_windowJd = 0;
-    bool m_resetLearning = false;
+    WindowEditing::WindowRecord m_record;
+    bool m_loading = false;
     int m_sourceId = 0;
     int m_targetId = 0;
     bool m_destroyed = false;

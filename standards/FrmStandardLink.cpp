@@ -1241,11 +1241,15 @@ void TFrmStandardLink::Act_SaveExecute()
         return;
     }
     m_imageChanged = rules.imageChanged;
+    WindowEditing::SaveImages pictures;
+    if (!PrepareWindowRecord(pictures))
+        return;
     const int standardId = m_standardId;
     bool saved = false;
     Bulk([&] {
-        if (!ApplyWindowRecord())
+        if (!WindowEditing::WriteWindowRecord(*gdsStandardD, *gdsStandardImg, m_record, pictures))
             return;
+        m_imageChanged = false;
         QString typeId, name, item;
         gdsStandardM->GetTypeNameItem(typeId, name, item);
         gdsStandardM->Edit();

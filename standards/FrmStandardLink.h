@@ -186,9 +186,11 @@ private:
     void BuildLayout();
     void DrawStandard();
     void FreeFrames();
-    // The general members of the window parameter record into the controls, and back to the rows.
+    // The window parameter record into the controls.
     void ShowWindowRecord();
-    bool ApplyWindowRecord();
+    // Act_Save's checks and the record taken from the controls (the OCV model built); false after
+    // the message that stops the save.
+    bool PrepareWindowRecord(WindowEditing::SaveImages &pictures);
     void BuildColourControls();
     void BuildDetailControls(QGridLayout *detail);
     void BuildKindSheets(QGridLayout *detail, int row);

@@ -580,7 +580,7 @@ void TFrmStandardLink::ReadKindControls()
     r.ocv.filter = gassbox->currentText().toInt();
 }
 
-bool TFrmStandardLink::ApplyWindowRecord()
+bool TFrmStandardLink::PrepareWindowRecord(WindowEditing::SaveImages &pictures)
 {
     WindowEditing::WindowRecord &r = m_record;
     // Step 1: the numbers.
@@ -599,7 +599,6 @@ bool TFrmStandardLink::ApplyWindowRecord()
     r.InspectKind = kind;
     ReadKindControls();
     // Step 2: the OCV model of the shown image.
-    WindowEditing::SaveImages pictures;
     if (IsKind(kind, "OCV")) {
         const QString message =
             WindowEditing::BuildOcvModel(r, ShownWindowImage(), pictures.ocvHandle, pictures.ocvAux);
@@ -624,9 +623,6 @@ bool TFrmStandardLink::ApplyWindowRecord()
         pictures.solder = WindowEditing::SolderBinaryOf(m_windowImage, gdsSnPara, r.SNID);
     pictures.imageChanged = m_imageChanged;
     pictures.working = m_windowImage;
-    if (!WindowEditing::WriteWindowRecord(*gdsStandardD, *gdsStandardImg, r, pictures))
-        return false;
-    m_imageChanged = false;
     return true;
 }
 

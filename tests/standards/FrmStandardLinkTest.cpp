@@ -11,6 +11,7 @@
 #include "foundation/StandardHelpers.h"
 #include "foundation/StartupData.h"
 #include "foundation/core/MessageTable.h"
+#include "foundation/store/MatchModels.h"
 #include "foundation/store/MulFile.h"
 #include "foundation/store/dsCompType.h"
 #include "foundation/store/dsProgMain.h"
@@ -28,11 +29,13 @@
 #include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -531,6 +534,144 @@ TEST_F(LinkWindowProgram, RestoreImageThenSave)
     ASSERT_TRUE(gdsStandardImg->GetCachedImagesById(10, working, extra));
     EXPECT_EQ(working.Width(), 20);
     EXPECT_EQ(working.Height(), 10);
+}
+
+// Models that refuse every OCV picture with one text.
+class RefusingOcvModels : public FakeMatchModels
+{
+public:
+    void CreateOcvModel(const Bitmap24 &, int, int, int, int, int &handle, int &ranking,
+                        QString &message) override
+    {
+        handle = ranking = kNoModel;
+        message = QStringLiteral("Ocv Parameter Error");
+    }
+};
+
+// Fixture rows of an image: the fields given, on the image row of imgId.
+void SetImageFields(int imgId, std::initializer_list<std::pair<const char *, QVariant>> fields)
+{
+    AllRows all(*gdsStandardImg);
+    ASSERT_TRUE(gdsStandardImg->Locate("ImgID", imgId));
+    gdsStandardImg->Edit();
+    for (const auto &[name, value] : fields)
+        gdsStandardImg->SetFieldValue(QLatin1String(name), value);
+    ASSERT_TRUE(gdsStandardImg->Post());
+}
+
+QVariant ImageField(int imgId, const char *name)
+{
+    AllRows all(*gdsStandardImg);
+    return gdsStandardImg->Locate("ImgID", imgId) ? gdsStandardImg->GetFieldValue(QLatin1String(name))
+                                                  : QVariant();
+}
+
+// A SOLDER window's save takes DPXS from the red-glue copy (Edt_Reddpxs), not from ScrollBar1,
+// which only changes the limits shown.
+TEST_F(LinkWindowProgram, SolderSaveTakesTheRedGlueFactor)
+{
+    standardrows::AddWindow(1, 2, 70, "Register", false, 0, true, "SOLDER");
+    SetImageFields(70, {{"DPXS", 1.2}, {"TyFz", 5}});
+    GoToStandard(1);
+    ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), 2));
+    Form().ShowCurrentWindow();
+    EXPECT_EQ(Form().Edt_Reddpxs->text(), "1.2");
+    EXPECT_EQ(Form().ScrollBar1->value(), 120);
+    EXPECT_FALSE(Form().PCType->isTabVisible(Form().PCType->indexOf(Form().TsHole)));
+    EXPECT_TRUE(Form().PCType->isTabVisible(Form().PCType->indexOf(Form().TSRedGlue)));
+    Form().ScrollBar1->setValue(250);
+    EXPECT_EQ(Form().Edt_Dpxs->text(), "2.5");
+    Form().Edt_Reddpxs->setText("1.7");
+    Form().Edt_fz->setText("33");
+    Form().Act_SaveExecute();
+    EXPECT_DOUBLE_EQ(ImageField(70, "DPXS").toDouble(), 1.7);
+    EXPECT_EQ(ImageField(70, "TyFz").toInt(), 33);
+}
+
+// A CODE window stored with sizes 1.0 and 2.0 shows 1.5 (x 10 on SbSize_min) and 15.
+TEST_F(LinkWindowProgram, CodeWindowShowsItsSizeLimits)
+{
+    standardrows::AddWindow(1, 2, 70, "Register", false, 0, true, "CODE");
+    SetImageFields(70, {{"BGjz", 1.0}, {"BGfc", 2.0}, {"OverflowLen", 3}});
+    GoToStandard(1);
+    ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), 2));
+    Form().ShowCurrentWindow();
+    EXPECT_EQ(Form().SbSize_min->value(), 15);
+    EXPECT_EQ(Form().SbSize_max->value(), 15);
+    EXPECT_TRUE(Form().CodeTypes[2]->isChecked());
+    EXPECT_TRUE(Form().PCType->isTabVisible(Form().PCType->indexOf(Form().TsCode)));
+}
+
+// Saving an OCV window whose model cannot be made shows the model's text and writes nothing; a
+// model made writes the window with range 25 and size 10 as the OCV choice set them.
+TEST_F(LinkWindowProgram, OcvModelErrorWritesNothing)
+{
+    standardrows::AddWindow(1, 2, 70, "Register", false, 0, true, "SILK");
+    GoToStandard(1);
+    ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), 2));
+    Form().ShowCurrentWindow();
+    Form().BtnGetImgClick();
+    Form().CB_InspectKind->setCurrentText("OCV");
+    EXPECT_EQ(Form().OcvFw->value(), 25);
+    EXPECT_EQ(Form().OcvSize->value(), 10);
+    Form().Edt_Dx->setText("0.7");
+    {
+        RefusingOcvModels refusing;
+        ScopedMatchModels scoped(refusing);
+        Form().Act_SaveExecute();
+    }
+    ASSERT_FALSE(dialogs.Calls().empty());
+    EXPECT_EQ(dialogs.Calls().back().text, "Ocv Parameter Error");
+    EXPECT_EQ(ImageField(70, "InspectKind").toString(), "SILK");
+    EXPECT_EQ(ImageField(70, "Dx").toDouble(), 0);
+
+    FakeMatchModels models;
+    ScopedMatchModels scoped(models);
+    Form().Act_SaveExecute();
+    EXPECT_EQ(ImageField(70, "InspectKind").toString(), "OCV");
+    EXPECT_DOUBLE_EQ(ImageField(70, "Dx").toDouble(), 0.7);
+    EXPECT_EQ(ImageField(70, "BGjz").toInt(), 25);
+    EXPECT_EQ(ImageField(70, "GRfc").toInt(), 10);
+    ASSERT_EQ(models.BuiltModels().size(), 1u);
+    int handle = kNoModel, aux = kNoModel, count = 0;
+    ASSERT_TRUE(gdsStandardImg->GetSearchModel(70, handle, aux, count));
+    EXPECT_EQ(handle, models.BuiltModels().front().handle);
+}
+
+// The colour controls change the record only while PanImgPara is enabled (after a restore); the
+// silk presets set channels, mode, contrast and brightness; a study count left at "0" puts
+// ScrollBar1 at 100.
+TEST_F(LinkWindowProgram, ColourControlsAndStudyCount)
+{
+    GoToStandard(1);
+    ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), 1));
+    Form().ShowCurrentWindow();
+    const int na = Form().Record().NA;
+    Form().CkbR->setChecked(!Form().CkbR->isChecked());
+    EXPECT_EQ(Form().Record().NA, na);
+    Form().BtnGetImgClick();
+    Form().CkbG->setChecked(true);
+    Form().CkbR->setChecked(false);
+    Form().CkbB->setChecked(false);
+    EXPECT_EQ(Form().Record().NA, 2);
+    Form().BtnWhiteClick();
+    EXPECT_EQ(Form().Record().NA, 4);
+    EXPECT_EQ(Form().Record().NB, 1);
+    EXPECT_EQ(Form().Edt_XA->text(), "200");
+    EXPECT_EQ(Form().Edt_XB->text(), "35");
+    EXPECT_TRUE(Form().RbAvgColor->isChecked());
+    Form().BtnBlackClick();
+    EXPECT_EQ(Form().Record().XA, 300);
+    EXPECT_EQ(Form().Record().XB, 50);
+    Form().BtnResetClick();
+    EXPECT_EQ(Form().Record().XB, 0);
+
+    Form().ScrollBar1->setValue(300);
+    Form().Edt_StudyQty->setText("0");
+    emit Form().Edt_StudyQty->editingFinished();
+    EXPECT_EQ(Form().ScrollBar1->value(), 100);
+    EXPECT_EQ(Form().Record().DP, 0);
+    EXPECT_EQ(Form().Edt_DDP1->text(), Form().Edt_DP1->text()); // factor 1
 }
 
 // The window's end switches its handlers off, removes StandardM's filter and puts StandardD's

@@ -358,6 +358,8 @@ void TFrmStandardLink::BuildLayout()
     detail->addWidget(BtnSave, 2, 3);
     BtnGetImg = Named(new QPushButton(QStringLiteral("复原标准图像"), PanDetail), "BtnGetImg");
     detail->addWidget(BtnGetImg, 1, 4);
+    BGetNewPic = Named(new QPushButton(QStringLiteral("重新取得标准图像"), PanDetail), "BGetNewPic");
+    detail->addWidget(BGetNewPic, 0, 4);
     BuildDetailControls(detail);
     middle->addWidget(PanDetail);
     PanSilk = Named(new QWidget(TsStandard), "PanSilk");
@@ -462,6 +464,10 @@ void TFrmStandardLink::BuildLayout()
     N8->setObjectName(QStringLiteral("N8"));
     N3 = PopMnu2->addAction(QStringLiteral("删除"));
     N3->setObjectName(QStringLiteral("N3"));
+    MnuGen = PopMnu2->addAction(QStringLiteral("派生"));
+    MnuGen->setObjectName(QStringLiteral("MnuGen"));
+    N16 = PopMnu2->addAction(QStringLiteral("重取元件图"));
+    N16->setObjectName(QStringLiteral("N16"));
     PopMnuM = Named(new QMenu(this), "PopMnuM");
     N6 = PopMnuM->addAction(QStringLiteral("加入公用标准"));
     N6->setObjectName(QStringLiteral("N6"));
@@ -498,6 +504,9 @@ void TFrmStandardLink::BuildLayout()
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(N3, &QAction::triggered, this, [this] { N3Click(); });
     connect(N8, &QAction::triggered, this, [this] { N8Click(); });
+    connect(MnuGen, &QAction::triggered, this, [this] { MnuGenClick(); });
+    connect(N16, &QAction::triggered, this, [this] { N16Click(); });
+    connect(BGetNewPic, &QPushButton::clicked, this, [this] { BGetNewPicClick(); });
     connect(BtnModiToReg, &QPushButton::clicked, this, [this] { BtnModiToRegClick(); });
     connect(BtnSave, &QPushButton::clicked, this, [this] { Act_SaveExecute(); });
     connect(BtnGetImg, &QPushButton::clicked, this, [this] { BtnGetImgClick(); });
@@ -1215,11 +1224,21 @@ void TFrmStandardLink::BtnModiToRegClick()
         return;
     if (!gPublicFunc.ShowDialog(Msg("S2471"), kDialogYesNo))
         return;
+    int standardId = 0, standardIdd = 0;
+    gdsStandardD->GetStandardIdIdd(standardId, standardIdd);
     int newImgId = 0;
     QString refusal;
     Bulk([&] { refusal = WindowEditing::MakeRegistered(Tables(), newImgId); });
-    if (!refusal.isEmpty())
+    if (!refusal.isEmpty()) {
         gPublicFunc.ShowDialog(Msg(refusal.toLatin1().constData()), kDialogHint);
+        return;
+    }
+    // The window with its own image row: its image restored and saved.
+    if (!gdsStandardD->Locate(QStringLiteral("StandardIDD"), standardIdd))
+        return;
+    ShowCurrentWindow();
+    BtnGetImgClick();
+    Act_SaveExecute();
 }
 
 void TFrmStandardLink::Act_SaveExecute()
@@ -1279,14 +1298,21 @@ void TFrmStandardLink::BtnGetImgClick()
         gPublicFunc.ShowDialog(Msg("S2399"), kDialogHint);
         return;
     }
-    int imgId = 0, left = 0, top = 0, angle = 0, gp = 0, standardId = 0, standardIdd = 0;
+    int imgId = 0, left = 0, top = 0, angle = 0;
     gdsStandardD->GetImgPlacement(imgId, left, top, angle);
-    gdsStandardD->GetGP(gp);
-    gdsStandardD->GetStandardIdIdd(standardId, standardIdd);
     int width1 = 0, height1 = 0;
     gdsStandardImg->GetWidth1Height1(width1, height1);
     Bitmap24 cut;
     gPublicFunc.CropRotatedBitmap(m_standardPicture, left, top, width1, height1, angle, cut);
+    TakeNewWindowImage(cut);
+}
+
+void TFrmStandardLink::TakeNewWindowImage(const Bitmap24 &cut)
+{
+    int imgId = 0, left = 0, top = 0, angle = 0, gp = 0, standardId = 0, standardIdd = 0;
+    gdsStandardD->GetImgPlacement(imgId, left, top, angle);
+    gdsStandardD->GetGP(gp);
+    gdsStandardD->GetStandardIdIdd(standardId, standardIdd);
     m_windowImage = cut;
     if (!cut.IsEmpty())
         ImgD->setPixmap(QPixmap::fromImage(ToQImage(cut)));

@@ -13,6 +13,7 @@
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
 #include "platform/dataset/DataSource.h"
+#include "standards/WindowEditingGrab.h"
 #include "standards/WindowEditingRecord.h"
 #include "vision/Bitmap24.h"
 
@@ -81,6 +82,8 @@ public:
     void BtnModiToRegClick();
     // BtnGetImg: the window's image cut anew from the standard picture, its learning reset at the save.
     void BtnGetImgClick();
+    // The restore's resets and editing mode after a new working image (BtnGetImg, BGetNewPic).
+    void TakeNewWindowImage(const Bitmap24 &cut);
     bool ImageChanged() const { return m_imageChanged; }
     // Act_Save: the kind-change rules, then the window parameter record written back.
     void Act_SaveExecute();
@@ -107,6 +110,13 @@ public:
     void BtnWaveViewClick();
     void BtnShort2ViewClick();
     void ViewOcv();
+    // Window images from the camera and derived windows.
+    void BGetNewPicClick();
+    void N16Click();
+    void MnuGenClick();
+    // A fresh picture of the linked component (the base window's for a derived window): the
+    // standard picture's area with margin mm more on every side. False after S2400.
+    bool GrabLinkedComponent(double margin, Bitmap24 &cut, WindowEditing::ComponentGrab &grab);
     void ScbMResize();
 
     // What the openers and tests read.
@@ -148,8 +158,8 @@ public:
     QLineEdit *Edt_fz, *Edt_Width, *Edt_Height, *Edt_Reddpxs, *Edt_SolderArea, *Edt_SnAreaWcfw;
     QGroupBox *GpbMaskChip;
     QLineEdit *Edt_HoleFZ, *Edt_HoleArea;
-    QLineEdit *Edt_bfhfz, *Edt_bfhGrayfz, *Edt_bfhGraydiff, *Edt_bfhSolderRange, *Edt_bfhPin, *Edt_BfhSolderHole,
-        *Edt_bfhBrightfz, *Edt_bfhHoleAdjust;
+    QLineEdit *Edt_bfhfz, *Edt_bfhGrayfz, *Edt_bfhGraydiff, *Edt_bfhSolderRange, *Edt_bfhPin,
+        *Edt_BfhSolderHole, *Edt_bfhBrightfz, *Edt_bfhHoleAdjust;
     QCheckBox *CBbfhAutoPickup, *CbbfhFootFn, *CkbFootFree;
     QLineEdit *Edt_BackFgyz;
     QSpinBox *SpeAllowShortQty;
@@ -164,7 +174,8 @@ public:
     QScrollBar *SbSize_min, *SbSize_max, *OcvFw, *OcvSize;
     QLabel *HWindowXCtrl1;
     QPushButton *BtnView, *BtnViewHole, *BtnViewRedGlue, *BtnSnId2, *BtnCuView, *BChip, *BtnWaveView,
-        *BtnShort2View, *BtnViewOcv;
+        *BtnShort2View, *BtnViewOcv, *BGetNewPic;
+    QAction *N16, *MnuGen;
     QRadioButton *RB10, *Rb15, *RB20, *RB25, *RdbSou, *RdbDes;
     QComboBox *CB_InspectKind;
     QCheckBox *CkbViewFrame;

@@ -4,8 +4,12 @@
 
 #include "editor/FormPublicFunc.h"
 #include "editor/FrameCanvas.h"
+#include "editor/MyFrame.h"
+#include "foundation/AoiSys.h"
+#include "foundation/CameraMotion.h"
 #include "foundation/ChannelCodes.h"
 #include "foundation/Conversions.h"
+#include "foundation/FieldFrames.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/ViewDialogs.h"
 #include "foundation/core/Dialogs.h"
@@ -16,6 +20,9 @@
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsStandardM.h"
 #include "machine/RunState.h"
+#include "machine/devices/MachineState.h"
+#include "machine/devices/Motion.h"
+#include "standards/FrmDerive.h"
 #include "standards/WindowEditing.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/CharVerification.h"
@@ -955,4 +962,227 @@ void TFrmStandardLink::ViewOcv()
     if (!components.IsEmpty())
         HWindowXCtrl1->setPixmap(QPixmap::fromImage(ToQImage(components)));
     HWindowXCtrl1->show();
+}
+
+bool TFrmStandardLink::GrabLinkedComponent(double margin, Bitmap24 &cut, WindowEditing::ComponentGrab &grab)
+{
+    cut = Bitmap24();
+    TdsNcCompM *comps = gSideDataManage ? gSideDataManage->NcCompM.get() : nullptr;
+    TdsNcCompD *windows = gSideDataManage ? gSideDataManage->NcCompD.get() : nullptr;
+    if (!gdsStandardD || !gdsStandardD->HasRecords() || !comps || !windows) {
+        gPublicFunc.ShowDialog(Text("S2400"), kDialogHint);
+        return false;
+    }
+    // A derived window takes the base window of its group.
+    int imgId = m_record.ImgID, standardIdd = m_record.StandardIDD;
+    bool derived = false;
+    int gp = 0;
+    gdsStandardD->GetDeriveFlag(derived);
+    gdsStandardD->GetGP(gp);
+    if (derived && gp > 0) {
+        const bool handler = gdsStandardD->AfterScrollEnabled();
+        gdsStandardD->EnableAfterScroll(false);
+        TBookmark here = gdsStandardD->GetBookmark();
+        for (gdsStandardD->First(); !gdsStandardD->Eof(); gdsStandardD->Next()) {
+            int rowGp = 0;
+            bool rowDerived = true;
+            gdsStandardD->GetGP(rowGp);
+            gdsStandardD->GetDeriveFlag(rowDerived);
+            if (rowGp == gp && !rowDerived) {
+                int standardId = 0, left = 0, top = 0, angle = 0;
+                gdsStandardD->GetStandardIdIdd(standardId, standardIdd);
+                gdsStandardD->GetImgPlacement(imgId, left, top, angle);
+                break;
+            }
+        }
+        gdsStandardD->GotoBookmark(here, true);
+        gdsStandardD->EnableAfterScroll(handler);
+    }
+    // The component: the handed-in one for its own standard, else the one focused in the field
+    // view whose frame shows this image.
+    int yjid = 0;
+    if (m_compId > 0 && m_standardId == m_chosenId) {
+        yjid = m_compId;
+    } else if (m_viewPanel) {
+        for (int i = 0; i < m_viewPanel->Count() && yjid == 0; ++i) {
+            const TFrameModel &frame = m_viewPanel->At(i);
+            if (frame.FocusMode() > 0 && frame.Imageid() == imgId)
+                yjid = frame.CompId;
+        }
+    }
+    int markId = -1, compW = 0, compH = 0, compJd = 0;
+    double x = 0, y = 0;
+    bool found = false;
+    if (yjid > 0) {
+        AllRows allComps(*comps);
+        if (comps->Locate(QStringLiteral("YJID"), yjid)) {
+            QString name, loc;
+            comps->GetMarkID(markId);
+            comps->GetSizeAngleName(compW, compH, compJd, name, loc);
+            AllRows allWindows(*windows);
+            windows->SetFilter(QStringLiteral("YJID=%1 and StandardIDD=%2").arg(yjid).arg(standardIdd));
+            if (!windows->HasRecords())
+                windows->SetFilter(QStringLiteral("YJID=%1").arg(yjid));
+            if (windows->HasRecords()) {
+                windows->First();
+                windows->GetXmmYmm(x, y);
+                found = true;
+            }
+        }
+    }
+    if (!found) {
+        gPublicFunc.ShowDialog(Text("S2400"), kDialogHint);
+        return false;
+    }
+    // The component's mark, else the document's current one, else the side's first.
+    const TSideDataManage &doc = *gSideDataManage;
+    if (!doc.IsMarkValid(markId))
+        markId = doc.CurrentMark;
+    for (int i = 0; !doc.IsMarkValid(markId) && i < static_cast<int>(doc.Marks.size()); ++i)
+        markId = doc.IsMarkValid(i) ? i : markId;
+    grab = {};
+    grab.windowX = x;
+    grab.windowY = y;
+    grab.componentJd = compJd;
+    grab.mark = doc.IsMarkValid(markId) ? &doc.Marks[static_cast<size_t>(markId)].Transform : nullptr;
+    if (gMotion)
+        gMotion->GetXY(2, grab.fieldX, grab.fieldY);
+    else {
+        grab.fieldX = gViewPosX;
+        grab.fieldY = gViewPosY;
+    }
+    grab.cameraWidth = gCameraWidth.load();
+    grab.cameraHeight = gCameraHeight.load();
+    grab.cameraPixelsPerMmX = gAoiSys.PixelsPerMmX > 0 ? gAoiSys.PixelsPerMmX : gPixelsPerMm.load();
+    grab.cameraPixelsPerMmY = gAoiSys.PixelsPerMmY > 0 ? gAoiSys.PixelsPerMmY : gPixelsPerMm.load();
+    grab.lensAngle = gAoiSys.LensAngle;
+    grab.standardPixelsPerMm = m_mmvsp1 > 0 ? m_mmvsp1 : gPixelsPerMm.load();
+    int standardW = 0, standardH = 0;
+    gdsStandardM->GetWidthHeight(standardW, standardH);
+    grab.standardWidth = m_standardPicture.IsEmpty() ? standardW : m_standardPicture.Width();
+    grab.standardHeight = m_standardPicture.IsEmpty() ? standardH : m_standardPicture.Height();
+    grab.dLeft = m_record.DLeft;
+    grab.dTop = m_record.DTop;
+    grab.width1 = m_record.Width1;
+    grab.height1 = m_record.Height1;
+    grab.jd = m_windowJd;
+    CameraMotion::GrabToFovView(200, 1);
+    cut = WindowEditing::CutStandardFromField(CameraMotion::GrabBitmap(), grab, margin);
+    return !cut.IsEmpty();
+}
+
+void TFrmStandardLink::BGetNewPicClick()
+{
+    if (!MayWrite() || !gdsStandardD || !gdsStandardD->HasRecords() || !gdsStandardImg ||
+        !gdsStandardImg->HasRecords())
+        return;
+    constexpr double kMargin = 0.2;
+    Bitmap24 cut;
+    WindowEditing::ComponentGrab grab;
+    if (!GrabLinkedComponent(kMargin, cut, grab))
+        return;
+    TakeNewWindowImage(WindowEditing::WindowOfCut(cut, grab, kMargin));
+}
+
+void TFrmStandardLink::N16Click()
+{
+    if (!MayWrite() || !gdsStandardM || !gdsStandardM->HasRecords())
+        return;
+    // Without margins, so the windows keep their places in the new standard picture.
+    Bitmap24 cut;
+    WindowEditing::ComponentGrab grab;
+    if (!GrabLinkedComponent(0, cut, grab))
+        return;
+    gdsStandardM->Edit();
+    gdsStandardM->SetImage(cut);
+    gdsStandardM->Post();
+    ShowCurrentStandard();
+}
+
+void TFrmStandardLink::MnuGenClick()
+{
+    if (!MayWrite() || !gdsStandardM || !gdsStandardD || !gdsStandardImg || !gdsStandardD->HasRecords() ||
+        !gdsStandardImg->HasRecords())
+        return;
+    constexpr double kMargin = 0.2;
+    Bitmap24 picture;
+    WindowEditing::ComponentGrab grab;
+    if (!GrabLinkedComponent(kMargin, picture, grab))
+        return;
+    const int margin = WindowEditing::MarginPixels(kMargin, grab.standardPixelsPerMm);
+    const WindowEditing::WindowRecord base = m_record;
+    tStdImgData record;
+    record.InspectKind = base.InspectKind;
+    record.NA = base.NA;
+    record.NB = base.NB;
+    record.XA = base.XA;
+    record.XB = base.XB;
+    record.TBN = base.TBN;
+    record.BGjz = base.ocv.range;
+    record.GRfc = base.ocv.size;
+    record.BGfc = base.ocv.filter;
+    record.JX = base.JX == QStringLiteral("Y");
+    TFrmDerive form(this);
+    form.Record = record;
+    form.YsDct = picture;
+    form.Myframe->WriteFocusMode(1);
+    form.Myframe->WriteFx(m_windowJd);
+    form.Myframe->WriteJx(record.JX);
+    form.Myframe->WriteImageid(0);
+    form.SetFrameRect(QRect(base.DLeft + margin, base.DTop + margin, base.Width1, base.Height1));
+    const bool silk = IsKind(base.InspectKind, "SILK") || IsKind(base.InspectKind, "OCV");
+    form.WhiteSilkAct->setVisible(silk);
+    form.BlackSilkAct->setVisible(silk);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    const QRect frame = form.FrameRect();
+    const int angle = form.Myframe->Fx();
+    const tStdImgData chosen = form.Record;
+    Bitmap24 cut;
+    gPublicFunc.CropRotatedBitmap(form.YsDct, frame.left(), frame.top(), frame.width(), frame.height(), angle,
+                                  cut);
+    if (cut.IsEmpty())
+        return;
+    Bitmap24 work = cut, processed;
+    double mean = 0;
+    ImageHelpers::ChannelStats stats;
+    gPublicFunc.PreprocessWindowImage(chosen.NA, chosen.NB, processed, work, mean, stats, base.InspectKind,
+                                      chosen.XB, chosen.XA, chosen.TBN);
+    int newImgId = 0;
+    bool added = false;
+    SetTableHandlers(false);
+    try {
+        added = gPublicFunc.AddLearnedStandardImage(m_standardId, base.ImgID, newImgId, processed, cut, mean);
+        if (added) {
+            // The helper leaves the new StandardD row current.
+            gdsStandardD->Edit();
+            gdsStandardD->SetImgPlacement(newImgId, frame.left() - margin, frame.top() - margin, angle);
+            gdsStandardD->Post();
+            AllRows all(*gdsStandardImg);
+            if (gdsStandardImg->Locate(QStringLiteral("ImgID"), newImgId)) {
+                gdsStandardImg->Edit();
+                gdsStandardImg->SetColorParams(chosen.NA, chosen.NB, chosen.TBN, chosen.XA, chosen.XB,
+                                               base.R1, base.R2, base.G1, base.G2, base.B1, base.B2);
+                gdsStandardImg->SetWidth1Height1(frame.width(), frame.height());
+                if (IsKind(base.InspectKind, "OCV"))
+                    gdsStandardImg->SetMatchParams(static_cast<int>(chosen.BGjz),
+                                                   static_cast<int>(chosen.GRfc), 0,
+                                                   static_cast<int>(chosen.BGfc), 0, QString());
+                gdsStandardImg->Post();
+                if (IsKind(base.InspectKind, "OCV"))
+                    gdsStandardImg->BuildSearchModel(newImgId);
+            }
+        }
+    } catch (const std::exception &error) {
+        qWarning("deriving a window failed: %s", error.what());
+    }
+    int newIdd = 0;
+    if (added) {
+        int standardId = 0;
+        gdsStandardD->GetStandardIdIdd(standardId, newIdd);
+    }
+    SetTableHandlers(true);
+    // The new window's frame is drawn with the standard; it becomes the current window.
+    if (added)
+        gdsStandardD->Locate(QStringLiteral("StandardIDD"), newIdd);
 }

@@ -6,6 +6,7 @@
 
 #include "editor/FrameCanvas.h"
 #include "editor/StandardForms.h"
+#include "foundation/AoiSys.h"
 #include "foundation/LoginRules.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/StandardHelpers.h"
@@ -21,14 +22,18 @@
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
+#include "machine/devices/SimCamera.h"
 #include "machine/devices/SimMotion.h"
 #include "platform/devices/SimWorld.h"
+#include "standards/FrmDerive.h"
 #include "standards/StandardLink.h"
 #include "tests/foundation/store/SideProgramFixture.h"
 #include "tests/standards/StandardRows.h"
 #include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "vision/LearnedImage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -37,6 +42,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
 
@@ -672,6 +679,219 @@ TEST_F(LinkWindowProgram, ColourControlsAndStudyCount)
     EXPECT_EQ(Form().ScrollBar1->value(), 100);
     EXPECT_EQ(Form().Record().DP, 0);
     EXPECT_EQ(Form().Edt_DDP1->text(), Form().Edt_DP1->text()); // factor 1
+}
+
+// The simulated machine with a smooth board of 20 x 20 mm at 50 px/mm lying at machine (0, 0), the
+// stage at (x, y) and a small simulated camera as gCamera; everything put back at its end.
+class SimulatedGrab
+{
+public:
+    SimulatedGrab(double x, double y)
+    {
+        gSimMachine = SimMachineSettings();
+        gSimMachine.cameraWidth = 320;
+        gSimMachine.cameraHeight = 240;
+        TheSimWorld().Reset();
+        cv::Mat board(1000, 1000, CV_8UC3);
+        for (int r = 0; r < board.rows; ++r)
+            for (int c = 0; c < board.cols; ++c)
+                board.at<cv::Vec3b>(r, c) =
+                    cv::Vec3b(static_cast<uchar>(128 + 100 * std::sin(c / 7.0)),
+                              static_cast<uchar>(128 + 100 * std::cos(r / 9.0)),
+                              static_cast<uchar>(128 + 100 * std::sin((r + c) / 11.0)));
+        picture.image = board;
+        picture.pixelsPerMm = 50;
+        card.SetupAxes(0, 1, 2);
+        card.SetAxisLimits(0, -500, 500);
+        card.SetAxisLimits(1, -500, 500);
+        gMotion = &card;
+        card.MoveToAndWait(2, x, y);
+        camera.Open(false);
+        // The board's (0, 0) where the program's coordinates have theirs.
+        TheSimWorld().SetBoardPicture(picture);
+        double mx = 0, my = 0;
+        card.BoardToMachine(2, 0, 0, mx, my);
+        TheSimWorld().SetBoardOffset(mx, my);
+        SimCameraOptics optics = TheSimWorld().Optics();
+        optics.minFrameDelayMs = optics.maxFrameDelayMs = 1;
+        optics.pixelsPerMm = 50;
+        TheSimWorld().SetOptics(optics);
+        gCamera = &camera;
+        savedWidth = gCameraWidth.load();
+        savedHeight = gCameraHeight.load();
+        gCameraWidth = 320;
+        gCameraHeight = 240;
+        savedSys = gAoiSys;
+        gAoiSys.PixelsPerMmX = gAoiSys.PixelsPerMmY = 50;
+        gAoiSys.LensAngle = 0;
+    }
+    ~SimulatedGrab()
+    {
+        gCamera = nullptr;
+        gMotion = nullptr;
+        camera.Close();
+        gCameraWidth = savedWidth;
+        gCameraHeight = savedHeight;
+        gAoiSys = savedSys;
+        TheSimWorld().Reset();
+    }
+    // The board's pixels of a width x height area centred on board (x, y).
+    Bitmap24 BoardCut(double x, double y, int width, int height) const
+    {
+        const int left = static_cast<int>(std::nearbyint(x * 50 - width / 2.0));
+        const int top = static_cast<int>(std::nearbyint(picture.image.rows - y * 50 - height / 2.0));
+        return Bitmap24(picture.image(cv::Rect(left, top, width, height)).clone());
+    }
+
+    BoardPicture picture;
+    tSimMotion card;
+    tSimCamera camera;
+    int savedWidth = 0, savedHeight = 0;
+    TAoiSys savedSys;
+};
+
+double MeanDifference(const Bitmap24 &a, const Bitmap24 &b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.IsEmpty())
+        return 1e9;
+    cv::Mat difference;
+    cv::absdiff(a.View(), b.View(), difference);
+    const cv::Scalar mean = cv::mean(difference);
+    return (mean[0] + mean[1] + mean[2]) / 3;
+}
+
+// A new image from the camera: the handed-in component's window cut from a fresh field picture
+// of the simulated machine is the board's own area under that window, and the save stores it
+// with the learning reset; without a component to grab, S2400 and nothing changes.
+TEST_F(LinkWindowProgram, NewPictureFromTheSimulatedCamera)
+{
+    SimulatedGrab machine(11.3, 12.4);
+    GoToStandard(2); // no component is handed in for it, none focused in a field view
+    Form().BGetNewPicClick();
+    ASSERT_FALSE(dialogs.Calls().empty());
+    EXPECT_EQ(dialogs.Calls().back().text, Msg("S2400"));
+    EXPECT_FALSE(Form().ImageChanged());
+
+    form.reset();
+    StandardLinkSetup setup;
+    setup.standardId = 1;
+    setup.compId = 1; // its window lies at board (11, 12)
+    Form(&setup);
+    GoToStandard(1);
+    Form().BGetNewPicClick();
+    ASSERT_TRUE(Form().ImageChanged());
+    Form().Act_SaveExecute();
+    Bitmap24 stored, extra;
+    ASSERT_TRUE(gdsStandardImg->GetCachedImagesById(10, stored, extra));
+    EXPECT_LT(MeanDifference(stored, machine.BoardCut(11, 12, 20, 10)), 12);
+    int studyQty = -1;
+    QString ngType;
+    AllRows all(*gdsStandardImg);
+    ASSERT_TRUE(gdsStandardImg->Locate("ImgID", 10));
+    gdsStandardImg->GetStudyQtyNgType(studyQty, ngType);
+    EXPECT_EQ(studyQty, 0);
+    // A misplaced cut would differ by far more than the half pixel the two cuts may differ by.
+    EXPECT_GT(MeanDifference(machine.BoardCut(11.4, 12, 20, 10), machine.BoardCut(11, 12, 20, 10)), 12);
+}
+
+// The component's new picture replaces the standard picture, the windows keeping their places.
+TEST_F(LinkWindowProgram, NewComponentPictureReplacesTheStandardPicture)
+{
+    SimulatedGrab machine(10, 10);
+    StandardLinkSetup setup;
+    setup.standardId = 1;
+    setup.compId = 1;
+    Form(&setup);
+    GoToStandard(1);
+    Form().N16Click();
+    Bitmap24 picture;
+    ASSERT_TRUE(gdsStandardM->Locate("StandardID", 1));
+    gdsStandardM->GetImage(picture);
+    ASSERT_EQ(picture.Width(), 60);
+    ASSERT_EQ(picture.Height(), 40);
+    // The window (10, 10, 20 x 10) of the picture lies on the board at (11, 12).
+    Bitmap24 window;
+    gPublicFunc.CropRotatedBitmap(picture, 10, 10, 20, 10, 0, window);
+    EXPECT_LT(MeanDifference(window, machine.BoardCut(11, 12, 20, 10)), 12);
+}
+
+// A derive through the dialog (confirmed from inside its modal loop) adds an image row with the
+// next ImgID, a derived "Register" window named "Body-1" in the group and its frame.
+TEST_F(LinkWindowProgram, DeriveAddsAWindowWithItsImage)
+{
+    SimulatedGrab machine(11, 12);
+    StandardLinkSetup setup;
+    setup.standardId = 1;
+    setup.compId = 1;
+    Form(&setup);
+    GoToStandard(1);
+    const int framesBefore = Form().Frames().Count();
+    const int highest = gdsStandardImg->MaxImgID;
+    QRect frameShown;
+    QTimer::singleShot(0, [&frameShown] {
+        auto *derive = qobject_cast<TFrmDerive *>(QApplication::activeModalWidget());
+        ASSERT_NE(derive, nullptr);
+        frameShown = derive->FrameRect();
+        derive->SetFrameRect(frameShown.translated(2, 1));
+        derive->ConfirmEditAct->click();
+    });
+    Form().MnuGenClick();
+    EXPECT_EQ(frameShown, QRect(20, 20, 20, 10)); // DLeft, DTop + 0.2 mm at 50 px/mm
+    ASSERT_EQ(gdsStandardImg->MaxImgID, highest + 1);
+    const int newImgId = highest + 1;
+    {
+        AllRows all(*gdsStandardD);
+        gdsStandardD->SetFilter(QStringLiteral("ImgID=%1").arg(newImgId));
+        ASSERT_EQ(gdsStandardD->RecordCount(), 1);
+        QString name, link;
+        gdsStandardD->GetNameAndLink(name, link);
+        EXPECT_EQ(name, "Body-1");
+        EXPECT_EQ(link, "Register");
+        bool derived = false;
+        gdsStandardD->GetDeriveFlag(derived);
+        EXPECT_TRUE(derived);
+        int imgId = 0, left = 0, top = 0, angle = 0;
+        gdsStandardD->GetImgPlacement(imgId, left, top, angle);
+        EXPECT_EQ(left, 12);
+        EXPECT_EQ(top, 11);
+    }
+    EXPECT_EQ(Form().Frames().Count(), framesBefore + 1);
+    AllRows all(*gdsStandardImg);
+    ASSERT_TRUE(gdsStandardImg->Locate("ImgID", newImgId));
+    EXPECT_EQ(gdsStandardImg->GetFieldValue("StandardID").toInt(), 1);
+    EXPECT_GT(gdsStandardImg->GetFieldValue("GP").toInt(), 0);
+}
+
+// Making a linked window registered gives it a new image row, then restores its image from the
+// standard picture and saves it with the learning reset.
+TEST_F(LinkWindowProgram, MakeRegisteredRestoresAndSaves)
+{
+    standardrows::AddWindow(1, 2, 10, "Link to:Body", false, 0, false, "BODY");
+    SetImageFields(10, {{"StudyQty", 6}, {"DPXS", 2.0}});
+    GoToStandard(1);
+    ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), 2));
+    Form().ShowCurrentWindow();
+    const int expected = gdsStandardImg->MaxImgID + 1;
+    dialogs.Answer(true);
+    Form().BtnModiToRegClick();
+    {
+        AllRows all(*gdsStandardD);
+        ASSERT_TRUE(gdsStandardD->Locate("StandardIDD", 2));
+        EXPECT_EQ(gdsStandardD->GetFieldValue("ImgID").toInt(), expected);
+    }
+    EXPECT_EQ(ImageField(expected, "StudyQty").toInt(), 0);
+    EXPECT_DOUBLE_EQ(ImageField(expected, "DPXS").toDouble(), 1.0);
+    EXPECT_EQ(ImageField(10, "StudyQty").toInt(), 6); // the shared row is left as it was
+    // The body window's picture is stored as its first learned picture.
+    Bitmap24 stored, cut, expectedPacked, packed;
+    ASSERT_TRUE(gdsStandardM->Locate("StandardID", 1));
+    gdsStandardM->GetImage(stored);
+    gPublicFunc.CropRotatedBitmap(stored, 5, 5, 20, 10, 0, cut);
+    ExpandBitmap4x(cut, expectedPacked);
+    AllRows all(*gdsStandardImg);
+    ASSERT_TRUE(gdsStandardImg->Locate("ImgID", expected));
+    gdsStandardImg->GetCachedPackedImage(packed);
+    EXPECT_EQ(packed, expectedPacked);
 }
 
 // The window's end switches its handlers off, removes StandardM's filter and puts StandardD's

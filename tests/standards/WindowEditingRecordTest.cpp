@@ -2,6 +2,7 @@
 // from the rows (the wave-crest defaults for windows that are not CREST), the writes by kind, the
 // limits shown, which view the red-glue button opens and the chip view's cut.
 #include "standards/WindowEditingRecord.h"
+#include "standards/WindowEditingGrab.h"
 
 #include "foundation/ImageHelpers.h"
 #include "foundation/StandardHelpers.h"
@@ -12,6 +13,7 @@
 #include "tests/standards/StandardRows.h"
 #include "tests/support/RandomPicture.h"
 #include "vision/WaveSolderCheck.h"
+#include "vision/Zbzh.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +247,45 @@ TEST(WindowRecordViews, ChipCutAboveAndBelow)
     EXPECT_EQ(turned.Height(), 30);
     ImageHelpers::CropRotatedBitmap(picture, 30, 30, 20, 30, 90, expected);
     EXPECT_EQ(turned, expected);
+}
+
+} // namespace
+
+namespace {
+
+// The standard picture's place in a field picture: the component's window through its mark (a
+// shift here) from the stage position, the standard's centre beside the window's, the margin
+// around it; the window alone then lies at DLeft, DTop shifted by the margin.
+TEST(WindowGrab, StandardPictureInTheField)
+{
+    std::mt19937 rng(9);
+    const Bitmap24 field = RandomPicture(rng, 320, 240);
+    Tzbzh mark;
+    mark.SetIdentity();
+    mark.Fwd = {1, 0, 3, 0, 1, 1};
+    WindowEditing::ComponentGrab g;
+    g.windowX = 8; // machine (11, 12)
+    g.windowY = 11;
+    g.mark = &mark;
+    g.fieldX = 10;
+    g.fieldY = 10;
+    g.cameraWidth = 320;
+    g.cameraHeight = 240;
+    g.standardWidth = 60;
+    g.standardHeight = 40;
+    g.dLeft = 10;
+    g.dTop = 10;
+    g.width1 = 20;
+    g.height1 = 10;
+    // The window's centre at pixel (210, 20), the standard's 10 and 5 pixels beyond it.
+    Bitmap24 expected(field.View()(cv::Rect(190, 5, 60, 40)).clone());
+    EXPECT_EQ(WindowEditing::CutStandardFromField(field, g, 0), expected);
+    const Bitmap24 withMargin = WindowEditing::CutStandardFromField(field, g, 0.1); // 5 pixels
+    ASSERT_EQ(withMargin.Width(), 70);
+    ASSERT_EQ(withMargin.Height(), 50);
+    EXPECT_EQ(Bitmap24(withMargin.View()(cv::Rect(5, 5, 60, 40)).clone()), expected);
+    EXPECT_EQ(WindowEditing::WindowOfCut(withMargin, g, 0.1),
+              Bitmap24(field.View()(cv::Rect(200, 15, 20, 10)).clone()));
 }
 
 } // namespace

@@ -99,6 +99,8 @@ public:
     void Edt_StudyQtyExit();
     void CB_InspectKindChange();
     void C_DwkYnClick();
+    // A mouse-up on the mask frame: DwkYn "Y" with the frame's place and size.
+    void DwkMouseUp();
     void SE_IcInspectLengthChange();
     // The kind views.
     void BtnViewClick();

@@ -26,11 +26,13 @@
 #include "standards/WindowEditing.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/CharVerification.h"
+#include "vision/CopperCheck.h"
 #include "vision/PictureCodecs.h"
 #include "vision/WaveSolderCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -49,6 +51,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <functional>
 
 using WindowEditing::KindSheet;
 
@@ -126,6 +129,22 @@ bool IsKind(const QString &kind, const char *name)
 {
     return kind.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
+
+// Calls back on every mouse release over the watched widget.
+class MouseUpFilter : public QObject
+{
+public:
+    MouseUpFilter(QObject *parent, std::function<void()> onUp) : QObject(parent), m_onUp(std::move(onUp)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_onUp();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onUp;
+};
 
 } // namespace
 
@@ -219,7 +238,9 @@ void TFrmStandardLink::BuildDetailControls(QGridLayout *detail)
     ic->addWidget(LblIcRight);
     detail->addWidget(PanIc, 6, 0, 1, 4);
     Dwk = Make<QWidget>(ImgD, "Dwk");
+    Dwk->setStyleSheet(QStringLiteral("border: 1px solid yellow"));
     Dwk->hide();
+    Dwk->installEventFilter(new MouseUpFilter(Dwk, [this] { DwkMouseUp(); }));
     BuildKindSheets(detail, 7);
 
     connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBar1Change(); });
@@ -743,6 +764,16 @@ void TFrmStandardLink::C_DwkYnClick()
     Dwk->setVisible(C_DwkYn->isChecked());
 }
 
+void TFrmStandardLink::DwkMouseUp()
+{
+    m_record.DwkYn = QStringLiteral("Y");
+    m_record.DwkL = Dwk->x();
+    m_record.DwkT = Dwk->y();
+    m_record.DwkW = Dwk->width();
+    m_record.DwkH = Dwk->height();
+    C_DwkYn->setChecked(true);
+}
+
 void TFrmStandardLink::SE_IcInspectLengthChange()
 {
     if (!m_loading)
@@ -836,7 +867,12 @@ void TFrmStandardLink::BtnCuViewClick()
     SE_TBN->setValue(std::min(SE_TBN->value(), 1));
     auto &c = m_record.copper;
     // The copper segmented with the threshold and element increments, as the check does.
-    Bitmap24 copper = m_windowImage.IsEmpty() ? Bitmap24() : m_windowImage;
+    Bitmap24 copper = m_windowImage;
+    InspectionContext context;
+    context.pixelsPerMm = gPixelsPerMm.load();
+    if (gSideDataManage)
+        context.copperRef = gSideDataManage->CopperRef;
+    gCuFunc.SegmentCopper(context, copper, c.TyFz, c.SHORTFX);
     int areaAdd = c.SHORTFZ, elementAdd = c.SHORTFX, thresholdAdd = c.TyFz;
     if (!gPublicFunc.ShowCuImpurityView(m_windowImage, copper, areaAdd, elementAdd, thresholdAdd))
         return;

@@ -36,11 +36,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <opencv2/imgproc.hpp>
@@ -679,6 +682,55 @@ TEST_F(LinkWindowProgram, ColourControlsAndStudyCount)
     EXPECT_EQ(Form().ScrollBar1->value(), 100);
     EXPECT_EQ(Form().Record().DP, 0);
     EXPECT_EQ(Form().Edt_DDP1->text(), Form().Edt_DP1->text()); // factor 1
+}
+
+// A mouse-up on the mask frame sets the mask with the frame's place and size, written by the save
+// for a body window; the sheet shown follows the kind (with the solder sample button only off
+// RGLUE, the mask group hidden for SOLDER and BGA).
+TEST_F(LinkWindowProgram, MaskFrameAndKindSheets)
+{
+    GoToStandard(1);
+    ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), 1));
+    Form().ShowCurrentWindow();
+    Form().Dwk->setGeometry(2, 3, 8, 4);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(Form().Dwk, &up);
+    EXPECT_TRUE(Form().C_DwkYn->isChecked());
+    Form().Act_SaveExecute();
+    EXPECT_EQ(ImageField(10, "DwkYn").toString(), "Y");
+    EXPECT_EQ(ImageField(10, "DwkL").toInt(), 2);
+    EXPECT_EQ(ImageField(10, "DwkT").toInt(), 3);
+    EXPECT_EQ(ImageField(10, "DwkW").toInt(), 8);
+    EXPECT_EQ(ImageField(10, "DwkH").toInt(), 4);
+
+    const struct
+    {
+        const char *kind;
+        QWidget *TFrmStandardLink::*sheet;
+        bool sampleButton, maskGroup;
+    } cases[] = {{"RGLUE", &TFrmStandardLink::TSRedGlue, false, true},
+                 {"SOLDER", &TFrmStandardLink::TSRedGlue, true, false},
+                 {"SOLDER2", &TFrmStandardLink::TSRedGlue, true, true},
+                 {"HOLE", &TFrmStandardLink::TsHole, false, true},
+                 {"CREST", &TFrmStandardLink::TsCrest, false, true},
+                 {"CHIP", &TFrmStandardLink::TsChip, false, true},
+                 {"SHORT", &TFrmStandardLink::TSOther, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        SetImageFields(10, {{"InspectKind", c.kind}});
+        Form().ShowCurrentWindow();
+        QTabWidget *tabs = Form().PCType;
+        int visible = 0;
+        for (int i = 0; i < tabs->count(); ++i)
+            visible += tabs->isTabVisible(i) ? 1 : 0;
+        EXPECT_EQ(visible, 1);
+        EXPECT_EQ(tabs->currentWidget(), Form().*c.sheet);
+        if (Form().*c.sheet == Form().TSRedGlue) {
+            EXPECT_EQ(!Form().BtnSnId2->isHidden(), c.sampleButton);
+            EXPECT_EQ(!Form().GpbMaskChip->isHidden(), c.maskGroup);
+        }
+    }
 }
 
 // The simulated machine with a smooth board of 20 x 20 mm at 50 px/mm lying at machine (0, 0), the

@@ -211,6 +211,7 @@ private:
     void ShowLimits();
     void ShowColourControls();
     void ReadKindControls();
+    void ShowCrest(const WindowEditing::WindowRecord::Crest &crest);
     void DrawIcLabels();
     // The working image pre-processed as the record says (the image the preview and OCV show).
     Bitmap24 ShownWindowImage() const;

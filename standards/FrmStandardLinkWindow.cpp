@@ -511,16 +511,7 @@ void TFrmStandardLink::ShowWindowRecord()
     Edt_SnAreaWcfw->setText(Shown(r.BGjz));
     Edt_HoleFZ->setText(QString::number(r.SHORTFZ));
     Edt_HoleArea->setText(QString::number(r.TyFz));
-    const auto &c = r.crest;
-    int index = 0;
-    for (QLineEdit *edit : {Edt_bfhfz, Edt_bfhGrayfz, Edt_bfhGraydiff, Edt_bfhSolderRange, Edt_bfhPin,
-                            Edt_BfhSolderHole, Edt_bfhBrightfz, Edt_bfhHoleAdjust}) {
-        const int values[8] = {c.SHORTFZ, c.TyFz, c.BGjz, c.BGfc, c.GRjz, c.GRfc, c.RectArea, c.OverflowLen};
-        edit->setText(QString::number(values[index++]));
-    }
-    CBbfhAutoPickup->setChecked(c.autoPickup);
-    CbbfhFootFn->setChecked(c.fill);
-    CkbFootFree->setChecked(c.footFree);
+    ShowCrest(r.crest);
     Edt_BackFgyz->setText(QString::number(r.SHORTFZ));
     SpeAllowShortQty->setValue(r.SHORTFX);
     EdCuFgyzAdd->setText(QString::number(r.copper.TyFz));
@@ -548,6 +539,18 @@ void TFrmStandardLink::ShowWindowRecord()
     ShowKindSheets();
     ShowLimits();
     DrawIcLabels();
+}
+
+void TFrmStandardLink::ShowCrest(const WindowEditing::WindowRecord::Crest &c)
+{
+    const int values[8] = {c.SHORTFZ, c.TyFz, c.BGjz, c.BGfc, c.GRjz, c.GRfc, c.RectArea, c.OverflowLen};
+    int index = 0;
+    for (QLineEdit *edit : {Edt_bfhfz, Edt_bfhGrayfz, Edt_bfhGraydiff, Edt_bfhSolderRange, Edt_bfhPin,
+                            Edt_BfhSolderHole, Edt_bfhBrightfz, Edt_bfhHoleAdjust})
+        edit->setText(QString::number(values[index++]));
+    CBbfhAutoPickup->setChecked(c.autoPickup);
+    CbbfhFootFn->setChecked(c.fill);
+    CkbFootFree->setChecked(c.footFree);
 }
 
 void TFrmStandardLink::ReadKindControls()
@@ -917,17 +920,7 @@ void TFrmStandardLink::BtnWaveViewClick()
     gFormPublicFunc->EditWaveSolderParams(m_windowImage, pin, c.footFree, c.fill, c.autoPickup,
                                           C_JX->isChecked(), c.OverflowLen, c.RectArea, c.GRfc, c.GRjz,
                                           c.BGfc, c.BGjz, c.TyFz, c.SHORTFZ);
-    const bool loading = m_loading;
-    m_loading = true;
-    int index = 0;
-    const int values[8] = {c.SHORTFZ, c.TyFz, c.BGjz, c.BGfc, c.GRjz, c.GRfc, c.RectArea, c.OverflowLen};
-    for (QLineEdit *edit : {Edt_bfhfz, Edt_bfhGrayfz, Edt_bfhGraydiff, Edt_bfhSolderRange, Edt_bfhPin,
-                            Edt_BfhSolderHole, Edt_bfhBrightfz, Edt_bfhHoleAdjust})
-        edit->setText(QString::number(values[index++]));
-    CBbfhAutoPickup->setChecked(c.autoPickup);
-    CbbfhFootFn->setChecked(c.fill);
-    CkbFootFree->setChecked(c.footFree);
-    m_loading = loading;
+    ShowCrest(c);
 }
 
 void TFrmStandardLink::BtnShort2ViewClick()

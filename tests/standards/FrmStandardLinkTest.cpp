@@ -132,6 +132,15 @@ protected:
     {
         standardrows::AddComp(program->doc(), yjid, x, y, standardId, standardId * 10, 1, 2);
     }
+    // The window opened for component 1 on its standard 1.
+    void OpenForComponent1()
+    {
+        StandardLinkSetup setup;
+        setup.standardId = 1;
+        setup.compId = 1;
+        Form(&setup);
+        GoToStandard(1);
+    }
     TFrmStandardLink &Form(const StandardLinkSetup *setup = nullptr)
     {
         if (!form) {
@@ -825,11 +834,7 @@ TEST_F(LinkWindowProgram, NewPictureFromTheSimulatedCamera)
     EXPECT_FALSE(Form().ImageChanged());
 
     form.reset();
-    StandardLinkSetup setup;
-    setup.standardId = 1;
-    setup.compId = 1; // its window lies at board (11, 12)
-    Form(&setup);
-    GoToStandard(1);
+    OpenForComponent1(); // its window lies at board (11, 12)
     Form().BGetNewPicClick();
     ASSERT_TRUE(Form().ImageChanged());
     Form().Act_SaveExecute();
@@ -850,11 +855,7 @@ TEST_F(LinkWindowProgram, NewPictureFromTheSimulatedCamera)
 TEST_F(LinkWindowProgram, NewComponentPictureReplacesTheStandardPicture)
 {
     SimulatedGrab machine(10, 10);
-    StandardLinkSetup setup;
-    setup.standardId = 1;
-    setup.compId = 1;
-    Form(&setup);
-    GoToStandard(1);
+    OpenForComponent1();
     Form().N16Click();
     Bitmap24 picture;
     ASSERT_TRUE(gdsStandardM->Locate("StandardID", 1));
@@ -872,11 +873,7 @@ TEST_F(LinkWindowProgram, NewComponentPictureReplacesTheStandardPicture)
 TEST_F(LinkWindowProgram, DeriveAddsAWindowWithItsImage)
 {
     SimulatedGrab machine(11, 12);
-    StandardLinkSetup setup;
-    setup.standardId = 1;
-    setup.compId = 1;
-    Form(&setup);
-    GoToStandard(1);
+    OpenForComponent1();
     const int framesBefore = Form().Frames().Count();
     const int highest = gdsStandardImg->MaxImgID;
     QRect frameShown;

@@ -395,10 +395,11 @@ void TFrmStandardLink::BuildLayout()
     flags->addWidget(BtnReRegist, 3, 0);
     nc->addLayout(flags);
     right->addWidget(GpbNcData, 1);
-    PanModify = Named(new QWidget(GpbNcData), "PanModify");
+    GpbWc = Named(new QGroupBox(QStringLiteral("误差参数"), TsStandard), "GpbWc");
+    right->addWidget(GpbWc);
+    PanModify = Named(new QWidget(GpbWc), "PanModify");
+    BuildServicePanel();
     PanModify->hide();
-    GpbWc = Named(new QGroupBox(QStringLiteral("误差"), TsStandard), "GpbWc");
-    GpbWc->hide();
 
     PanLink = Named(new QWidget(TsStandard), "PanLink");
     auto *link = new QHBoxLayout(PanLink);
@@ -473,6 +474,21 @@ void TFrmStandardLink::BuildLayout()
     N6->setObjectName(QStringLiteral("N6"));
     N12 = PopMnuM->addAction(QStringLiteral("全部加入公用标准"));
     N12->setObjectName(QStringLiteral("N12"));
+    const auto entry = [this](const char *caption, const char *name) {
+        QAction *action = PopMnuM->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    N9 = entry("设置全部检测", "N9");
+    N10 = entry("设置全部不检测", "N10");
+    N13 = entry("删除所有派生", "N13");
+    N14 = entry("更新波峰焊短路检测", "N14");
+    N15 = entry("更新波峰焊参数", "N15");
+    connect(N9, &QAction::triggered, this, [this] { N9Click(); });
+    connect(N10, &QAction::triggered, this, [this] { N10Click(); });
+    connect(N13, &QAction::triggered, this, [this] { N13Click(); });
+    connect(N14, &QAction::triggered, this, [this] { N14Click(); });
+    connect(N15, &QAction::triggered, this, [this] { N15Click(); });
     GrdM->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GrdM, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopMnuM->popup(GrdM->viewport()->mapToGlobal(at)); });

@@ -121,6 +121,22 @@ public:
     bool GrabLinkedComponent(double margin, Bitmap24 &cut, WindowEditing::ComponentGrab &grab);
     void ScbMResize();
 
+    // Bulk changes: the service panel and its buttons (service code first), the grid's popup entries.
+    void GpbWcMouseDown(bool ctrl);
+    void PanModifyDblClick();
+    // The code in EdPsw; a mismatch shows S1692 as a timed message.
+    bool ServiceCodeAccepted();
+    void BtnModifyWcbsClick();
+    void Button1ClickKind();
+    void BtnZeroClick();
+    void BtnBfhYzClick();
+    void Button4Click();
+    void N9Click();
+    void N10Click();
+    void N13Click();
+    void N14Click();
+    void N15Click();
+
     // What the openers and tests read.
     int ChosenStandardId() const { return m_chosenId; }
     int CurrentStandardId() const { return m_standardId; }
@@ -177,7 +193,9 @@ public:
     QLabel *HWindowXCtrl1;
     QPushButton *BtnView, *BtnViewHole, *BtnViewRedGlue, *BtnSnId2, *BtnCuView, *BChip, *BtnWaveView,
         *BtnShort2View, *BtnViewOcv, *BGetNewPic;
-    QAction *N16, *MnuGen;
+    QAction *N16, *MnuGen, *N9, *N10, *N13, *N14, *N15;
+    QLineEdit *EdPsw;
+    QPushButton *BtnExit, *BtnModifyWcbs, *Button1, *BtnZero, *BtnBfhYz, *Button4;
     QRadioButton *RB10, *Rb15, *RB20, *RB25, *RdbSou, *RdbDes;
     QComboBox *CB_InspectKind;
     QCheckBox *CkbViewFrame;
@@ -205,6 +223,10 @@ private:
     // the message that stops the save.
     bool PrepareWindowRecord(WindowEditing::SaveImages &pictures);
     void BuildColourControls();
+    void BuildServicePanel();
+    // A bulk change with the window's refresh held back; a failure inside is logged, the loop's
+    // bracket has put the tables back.
+    template <class Body> void RunBulk(Body body);
     void BuildDetailControls(QGridLayout *detail);
     void BuildKindSheets(QGridLayout *detail, int row);
     void ShowKindSheets();

@@ -100,6 +100,7 @@ void TFrmStandardLink::BuildServicePanel()
 void TFrmStandardLink::GpbWcMouseDown(bool ctrl)
 {
     if (ctrl && gEditMode.load()) {
+        PanModify->adjustSize();
         PanModify->show();
         PanModify->raise();
         EdPsw->clear();

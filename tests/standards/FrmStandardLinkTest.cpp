@@ -943,6 +943,97 @@ TEST_F(LinkWindowProgram, MakeRegisteredRestoresAndSaves)
     EXPECT_EQ(packed, expectedPacked);
 }
 
+// The service panel opens on a Ctrl + mouse-down on the error group in edit mode only, with the
+// code box emptied; an empty or wrong code gives S1692 as a timed message and changes nothing; the
+// code in any case changes the factor of the listed standards only and hides the panel.
+TEST_F(LinkWindowProgram, ServicePanelGuardsTheFactorChange)
+{
+    GoToStandard(1);
+    const auto press = [this](Qt::KeyboardModifiers modifiers) {
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                         Qt::LeftButton, modifiers);
+        QApplication::sendEvent(Form().GpbWc, &down);
+    };
+    gEditMode = false;
+    press(Qt::ControlModifier);
+    EXPECT_TRUE(Form().PanModify->isHidden());
+    gEditMode = true;
+    Form().EdPsw->setText("left over");
+    press(Qt::ControlModifier);
+    EXPECT_FALSE(Form().PanModify->isHidden());
+    EXPECT_TRUE(Form().EdPsw->text().isEmpty());
+
+    Form().ScrollBar1->setValue(250);
+    for (const char *code : {"", "TORVINOPE"}) {
+        SCOPED_TRACE(code);
+        Form().EdPsw->setText(QString::fromLatin1(code));
+        const size_t before = dialogs.Calls().size();
+        Form().BtnModifyWcbsClick();
+        ASSERT_EQ(dialogs.Calls().size(), before + 1);
+        EXPECT_EQ(dialogs.Calls().back().what, ScriptedDialogs::What::TimedMessage);
+        EXPECT_EQ(dialogs.Calls().back().text, Msg("S1692"));
+        EXPECT_EQ(ImageField(10, "DPXS").toDouble(), 0);
+    }
+
+    ASSERT_TRUE(types.Locate("CompTypeId", "RES"));
+    Form().GrdTypeCellClick();
+    Form().ScrollBar1->setValue(250);
+    Form().EdPsw->setText("TorVinoPex");
+    dialogs.Answer(true);
+    Form().BtnModifyWcbsClick();
+    EXPECT_TRUE(dialogs.Calls().back().text.contains("2.50"));
+    EXPECT_DOUBLE_EQ(ImageField(10, "DPXS").toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(ImageField(30, "DPXS").toDouble(), 2.5);
+    EXPECT_EQ(ImageField(20, "DPXS").toDouble(), 0); // CAP is not listed
+    EXPECT_TRUE(Form().PanModify->isHidden());
+    press(Qt::ControlModifier);
+    press(Qt::NoModifier);
+    EXPECT_TRUE(Form().PanModify->isHidden());
+}
+
+// Button4 restores every registered, non-derived SHORT window from its standard picture and saves
+// it with the learning reset; other windows stay as they were.
+TEST_F(LinkWindowProgram, ShortWindowsRestoredInBulk)
+{
+    standardrows::AddWindow(1, 2, 70, "Register", false, 0, true, "SHORT");
+    standardrows::AddWindow(1, 3, 71, "Register", true, 4, true, "SHORT");
+    SetImageFields(70, {{"StudyQty", 5}, {"DPXS", 2.0}});
+    SetImageFields(71, {{"StudyQty", 5}});
+    GoToStandard(1);
+    Form().EdPsw->setText("torvinopex");
+    Form().Button4Click();
+    EXPECT_EQ(ImageField(70, "StudyQty").toInt(), 0);
+    EXPECT_DOUBLE_EQ(ImageField(70, "DPXS").toDouble(), 1.0);
+    EXPECT_EQ(ImageField(71, "StudyQty").toInt(), 5);
+    Bitmap24 stored, cut, expected, packed;
+    ASSERT_TRUE(gdsStandardM->Locate("StandardID", 1));
+    gdsStandardM->GetImage(stored);
+    gPublicFunc.CropRotatedBitmap(stored, 5, 5, 12, 8, 0, cut);
+    ExpandBitmap4x(cut, expected);
+    AllRows all(*gdsStandardImg);
+    ASSERT_TRUE(gdsStandardImg->Locate("ImgID", 70));
+    gdsStandardImg->GetCachedPackedImage(packed);
+    EXPECT_EQ(packed, expected);
+}
+
+// N14 and N15 ask the form's own question in the user's language; No changes nothing.
+TEST_F(LinkWindowProgram, WaveSolderUpdatesAskInTheLanguage)
+{
+    standardrows::AddWindow(1, 2, 70, "Register", false, 0, true, "CREST");
+    GoToStandard(1);
+    const int saved = gLanguage.load();
+    const char *const questions[] = {"真的更新吗？", "Really update?", "真的更新嗎？",
+                                     "本当に更新しますか？"};
+    for (int language = 1; language <= 4; ++language) {
+        gLanguage = language;
+        dialogs.Answer(false);
+        Form().N15Click();
+        EXPECT_EQ(dialogs.Calls().back().text, QString::fromUtf8(questions[language - 1]));
+    }
+    gLanguage = saved;
+    EXPECT_EQ(ImageField(70, "SNID").toInt(), 0);
+}
+
 // The window's end switches its handlers off, removes StandardM's filter and puts StandardD's
 // index back, and clears the open flag.
 TEST_F(LinkWindowProgram, DestroyRestoresTablesAndFlag)

@@ -168,18 +168,21 @@ int DeleteAllDerived(const StandardTables &tables)
     return groups;
 }
 
-int SwitchOffCafBesideShort2(const StandardTables &tables)
+// change(image) on every image of kind target in the listed standards that have an image of kind
+// required; the count changed.
+template <class Change>
+int ForEachImageBeside(const StandardTables &tables, const char *required, const char *target, Change change)
 {
     int changed = 0;
     StandardLoop loop(tables);
     TdsStandardImg &images = *tables.StandardImg;
     loop.ForEachStandard([&](int) {
-        if (!StandardHasKind(images, "SHORT2"))
+        if (!StandardHasKind(images, required))
             return;
         for (images.First(); !images.Eof(); images.Next())
-            if (IsKind(images, "CAF")) {
+            if (IsKind(images, target)) {
                 images.Edit();
-                images.SetFieldValue(QStringLiteral("NeedInspect"), QStringLiteral("N"));
+                change(images);
                 images.Post();
                 ++changed;
             }
@@ -187,24 +190,19 @@ int SwitchOffCafBesideShort2(const StandardTables &tables)
     return changed;
 }
 
+int SwitchOffCafBesideShort2(const StandardTables &tables)
+{
+    return ForEachImageBeside(tables, "SHORT2", "CAF", [](TdsStandardImg &images) {
+        images.SetFieldValue(QStringLiteral("NeedInspect"), QStringLiteral("N"));
+    });
+}
+
 int ApplyWaveSolderDefaults(const StandardTables &tables)
 {
-    int changed = 0;
-    StandardLoop loop(tables);
-    TdsStandardImg &images = *tables.StandardImg;
-    loop.ForEachStandard([&](int) {
-        if (!StandardHasKind(images, "CREST"))
-            return;
-        for (images.First(); !images.Eof(); images.Next())
-            if (IsKind(images, "CREST")) {
-                images.Edit();
-                // Pick-up on, fill off, direction not free (DwkL only without a mask).
-                images.SetAreaOptions(gWSSolder.bfhBrightfz, gWSSolder.bfhHoleAdjust, true, false, false);
-                images.Post();
-                ++changed;
-            }
+    return ForEachImageBeside(tables, "CREST", "CREST", [](TdsStandardImg &images) {
+        // Pick-up on, fill off, direction not free (DwkL only without a mask).
+        images.SetAreaOptions(gWSSolder.bfhBrightfz, gWSSolder.bfhHoleAdjust, true, false, false);
     });
-    return changed;
 }
 
 int SetCrestThresholds(const StandardTables &tables, int shortFz, int tyFz)

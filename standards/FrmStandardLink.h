@@ -227,6 +227,8 @@ private:
     // A bulk change with the window's refresh held back; a failure inside is logged, the loop's
     // bracket has put the tables back.
     template <class Body> void RunBulk(Body body);
+    // N9 / N10: NeedInspect of every listed image of the current image's kind, after S2465 / S2466.
+    void SetNeedInspectOfKind(bool inspect);
     void BuildDetailControls(QGridLayout *detail);
     void BuildKindSheets(QGridLayout *detail, int row);
     void ShowKindSheets();

@@ -242,24 +242,27 @@ void TFrmStandardLink::Button4Click()
     PanModify->hide();
 }
 
-void TFrmStandardLink::N9Click()
+void TFrmStandardLink::SetNeedInspectOfKind(bool inspect)
 {
     if (!gdsStandardImg || !gdsStandardImg->HasRecords())
         return;
     const QString kind = gdsStandardImg->GetFieldValue(QStringLiteral("InspectKind")).toString();
-    if (!gPublicFunc.ShowDialog(Text("S2465").replace(QLatin1String("%s"), kind), kDialogYesNo))
+    if (!gPublicFunc.ShowDialog(Text(inspect ? "S2465" : "S2466").replace(QLatin1String("%s"), kind),
+                                kDialogYesNo))
         return;
-    RunBulk([&kind](const StandardTables &tables) { BulkChanges::SetNeedInspect(tables, kind, true); });
+    RunBulk([&kind, inspect](const StandardTables &tables) {
+        BulkChanges::SetNeedInspect(tables, kind, inspect);
+    });
+}
+
+void TFrmStandardLink::N9Click()
+{
+    SetNeedInspectOfKind(true);
 }
 
 void TFrmStandardLink::N10Click()
 {
-    if (!gdsStandardImg || !gdsStandardImg->HasRecords())
-        return;
-    const QString kind = gdsStandardImg->GetFieldValue(QStringLiteral("InspectKind")).toString();
-    if (!gPublicFunc.ShowDialog(Text("S2466").replace(QLatin1String("%s"), kind), kDialogYesNo))
-        return;
-    RunBulk([&kind](const StandardTables &tables) { BulkChanges::SetNeedInspect(tables, kind, false); });
+    SetNeedInspectOfKind(false);
 }
 
 void TFrmStandardLink::N13Click()

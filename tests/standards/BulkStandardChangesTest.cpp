@@ -25,12 +25,7 @@
 
 namespace {
 
-QVariant ImageField(int imgId, const char *name)
-{
-    AllRows all(*gdsStandardImg);
-    return gdsStandardImg->Locate("ImgID", imgId) ? gdsStandardImg->GetFieldValue(QLatin1String(name))
-                                                  : QVariant();
-}
+using standardrows::ImageField;
 
 // The error factor as the images give it (a stored value below 0.01 reads as 1).
 double Factor(int imgId)
@@ -88,12 +83,7 @@ protected:
     }
     void SetImage(int imgId, std::initializer_list<std::pair<const char *, QVariant>> fields)
     {
-        AllRows all(*gdsStandardImg);
-        ASSERT_TRUE(gdsStandardImg->Locate("ImgID", imgId));
-        gdsStandardImg->Edit();
-        for (const auto &[name, value] : fields)
-            gdsStandardImg->SetFieldValue(QLatin1String(name), value);
-        ASSERT_TRUE(gdsStandardImg->Post());
+        standardrows::SetImageFields(imgId, fields);
     }
     void ShowResOnly(int current = 3)
     {

@@ -567,23 +567,8 @@ public:
     }
 };
 
-// Fixture rows of an image: the fields given, on the image row of imgId.
-void SetImageFields(int imgId, std::initializer_list<std::pair<const char *, QVariant>> fields)
-{
-    AllRows all(*gdsStandardImg);
-    ASSERT_TRUE(gdsStandardImg->Locate("ImgID", imgId));
-    gdsStandardImg->Edit();
-    for (const auto &[name, value] : fields)
-        gdsStandardImg->SetFieldValue(QLatin1String(name), value);
-    ASSERT_TRUE(gdsStandardImg->Post());
-}
-
-QVariant ImageField(int imgId, const char *name)
-{
-    AllRows all(*gdsStandardImg);
-    return gdsStandardImg->Locate("ImgID", imgId) ? gdsStandardImg->GetFieldValue(QLatin1String(name))
-                                                  : QVariant();
-}
+using standardrows::ImageField;
+using standardrows::SetImageFields;
 
 // A SOLDER window's save takes DPXS from the red-glue copy (Edt_Reddpxs), not from ScrollBar1,
 // which only changes the limits shown.

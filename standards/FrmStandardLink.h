@@ -5,7 +5,10 @@
 // to a component, upload them to the public library and import them from another program file.
 // One at a time (gFrmStandardLink): non-modal from the main window, modal from the field view with
 // the component handed in. It works on the program's standard tables and on its own copies of the
-// components and their windows. What its buttons decide and write is in standards/StandardLink.h.
+// components and their windows. The right-hand side edits the current window (its parameter
+// record, kind sheets, images and derived windows) and a service panel and the grid's popup change
+// many standards at once. What the buttons decide and write is in standards/StandardLink.h,
+// standards/WindowEditing*.h and standards/BulkStandardChanges.h.
 // User-interface thread.
 
 #include "editor/StandardForms.h"

@@ -332,10 +332,7 @@ void TFrmStandardLink::BuildLayout()
     images->addWidget(PanD);
     images->addWidget(PanD1);
     PanImgPara = Named(new QWidget(TsStandard), "PanImgPara");
-    auto *para = new QHBoxLayout(PanImgPara);
-    para->addWidget(new QLabel(QStringLiteral("检测类型"), PanImgPara));
-    CB_InspectKind = Named(new QComboBox(PanImgPara), "CB_InspectKind");
-    para->addWidget(CB_InspectKind);
+    BuildColourControls();
     PanImgPara->setEnabled(false);
     images->addWidget(PanImgPara, 1);
     PanDetail = Named(new QWidget(TsStandard), "PanDetail");
@@ -361,12 +358,12 @@ void TFrmStandardLink::BuildLayout()
     detail->addWidget(BtnSave, 2, 3);
     BtnGetImg = Named(new QPushButton(QStringLiteral("复原标准图像"), PanDetail), "BtnGetImg");
     detail->addWidget(BtnGetImg, 1, 4);
+    BGetNewPic = Named(new QPushButton(QStringLiteral("重新取得标准图像"), PanDetail), "BGetNewPic");
+    detail->addWidget(BGetNewPic, 0, 4);
+    BuildDetailControls(detail);
     middle->addWidget(PanDetail);
     PanSilk = Named(new QWidget(TsStandard), "PanSilk");
     PanSilk->hide();
-    OcvOption = Named(new QWidget(TsStandard), "OcvOption");
-    OcvOption->setEnabled(false);
-    OcvOption->hide();
     images->addWidget(PanSilk);
     middle->addLayout(images);
     page->addLayout(middle, 4);
@@ -398,10 +395,11 @@ void TFrmStandardLink::BuildLayout()
     flags->addWidget(BtnReRegist, 3, 0);
     nc->addLayout(flags);
     right->addWidget(GpbNcData, 1);
-    PanModify = Named(new QWidget(GpbNcData), "PanModify");
+    GpbWc = Named(new QGroupBox(QStringLiteral("误差参数"), TsStandard), "GpbWc");
+    right->addWidget(GpbWc);
+    PanModify = Named(new QWidget(GpbWc), "PanModify");
+    BuildServicePanel();
     PanModify->hide();
-    GpbWc = Named(new QGroupBox(QStringLiteral("误差"), TsStandard), "GpbWc");
-    GpbWc->hide();
 
     PanLink = Named(new QWidget(TsStandard), "PanLink");
     auto *link = new QHBoxLayout(PanLink);
@@ -467,11 +465,30 @@ void TFrmStandardLink::BuildLayout()
     N8->setObjectName(QStringLiteral("N8"));
     N3 = PopMnu2->addAction(QStringLiteral("删除"));
     N3->setObjectName(QStringLiteral("N3"));
+    MnuGen = PopMnu2->addAction(QStringLiteral("派生"));
+    MnuGen->setObjectName(QStringLiteral("MnuGen"));
+    N16 = PopMnu2->addAction(QStringLiteral("重取元件图"));
+    N16->setObjectName(QStringLiteral("N16"));
     PopMnuM = Named(new QMenu(this), "PopMnuM");
     N6 = PopMnuM->addAction(QStringLiteral("加入公用标准"));
     N6->setObjectName(QStringLiteral("N6"));
     N12 = PopMnuM->addAction(QStringLiteral("全部加入公用标准"));
     N12->setObjectName(QStringLiteral("N12"));
+    const auto entry = [this](const char *caption, const char *name) {
+        QAction *action = PopMnuM->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    N9 = entry("设置全部检测", "N9");
+    N10 = entry("设置全部不检测", "N10");
+    N13 = entry("删除所有派生", "N13");
+    N14 = entry("更新波峰焊短路检测", "N14");
+    N15 = entry("更新波峰焊参数", "N15");
+    connect(N9, &QAction::triggered, this, [this] { N9Click(); });
+    connect(N10, &QAction::triggered, this, [this] { N10Click(); });
+    connect(N13, &QAction::triggered, this, [this] { N13Click(); });
+    connect(N14, &QAction::triggered, this, [this] { N14Click(); });
+    connect(N15, &QAction::triggered, this, [this] { N15Click(); });
     GrdM->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GrdM, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopMnuM->popup(GrdM->viewport()->mapToGlobal(at)); });
@@ -503,6 +520,9 @@ void TFrmStandardLink::BuildLayout()
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(N3, &QAction::triggered, this, [this] { N3Click(); });
     connect(N8, &QAction::triggered, this, [this] { N8Click(); });
+    connect(MnuGen, &QAction::triggered, this, [this] { MnuGenClick(); });
+    connect(N16, &QAction::triggered, this, [this] { N16Click(); });
+    connect(BGetNewPic, &QPushButton::clicked, this, [this] { BGetNewPicClick(); });
     connect(BtnModiToReg, &QPushButton::clicked, this, [this] { BtnModiToRegClick(); });
     connect(BtnSave, &QPushButton::clicked, this, [this] { Act_SaveExecute(); });
     connect(BtnGetImg, &QPushButton::clicked, this, [this] { BtnGetImgClick(); });
@@ -734,7 +754,6 @@ void TFrmStandardLink::DrawStandard()
 void TFrmStandardLink::ShowCurrentWindow()
 {
     m_imageChanged = m_geometryChanged = false;
-    m_resetLearning = false;
     OcvOption->setEnabled(false);
     if (PanImgPara->isEnabled()) {
         PanImgPara->setEnabled(false);
@@ -769,7 +788,9 @@ void TFrmStandardLink::ShowCurrentWindow()
     QString name, isBody, kind, isPublic, needInspect;
     gdsStandardImg->GetImgInfo(name, isBody, kind, isPublic, needInspect);
     const int index = CB_InspectKind->findText(kind, Qt::MatchFixedString);
+    m_loading = true;
     CB_InspectKind->setCurrentIndex(index);
+    m_loading = false;
     ShowWindowRecord();
     TFramePanel &panel = Frames();
     for (int i = 0; i < panel.Count(); ++i)
@@ -1219,84 +1240,21 @@ void TFrmStandardLink::BtnModiToRegClick()
         return;
     if (!gPublicFunc.ShowDialog(Msg("S2471"), kDialogYesNo))
         return;
+    int standardId = 0, standardIdd = 0;
+    gdsStandardD->GetStandardIdIdd(standardId, standardIdd);
     int newImgId = 0;
     QString refusal;
     Bulk([&] { refusal = WindowEditing::MakeRegistered(Tables(), newImgId); });
-    if (!refusal.isEmpty())
+    if (!refusal.isEmpty()) {
         gPublicFunc.ShowDialog(Msg(refusal.toLatin1().constData()), kDialogHint);
-}
-
-void TFrmStandardLink::ShowWindowRecord()
-{
-    double dx = 0, dy = 0, jd = 0;
-    gdsStandardImg->GetDxDyJd(dx, dy, jd);
-    int studyQty = 0;
-    QString ngType;
-    gdsStandardImg->GetStudyQtyNgType(studyQty, ngType);
-    Edt_Dx->setText(QString::number(dx));
-    Edt_dy->setText(QString::number(dy));
-    Edt_jd->setText(QString::number(jd));
-    Edt_StudyQty->setText(QString::number(studyQty));
-    const auto yes = [](const char *field) {
-        return gdsStandardImg->GetFieldValue(QLatin1String(field)).toString() == QStringLiteral("Y");
-    };
-    C_NeedInspect->setChecked(yes("NeedInspect"));
-    C_JX->setChecked(yes("JX"));
-    C_JDYZ->setChecked(yes("JDYZ"));
-    int imgId = 0, left = 0, top = 0, angle = 0;
-    gdsStandardD->GetImgPlacement(imgId, left, top, angle);
-    m_windowJd = angle;
-}
-
-bool TFrmStandardLink::ApplyWindowRecord()
-{
-    bool okX = false, okY = false, okJd = false, okQty = false;
-    const double dx = Edt_Dx->text().toDouble(&okX);
-    const double dy = Edt_dy->text().toDouble(&okY);
-    const double jd = Edt_jd->text().toDouble(&okJd);
-    const int studyQty = Edt_StudyQty->text().toInt(&okQty);
-    if (!okX || !okY || !okJd || !okQty) {
-        gPublicFunc.ShowDialog(Msg("S2358"), kDialogHint);
-        return false;
+        return;
     }
-    const auto yn = [](const QCheckBox *box) {
-        return box->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    };
-    QString ngType;
-    int oldQty = 0;
-    gdsStandardImg->GetStudyQtyNgType(oldQty, ngType);
-    gdsStandardImg->Edit();
-    gdsStandardImg->SetFieldValue(QStringLiteral("InspectKind"), CB_InspectKind->currentText());
-    gdsStandardImg->SetFieldValue(QStringLiteral("NeedInspect"), yn(C_NeedInspect));
-    gdsStandardImg->SetFieldValue(QStringLiteral("JX"), yn(C_JX));
-    gdsStandardImg->SetFieldValue(QStringLiteral("JDYZ"), yn(C_JDYZ));
-    gdsStandardImg->SetStudyQtyNgType(studyQty, ngType);
-    gdsStandardImg->SetDxDyJd(dx, dy, jd);
-    if (m_resetLearning) {
-        for (const char *field : {"DP", "DDP", "R1", "R2", "G1", "G2", "B1", "B2"})
-            gdsStandardImg->SetFieldValue(QLatin1String(field), 0);
-        gdsStandardImg->SetFieldValue(QStringLiteral("DPXS"), 1.0);
-        m_resetLearning = false;
-    }
-    if (m_imageChanged && !m_windowImage.IsEmpty()) {
-        // Body kinds and SHORT keep the learned four-wide format, the others the picture itself.
-        const QString kind = CB_InspectKind->currentText();
-        if (gPublicFunc.IsBodyKind(kind) || kind == QStringLiteral("SHORT")) {
-            Bitmap24 packed;
-            ExpandBitmap4x(m_windowImage, packed);
-            gdsStandardImg->SetCachedImage(packed, kind);
-        } else {
-            gdsStandardImg->SetCachedImage(m_windowImage, kind);
-        }
-        m_imageChanged = false;
-    }
-    gdsStandardImg->Post();
-    int imgId = 0, left = 0, top = 0, angle = 0;
-    gdsStandardD->GetImgPlacement(imgId, left, top, angle);
-    gdsStandardD->Edit();
-    gdsStandardD->SetImgPlacement(imgId, left, top, m_windowJd);
-    gdsStandardD->Post();
-    return true;
+    // The window with its own image row: its image restored and saved.
+    if (!gdsStandardD->Locate(QStringLiteral("StandardIDD"), standardIdd))
+        return;
+    ShowCurrentWindow();
+    BtnGetImgClick();
+    Act_SaveExecute();
 }
 
 void TFrmStandardLink::Act_SaveExecute()
@@ -1318,11 +1276,15 @@ void TFrmStandardLink::Act_SaveExecute()
         return;
     }
     m_imageChanged = rules.imageChanged;
+    WindowEditing::SaveImages pictures;
+    if (!PrepareWindowRecord(pictures))
+        return;
     const int standardId = m_standardId;
     bool saved = false;
     Bulk([&] {
-        if (!ApplyWindowRecord())
+        if (!WindowEditing::WriteWindowRecord(*gdsStandardD, *gdsStandardImg, m_record, pictures))
             return;
+        m_imageChanged = false;
         QString typeId, name, item;
         gdsStandardM->GetTypeNameItem(typeId, name, item);
         gdsStandardM->Edit();
@@ -1352,21 +1314,40 @@ void TFrmStandardLink::BtnGetImgClick()
         gPublicFunc.ShowDialog(Msg("S2399"), kDialogHint);
         return;
     }
-    int imgId = 0, left = 0, top = 0, angle = 0, gp = 0, standardId = 0, standardIdd = 0;
+    int imgId = 0, left = 0, top = 0, angle = 0;
     gdsStandardD->GetImgPlacement(imgId, left, top, angle);
-    gdsStandardD->GetGP(gp);
-    gdsStandardD->GetStandardIdIdd(standardId, standardIdd);
     int width1 = 0, height1 = 0;
     gdsStandardImg->GetWidth1Height1(width1, height1);
     Bitmap24 cut;
     gPublicFunc.CropRotatedBitmap(m_standardPicture, left, top, width1, height1, angle, cut);
+    TakeNewWindowImage(cut);
+}
+
+void TFrmStandardLink::TakeNewWindowImage(const Bitmap24 &cut)
+{
+    int imgId = 0, left = 0, top = 0, angle = 0, gp = 0, standardId = 0, standardIdd = 0;
+    gdsStandardD->GetImgPlacement(imgId, left, top, angle);
+    gdsStandardD->GetGP(gp);
+    gdsStandardD->GetStandardIdIdd(standardId, standardIdd);
     m_windowImage = cut;
     if (!cut.IsEmpty())
         ImgD->setPixmap(QPixmap::fromImage(ToQImage(cut)));
+    // The learning starts again: written at the save.
+    m_record.StudyQty = 0;
+    m_record.DP = m_record.DDP = 0;
+    m_record.DPXS = 1;
+    m_record.R1 = m_record.R2 = m_record.G1 = m_record.G2 = m_record.B1 = m_record.B2 = 0;
     Edt_StudyQty->setText(QStringLiteral("0"));
-    m_resetLearning = true;
+    {
+        const bool loading = m_loading;
+        m_loading = true;
+        ScrollBar1->setValue(100);
+        m_loading = loading;
+    }
+    ShowLimits();
     PanImgPara->setEnabled(true);
     OcvOption->setEnabled(true);
+    RefreshPreview();
     TheDialogs().ShowTimedMessage(QStringLiteral("Ok"));
     SetFramesEditing(true, standardIdd, gp != 0 ? imgId : 0);
     m_imageChanged = true;

@@ -6,11 +6,13 @@
 
 #include "editor/FrameCanvas.h"
 #include "editor/StandardForms.h"
+#include "foundation/AoiSys.h"
 #include "foundation/LoginRules.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/StandardHelpers.h"
 #include "foundation/StartupData.h"
 #include "foundation/core/MessageTable.h"
+#include "foundation/store/MatchModels.h"
 #include "foundation/store/MulFile.h"
 #include "foundation/store/dsCompType.h"
 #include "foundation/store/dsProgMain.h"
@@ -20,20 +22,31 @@
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
+#include "machine/devices/SimCamera.h"
 #include "machine/devices/SimMotion.h"
 #include "platform/devices/SimWorld.h"
+#include "standards/FrmDerive.h"
 #include "standards/StandardLink.h"
 #include "tests/foundation/store/SideProgramFixture.h"
 #include "tests/standards/StandardRows.h"
 #include "tests/support/RandomPicture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "vision/LearnedImage.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTimer>
+
+#include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +131,15 @@ protected:
     void AddComp(int yjid, double x, double y, int standardId)
     {
         standardrows::AddComp(program->doc(), yjid, x, y, standardId, standardId * 10, 1, 2);
+    }
+    // The window opened for component 1 on its standard 1.
+    void OpenForComponent1()
+    {
+        StandardLinkSetup setup;
+        setup.standardId = 1;
+        setup.compId = 1;
+        Form(&setup);
+        GoToStandard(1);
     }
     TFrmStandardLink &Form(const StandardLinkSetup *setup = nullptr)
     {
@@ -531,6 +553,470 @@ TEST_F(LinkWindowProgram, RestoreImageThenSave)
     ASSERT_TRUE(gdsStandardImg->GetCachedImagesById(10, working, extra));
     EXPECT_EQ(working.Width(), 20);
     EXPECT_EQ(working.Height(), 10);
+}
+
+// Models that refuse every OCV picture with one text.
+class RefusingOcvModels : public FakeMatchModels
+{
+public:
+    void CreateOcvModel(const Bitmap24 &, int, int, int, int, int &handle, int &ranking,
+                        QString &message) override
+    {
+        handle = ranking = kNoModel;
+        message = QStringLiteral("Ocv Parameter Error");
+    }
+};
+
+using standardrows::ImageField;
+using standardrows::SetImageFields;
+
+// A SOLDER window's save takes DPXS from the red-glue copy (Edt_Reddpxs), not from ScrollBar1,
+// which only changes the limits shown.
+TEST_F(LinkWindowProgram, SolderSaveTakesTheRedGlueFactor)
+{
+    standardrows::AddWindow(1, 2, 70, "Register", false, 0, true, "SOLDER");
+    SetImageFields(70, {{"DPXS", 1.2}, {"TyFz", 5}});
+    GoToStandard(1);
+    ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), 2));
+    Form().ShowCurrentWindow();
+    EXPECT_EQ(Form().Edt_Reddpxs->text(), "1.2");
+    EXPECT_EQ(Form().ScrollBar1->value(), 120);
+    EXPECT_FALSE(Form().PCType->isTabVisible(Form().PCType->indexOf(Form().TsHole)));
+    EXPECT_TRUE(Form().PCType->isTabVisible(Form().PCType->indexOf(Form().TSRedGlue)));
+    Form().ScrollBar1->setValue(250);
+    EXPECT_EQ(Form().Edt_Dpxs->text(), "2.5");
+    Form().Edt_Reddpxs->setText("1.7");
+    Form().Edt_fz->setText("33");
+    Form().Act_SaveExecute();
+    EXPECT_DOUBLE_EQ(ImageField(70, "DPXS").toDouble(), 1.7);
+    EXPECT_EQ(ImageField(70, "TyFz").toInt(), 33);
+}
+
+// A CODE window stored with sizes 1.0 and 2.0 shows 1.5 (x 10 on SbSize_min) and 15.
+TEST_F(LinkWindowProgram, CodeWindowShowsItsSizeLimits)
+{
+    standardrows::AddWindow(1, 2, 70, "Register", false, 0, true, "CODE");
+    SetImageFields(70, {{"BGjz", 1.0}, {"BGfc", 2.0}, {"OverflowLen", 3}});
+    GoToStandard(1);
+    ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), 2));
+    Form().ShowCurrentWindow();
+    EXPECT_EQ(Form().SbSize_min->value(), 15);
+    EXPECT_EQ(Form().SbSize_max->value(), 15);
+    EXPECT_TRUE(Form().CodeTypes[2]->isChecked());
+    EXPECT_TRUE(Form().PCType->isTabVisible(Form().PCType->indexOf(Form().TsCode)));
+}
+
+// Saving an OCV window whose model cannot be made shows the model's text and writes nothing; a
+// model made writes the window with range 25 and size 10 as the OCV choice set them.
+TEST_F(LinkWindowProgram, OcvModelErrorWritesNothing)
+{
+    standardrows::AddWindow(1, 2, 70, "Register", false, 0, true, "SILK");
+    GoToStandard(1);
+    ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), 2));
+    Form().ShowCurrentWindow();
+    Form().BtnGetImgClick();
+    Form().CB_InspectKind->setCurrentText("OCV");
+    EXPECT_EQ(Form().OcvFw->value(), 25);
+    EXPECT_EQ(Form().OcvSize->value(), 10);
+    Form().Edt_Dx->setText("0.7");
+    {
+        RefusingOcvModels refusing;
+        ScopedMatchModels scoped(refusing);
+        Form().Act_SaveExecute();
+    }
+    ASSERT_FALSE(dialogs.Calls().empty());
+    EXPECT_EQ(dialogs.Calls().back().text, "Ocv Parameter Error");
+    EXPECT_EQ(ImageField(70, "InspectKind").toString(), "SILK");
+    EXPECT_EQ(ImageField(70, "Dx").toDouble(), 0);
+
+    FakeMatchModels models;
+    ScopedMatchModels scoped(models);
+    Form().Act_SaveExecute();
+    EXPECT_EQ(ImageField(70, "InspectKind").toString(), "OCV");
+    EXPECT_DOUBLE_EQ(ImageField(70, "Dx").toDouble(), 0.7);
+    EXPECT_EQ(ImageField(70, "BGjz").toInt(), 25);
+    EXPECT_EQ(ImageField(70, "GRfc").toInt(), 10);
+    ASSERT_EQ(models.BuiltModels().size(), 1u);
+    int handle = kNoModel, aux = kNoModel, count = 0;
+    ASSERT_TRUE(gdsStandardImg->GetSearchModel(70, handle, aux, count));
+    EXPECT_EQ(handle, models.BuiltModels().front().handle);
+}
+
+// The colour controls change the record only while PanImgPara is enabled (after a restore); the
+// silk presets set channels, mode, contrast and brightness; a study count left at "0" puts
+// ScrollBar1 at 100.
+TEST_F(LinkWindowProgram, ColourControlsAndStudyCount)
+{
+    GoToStandard(1);
+    ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), 1));
+    Form().ShowCurrentWindow();
+    const int na = Form().Record().NA;
+    Form().CkbR->setChecked(!Form().CkbR->isChecked());
+    EXPECT_EQ(Form().Record().NA, na);
+    Form().BtnGetImgClick();
+    Form().CkbG->setChecked(true);
+    Form().CkbR->setChecked(false);
+    Form().CkbB->setChecked(false);
+    EXPECT_EQ(Form().Record().NA, 2);
+    Form().BtnWhiteClick();
+    EXPECT_EQ(Form().Record().NA, 4);
+    EXPECT_EQ(Form().Record().NB, 1);
+    EXPECT_EQ(Form().Edt_XA->text(), "200");
+    EXPECT_EQ(Form().Edt_XB->text(), "35");
+    EXPECT_TRUE(Form().RbAvgColor->isChecked());
+    Form().BtnBlackClick();
+    EXPECT_EQ(Form().Record().XA, 300);
+    EXPECT_EQ(Form().Record().XB, 50);
+    Form().BtnResetClick();
+    EXPECT_EQ(Form().Record().XB, 0);
+
+    Form().ScrollBar1->setValue(300);
+    Form().Edt_StudyQty->setText("0");
+    emit Form().Edt_StudyQty->editingFinished();
+    EXPECT_EQ(Form().ScrollBar1->value(), 100);
+    EXPECT_EQ(Form().Record().DP, 0);
+    EXPECT_EQ(Form().Edt_DDP1->text(), Form().Edt_DP1->text()); // factor 1
+}
+
+// A mouse-up on the mask frame sets the mask with the frame's place and size, written by the save
+// for a body window; the sheet shown follows the kind (with the solder sample button only off
+// RGLUE, the mask group hidden for SOLDER and BGA).
+TEST_F(LinkWindowProgram, MaskFrameAndKindSheets)
+{
+    GoToStandard(1);
+    ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), 1));
+    Form().ShowCurrentWindow();
+    Form().Dwk->setGeometry(2, 3, 8, 4);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(Form().Dwk, &up);
+    EXPECT_TRUE(Form().C_DwkYn->isChecked());
+    Form().Act_SaveExecute();
+    EXPECT_EQ(ImageField(10, "DwkYn").toString(), "Y");
+    EXPECT_EQ(ImageField(10, "DwkL").toInt(), 2);
+    EXPECT_EQ(ImageField(10, "DwkT").toInt(), 3);
+    EXPECT_EQ(ImageField(10, "DwkW").toInt(), 8);
+    EXPECT_EQ(ImageField(10, "DwkH").toInt(), 4);
+
+    const struct
+    {
+        const char *kind;
+        QWidget *TFrmStandardLink::*sheet;
+        bool sampleButton, maskGroup;
+    } cases[] = {{"RGLUE", &TFrmStandardLink::TSRedGlue, false, true},
+                 {"SOLDER", &TFrmStandardLink::TSRedGlue, true, false},
+                 {"SOLDER2", &TFrmStandardLink::TSRedGlue, true, true},
+                 {"HOLE", &TFrmStandardLink::TsHole, false, true},
+                 {"CREST", &TFrmStandardLink::TsCrest, false, true},
+                 {"CHIP", &TFrmStandardLink::TsChip, false, true},
+                 {"SHORT", &TFrmStandardLink::TSOther, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        SetImageFields(10, {{"InspectKind", c.kind}});
+        Form().ShowCurrentWindow();
+        QTabWidget *tabs = Form().PCType;
+        int visible = 0;
+        for (int i = 0; i < tabs->count(); ++i)
+            visible += tabs->isTabVisible(i) ? 1 : 0;
+        EXPECT_EQ(visible, 1);
+        EXPECT_EQ(tabs->currentWidget(), Form().*c.sheet);
+        if (Form().*c.sheet == Form().TSRedGlue) {
+            EXPECT_EQ(!Form().BtnSnId2->isHidden(), c.sampleButton);
+            EXPECT_EQ(!Form().GpbMaskChip->isHidden(), c.maskGroup);
+        }
+    }
+}
+
+// The simulated machine with a smooth board of 20 x 20 mm at 50 px/mm lying at machine (0, 0), the
+// stage at (x, y) and a small simulated camera as gCamera; everything put back at its end.
+class SimulatedGrab
+{
+public:
+    SimulatedGrab(double x, double y)
+    {
+        gSimMachine = SimMachineSettings();
+        gSimMachine.cameraWidth = 320;
+        gSimMachine.cameraHeight = 240;
+        TheSimWorld().Reset();
+        cv::Mat board(1000, 1000, CV_8UC3);
+        for (int r = 0; r < board.rows; ++r)
+            for (int c = 0; c < board.cols; ++c)
+                board.at<cv::Vec3b>(r, c) =
+                    cv::Vec3b(static_cast<uchar>(128 + 100 * std::sin(c / 7.0)),
+                              static_cast<uchar>(128 + 100 * std::cos(r / 9.0)),
+                              static_cast<uchar>(128 + 100 * std::sin((r + c) / 11.0)));
+        picture.image = board;
+        picture.pixelsPerMm = 50;
+        card.SetupAxes(0, 1, 2);
+        card.SetAxisLimits(0, -500, 500);
+        card.SetAxisLimits(1, -500, 500);
+        gMotion = &card;
+        card.MoveToAndWait(2, x, y);
+        camera.Open(false);
+        // The board's (0, 0) where the program's coordinates have theirs.
+        TheSimWorld().SetBoardPicture(picture);
+        double mx = 0, my = 0;
+        card.BoardToMachine(2, 0, 0, mx, my);
+        TheSimWorld().SetBoardOffset(mx, my);
+        SimCameraOptics optics = TheSimWorld().Optics();
+        optics.minFrameDelayMs = optics.maxFrameDelayMs = 1;
+        optics.pixelsPerMm = 50;
+        TheSimWorld().SetOptics(optics);
+        gCamera = &camera;
+        savedWidth = gCameraWidth.load();
+        savedHeight = gCameraHeight.load();
+        gCameraWidth = 320;
+        gCameraHeight = 240;
+        savedSys = gAoiSys;
+        gAoiSys.PixelsPerMmX = gAoiSys.PixelsPerMmY = 50;
+        gAoiSys.LensAngle = 0;
+    }
+    ~SimulatedGrab()
+    {
+        gCamera = nullptr;
+        gMotion = nullptr;
+        camera.Close();
+        gCameraWidth = savedWidth;
+        gCameraHeight = savedHeight;
+        gAoiSys = savedSys;
+        TheSimWorld().Reset();
+    }
+    // The board's pixels of a width x height area centred on board (x, y).
+    Bitmap24 BoardCut(double x, double y, int width, int height) const
+    {
+        const int left = static_cast<int>(std::nearbyint(x * 50 - width / 2.0));
+        const int top = static_cast<int>(std::nearbyint(picture.image.rows - y * 50 - height / 2.0));
+        return Bitmap24(picture.image(cv::Rect(left, top, width, height)).clone());
+    }
+
+    BoardPicture picture;
+    tSimMotion card;
+    tSimCamera camera;
+    int savedWidth = 0, savedHeight = 0;
+    TAoiSys savedSys;
+};
+
+double MeanDifference(const Bitmap24 &a, const Bitmap24 &b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.IsEmpty())
+        return 1e9;
+    cv::Mat difference;
+    cv::absdiff(a.View(), b.View(), difference);
+    const cv::Scalar mean = cv::mean(difference);
+    return (mean[0] + mean[1] + mean[2]) / 3;
+}
+
+// A new image from the camera: the handed-in component's window cut from a fresh field picture
+// of the simulated machine is the board's own area under that window, and the save stores it
+// with the learning reset; without a component to grab, S2400 and nothing changes.
+TEST_F(LinkWindowProgram, NewPictureFromTheSimulatedCamera)
+{
+    SimulatedGrab machine(11.3, 12.4);
+    GoToStandard(2); // no component is handed in for it, none focused in a field view
+    Form().BGetNewPicClick();
+    ASSERT_FALSE(dialogs.Calls().empty());
+    EXPECT_EQ(dialogs.Calls().back().text, Msg("S2400"));
+    EXPECT_FALSE(Form().ImageChanged());
+
+    form.reset();
+    OpenForComponent1(); // its window lies at board (11, 12)
+    Form().BGetNewPicClick();
+    ASSERT_TRUE(Form().ImageChanged());
+    Form().Act_SaveExecute();
+    Bitmap24 stored, extra;
+    ASSERT_TRUE(gdsStandardImg->GetCachedImagesById(10, stored, extra));
+    EXPECT_LT(MeanDifference(stored, machine.BoardCut(11, 12, 20, 10)), 12);
+    int studyQty = -1;
+    QString ngType;
+    AllRows all(*gdsStandardImg);
+    ASSERT_TRUE(gdsStandardImg->Locate("ImgID", 10));
+    gdsStandardImg->GetStudyQtyNgType(studyQty, ngType);
+    EXPECT_EQ(studyQty, 0);
+    // A misplaced cut would differ by far more than the half pixel the two cuts may differ by.
+    EXPECT_GT(MeanDifference(machine.BoardCut(11.4, 12, 20, 10), machine.BoardCut(11, 12, 20, 10)), 12);
+}
+
+// The component's new picture replaces the standard picture, the windows keeping their places.
+TEST_F(LinkWindowProgram, NewComponentPictureReplacesTheStandardPicture)
+{
+    SimulatedGrab machine(10, 10);
+    OpenForComponent1();
+    Form().N16Click();
+    Bitmap24 picture;
+    ASSERT_TRUE(gdsStandardM->Locate("StandardID", 1));
+    gdsStandardM->GetImage(picture);
+    ASSERT_EQ(picture.Width(), 60);
+    ASSERT_EQ(picture.Height(), 40);
+    // The window (10, 10, 20 x 10) of the picture lies on the board at (11, 12).
+    Bitmap24 window;
+    gPublicFunc.CropRotatedBitmap(picture, 10, 10, 20, 10, 0, window);
+    EXPECT_LT(MeanDifference(window, machine.BoardCut(11, 12, 20, 10)), 12);
+}
+
+// A derive through the dialog (confirmed from inside its modal loop) adds an image row with the
+// next ImgID, a derived "Register" window named "Body-1" in the group and its frame.
+TEST_F(LinkWindowProgram, DeriveAddsAWindowWithItsImage)
+{
+    SimulatedGrab machine(11, 12);
+    OpenForComponent1();
+    const int framesBefore = Form().Frames().Count();
+    const int highest = gdsStandardImg->MaxImgID;
+    QRect frameShown;
+    QTimer::singleShot(0, [&frameShown] {
+        auto *derive = qobject_cast<TFrmDerive *>(QApplication::activeModalWidget());
+        ASSERT_NE(derive, nullptr);
+        frameShown = derive->FrameRect();
+        derive->SetFrameRect(frameShown.translated(2, 1));
+        derive->ConfirmEditAct->click();
+    });
+    Form().MnuGenClick();
+    EXPECT_EQ(frameShown, QRect(20, 20, 20, 10)); // DLeft, DTop + 0.2 mm at 50 px/mm
+    ASSERT_EQ(gdsStandardImg->MaxImgID, highest + 1);
+    const int newImgId = highest + 1;
+    {
+        AllRows all(*gdsStandardD);
+        gdsStandardD->SetFilter(QStringLiteral("ImgID=%1").arg(newImgId));
+        ASSERT_EQ(gdsStandardD->RecordCount(), 1);
+        QString name, link;
+        gdsStandardD->GetNameAndLink(name, link);
+        EXPECT_EQ(name, "Body-1");
+        EXPECT_EQ(link, "Register");
+        bool derived = false;
+        gdsStandardD->GetDeriveFlag(derived);
+        EXPECT_TRUE(derived);
+        int imgId = 0, left = 0, top = 0, angle = 0;
+        gdsStandardD->GetImgPlacement(imgId, left, top, angle);
+        EXPECT_EQ(left, 12);
+        EXPECT_EQ(top, 11);
+    }
+    EXPECT_EQ(Form().Frames().Count(), framesBefore + 1);
+    AllRows all(*gdsStandardImg);
+    ASSERT_TRUE(gdsStandardImg->Locate("ImgID", newImgId));
+    EXPECT_EQ(gdsStandardImg->GetFieldValue("StandardID").toInt(), 1);
+    EXPECT_GT(gdsStandardImg->GetFieldValue("GP").toInt(), 0);
+}
+
+// Making a linked window registered gives it a new image row, then restores its image from the
+// standard picture and saves it with the learning reset.
+TEST_F(LinkWindowProgram, MakeRegisteredRestoresAndSaves)
+{
+    standardrows::AddWindow(1, 2, 10, "Link to:Body", false, 0, false, "BODY");
+    SetImageFields(10, {{"StudyQty", 6}, {"DPXS", 2.0}});
+    GoToStandard(1);
+    ASSERT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardIDD"), 2));
+    Form().ShowCurrentWindow();
+    const int expected = gdsStandardImg->MaxImgID + 1;
+    dialogs.Answer(true);
+    Form().BtnModiToRegClick();
+    {
+        AllRows all(*gdsStandardD);
+        ASSERT_TRUE(gdsStandardD->Locate("StandardIDD", 2));
+        EXPECT_EQ(gdsStandardD->GetFieldValue("ImgID").toInt(), expected);
+    }
+    EXPECT_EQ(ImageField(expected, "StudyQty").toInt(), 0);
+    EXPECT_DOUBLE_EQ(ImageField(expected, "DPXS").toDouble(), 1.0);
+    EXPECT_EQ(ImageField(10, "StudyQty").toInt(), 6); // the shared row is left as it was
+    // The body window's picture is stored as its first learned picture.
+    Bitmap24 stored, cut, expectedPacked, packed;
+    ASSERT_TRUE(gdsStandardM->Locate("StandardID", 1));
+    gdsStandardM->GetImage(stored);
+    gPublicFunc.CropRotatedBitmap(stored, 5, 5, 20, 10, 0, cut);
+    ExpandBitmap4x(cut, expectedPacked);
+    AllRows all(*gdsStandardImg);
+    ASSERT_TRUE(gdsStandardImg->Locate("ImgID", expected));
+    gdsStandardImg->GetCachedPackedImage(packed);
+    EXPECT_EQ(packed, expectedPacked);
+}
+
+// The service panel opens on a Ctrl + mouse-down on the error group in edit mode only, with the
+// code box emptied; an empty or wrong code gives S1692 as a timed message and changes nothing; the
+// code in any case changes the factor of the listed standards only and hides the panel.
+TEST_F(LinkWindowProgram, ServicePanelGuardsTheFactorChange)
+{
+    GoToStandard(1);
+    const auto press = [this](Qt::KeyboardModifiers modifiers) {
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                         Qt::LeftButton, modifiers);
+        QApplication::sendEvent(Form().GpbWc, &down);
+    };
+    gEditMode = false;
+    press(Qt::ControlModifier);
+    EXPECT_TRUE(Form().PanModify->isHidden());
+    gEditMode = true;
+    Form().EdPsw->setText("left over");
+    press(Qt::ControlModifier);
+    EXPECT_FALSE(Form().PanModify->isHidden());
+    EXPECT_TRUE(Form().EdPsw->text().isEmpty());
+
+    Form().ScrollBar1->setValue(250);
+    for (const char *code : {"", "TORVINOPE"}) {
+        SCOPED_TRACE(code);
+        Form().EdPsw->setText(QString::fromLatin1(code));
+        const size_t before = dialogs.Calls().size();
+        Form().BtnModifyWcbsClick();
+        ASSERT_EQ(dialogs.Calls().size(), before + 1);
+        EXPECT_EQ(dialogs.Calls().back().what, ScriptedDialogs::What::TimedMessage);
+        EXPECT_EQ(dialogs.Calls().back().text, Msg("S1692"));
+        EXPECT_EQ(ImageField(10, "DPXS").toDouble(), 0);
+    }
+
+    ASSERT_TRUE(types.Locate("CompTypeId", "RES"));
+    Form().GrdTypeCellClick();
+    Form().ScrollBar1->setValue(250);
+    Form().EdPsw->setText("TorVinoPex");
+    dialogs.Answer(true);
+    Form().BtnModifyWcbsClick();
+    EXPECT_TRUE(dialogs.Calls().back().text.contains("2.50"));
+    EXPECT_DOUBLE_EQ(ImageField(10, "DPXS").toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(ImageField(30, "DPXS").toDouble(), 2.5);
+    EXPECT_EQ(ImageField(20, "DPXS").toDouble(), 0); // CAP is not listed
+    EXPECT_TRUE(Form().PanModify->isHidden());
+    press(Qt::ControlModifier);
+    press(Qt::NoModifier);
+    EXPECT_TRUE(Form().PanModify->isHidden());
+}
+
+// Button4 restores every registered, non-derived SHORT window from its standard picture and saves
+// it with the learning reset; other windows stay as they were.
+TEST_F(LinkWindowProgram, ShortWindowsRestoredInBulk)
+{
+    standardrows::AddWindow(1, 2, 70, "Register", false, 0, true, "SHORT");
+    standardrows::AddWindow(1, 3, 71, "Register", true, 4, true, "SHORT");
+    SetImageFields(70, {{"StudyQty", 5}, {"DPXS", 2.0}});
+    SetImageFields(71, {{"StudyQty", 5}});
+    GoToStandard(1);
+    Form().EdPsw->setText("torvinopex");
+    Form().Button4Click();
+    EXPECT_EQ(ImageField(70, "StudyQty").toInt(), 0);
+    EXPECT_DOUBLE_EQ(ImageField(70, "DPXS").toDouble(), 1.0);
+    EXPECT_EQ(ImageField(71, "StudyQty").toInt(), 5);
+    Bitmap24 stored, cut, expected, packed;
+    ASSERT_TRUE(gdsStandardM->Locate("StandardID", 1));
+    gdsStandardM->GetImage(stored);
+    gPublicFunc.CropRotatedBitmap(stored, 5, 5, 12, 8, 0, cut);
+    ExpandBitmap4x(cut, expected);
+    AllRows all(*gdsStandardImg);
+    ASSERT_TRUE(gdsStandardImg->Locate("ImgID", 70));
+    gdsStandardImg->GetCachedPackedImage(packed);
+    EXPECT_EQ(packed, expected);
+}
+
+// N14 and N15 ask the form's own question in the user's language; No changes nothing.
+TEST_F(LinkWindowProgram, WaveSolderUpdatesAskInTheLanguage)
+{
+    standardrows::AddWindow(1, 2, 70, "Register", false, 0, true, "CREST");
+    GoToStandard(1);
+    const int saved = gLanguage.load();
+    const char *const questions[] = {"真的更新吗？", "Really update?", "真的更新嗎？",
+                                     "本当に更新しますか？"};
+    for (int language = 1; language <= 4; ++language) {
+        gLanguage = language;
+        dialogs.Answer(false);
+        Form().N15Click();
+        EXPECT_EQ(dialogs.Calls().back().text, QString::fromUtf8(questions[language - 1]));
+    }
+    gLanguage = saved;
+    EXPECT_EQ(ImageField(70, "SNID").toInt(), 0);
 }
 
 // The window's end switches its handlers off, removes StandardM's filter and puts StandardD's

@@ -124,4 +124,23 @@ inline void AddComp(TSideDataManage &doc, int yjid, double x, double y, int stan
     ASSERT_TRUE(windows.Post());
 }
 
+// Writes the fields given into the image row of imgId.
+inline void SetImageFields(int imgId, std::initializer_list<std::pair<const char *, QVariant>> fields)
+{
+    AllRows all(*gdsStandardImg);
+    ASSERT_TRUE(gdsStandardImg->Locate("ImgID", imgId));
+    gdsStandardImg->Edit();
+    for (const auto &[name, value] : fields)
+        gdsStandardImg->SetFieldValue(QLatin1String(name), value);
+    ASSERT_TRUE(gdsStandardImg->Post());
+}
+
+// A field of the image row of imgId; invalid when there is none.
+inline QVariant ImageField(int imgId, const char *name)
+{
+    AllRows all(*gdsStandardImg);
+    return gdsStandardImg->Locate("ImgID", imgId) ? gdsStandardImg->GetFieldValue(QLatin1String(name))
+                                                  : QVariant();
+}
+
 } // namespace standardrows

@@ -1,5 +1,6 @@
 #include "standards/FrmPubStandardQuery.h"
 
+#include "editor/CadLinkBz.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/PublicHqm.h"
 #include "foundation/WidgetTypeTree.h"
@@ -633,6 +634,21 @@ bool PickPublicStandard(QWidget *parent, const QString &customerNo, int appMode,
     pick.customerNo = form->EdCustomerNo->text();
     PubStandardQuery::CopyVisibleRows(form->CdsD, windows);
     return true;
+}
+
+void InstallCadLinkPicker()
+{
+    CadLink::SetPublicStandardPicker(
+        [](QWidget *parent, const QString &customer, int appMode, CadLink::PublicStandardChoice &choice) {
+            PublicStandardPick pick;
+            TClientDataSet windows;
+            if (!PickPublicStandard(parent, customer, appMode, pick, windows))
+                return false;
+            choice.item = pick.item;
+            choice.customer = pick.customerNo;
+            choice.kind = pick.pcbKind;
+            return true;
+        });
 }
 
 void OpenPublicStandardManager(QWidget *parent)

@@ -126,6 +126,9 @@ struct PublicStandardPick
 bool PickPublicStandard(QWidget *parent, const QString &customerNo, int appMode, PublicStandardPick &pick,
                         TClientDataSet &windows);
 
+// Makes this window the CAD link window's public library picker.
+void InstallCadLinkPicker();
+
 // The main window's "管理公用标准": opens the manager modally when no test runs and in edit mode
 // (customer box empty, board kind PCBA).
 void OpenPublicStandardManager(QWidget *parent);

@@ -364,6 +364,7 @@ StartupEnd MainBlock::Run()
     TFrmMain::SetWorkFormFactory(MainActions::WorkForm::StandardLib,
                                  [](QWidget *parent) { return new TFrmStandardLib(parent); });
     InstallStandardLinkForms();
+    InstallCadLinkPicker();
     TFrmMain::SetWorkFormFactory(MainActions::WorkForm::TestResult, [](QWidget *parent) {
         gFrmTestResult = new TFrmTestResult(parent);
         if (gFormPublicFunc)

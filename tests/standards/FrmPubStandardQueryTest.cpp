@@ -1,5 +1,6 @@
 #include "standards/FrmPubStandardQuery.h"
 
+#include "editor/CadLinkBz.h"
 #include "foundation/HqmConnection.h"
 #include "foundation/PublicHqm.h"
 #include "foundation/SqlConnection.h"
@@ -336,6 +337,26 @@ TEST_F(PubStandardWindows, PickerReturnsStandard)
     EXPECT_FALSE(PickPublicStandard(nullptr, kCustomer, 3, none, windows));
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(none.item.isEmpty());
+}
+
+// Installed as the CAD link window's picker, the window hands back the linked part number with the
+// customer and board kind it ended with.
+TEST_F(PubStandardWindows, CadLinkPickerIsThisWindow)
+{
+    InstallCadLinkPicker();
+    QTimer::singleShot(0, [] {
+        auto *form = qobject_cast<TFrmPubStandardQuery *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->CdsM.Locate(QStringLiteral("Item"), QStringLiteral("A2")));
+        form->BtnLink->click();
+    });
+    CadLink::PublicStandardChoice choice;
+    const bool picked = CadLink::PickPublicStandard(nullptr, kCustomer, 0, choice);
+    CadLink::SetPublicStandardPicker({});
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(choice.item, QStringLiteral("A2"));
+    EXPECT_EQ(choice.customer, kCustomer);
+    EXPECT_EQ(choice.kind, kKind);
 }
 
 // The customer window seeds "NEW" into an empty table, picks the current row and sorts by a column.

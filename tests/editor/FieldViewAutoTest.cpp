@@ -10,6 +10,8 @@
 #include "foundation/store/dsProgMain.h"
 #include "tests/editor/FieldViewFixture.h"
 #include "tests/support/CalibratedLens.h"
+#include "vision/BitmapPrimitives.h"
+#include "vision/PictureCodecs.h"
 
 #include <QAction>
 #include <QLabel>
@@ -209,6 +211,20 @@ TEST(FieldViewModel, SetFromAFrameAndRefusals)
         view.ActAsModelExecute();
         EXPECT_TRUE(LastTimed("S1377"));
         EXPECT_EQ(view.ModelStandardId(), 0);
+
+        // A model that matches best turned by 270 degrees: FraBody at 270, as high as the model is wide.
+        const Bitmap24 picture = FromQImage(view.Picture());
+        Bitmap24 model;
+        FieldFrames::CropFrameImage(picture, body, model);
+        RotateBitmap(model, 90);
+        ClearFocus(view);
+        for (TFrameModel *frame : FramesOf(view, yjid))
+            frame->Visible = false; // the component itself is not masked
+        view.FindModelInView(view.FramePanel(), picture, gPixelsPerMm.load(), model);
+        EXPECT_EQ(view.FraBody->Fx(), 270);
+        EXPECT_EQ(view.FraBody->width1(), model.Width());
+        EXPECT_EQ(view.FraBody->Height, model.Width());
+        EXPECT_EQ(view.FraBody->Width, model.Height());
 
         // A standard without a body image cannot be the model.
         view.SetModelStandard(987654);

@@ -34,7 +34,7 @@ Bitmap24 Resistor()
     cv::rectangle(picture.View(), cv::Rect(5, 5, 110, 30), cv::Scalar(150, 200, 220), cv::FILLED);
     const cv::Scalar bands[] = {{0, 0, 200}, {0, 100, 200}, {30, 30, 30}, {20, 60, 120}}; // BGR
     for (int i = 0; i < 4; ++i)
-        cv::rectangle(picture.View(), cv::Rect(20 + 22 * i, 5, 12, 30), bands[i], cv::FILLED);
+        cv::rectangle(picture.View(), cv::Rect(16 + 24 * i, 5, 16, 30), bands[i], cv::FILLED);
     return picture;
 }
 
@@ -130,9 +130,9 @@ protected:
         model.PrepareRegistration(c, 50, Resistor(), false);
         for (int i = 0; i < 4; ++i) {
             RingFrame f;
-            f.left = 16 + 22 * i; // the band with a little of the body on both sides
+            f.left = 12 + 24 * i; // the band with a little of the body on both sides
             f.top = 5;
-            f.width = 20;
+            f.width = 24;
             f.height = 30;
             f.FYJIDD = i + 1;
             f.name = QStringLiteral("Item%1").arg(i + 1, 3, 10, QLatin1Char('0'));
@@ -265,6 +265,32 @@ TEST(RingRules, FullColourTestAndBlinkingOnAManualClock)
     EXPECT_FALSE(blinker.Running());
 }
 
+// The bands of a resistor picture are found, and registering them keeps their measured colours.
+TEST_F(RingModelTest, FoundBandsOfAResistorPicture)
+{
+    std::vector<RingFrame> frames;
+    AddRingFrames(Resistor(), frames);
+    ASSERT_EQ(frames.size(), 4u);
+    RingModel model(true);
+    RingComponent c;
+    c.yjid = 7;
+    c.compTypeId = QStringLiteral("FreeFrame");
+    c.windows.push_back({QStringLiteral("Body"), 120, 40, 0});
+    model.PrepareRegistration(c, 50, Resistor(), false);
+    for (const RingFrame &f : frames)
+        model.AddBand(f);
+    const std::vector<int> bands = model.BandIds();
+    ASSERT_EQ(bands.size(), 4u);
+    const double reds[] = {200, 200, 30, 120};
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const std::optional<RingModel::BandPlace> place = model.PlaceOf(bands[i]);
+        ASSERT_TRUE(place);
+        EXPECT_LE(place->left, 16 + 24 * int(i)) << i;
+        EXPECT_GE(place->left + place->width, 30 + 24 * int(i)) << i;
+        EXPECT_NEAR(model.LoadBand(bands[i])->red, reds[i], 2) << i;
+    }
+}
+
 TEST_F(RingModelTest, ColourCheckAgainstTheProgram)
 {
     RingModel model(true);
@@ -372,7 +398,7 @@ TEST_F(RingModelTest, RegistrationWritesTheStandardAndLinksTheComponent)
                 ++rings;
                 Bitmap24 picture;
                 img.GetCachedImage(picture);
-                EXPECT_EQ(picture.Width(), 20);
+                EXPECT_EQ(picture.Width(), 24);
             }
         EXPECT_EQ(rings, 4);
     }

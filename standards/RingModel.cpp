@@ -104,6 +104,23 @@ RingBandParams ReadParams(const TdsStandardImg &img)
     return p;
 }
 
+// Deletes the window rows of a standard with their image rows (the caller sees every row).
+void DeleteWindowsOf(TdsStandardD &windows, TdsStandardImg &images, int standardId)
+{
+    for (windows.First(); !windows.Eof();) {
+        int sid = 0, idd = 0, imgId = 0, l = 0, t = 0, a = 0;
+        windows.GetStandardIdIdd(sid, idd);
+        windows.GetImgPlacement(imgId, l, t, a);
+        if (sid != standardId) {
+            windows.Next();
+            continue;
+        }
+        if (imgId > 0 && images.Locate(QStringLiteral("ImgID"), imgId))
+            images.DeleteRow();
+        windows.Delete();
+    }
+}
+
 } // namespace
 
 namespace RingRules {
@@ -392,18 +409,23 @@ void RingModel::DeleteBand(int windowId)
         if (m_img.Locate(m_registerMode ? QStringLiteral("StandardIdD") : QStringLiteral("ImgID"), windowId))
             m_img.Delete();
     }
-    const int current = m_registerMode ? 0 : CurrentStandardId();
     AllRows all(m_d);
-    for (m_d.First(); !m_d.Eof(); m_d.Next()) {
-        int sid = 0, idd = 0, imgId = 0, l = 0, t = 0, a = 0;
-        m_d.GetStandardIdIdd(sid, idd);
-        m_d.GetImgPlacement(imgId, l, t, a);
-        if (m_registerMode ? idd == windowId : sid == current && imgId == windowId) {
-            m_d.Delete();
-            break;
-        }
-    }
+    if (GoToWindow(windowId))
+        m_d.Delete();
     m_pictures.erase(windowId);
+}
+
+bool RingModel::GoToWindow(int windowId)
+{
+    const int current = m_registerMode ? 0 : CurrentStandardId();
+    for (m_d.First(); !m_d.Eof(); m_d.Next()) {
+        int sid = 0, idd = 0, imgId = 0, left = 0, top = 0, angle = 0;
+        m_d.GetStandardIdIdd(sid, idd);
+        m_d.GetImgPlacement(imgId, left, top, angle);
+        if (m_registerMode ? idd == windowId : sid == current && imgId == windowId)
+            return true;
+    }
+    return false;
 }
 
 std::vector<int> RingModel::WindowIds()
@@ -448,14 +470,11 @@ std::optional<RingModel::BandPlace> RingModel::PlaceOf(int windowId)
     if (!p)
         return std::nullopt;
     AllRows all(m_d);
-    for (m_d.First(); !m_d.Eof(); m_d.Next()) {
-        int sid = 0, idd = 0, imgId = 0, l = 0, t = 0, a = 0;
-        m_d.GetStandardIdIdd(sid, idd);
-        m_d.GetImgPlacement(imgId, l, t, a);
-        if ((m_registerMode ? idd : imgId) == windowId)
-            return BandPlace{l, t, p->width1, p->height1};
-    }
-    return std::nullopt;
+    if (!GoToWindow(windowId))
+        return std::nullopt;
+    int imgId = 0, left = 0, top = 0, angle = 0;
+    m_d.GetImgPlacement(imgId, left, top, angle);
+    return BandPlace{left, top, p->width1, p->height1};
 }
 
 Bitmap24 RingModel::BandPicture(int windowId) const
@@ -541,22 +560,13 @@ QStringList RingModel::CheckColours(TdsStandardImg &programImages)
     std::vector<RingRules::BandColour> bands;
     for (int id : BandIds()) {
         const std::optional<RingBandParams> p = LoadBand(id);
-        const std::optional<BandPlace> place = PlaceOf(id);
         QString name = p->name;
         if (name.isEmpty()) { // a stored band keeps its name in the window row
             AllRows all(m_d);
-            for (m_d.First(); !m_d.Eof(); m_d.Next()) {
-                int sid = 0, idd = 0, imgId = 0, l = 0, t = 0, a = 0;
-                m_d.GetStandardIdIdd(sid, idd);
-                m_d.GetImgPlacement(imgId, l, t, a);
-                if ((m_registerMode ? idd : imgId) == id) {
-                    QString link;
-                    m_d.GetNameAndLink(name, link);
-                    break;
-                }
-            }
+            QString link;
+            if (GoToWindow(id))
+                m_d.GetNameAndLink(name, link);
         }
-        (void)place;
         bands.push_back({name, p->red, p->green, p->blue, p->code});
     }
     return RingRules::ColourCheck(bands, RingRules::TaughtColours(programImages));
@@ -739,18 +749,7 @@ void RingModel::DeleteStandard(int standardId, const StandardTables &program, co
     // The working copy first: rows of the standard, its windows and images.
     {
         AllRows allD(m_d), allImg(m_img);
-        for (m_d.First(); !m_d.Eof();) {
-            int sid = 0, idd = 0, imgId = 0, l = 0, t = 0, a = 0;
-            m_d.GetStandardIdIdd(sid, idd);
-            m_d.GetImgPlacement(imgId, l, t, a);
-            if (sid != standardId) {
-                m_d.Next();
-                continue;
-            }
-            if (imgId > 0 && m_img.Locate(QStringLiteral("ImgID"), imgId))
-                m_img.Delete();
-            m_d.Delete();
-        }
+        DeleteWindowsOf(m_d, m_img, standardId);
     }
     {
         AllRows all(m_m);
@@ -787,18 +786,7 @@ bool RingModel::SaveChanges(int standardId, const QString &compName, const QStri
         pm.Post();
     }
     // The program's windows of the standard with their images out.
-    for (pd.First(); !pd.Eof();) {
-        int sid = 0, idd = 0, imgId = 0, l = 0, t = 0, a = 0;
-        pd.GetStandardIdIdd(sid, idd);
-        pd.GetImgPlacement(imgId, l, t, a);
-        if (sid != standardId) {
-            pd.Next();
-            continue;
-        }
-        if (imgId > 0 && pi.Locate(QStringLiteral("ImgID"), imgId))
-            pi.DeleteRow();
-        pd.Delete();
-    }
+    DeleteWindowsOf(pd, pi, standardId);
     // The working ones in, each image with its picture under its own ImgID.
     for (m_d.First(); !m_d.Eof(); m_d.Next()) {
         int sid = 0, idd = 0, imgId = 0, l = 0, t = 0, a = 0;

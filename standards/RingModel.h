@@ -239,6 +239,9 @@ public:
 
 private:
     int NextWindowId();
+    // Goes to the window row of a band (StandardIDD in registration, ImgID of the current standard
+    // in library mode); false when there is none. The caller sees every row.
+    bool GoToWindow(int windowId);
     void AppendImageRow(int windowId, const RingBandParams &params);
 
     bool m_registerMode;

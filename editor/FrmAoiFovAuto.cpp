@@ -147,7 +147,7 @@ void TFrmAoiFov::ActAutoGotoExecute()
             TFrameModel &frame = panel.At(i);
             if (frame.Fixed || (!all && frame.FocusMode() == 0))
                 continue;
-            const bool endsLoop = !all && frame.FocusMode() == 1;
+            const bool endsLoop = frame.FocusMode() == 1;
             if (frame.Linked && frame.IsBody &&
                 AutoLocate::FrameInsideView(frame.Left, frame.Top, frame.Width, frame.Height, viewWidth,
                                             viewHeight)) {

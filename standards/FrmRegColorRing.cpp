@@ -435,8 +435,10 @@ void TFrmRegColorRing::BuildLayout()
     connect(BtnNext, &QPushButton::clicked, this, [this] { BtnNextClick(); });
     connect(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
     connect(DBGridEh2, &QListWidget::currentRowChanged, this, [this](int r) {
-        if (!m_loading && r >= 0)
-            ShowStandard(DBGridEh2->item(r)->data(Qt::UserRole).toInt());
+        if (m_loading || r < 0)
+            return;
+        StoreCurrentBand();
+        ShowStandard(DBGridEh2->item(r)->data(Qt::UserRole).toInt());
     });
     connect(DBGridEh2, &QListWidget::itemDoubleClicked, this, [this] { DBGridEh2DblClick(); });
 }

@@ -318,6 +318,10 @@ void RingModel::PrepareRegistration(const RingComponent &comp, double pixelsPerM
         p.inspectKind = QStringLiteral("OTHER");
         p.dx = p.dy = 0.5;
         p.nb = averageChosen ? 1 : 0;
+        // The band fields mean nothing for a body window: no polarity, no threshold, no code.
+        p.whiteBack = false;
+        p.threshold = 0;
+        p.code.clear();
         p.width1 = width1;
         p.height1 = height1;
         WriteParams(m_img, p);
@@ -642,6 +646,18 @@ RingRegOutcome RingModel::Register(const StandardTables &program, const CompTabl
             Need(d.Post(), "standard window");
         }
     } catch (const std::exception &error) {
+        // What this registration wrote goes again, so the program's standards stay as they were.
+        AllRows allM(m), allD(d), allImg(img);
+        DeleteWindowsOf(d, img, newId);
+        for (img.First(); !img.Eof();) {
+            if (Get(img, "StandardID").toInt() == newId)
+                img.DeleteRow();
+            else
+                img.Next();
+        }
+        if (m.Locate(QStringLiteral("StandardID"), newId))
+            m.Delete();
+        m.MaxStandardID = newId - 1;
         out.error = QString::fromUtf8(error.what());
         return out;
     }

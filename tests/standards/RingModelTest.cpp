@@ -463,6 +463,8 @@ TEST_F(RingModelTest, SaveChangesReplacesTheWindowsInTheProgram)
         EXPECT_EQ(name, QStringLiteral("RING-001B"));
         EXPECT_EQ(item, QStringLiteral("P9"));
     }
+    EXPECT_EQ(CountRows(d, "StandardID", 1), 3);
+    EXPECT_EQ(CountRows(img, "StandardID", 1), 3);
     AllRows all(img);
     ASSERT_TRUE(img.Locate(QStringLiteral("ImgID"), bands[2]));
     EXPECT_EQ(img.GetFieldValue(QStringLiteral("DwkYn")).toString(), QStringLiteral("8"));

@@ -187,6 +187,25 @@ TEST(FieldViewLocate, SelectedFramesOnlyAndTheBorderRule)
         view.MniAutoGotoClick();
         EXPECT_NEAR(PlaceOf(ids[1]).xmm, truth[ids[1]].xmm + kShiftX, 1e-9);
         EXPECT_NEAR(PlaceOf(ids[1]).ymm, truth[ids[1]].ymm + kShiftY, 1e-9);
+
+        // Both off their place and selected, the earlier of the panel in focus mode 1: the locate
+        // ends after it.
+        Shift(view, {ids[0]}, kShiftX, kShiftY);
+        TFramePanel &panel = view.FramePanel();
+        const auto indexOf = [&](int id) {
+            for (int i = 0; i < panel.Count(); ++i)
+                if (&panel.At(i) == &BodyOf(view, id))
+                    return i;
+            return -1;
+        };
+        const bool firstEarlier = indexOf(ids[0]) < indexOf(ids[1]);
+        const int early = firstEarlier ? ids[0] : ids[1], late = firstEarlier ? ids[1] : ids[0];
+        const Place lateBefore = PlaceOf(late);
+        BodyOf(view, early).WriteFocusMode(1);
+        BodyOf(view, late).WriteFocusMode(2);
+        view.MniAutoGotoClick();
+        ExpectPlace(PlaceOf(early), truth[early], 1 / gPixelsPerMm.load(), "the focus-1 frame");
+        ExpectPlace(PlaceOf(late), lateBefore, 1e-9, "after the focus-1 frame");
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include "editor/FrmMain.h"
 #include "foundation/core/Clock.h"
+#include "foundation/core/Dialogs.h"
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsStandardM.h"
 #include "tests/editor/FieldViewFixture.h"
@@ -120,6 +121,32 @@ TEST(FrmRegColorRingMachine, RegisterAResistorThenLibraryTestAndDelete)
         EXPECT_GT(newId, 0);
         EXPECT_EQ(RingRecords(), bandsFound + 1);
         EXPECT_EQ(view.ModelStandardId(), newId);
+
+        // Another chip with a band left at code 0: the only taught colour carries 3, so S3010 asks
+        // and No stops the registration.
+        FieldFrames::ShowCompFramesInView(false);
+        ClearFocus(view);
+        int other = 0;
+        for (int id : CompsOnView(view))
+            if (id != yjid && WindowCount(id) == 1)
+                other = id;
+        ASSERT_GT(other, 0);
+        FieldFrames::FocusCompFrames(BodyOf(view, other));
+        WithRingForm([&] { view.ActRegStandardExecute(); },
+                     [&](TFrmRegColorRing &form) {
+                         form.BtnSingleP->setChecked(true);
+                         form.RImageMouseDown(2, 2);
+                         form.RImageMouseUp(14, 14);
+                         tSession->Dialogs().Answer(false);
+                         form.BtnRegClick();
+                         const auto &calls = tSession->Dialogs().Calls();
+                         ASSERT_FALSE(calls.empty());
+                         EXPECT_TRUE(calls.back().text.contains(QStringLiteral("Item")));
+                         EXPECT_EQ(calls.back().kind, kDialogYesNo);
+                         EXPECT_TRUE(form.isVisible());
+                         EXPECT_EQ(form.SelectedStandardId, 0);
+                     });
+        EXPECT_EQ(gdsStandardM->RecordCount(), standardsBefore + 1);
 
         // The main window's library: the new standard listed, the full colour test blinks the
         // codes not taught on a manual clock.

@@ -236,8 +236,9 @@ TEST(AutoLocateModel, FourOrientationsGiveTheAngleAndTheTurnedExtent)
         EXPECT_EQ(m.height1, model.Height());
         EXPECT_EQ(m.width, upright.Width()) << angle;
         EXPECT_EQ(m.height, upright.Height()) << angle;
-        if (angle == 270)
+        if (angle == 270) {
             EXPECT_EQ(m.height, model.Width());
+        }
         EXPECT_NEAR(m.left + m.width / 2.0, v.r1.x(), 1.0) << angle;
         EXPECT_NEAR(m.top + m.height / 2.0, v.r1.y(), 1.0) << angle;
     }

@@ -193,8 +193,9 @@ TEST(FrmRegColorRingMachine, RegisterAResistorThenLibraryTestAndDelete)
         {
             AllRows all(Windows());
             for (Windows().First(); !Windows().Eof(); Windows().Next())
-                if (Windows().GetFieldValue(kYjid).toInt() == yjid)
+                if (Windows().GetFieldValue(kYjid).toInt() == yjid) {
                     EXPECT_EQ(Windows().GetFieldValue(QStringLiteral("ImgID")).toInt(), 0);
+                }
         }
         EXPECT_EQ(gdsStandardM->RecordCount(), standardsBefore);
         EXPECT_EQ(RingRecords(), 0);

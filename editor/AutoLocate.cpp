@@ -88,15 +88,16 @@ std::optional<WindowFound> LocateWindow(const Bitmap24 &field, const WindowSearc
     const double rs = search.standardPixelsPerMm > 0 ? search.standardPixelsPerMm : ppm;
     Bitmap24 window;
     CutComponentWindowSmoothed(field, window, ColourModeOrZero(search.na), search.angle, search.width,
-                               search.height, search.centreX, search.centreY, search.marginX, search.marginY, ppm,
-                               ppm, ppm, SmoothingOrZero(search.nb));
+                               search.height, search.centreX, search.centreY, search.marginX, search.marginY,
+                               ppm, ppm, ppm, SmoothingOrZero(search.nb));
     ImageHelpers::RescaleBitmap(window, rs, ppm);
     if (window.IsEmpty())
         return std::nullopt;
     // Contrast and brightness as the standard picture was prepared with them (XA percent, XB).
     if (search.xa != 100 || search.xb != 0)
         ImageHelpers::ApplyContrastBrightness(search.xa, search.xb, window, search.pjhd);
-    const LocateResult r = LocateStandardImage(window, search.standard, 0, 0, false, search.polarity, false, 0);
+    const LocateResult r =
+        LocateStandardImage(window, search.standard, 0, 0, false, search.polarity, false, 0);
     WindowFound found;
     found.offset = MatchOffsetToMm(r.offX, r.offY, rs, search.angle);
     found.rotated = r.rotated;

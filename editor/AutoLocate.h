@@ -59,7 +59,7 @@ struct WindowSearch
     int nb = 0;
     int xa = 100; // contrast percent and brightness of the image row
     int xb = 0;
-    double pjhd = 0; // mean brightness of the standard
+    double pjhd = 0;                // mean brightness of the standard
     double standardPixelsPerMm = 0; // rs; not above 0: pixelsPerMm
     double pixelsPerMm = 0;         // the machine's (gPixelsPerMm)
 };

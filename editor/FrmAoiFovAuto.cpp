@@ -155,13 +155,14 @@ void TFrmAoiFov::ActAutoGotoExecute()
                 std::optional<AutoLocate::WindowFacts> facts = AutoLocate::ReadWindowFacts(
                     *doc.NcCompM, *doc.NcCompD, *gdsStandardM, *gdsStandardImg, compId, frame.YJIDD, ppm);
                 if (facts) {
-                    transform.BoardToPixel(field.Width(), field.Height(), facts->xmm, facts->ymm, stageX, stageY,
-                                           facts->search.centreX, facts->search.centreY);
+                    transform.BoardToPixel(field.Width(), field.Height(), facts->xmm, facts->ymm, stageX,
+                                           stageY, facts->search.centreX, facts->search.centreY);
                     const std::optional<AutoLocate::WindowFound> found =
                         AutoLocate::LocateWindow(field, facts->search);
                     if (found && AutoLocate::OffsetMoves(found->offset)) {
                         TdsNcCompD &windows = *doc.NcCompD;
-                        for (int windowId : AutoLocate::MoveComponent(*doc.NcCompM, windows, compId, found->offset)) {
+                        for (int windowId :
+                             AutoLocate::MoveComponent(*doc.NcCompM, windows, compId, found->offset)) {
                             AllRows allWindows(windows);
                             if (windows.Locate(QStringLiteral("YJIDD"), windowId))
                                 FieldFrames::CreateWindowFrame(windows, facts->loc, facts->compPixelsPerMm,
@@ -183,7 +184,8 @@ void TFrmAoiFov::ActAutoGotoExecute()
 
 void TFrmAoiFov::ActAsModelExecute()
 {
-    if (!gProgramOpen.load() || gTestRunning.load() || !gEditMode.load() || !gSideDataManage || !gSideDataManage->NcCompM)
+    if (!gProgramOpen.load() || gTestRunning.load() || !gEditMode.load() || !gSideDataManage ||
+        !gSideDataManage->NcCompM)
         return;
     const TFrameModel *body = SelectedBody();
     if (!body) {
@@ -272,7 +274,8 @@ void TFrmAoiFov::FindModelInView(TFramePanel &panel, const Bitmap24 &viewPicture
     }
     AutoLocate::MarkBounds bounds;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (gSideDataManage && gMotion && gSideDataManage->GetMarkArea(gSideDataManage->CurrentMark, x1, y1, x2, y2)) {
+    if (gSideDataManage && gMotion &&
+        gSideDataManage->GetMarkArea(gSideDataManage->CurrentMark, x1, y1, x2, y2)) {
         double stageX = 0, stageY = 0;
         gMotion->GetXY(2, stageX, stageY);
         const int w = viewPicture.Width(), h = viewPicture.Height();

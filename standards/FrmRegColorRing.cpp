@@ -280,8 +280,9 @@ void TFrmRegColorRing::BuildLayout()
     RbMaxColor = new QRadioButton(QStringLiteral("最大"), params);
     RbMaxColor->setObjectName(QStringLiteral("RbMaxColor"));
     auto *channels = new QHBoxLayout;
-    for (QWidget *w : {static_cast<QWidget *>(CkbR), static_cast<QWidget *>(CkbG), static_cast<QWidget *>(CkbB),
-                       static_cast<QWidget *>(RbAvgColor), static_cast<QWidget *>(RbMaxColor)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(CkbR), static_cast<QWidget *>(CkbG), static_cast<QWidget *>(CkbB),
+          static_cast<QWidget *>(RbAvgColor), static_cast<QWidget *>(RbMaxColor)})
         channels->addWidget(w);
     grid->addLayout(channels, row++, 0, 1, 3);
     const auto barRow = [&](const char *caption, QScrollBar *bar, QLineEdit *edit) {
@@ -392,8 +393,9 @@ void TFrmRegColorRing::BuildLayout()
     BtnFirt = Button(this, "BtnFirt", QStringLiteral("到第一点"));
     BtnNext = Button(this, "BtnNext", QStringLiteral("到下一点"));
     BtnClose = Button(this, "BtnClose", QStringLiteral("关闭"));
-    QWidget *const all[] = {CB_ColorCheck, BtnReg,   SaveModifyBtn, BitBtn4,        BtnLink, BtnDelete, AddPublicBtn,
-                            BtnClear,      BtnPause, BtnCancelPause, BtnFirt,       BtnNext, BtnClose};
+    QWidget *const all[] = {CB_ColorCheck, BtnReg,       SaveModifyBtn, BitBtn4,  BtnLink,
+                            BtnDelete,     AddPublicBtn, BtnClear,      BtnPause, BtnCancelPause,
+                            BtnFirt,       BtnNext,      BtnClose};
     int i = 0;
     for (QWidget *w : all) {
         buttons->addWidget(w, i / 3, i % 3);
@@ -507,13 +509,15 @@ void TFrmRegColorRing::PrepareRegistration()
             if (!f.Fixed && f.FocusMode() > 0 && f.IsBody)
                 body = &f;
         }
-    if (!body || body->CompId == 0 || !gSideDataManage || !gSideDataManage->NcCompM || !gSideDataManage->NcCompD) {
+    if (!body || body->CompId == 0 || !gSideDataManage || !gSideDataManage->NcCompM ||
+        !gSideDataManage->NcCompD) {
         Timed("S1371");
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
     RegComponent comp;
-    if (!ReadRegComponent(*gSideDataManage->NcCompM, *gSideDataManage->NcCompD, gdsCompType, body->CompId, comp)) {
+    if (!ReadRegComponent(*gSideDataManage->NcCompM, *gSideDataManage->NcCompD, gdsCompType, body->CompId,
+                          comp)) {
         Timed("S1371");
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
@@ -533,16 +537,18 @@ void TFrmRegColorRing::PrepareRegistration()
         if (!bodyWindow && w.isBody == QLatin1String("Y"))
             bodyWindow = &w;
     }
-    ring.standardName = bodyWindow ? gPublicFunc.NewStandardName(comp.preChar, std::max(body->width1(), body->height1()),
-                                                               std::min(body->width1(), body->height1()), ppm)
-                                   : comp.compName;
+    ring.standardName =
+        bodyWindow ? gPublicFunc.NewStandardName(comp.preChar, std::max(body->width1(), body->height1()),
+                                                 std::min(body->width1(), body->height1()), ppm)
+                   : comp.compName;
     Edt_CompName->setText(ring.standardName);
     Edt_Item->setText(PresetItem.isEmpty() ? comp.loc : PresetItem);
 
     // Too big for the camera field: no registration.
     const QSize largest = TheStandardHelperHost().GetMaxFrameSize();
     const int margin = RoundHalfEven(1.1 * ppm);
-    if (largest.isValid() && (body->Width + margin > largest.width() || body->Height + margin > largest.height())) {
+    if (largest.isValid() &&
+        (body->Width + margin > largest.width() || body->Height + margin > largest.height())) {
         gPublicFunc.ShowDialog(Msg("S1703"), kDialogWarning);
         BtnReg->setEnabled(false);
     }
@@ -603,7 +609,8 @@ void TFrmRegColorRing::FillComponents(int standardId)
     m_nextComponent = 0;
     if (!gSideDataManage || !gSideDataManage->NcCompM)
         return;
-    const std::vector<int> ids = RingModel::ComponentsOf(*gSideDataManage->NcCompM, standardId, gSideDataManage->SideName);
+    const std::vector<int> ids =
+        RingModel::ComponentsOf(*gSideDataManage->NcCompM, standardId, gSideDataManage->SideName);
     TdsNcCompM &comps = *gSideDataManage->NcCompM;
     AllRows all(comps);
     for (int id : ids) {
@@ -650,7 +657,8 @@ void TFrmRegColorRing::ShowBand(int windowId)
         WhiteBackCheck->setChecked(p->whiteBack);
         const int index = CB_RingValue->findText(p->code.left(1));
         CB_RingValue->setCurrentIndex(index >= 0 ? index : 0);
-        SetPicture(BzImage, p->inspectKind == QLatin1String("RING") ? m_model->BandPicture(windowId) : Bitmap24());
+        SetPicture(BzImage,
+                   p->inspectKind == QLatin1String("RING") ? m_model->BandPicture(windowId) : Bitmap24());
     } else {
         SetPicture(BzImage, Bitmap24());
     }
@@ -715,7 +723,8 @@ void TFrmRegColorRing::RefreshDispColorRing()
     REdit->setText(RingRules::FormatNumber(e.mean.red));
     GEdit->setText(RingRules::FormatNumber(e.mean.green));
     BEdit->setText(RingRules::FormatNumber(e.mean.blue));
-    const QColor mean(std::clamp(RoundHalfEven(e.mean.red), 0, 255), std::clamp(RoundHalfEven(e.mean.green), 0, 255),
+    const QColor mean(std::clamp(RoundHalfEven(e.mean.red), 0, 255),
+                      std::clamp(RoundHalfEven(e.mean.green), 0, 255),
                       std::clamp(RoundHalfEven(e.mean.blue), 0, 255));
     CRPanelColor->setStyleSheet(QStringLiteral("background-color: %1;").arg(ColourName(mean)));
     CB_RingValueChange();
@@ -828,8 +837,8 @@ void TFrmRegColorRing::BandFrameClick(int windowId)
         return;
     if (RegisterMode)
         if (const std::optional<RingModel::BandPlace> p = m_model->PlaceOf(windowId))
-            m_model->SetBandPicture(windowId,
-                                    CutAreaAt(m_model->ResistorPicture(), p->left, p->top, p->width, p->height));
+            m_model->SetBandPicture(
+                windowId, CutAreaAt(m_model->ResistorPicture(), p->left, p->top, p->width, p->height));
     ShowBand(windowId);
     ShowPictures();
 }
@@ -977,7 +986,8 @@ void TFrmRegColorRing::SaveModifyBtnClick()
     const int id = m_model->CurrentStandardId();
     m_model->SaveChanges(id, Edt_CompName->text(), Edt_Item->text(), ProgramStandardTables());
     if (QListWidgetItem *item = DBGridEh2->currentItem())
-        item->setText(QStringLiteral("%1  %2").arg(Edt_CompName->text().trimmed(), Edt_Item->text().trimmed()));
+        item->setText(
+            QStringLiteral("%1  %2").arg(Edt_CompName->text().trimmed(), Edt_Item->text().trimmed()));
 }
 
 void TFrmRegColorRing::AddPublicBtnClick()
@@ -1044,7 +1054,8 @@ void TFrmRegColorRing::BtnClearClick()
 void TFrmRegColorRing::SetPause(const QString &value)
 {
     for (int i = 0; i < DBGridEh1->count(); ++i)
-        gPublicFunc.SetCompFlag(DBGridEh1->item(i)->data(Qt::UserRole).toInt(), QStringLiteral("Pause"), value);
+        gPublicFunc.SetCompFlag(DBGridEh1->item(i)->data(Qt::UserRole).toInt(), QStringLiteral("Pause"),
+                                value);
 }
 
 void TFrmRegColorRing::BtnPauseClick()
@@ -1062,7 +1073,8 @@ void TFrmRegColorRing::GoToComponent(bool first)
     if (!gProgramOpen.load() || !gSideDataManage || !gSideDataManage->NcCompM)
         return;
     if (gFrmAoiFov)
-        for (QScrollBar *bar : {gFrmAoiFov->ScbViewMain->horizontalScrollBar(), gFrmAoiFov->ScbViewMain->verticalScrollBar()})
+        for (QScrollBar *bar :
+             {gFrmAoiFov->ScbViewMain->horizontalScrollBar(), gFrmAoiFov->ScbViewMain->verticalScrollBar()})
             bar->setValue(RoundHalfEven((bar->maximum() + bar->pageStep() - bar->pageStep() - 20) / 2.0));
     try {
         if (first)

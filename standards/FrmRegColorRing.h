@@ -84,7 +84,8 @@ public:
     bool StoreCurrentBand();
 
     // Controls (objectName = the name).
-    QLineEdit *Edt_CompName, *Edt_Item, *Edt_XA, *Edt_XB, *Edt_Fz, *Edt_Dx, *Edt_dy, *WCEdit, *REdit, *GEdit, *BEdit;
+    QLineEdit *Edt_CompName, *Edt_Item, *Edt_XA, *Edt_XB, *Edt_Fz, *Edt_Dx, *Edt_dy, *WCEdit, *REdit, *GEdit,
+        *BEdit;
     QLineEdit *EdtOldStandard, *EdtNewStandard;
     QLabel *RImage, *BzImage, *GrayImage, *EzImage, *RxImage, *CRPanelColor, *Lbl_CompQty;
     std::array<QLabel *, 12> Panels{};
@@ -93,8 +94,8 @@ public:
     QScrollBar *ScbContrast, *ScbBrightNess, *ScbFz, *ScbXS;
     QComboBox *CB_RingValue;
     QToolButton *BtnSingleP, *BtnSelect;
-    QPushButton *BtnReset, *BtnReg, *BitBtn4, *BtnLink, *BtnDelete, *SaveModifyBtn, *AddPublicBtn, *BtnReplaceAs,
-        *BtnClear, *BtnPause, *BtnCancelPause, *BtnFirt, *BtnNext, *BtnClose;
+    QPushButton *BtnReset, *BtnReg, *BitBtn4, *BtnLink, *BtnDelete, *SaveModifyBtn, *AddPublicBtn,
+        *BtnReplaceAs, *BtnClear, *BtnPause, *BtnCancelPause, *BtnFirt, *BtnNext, *BtnClose;
     QListWidget *DBGridEh2, *DBGridEh1;
     QTimer *Timer1;
 

@@ -192,7 +192,8 @@ QString CheckNumbers(const QStringList &texts)
 QString FormatNumber(double value)
 {
     QString text = QString::number(value, 'f', 2);
-    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+    while (text.contains(QLatin1Char('.')) &&
+           (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
         text.chop(1);
     return text;
 }
@@ -251,8 +252,8 @@ QString MissingCodes(const std::vector<TaughtColour> &taught)
     QString missing;
     for (const char *c = kRingCodes; *c; ++c) {
         const QString code = QString(QLatin1Char(*c));
-        const bool found = std::any_of(taught.begin(), taught.end(),
-                                       [&](const TaughtColour &t) { return t.code == code; });
+        const bool found =
+            std::any_of(taught.begin(), taught.end(), [&](const TaughtColour &t) { return t.code == code; });
         if (!found)
             missing += code;
     }
@@ -289,8 +290,8 @@ RingModel::RingModel(bool registerMode) : m_registerMode(registerMode)
 
 RingModel::~RingModel() = default;
 
-void RingModel::PrepareRegistration(const RingComponent &comp, double pixelsPerMm, const Bitmap24 &resistorPicture,
-                                    bool averageChosen)
+void RingModel::PrepareRegistration(const RingComponent &comp, double pixelsPerMm,
+                                    const Bitmap24 &resistorPicture, bool averageChosen)
 {
     m_comp = comp;
     m_pixelsPerMm = pixelsPerMm > 0 ? pixelsPerMm : 50;
@@ -506,7 +507,8 @@ void RingModel::SetBandPicture(int windowId, const Bitmap24 &picture)
     }
 }
 
-bool RingModel::StoreBand(int windowId, RingBandParams params, const QStringList &numberTexts, QString &refusal)
+bool RingModel::StoreBand(int windowId, RingBandParams params, const QStringList &numberTexts,
+                          QString &refusal)
 {
     refusal = RingRules::CheckNumbers(numberTexts);
     if (!refusal.isEmpty())
@@ -553,7 +555,8 @@ Bitmap24 RingModel::Preview()
         return picture;
     std::vector<RingBand> ordered;
     for (size_t i : RingRules::PreviewOrder(bands))
-        ordered.push_back({bands[i].code, RoundHalfEven(bands[i].left + bands[i].width / 2.0), bands[i].width});
+        ordered.push_back(
+            {bands[i].code, RoundHalfEven(bands[i].left + bands[i].width / 2.0), bands[i].width});
     Bitmap24 out;
     PaintRingBands(ordered, static_cast<int>(ordered.size()) - 1, picture, out);
     return out;
@@ -576,9 +579,9 @@ QStringList RingModel::CheckColours(TdsStandardImg &programImages)
     return RingRules::ColourCheck(bands, RingRules::TaughtColours(programImages));
 }
 
-RingRegOutcome RingModel::Register(const StandardTables &program, const CompTables &comps, IStandardHelperHost &host,
-                                   const QString &compName, const QString &item, double pixelsPerMm,
-                                   const std::function<bool()> &askReplace)
+RingRegOutcome RingModel::Register(const StandardTables &program, const CompTables &comps,
+                                   IStandardHelperHost &host, const QString &compName, const QString &item,
+                                   double pixelsPerMm, const std::function<bool()> &askReplace)
 {
     RingRegOutcome out;
     if (!program.StandardM || !program.StandardD || !program.StandardImg) {

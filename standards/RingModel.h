@@ -233,9 +233,11 @@ public:
                         const QString &sideName = QString());
     // "保存修改": name and part number into the working row and over the program's; the program's
     // windows of the standard replaced by the working ones.
-    bool SaveChanges(int standardId, const QString &compName, const QString &item, const StandardTables &program);
+    bool SaveChanges(int standardId, const QString &compName, const QString &item,
+                     const StandardTables &program);
     // The side's components using a standard, by YJID.
-    static std::vector<int> ComponentsOf(TdsNcCompM &comps, int standardId, const QString &sideName = QString());
+    static std::vector<int> ComponentsOf(TdsNcCompM &comps, int standardId,
+                                         const QString &sideName = QString());
 
 private:
     int NextWindowId();

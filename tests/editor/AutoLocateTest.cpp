@@ -68,14 +68,14 @@ TEST(AutoLocateOffset, OnePixelAndMinimumMoveRules)
         bool moves;
     };
     const Case cases[] = {
-        {0.6, 0, 50, 0, 0, 0, false},              // below one pixel of the standard
-        {2, -1, 200, 0, 0.01, 0.005, false},       // 0.015 mm together: too little to move
-        {0.5, 0.25, 50, 0, 0, 0, false},           // the same offset at 50 px/mm: below one pixel
-        {5, 0, 50, 0, 0.1, 0, true},               // right
-        {0, 10, 50, 0, 0, -0.2, true},             // down in the picture is down on the board
-        {5, 0, 50, 90, 0, 0.1, true},              // a window turned by 90: its right is the board's up
-        {5, -5, 50, 180, -0.1, -0.1, true},        // turned by 180
-        {10, 0, 50, 270, 0, -0.2, true},           // turned by 270
+        {0.6, 0, 50, 0, 0, 0, false},        // below one pixel of the standard
+        {2, -1, 200, 0, 0.01, 0.005, false}, // 0.015 mm together: too little to move
+        {0.5, 0.25, 50, 0, 0, 0, false},     // the same offset at 50 px/mm: below one pixel
+        {5, 0, 50, 0, 0.1, 0, true},         // right
+        {0, 10, 50, 0, 0, -0.2, true},       // down in the picture is down on the board
+        {5, 0, 50, 90, 0, 0.1, true},        // a window turned by 90: its right is the board's up
+        {5, -5, 50, 180, -0.1, -0.1, true},  // turned by 180
+        {10, 0, 50, 270, 0, -0.2, true},     // turned by 270
     };
     for (const Case &c : cases) {
         const AutoLocate::MmOffset o = AutoLocate::MatchOffsetToMm(c.x, c.y, c.rs, c.angle);
@@ -121,7 +121,8 @@ TEST(AutoLocateWindow, ShiftedChipComesBackAtEveryQuarterTurn)
             const double shiftX = 0.3, shiftY = -0.2; // where the program has the component, mm off
             search.centreX = truth.x() + shiftX * kPpm;
             search.centreY = truth.y() - shiftY * kPpm;
-            const std::optional<AutoLocate::WindowFound> found = AutoLocate::LocateWindow(DemoBoard().bitmap, search);
+            const std::optional<AutoLocate::WindowFound> found =
+                AutoLocate::LocateWindow(DemoBoard().bitmap, search);
             ASSERT_TRUE(found) << name;
             EXPECT_NEAR(found->offset.dx, -shiftX, 1 / kPpm) << name << " at " << angle;
             EXPECT_NEAR(found->offset.dy, -shiftY, 1 / kPpm) << name << " at " << angle;
@@ -172,7 +173,8 @@ TEST(AutoLocateWindow, PolarityWindowIsNotTriedTurned)
         search.marginX = search.marginY = 0.3;
         search.pixelsPerMm = kPpm;
         search.polarity = polarity;
-        const std::optional<AutoLocate::WindowFound> found = AutoLocate::LocateWindow(DemoBoard().bitmap, search);
+        const std::optional<AutoLocate::WindowFound> found =
+            AutoLocate::LocateWindow(DemoBoard().bitmap, search);
         ASSERT_TRUE(found);
         EXPECT_EQ(found->rotated, !polarity);
     }

@@ -57,7 +57,8 @@ std::vector<int> LocatableComps(TFrmAoiFov &view)
     for (int id : CompsOnView(view)) {
         TFrameModel &body = BodyOf(view, id);
         if (body.IsBody && body.Linked && body.Left > 40 && body.Top > 40 &&
-            body.Left + body.Width < view.PictureWidth() - 40 && body.Top + body.Height < view.PictureHeight() - 40)
+            body.Left + body.Width < view.PictureWidth() - 40 &&
+            body.Top + body.Height < view.PictureHeight() - 40)
             ids.push_back(id);
     }
     return ids;

@@ -25,7 +25,8 @@ protected:
     {
         static bool loaded = false;
         if (!loaded)
-            loaded = TheMessageTable().LoadFromFile(QStringLiteral(AOI_SOURCE_DIR "/data/messages/Messages.tsv"));
+            loaded =
+                TheMessageTable().LoadFromFile(QStringLiteral(AOI_SOURCE_DIR "/data/messages/Messages.tsv"));
         images.SetTableName(QStringLiteral("StandardImg"));
         images.CreateTable();
         before = gdsStandardImg;
@@ -38,8 +39,8 @@ protected:
         for (const QChar c : codes) {
             images.AppendNewImage();
             images.SetImgIdStandardId(images.MaxImgID, 1);
-            images.SetImgInfo(QStringLiteral("Item"), QStringLiteral("N"), QStringLiteral("RING"), QStringLiteral("N"),
-                              QStringLiteral("Y"));
+            images.SetImgInfo(QStringLiteral("Item"), QStringLiteral("N"), QStringLiteral("RING"),
+                              QStringLiteral("N"), QStringLiteral("Y"));
             images.SetFieldValue(QStringLiteral("DwkYn"), QString(c));
             images.Post();
         }
@@ -77,7 +78,8 @@ TEST_F(RingFormTest, OneCodeMissingBlinksThatPanelOnly)
         form.Timer1Timer();
         const bool swapped = tick < 20 && tick % 2 == 1;
         for (int panel = 0; panel < 12; ++panel)
-            EXPECT_EQ(form.Panels[static_cast<size_t>(panel)]->property("swapped").toBool(), panel == 8 && swapped)
+            EXPECT_EQ(form.Panels[static_cast<size_t>(panel)]->property("swapped").toBool(),
+                      panel == 8 && swapped)
                 << tick << " panel " << panel;
         EXPECT_EQ(form.BitBtn4->isEnabled(), tick == 20) << tick;
     }

@@ -47,7 +47,8 @@ protected:
     {
         static bool loaded = false;
         if (!loaded)
-            loaded = TheMessageTable().LoadFromFile(QStringLiteral(AOI_SOURCE_DIR "/data/messages/Messages.tsv"));
+            loaded =
+                TheMessageTable().LoadFromFile(QStringLiteral(AOI_SOURCE_DIR "/data/messages/Messages.tsv"));
         m.SetTableName(QStringLiteral("StandardM"));
         img.SetTableName(QStringLiteral("StandardImg"));
         m.CreateTable();
@@ -86,7 +87,8 @@ protected:
         d.Append();
         d.SetStandardIdIdd(standardId, imgId);
         d.SetImgPlacement(imgId, 10 * imgId, 5, 0);
-        d.SetNameAndLink(QStringLiteral("Item%1").arg(imgId, 3, 10, QLatin1Char('0')), QStringLiteral("Register"));
+        d.SetNameAndLink(QStringLiteral("Item%1").arg(imgId, 3, 10, QLatin1Char('0')),
+                         QStringLiteral("Register"));
         d.Post();
     }
 
@@ -103,8 +105,8 @@ protected:
         nc.Post();
         ncd.Append();
         ncd.SetYjidYjidd(yjid, ++maxYjidd);
-        ncd.SetWindowInfo(QStringLiteral("N"), QStringLiteral("RING"), QStringLiteral("Y"), QStringLiteral("Y"),
-                          QStringLiteral("Item001"), 1);
+        ncd.SetWindowInfo(QStringLiteral("N"), QStringLiteral("RING"), QStringLiteral("Y"),
+                          QStringLiteral("Y"), QStringLiteral("Item001"), 1);
         ncd.SetSizeAngle(120, 40, 0);
         ncd.SetXmmYmm(10, 10);
         ncd.Post();
@@ -227,8 +229,11 @@ TEST(RingRules, ColourCheckListsBandsWhoseNearestColourHasAnotherCode)
 
 TEST(RingRules, PreviewKeepsTheOrderOfBandsWithTheSameCentre)
 {
-    const std::vector<RingRules::PreviewBand> bands = {
-        {50, 10, QChar('1')}, {10, 10, QChar('2')}, {48, 14, QChar('3')}, {52, 6, QChar('4')}, {0, 4, QChar('5')}};
+    const std::vector<RingRules::PreviewBand> bands = {{50, 10, QChar('1')},
+                                                       {10, 10, QChar('2')},
+                                                       {48, 14, QChar('3')},
+                                                       {52, 6, QChar('4')},
+                                                       {0, 4, QChar('5')}};
     // Centres 55, 15, 55, 55, 2.
     EXPECT_EQ(RingRules::PreviewOrder(bands), (std::vector<size_t>{4, 1, 0, 2, 3}));
     EXPECT_TRUE(RingRules::PreviewOrder({}).empty());
@@ -303,9 +308,10 @@ TEST_F(RingModelTest, ColourCheckAgainstTheProgram)
         RingBandParams p = *model.LoadBand(bands[i]);
         p.code = QString::fromLatin1(codes[i]);
         QString refusal;
-        ASSERT_TRUE(model.StoreBand(bands[i], p, {"0.2", "0.2", QString::number(p.red), QString::number(p.green),
-                                                  QString::number(p.blue)},
-                                    refusal));
+        ASSERT_TRUE(model.StoreBand(
+            bands[i], p,
+            {"0.2", "0.2", QString::number(p.red), QString::number(p.green), QString::number(p.blue)},
+            refusal));
     }
     EXPECT_TRUE(model.CheckColours(img).isEmpty());
     // The second band taught as 5: its nearest colour carries 3.
@@ -368,11 +374,11 @@ TEST_F(RingModelTest, RegistrationWritesTheStandardAndLinksTheComponent)
     RingModel model(true);
     Prepare(model);
     int asked = 0;
-    const RingRegOutcome out = model.Register(Program(), Comps(), host, QStringLiteral("RING-002"),
-                                              QStringLiteral("P2"), 50, [&] {
-                                                  ++asked;
-                                                  return true;
-                                              });
+    const RingRegOutcome out =
+        model.Register(Program(), Comps(), host, QStringLiteral("RING-002"), QStringLiteral("P2"), 50, [&] {
+            ++asked;
+            return true;
+        });
     ASSERT_TRUE(out.error.isEmpty()) << out.error.toStdString();
     ASSERT_EQ(out.standardId, 2);
     EXPECT_EQ(host.linksOff, host.linksOn);

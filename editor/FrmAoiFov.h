@@ -107,6 +107,21 @@ public:
     // The standard becomes the model of the automatic drawing.
     void SetModelStandard(int standardId);
     int ModelStandardId() const { return m_modelStandardId; }
+    double ModelPixelsPerMm() const { return m_modelPixelsPerMm; }
+    const QString &ModelCompTypeId() const { return m_modelCompTypeId; }
+    // Automatic locate and drawing (FrmAoiFovAuto.cpp): linked bodies moved onto their place in a
+    // fresh picture, the selected ones (menu, Alt+G) or all of the view (FovGoto); the model taken
+    // from the selected body; a component drawn where the model matches best.
+    void ActAutoGotoExecute();
+    void MniAutoGotoClick();
+    void FovGotoClick();
+    void ActAsModelExecute();
+    void ActAutoDrawFrameExecute();
+    // FraBody placed on the best match of the model (at modelPixelsPerMm) in the view picture.
+    void FindModelInView(TFramePanel &panel, const Bitmap24 &viewPicture, double modelPixelsPerMm,
+                         const Bitmap24 &model);
+    // A new component at the working rectangle with the frame as its window; the new component id.
+    int AddComponentFromFrame(TFrameModel &frame);
     void ActBreakExecute();
     void ActDelExecute();
     void ActStudyExecute();
@@ -233,6 +248,7 @@ private:
     int m_modelStandardId = 0;
     QString m_modelCompTypeId;
     double m_modelPixelsPerMm = 0;
+    bool m_locating = false; // a locate runs; a second one does nothing
     std::unique_ptr<TdsNcCompM> m_clipComps;
     std::unique_ptr<TdsNcCompD> m_clipWindows;
     uint8_t m_viewIdle = 0;

@@ -3,6 +3,7 @@
 // finding the component in the test result, with the two popup menus that run them.
 #include "editor/FrmAoiFov.h"
 
+#include "editor/AutoLocate.h"
 #include "editor/FieldViewEditing.h"
 #include "editor/FormPublicFunc.h"
 #include "editor/FrameCanvas.h"
@@ -22,10 +23,14 @@
 #include "foundation/store/SideDataManage.h"
 #include "foundation/store/dsNcCompD.h"
 #include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsStandardD.h"
+#include "foundation/store/dsStandardImg.h"
+#include "foundation/store/dsStandardM.h"
 #include "foundation/store/dsYJNG.h"
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
+#include "vision/PictureCodecs.h"
 #include "vision/WindowCutting.h"
 
 #include <QAbstractButton>
@@ -35,6 +40,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -122,7 +128,12 @@ void TFrmAoiFov::BuildPopupMenus()
     item(MnuPop, "MniLink", ActLink, QKeySequence(Qt::ALT | Qt::Key_L));
     item(MnuPop, "MniBreak", ActBreak, QKeySequence(Qt::ALT | Qt::Key_D));
     item(MnuPop, "MniDel", ActDel, QKeySequence(Qt::Key_Delete));
-    item(MnuPop, "MniAutoGoto", ActAutoGoto, QKeySequence(Qt::ALT | Qt::Key_G));
+    {
+        // The menu item locates the selected frames only (MniAutoGotoClick).
+        QAction *entry = item(MnuPop, "MniAutoGoto", ActAutoGoto, QKeySequence(Qt::ALT | Qt::Key_G));
+        disconnect(entry, &QAction::triggered, ActAutoGoto, &QAction::trigger);
+        connect(entry, &QAction::triggered, this, [this] { MniAutoGotoClick(); });
+    }
     MnuPop->addSeparator();
     item(MnuPop, "MniStudy", ActStudy, QKeySequence(Qt::ALT | Qt::Key_S));
     item(MnuPop, "MniCancelStudy", ActCancelStudy);
@@ -180,6 +191,12 @@ void TFrmAoiFov::BuildPopupMenus()
     connect(ActBatchPaste, &QAction::triggered, this, [this] { ActBatchPasteExecute(); });
     connect(ActModifyAngle, &QAction::triggered, this, [this] { ActModifyAngleExecute(); });
     connect(ActRotateGroup, &QAction::triggered, this, [this] { ActRotateGroupExecute(); });
+    connect(ActAutoGoto, &QAction::triggered, this, [this] { ActAutoGotoExecute(); });
+    connect(ActAsModel, &QAction::triggered, this, [this] { ActAsModelExecute(); });
+    connect(ActAutoDrawFrame, &QAction::triggered, this, [this] { ActAutoDrawFrameExecute(); });
+    connect(FovGoto, &QPushButton::clicked, this, [this] { FovGotoClick(); });
+    connect(BtnAsModel, &QPushButton::clicked, ActAsModel, &QAction::trigger);
+    connect(BtnAutoDrawFrame, &QPushButton::clicked, ActAutoDrawFrame, &QAction::trigger);
 }
 
 // Selection.
@@ -357,8 +374,26 @@ int TFrmAoiFov::RegisterStandard(const QString &name)
 
 void TFrmAoiFov::SetModelStandard(int standardId)
 {
-    // The model picture and type are taken by the automatic drawing when it draws.
     m_modelStandardId = standardId;
+    if (!gSideDataManage || !gdsStandardM || !gdsStandardD || !gdsStandardImg)
+        return;
+    if (gFormPublicFunc)
+        gFormPublicFunc->SetStandardLinksActive(false);
+    int current = 0;
+    gdsStandardM->GetStandardID(current);
+    if (current != standardId)
+        gdsStandardM->Locate(QStringLiteral("StandardID"), standardId);
+    const std::optional<AutoLocate::Model> model =
+        AutoLocate::ReadModel(*gdsStandardM, *gdsStandardD, *gdsStandardImg, standardId);
+    if (model) {
+        m_modelPixelsPerMm = model->pixelsPerMm;
+        m_modelPicture = ToQImage(model->picture);
+        m_modelCompTypeId = model->compTypeId;
+    }
+    if (gFormPublicFunc)
+        gFormPublicFunc->SetStandardLinksActive(true);
+    if (!model)
+        Timed("S1574");
 }
 
 // Break and delete.

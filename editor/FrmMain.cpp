@@ -1066,7 +1066,16 @@ void TFrmMain::ConnectActions()
     }
     // The standard link window, when the standards layer has registered it.
     connect(ActEditNormalPicLib, &QAction::triggered, this, [this] {
-        if (!gTestRunning.load() && !StandardForms::ShowStandardLink(this))
+        if (gTestRunning.load())
+            return;
+        // On a colour-ring side the colour-ring window's library.
+        if (gProgramOpen.load() && gSideDataManage && gSideDataManage->AppliModelID == 2) {
+            ColorRingSetup setup;
+            setup.caption = Msg("S1502");
+            StandardForms::LinkColorRing(setup);
+            return;
+        }
+        if (!StandardForms::ShowStandardLink(this))
             Placeholder(ActEditNormalPicLib);
     });
     ConnectProgramFileForms();

@@ -49,6 +49,7 @@
 #include "standards/FrmLearn.h"
 #include "standards/FrmModeFm.h"
 #include "standards/FrmPubStandardQuery.h"
+#include "standards/FrmRegColorRing.h"
 #include "standards/FrmStandardLib.h"
 #include "standards/FrmStandardLink.h"
 #include "standards/FrmStandardReg.h"
@@ -202,6 +203,7 @@ StartupEnd MainBlock::Run()
     RegisterLayerBindings();
     RegisterParamViews();
     RegisterStandardRegForm();
+    RegisterRegColorRingForm();
     // The learn queue finds an offline-debug session's learn files in the folder its link shares.
     LearnQueue::SetSharedFolderSource([] { return LinkOper().SharedFolder; });
     // The customer window of the central library answers the program-type window's "from the

@@ -1055,15 +1055,11 @@ void TFrmMain::ConnectActions()
     connect(ActFileImportCad, &QAction::triggered, this, [this] { TFrmCADImport::ActFileImportCadExecute(this); });
     connect(ActFileCADLink, &QAction::triggered, this,
             [this] { TFrmCadLinkBz::ActFileCADLinkExecute(this); });
-    // Actions whose windows come later open a placeholder that names what they will hold.
-    QAction *const placeholders[] = {ActOtherPlusColor};
-    for (QAction *action : placeholders) {
-        m_placeholderActions << action->objectName();
-        connect(action, &QAction::triggered, this, [this, action] {
-            if (!gTestRunning.load())
-                Placeholder(action);
-        });
-    }
+    // The cross-hair colour is the overview's cross legend colour, chosen and stored there.
+    connect(ActOtherPlusColor, &QAction::triggered, this, [] {
+        if (gFrmMiniature)
+            gFrmMiniature->ChooseLabelColour(gFrmMiniature->LblCross);
+    });
     // The standard link window, when the standards layer has registered it.
     connect(ActEditNormalPicLib, &QAction::triggered, this, [this] {
         if (gTestRunning.load())

@@ -194,7 +194,6 @@ public:
     using WorkFormFactory = std::function<QWidget *(QWidget *parent)>;
     static void SetWorkFormFactory(MainActions::WorkForm form, WorkFormFactory factory);
     // The actions that open a placeholder window, by object name.
-    QStringList PlaceholderActionNames() const { return m_placeholderActions; }
     // Shows the texts of the window in a language (1..4).
     void ApplyLanguageTexts(int language);
 
@@ -265,7 +264,6 @@ private:
     bool m_offlineStation = false;
     bool m_formShown = false;
     QColor m_crossColour;
-    QStringList m_placeholderActions;
     class QTimer *m_idleTimer = nullptr;
 };
 

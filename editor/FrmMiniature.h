@@ -79,6 +79,8 @@ public:
     void SpBtnSltCtrlClick();
     void EdSltValuesDblClick();
     void StoreColours();
+    // The colour dialog for a legend label; on OK the label takes the colour and it is stored.
+    void ChooseLabelColour(QLabel *label);
     void SpBtnCreateOffPicClick();
     void BitBtn1Click();
     void BtnDockClick();
@@ -155,7 +157,6 @@ private:
     void ShowSelectionFrame(bool visible);
     void ShowLensShape(bool visible);
     void SelectNgWindowAt(QPoint at);
-    void ChooseLabelColour(QLabel *label);
     bool ThumbnailInputBlocked() const;
     bool HasSideRows() const;
     void ShowSideColumns();

@@ -12,6 +12,8 @@
 #include "editor/FrmSnParaSet.h"
 #include "editor/FrmFileLoad.h"
 #include "editor/FrmMarkEdit.h"
+#include "editor/FrmMiniature.h"
+#include "editor/MiniatureState.h"
 #include "editor/FrmPlaceholder.h"
 #include "foundation/AoiSys.h"
 #include "foundation/LoginRules.h"
@@ -24,6 +26,7 @@
 #include "foundation/store/DM.h"
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsActionInfo.h"
+#include "foundation/store/dsSysConfigure.h"
 #include "machine/RunState.h"
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
@@ -693,7 +696,6 @@ TEST_F(MainWindowActions, MarkActionOpensTheMarkEditor)
     EXPECT_FALSE(action->isEnabled());
     EXPECT_EQ(gActivity, kActivityMarkEditor);
     EXPECT_EQ(window->findChildren<TFrmMarkEdit *>().size(), 1);
-    EXPECT_FALSE(window->PlaceholderActionNames().contains(QStringLiteral("ActEditSetMark")));
     editor->SBCloseClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(editor.isNull());
@@ -724,7 +726,6 @@ TEST_F(MainWindowActions, CopperActionOpensTheCopperDialog)
     EXPECT_TRUE(dialogsOpen.front()->isVisible());
     EXPECT_FALSE(dialogsOpen.front()->isModal());
     EXPECT_EQ(dialogsOpen.front()->CBSide->currentText(), "B");
-    EXPECT_FALSE(window->PlaceholderActionNames().contains(QStringLiteral("ActEditCuPara")));
     dialogsOpen.front()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window->findChildren<TFrmCuParaSet *>().isEmpty());
@@ -758,7 +759,6 @@ TEST_F(MainWindowActions, SideColourActionsOpenTheirDialogs)
         gProgramOpen = true;
         action->trigger();
         EXPECT_EQ(c.open(), 1);
-        EXPECT_FALSE(window->PlaceholderActionNames().contains(QString::fromLatin1(c.action)));
         for (QDialog *d : window->findChildren<QDialog *>())
             if (qobject_cast<TFrmSnParaSet *>(d) || qobject_cast<TFrmBackParaSet *>(d)) {
                 EXPECT_TRUE(d->isVisible());
@@ -772,35 +772,38 @@ TEST_F(MainWindowActions, SideColourActionsOpenTheirDialogs)
     gProgramOpen = false;
 }
 
-// The actions whose windows come later open one window each, titled with the action's caption and
-// saying what it will hold; a second press raises the same window.
-TEST_F(MainWindowActions, LaterWindowsOpenAPlaceholder)
+// The cross-hair colour is the overview's cross legend colour: chosen there, stored in SysConfigure;
+// a cancelled choice keeps it.
+TEST_F(MainWindowActions, CrossColourIsChosenAndStored)
 {
     gUserType = LoginRules::kAdministrator;
     window->ApplyUserRights();
-    for (const char *name : {"ActOtherPlusColor"}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(window->PlaceholderActionNames().contains(QString::fromLatin1(name)));
-        Action(name)->trigger();
-        Action(name)->trigger();
-        const auto windows = window->findChildren<TFrmPlaceholder *>(QStringLiteral("Placeholder") +
-                                                                     QString::fromLatin1(name));
-        ASSERT_EQ(windows.size(), 1);
-        EXPECT_TRUE(windows.front()->isVisible());
-        EXPECT_EQ(windows.front()->windowTitle(), Action(name)->text().remove(QLatin1Char('&')));
-        EXPECT_FALSE(windows.front()->LblHolds->text().isEmpty());
-    }
+    window->DockWorkForms();
+    ASSERT_NE(gFrmMiniature, nullptr);
+    TdsSysConfigure config;
+    config.CreateTable();
+    config.Append();
+    config.SetColors(1, 2, 3, 4, 5, 6, 7);
+    config.Post();
+    gdsSysConfigure = &config;
+    QColor answer(200, 10, 40);
+    TFrmMiniature::SetColourChooser([&answer](const QColor &) { return answer; });
+    Action("ActOtherPlusColor")->trigger();
+    answer = QColor();
+    Action("ActOtherPlusColor")->trigger();
+    TFrmMiniature::SetColourChooser({});
+    gdsSysConfigure = nullptr;
+    int noJt = 0, noBz = 0, ng = 0, ok = 0, fq = 0, cross = 0, path = 0;
+    ASSERT_TRUE(config.GetColors(noJt, noBz, ng, ok, fq, cross, path));
+    EXPECT_EQ(cross, ToWindowsColour(QColor(200, 10, 40)));
+    EXPECT_EQ(gMiniatureColours.Cross, cross);
 }
 
-// New offers a modified program for saving first, as Open does; the File menu's program actions
-// are real actions now.
+// New offers a modified program for saving first, as Open does.
 TEST_F(MainWindowActions, NewAsksToSaveAModifiedProgram)
 {
     gUserType = LoginRules::kAdministrator;
     window->ApplyUserRights();
-    for (const char *name : {"ActFileReload", "ActFileSaveAs", "ActFileImport", "ActFileModiProgName",
-                             "ActFileSaveToLocal", "ActFileExportCad", "ActFileUniteProg", "ActEditProgRotate"})
-        EXPECT_FALSE(window->PlaceholderActionNames().contains(QString::fromLatin1(name))) << name;
     gProgramOpen = true;
     gProgramModified = true;
     dialogs.Answer(false);
@@ -843,7 +846,6 @@ TEST_F(MainWindowActions, ProgramFileActionsOpenTheirWindows)
                  {"ActSetSystem", "FrmSystemInfo", "", ""}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.action);
-        EXPECT_FALSE(window->PlaceholderActionNames().contains(QString::fromLatin1(c.action)));
         QString shown, title, mode;
         QTimer::singleShot(0, [&] {
             if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
@@ -942,7 +944,6 @@ TEST_F(MainWindowActions, CameraHeightOpensItsWindow)
         });
         Action("ActSetCameraHeight")->trigger();
         EXPECT_EQ(shown, QString::fromLatin1(c.window));
-        EXPECT_FALSE(window->PlaceholderActionNames().contains(QStringLiteral("ActSetCameraHeight")));
         QCoreApplication::processEvents();
     }
     gTestRunning = false;
@@ -967,7 +968,6 @@ TEST_F(MainWindowActions, CameraCalibrationOpensOneWindow)
         Action("ActSetCameraDemarcate")->trigger();
         const auto forms = window->findChildren<TFrmCameraVerify *>(QStringLiteral("FrmCameraVerify"));
         ASSERT_EQ(static_cast<int>(forms.size()), c.windows);
-        EXPECT_FALSE(window->PlaceholderActionNames().contains(QStringLiteral("ActSetCameraDemarcate")));
         if (c.windows) {
             EXPECT_TRUE(forms.front()->isVisible());
             EXPECT_EQ(gActivity.load(), kActivityCalibration);

@@ -489,9 +489,9 @@ PlacementBoard LargePlacementBoard()
 {
     PlacementBoard b;
     b.name = "ZEP TEST 165";
-    b.widthMm = 200;
-    b.heightMm = 150;
-    b.marks = {{"F1", 4.0, 4.0, 1.0}, {"F2", 196.0, 146.0, 1.0}};
+    b.widthMm = 140;
+    b.heightMm = 106;
+    b.marks = {{"F1", 3.0, 3.0, 1.0}, {"F2", 137.0, 103.0, 1.0}};
     static const char *kCycle[] = {"0603", "0805", "1206", "SOT-23", "0603", "SOIC-8",
                                    "0805", "AXIAL-0.4", "1206", "RADIAL-5", "0603"};
     static const char *kValues[] = {"4,7K", "10K", "100n", "2,2u", "1K", "BC847", "LM358", "1N4148", "22u", "0R"};
@@ -508,7 +508,7 @@ PlacementBoard LargePlacementBoard()
                                                         : "R";
             const std::string ref = prefix + std::to_string(++counts[prefix]);
             const double angle = chip && row % 2 == 1 ? 90 : 0;
-            b.parts.push_back(Part(ref.c_str(), kValues[index % 10], fp.c_str(), 12 + col * 17.0, 12 + row * 8.7, angle));
+            b.parts.push_back(Part(ref.c_str(), kValues[index % 10], fp.c_str(), 7 + col * 12.5, 6 + row * 6.6, angle));
         }
     return b;
 }

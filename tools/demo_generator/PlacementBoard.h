@@ -82,7 +82,7 @@ struct PlacementBoard
 // A board of about two dozen parts, every footprint class once or more, 80 x 60 mm, and one pin
 // header longer than a camera field.
 PlacementBoard SmallPlacementBoard();
-// A board of 160 parts or more on 200 x 150 mm, the same classes repeated on a grid.
+// A board of 165 parts on 140 x 106 mm, the smaller classes repeated on a grid.
 PlacementBoard LargePlacementBoard();
 
 // The placement file of the board: CSV with the header

@@ -1,0 +1,380 @@
+// The road of a board the project has not seen: design data in, a program made from it, the board
+// located on its fiducials, one standard registered per part number from the live picture with the
+// registration editor, then boards with defects inspected. Run on the simulated machine with its
+// camera noise, light drift and sub-pixel settling, with 1 and 4 vision threads, on a small board
+// (every footprint class, placement file as CSV) and a large one (ASCII position file).
+
+#include "editor/FrmAoiFov.h"
+#include "foundation/FieldFrames.h"
+#include "foundation/StandardHelpers.h"
+#include "foundation/core/MessageTable.h"
+#include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsYJNG.h"
+#include "machine/DoVision.h"
+#include "machine/ThreadManage.h"
+#include "platform/devices/SimWorld.h"
+#include "standards/FrmLearn.h"
+#include "standards/FrmStandardReg.h"
+#include "tests/editor/FieldViewFixture.h"
+#include "tools/demo_generator/DemoProgram.h"
+#include "tools/demo_generator/PlacementBoard.h"
+
+#include <QFile>
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace {
+
+using e2e::MachineSession;
+using namespace field_view_fixture;
+
+constexpr int kTeachingBoards = 2;
+
+// The fields of one CSV line; quoted fields may hold commas and doubled quotes.
+QStringList SplitCsv(const QString &line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted && c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+            field += c;
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char(',')) {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+// Reads a placement file, CSV with a header or ASCII position file, and moves through-hole parts
+// from pad 1 to their body centre by their footprint's offset: the import step of the road, until
+// the import wizard drives it.
+std::vector<PlacedComponent> ReadPlacement(const QString &fileName)
+{
+    std::vector<PlacedComponent> out;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+    const bool csv = !lines.isEmpty() && lines.first().startsWith(QLatin1Char('"'));
+    for (int i = csv ? 1 : 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList f = csv ? SplitCsv(line)
+                                  : line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        if (f.size() < 7)
+            continue;
+        PlacedComponent c;
+        c.ref = f[0];
+        c.value = f[1];
+        c.footprint = f[2];
+        c.x = f[3].toDouble();
+        c.y = f[4].toDouble();
+        c.angleDeg = f[5].toDouble();
+        c.top = f[6].startsWith(QLatin1String("top"), Qt::CaseInsensitive) ||
+                f[6].startsWith(QLatin1String("Top"));
+        double dx = 0, dy = 0;
+        Pad1ToBodyCentre(c.footprint.toStdString(), c.angleDeg, dx, dy);
+        c.x += dx;
+        c.y += dy;
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The component ids by reference and their part numbers.
+struct ProgramParts
+{
+    std::map<QString, int> idOf;
+    std::map<QString, std::vector<int>> byPartNumber; // in component order
+};
+
+ProgramParts ReadProgramParts()
+{
+    ProgramParts p;
+    TdsNcCompM &comps = Comps();
+    AllRows all(comps);
+    for (comps.First(); !comps.Eof(); comps.Next()) {
+        const int id = comps.GetFieldValue(kYjid).toInt();
+        const QString loc = comps.GetFieldValue(QStringLiteral("LOC")).toString();
+        p.idOf[loc] = id;
+        p.byPartNumber[comps.GetFieldValue(QStringLiteral("CADBzName")).toString()].push_back(id);
+    }
+    return p;
+}
+
+// Brings the component under the camera with its frames on the field view.
+bool ShowComponent(TFrmAoiFov &view, int yjid)
+{
+    const CompRow row = ReadComp(yjid);
+    TSideDataManage &doc = *gSideDataManage;
+    const int markId = row.markId >= 0 ? row.markId : doc.FirstMarkOfSide();
+    double mx = row.xmm, my = row.ymm;
+    if (doc.IsMarkValid(markId))
+        doc.Marks[static_cast<size_t>(markId)].Transform.BoardToMachine(row.xmm, row.ymm, mx, my);
+    gMotion->MoveToAndWait(2, mx, my);
+    CameraMotion::GrabToFovView(200, 1);
+    gEditMode = true;
+    FrmMain->ActEditViewComp->setChecked(true);
+    FieldFrames::ShowCompFramesInView(false);
+    return !FramesOf(view, yjid).empty();
+}
+
+// Registers a standard of the component from the editor as the operator does: its frames selected,
+// the editor opened, "Register" pressed, the editor closed. The new standard id, 0 when refused.
+int RegisterFromEditor(TFrmAoiFov &view, int yjid, QString &refusal)
+{
+    ClearFocus(view);
+    FieldFrames::FocusCompFrames(BodyOf(view, yjid));
+    int newId = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!gFrmStandardReg || gFrmStandardReg->Resolution().checked == 0)
+            return;
+        poll.stop();
+        TFrmStandardReg &form = *gFrmStandardReg;
+        if (form.BtnReg->isEnabled()) {
+            form.BtnReg->click();
+            newId = form.NewStandardId();
+        }
+        form.BtnCloseClick();
+    });
+    poll.start();
+    const size_t asked = tSession->Dialogs().Calls().size();
+    view.RegisterStandard();
+    const auto &calls = tSession->Dialogs().Calls();
+    refusal = calls.size() > asked ? calls.back().text : QString();
+    return newId;
+}
+
+struct BoardFigures
+{
+    int found = 0, missed = 0, falseCalls = 0;
+};
+
+// The NG components of the last board by reference, with their first NG name.
+std::map<QString, QString> NgOfBoard()
+{
+    std::map<QString, QString> out;
+    TdsYJNG &table = gThreadManage->YJNG();
+    for (table.First(); !table.Eof(); table.Next()) {
+        int id = 0, sid = 0, angle = 0;
+        QString loc, name, item, firstNg;
+        table.GetComponent(id, sid, angle, loc, name, item);
+        table.GetFirstNGName(firstNg);
+        if (id > 0 && !firstNg.isEmpty() && firstNg != QLatin1String("OK"))
+            out[loc] = firstNg;
+    }
+    return out;
+}
+
+// The NG name of a defect: each part is inspected by its body window alone, whose NG is "Wrong part"
+// whatever the defect; lead and solder windows would tell the kinds apart.
+QString NgNameOf(PlacementDefect)
+{
+    return TheMessageTable().Text(QStringLiteral("S3022"));
+}
+
+struct RoadCase
+{
+    const char *name;
+    bool csv;
+    int threads;
+};
+
+class PlacementRoad : public ::testing::TestWithParam<RoadCase>
+{
+};
+
+TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
+{
+    const RoadCase rc = GetParam();
+    const PlacementBoard good = rc.csv ? SmallPlacementBoard() : LargePlacementBoard();
+    DemoSetup setup = DefaultDemoSetup();
+    setup.board.widthMm = good.widthMm;
+    setup.board.heightMm = good.heightMm;
+    setup.board.marks = good.marks;
+    const double ppm = setup.optics.pixelsPerMm;
+
+    MachineSession session(rc.threads);
+    tSession = &session;
+    // Without lead windows an IC is inspected by its body window, which the setting allows.
+    ASSERT_TRUE(session.Prepare(DefaultDemoSetup(), DefaultDemoSetup().board, {QStringLiteral("BodyDefaultInspect=1")}))
+        << session.Error().toStdString();
+    // The design data: the placement file as the design tool exports it, read back as the import
+    // reads it, and the program made of it.
+    const QString placementFile = session.Folder().path() + (rc.csv ? QStringLiteral("/board.csv") : QStringLiteral("/board.pos"));
+    QString error;
+    ASSERT_TRUE(WritePlacementFile(placementFile, rc.csv ? PlacementCsv(good) : PlacementAscii(good), error))
+        << error.toStdString();
+    const std::vector<PlacedComponent> design = ReadPlacement(placementFile);
+    ASSERT_EQ(design.size(), good.parts.size());
+    const BoardPicture goodPicture = good.Render(ppm);
+    ASSERT_TRUE(WritePlacementProgram(setup, goodPicture, design, session.ProgramFile(), error)) << error.toStdString();
+
+    std::map<std::string, BoardFigures> figures;
+    std::set<QString> notRegistered;
+    session.Run([&] {
+        TheSimWorld().SetBoardPicture(goodPicture);
+        ASSERT_TRUE(session.OpenProgram());
+        ASSERT_TRUE(gFrmAoiFov);
+        TFrmAoiFov &view = *gFrmAoiFov;
+        RegisterStandardRegForm();
+        // The fiducials from the live picture.
+        FrmMain->ActEditMarkCheckExecute();
+        ASSERT_EQ(gBoardMoved.load(), 0);
+
+        // One standard per part number, registered from its first component and linked to the rest.
+        const ProgramParts parts = ReadProgramParts();
+        for (const auto &[partNumber, ids] : parts.byPartNumber) {
+            SCOPED_TRACE(partNumber.toStdString());
+            ASSERT_TRUE(ShowComponent(view, ids.front()));
+            QString refusal;
+            const int standardId = RegisterFromEditor(view, ids.front(), refusal);
+            if (standardId <= 0) {
+                // Too large for one field: the part is masked, not inspected.
+                EXPECT_EQ(refusal, TheMessageTable().Text(QStringLiteral("S1703")));
+                for (int id : ids) {
+                    notRegistered.insert(CompField(id, "LOC").toString());
+                    SetCompField(id, "Mask", QStringLiteral("Y"));
+                }
+                continue;
+            }
+            if (ids.size() > 1)
+                StandardHelpers::LinkStandardToComps(ProgramStandardTables(),
+                                                     ProgramCompTables(),
+                                                     std::vector<int>(ids.begin() + 1, ids.end()), standardId,
+                                                     TheStandardHelperHost());
+        }
+        gEditMode = false;
+        // Teaching: good boards inspected with study on; the windows that fail open the learning
+        // window one at a time and the operator studies each, the others learn by themselves.
+        gNgReviewMode = 0;
+        gSavePass = false;
+        gStudyMode = 0;
+        gPauseMode = 2;
+        int studied = 0;
+        QTimer operatorHand;
+        int lastWindow = -1;
+        QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+            TFrmLearn *form = gFrmLearn;
+            if (!form || !form->isVisible() || !form->isModal())
+                return;
+            if (form->LearnRecord().YJIDD == lastWindow)
+                return;
+            if (!form->StudyAct->isEnabled()) {
+                form->CloseAct->trigger();
+                return;
+            }
+            lastWindow = form->LearnRecord().YJIDD;
+            form->LearnAutoCheck->setChecked(true);
+            form->BtnStudy->click();
+            ++studied;
+        });
+        operatorHand.start(5);
+        for (int board = 0; board < kTeachingBoards; ++board) {
+            lastWindow = -1;
+            ASSERT_TRUE(session.InspectBoard(120000)) << MachineSession::ResultText();
+        }
+        operatorHand.stop();
+        std::printf("[ road ] %s board: %d windows studied in the learning window\n", rc.name, studied);
+        gNgReviewMode = 2;
+        gStudyMode = 1;
+        gPauseMode = 1;
+
+        // The boards: good, one defect of each kind, bare.
+        PlacementBoard defects = good;
+        const std::vector<std::pair<std::string, PlacementDefect>> wanted =
+            rc.csv ? std::vector<std::pair<std::string, PlacementDefect>>{{"R1", PlacementDefect::Missing},
+                                                                           {"C1", PlacementDefect::Shifted},
+                                                                           {"C3", PlacementDefect::Turned},
+                                                                           {"U2", PlacementDefect::SolderBridge},
+                                                                           {"Q1", PlacementDefect::ReversedPolarity}}
+                   : std::vector<std::pair<std::string, PlacementDefect>>{{"R1", PlacementDefect::Missing},
+                                                                           {"C1", PlacementDefect::Shifted},
+                                                                           {"C2", PlacementDefect::Turned},
+                                                                           {"U2", PlacementDefect::SolderBridge},
+                                                                           {"Q1", PlacementDefect::ReversedPolarity}};
+        for (const auto &[ref, defect] : wanted)
+            ASSERT_TRUE(defects.SetDefect(ref, defect)) << ref;
+        const struct
+        {
+            const char *name;
+            BoardPicture picture;
+        } boards[] = {{"good", goodPicture}, {"defects", defects.Render(ppm)}, {"bare", good.RenderBare(ppm)}};
+        for (const auto &b : boards) {
+            SCOPED_TRACE(b.name);
+            TheSimWorld().SetBoardPicture(b.picture);
+            ASSERT_TRUE(session.InspectBoard(120000)) << MachineSession::ResultText();
+            const std::map<QString, QString> ng = NgOfBoard();
+            std::set<QString> expected;
+            const std::string which = b.name;
+            if (which == "defects")
+                for (const auto &[ref, defect] : wanted)
+                    expected.insert(QString::fromStdString(ref));
+            if (which == "bare")
+                for (const Placement &p : good.parts)
+                    expected.insert(QString::fromStdString(p.ref));
+            for (const QString &ref : notRegistered)
+                expected.erase(ref);
+            BoardFigures &f = figures[which];
+            for (const QString &ref : expected) {
+                if (ng.count(ref))
+                    ++f.found;
+                else
+                    ++f.missed;
+                EXPECT_TRUE(ng.count(ref)) << ref.toStdString() << " not called";
+            }
+            for (const auto &[ref, name] : ng)
+                if (!expected.count(ref)) {
+                    ++f.falseCalls;
+                    ADD_FAILURE() << ref.toStdString() << " called " << name.toStdString();
+                }
+            if (which == "defects") {
+                for (const auto &[ref, defect] : wanted) {
+                    const auto called = ng.find(QString::fromStdString(ref));
+                    if (called != ng.end()) {
+                        EXPECT_EQ(called->second, NgNameOf(defect)) << ref;
+                    }
+                }
+            }
+            for (const QString &ref : notRegistered)
+                EXPECT_FALSE(ng.count(ref)) << ref.toStdString() << " is not inspected yet called NG";
+        }
+    });
+    ASSERT_TRUE(session.Started());
+    std::printf("[ road ] %s board, %zu parts, %d thread(s), %zu not inspected (larger than a field):", rc.name,
+                good.parts.size(), rc.threads, notRegistered.size());
+    for (const char *b : {"good", "defects", "bare"})
+        std::printf(" %s found %d missed %d false %d;", b, figures[b].found, figures[b].missed, figures[b].falseCalls);
+    std::printf("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, PlacementRoad,
+                         ::testing::Values(RoadCase{"small", true, 1}, RoadCase{"small", true, 4},
+                                           RoadCase{"large", false, 1}, RoadCase{"large", false, 4}),
+                         [](const auto &info) {
+                             return std::string(info.param.name) + std::to_string(info.param.threads) + "Threads";
+                         });
+
+} // namespace

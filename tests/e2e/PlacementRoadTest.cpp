@@ -24,7 +24,6 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QToolButton>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -40,62 +39,25 @@ using namespace field_view_fixture;
 
 constexpr int kTeachingBoards = 2;
 
-// The fields of one CSV line; quoted fields may hold commas and doubled quotes.
-QStringList SplitCsv(const QString &line)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted && c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-            field += c;
-            ++i;
-        } else if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-        } else if (!quoted && c == QLatin1Char(',')) {
-            fields << field;
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields << field;
-    return fields;
-}
-
-// Reads a placement file, CSV with a header or ASCII position file, and moves through-hole parts
-// from pad 1 to their body centre by their footprint's offset: the import step of the road, until
-// the import wizard drives it.
+// Reads a placement file and moves through-hole parts from pad 1 to their body centre by their
+// footprint's offset: the import step of the road, until the import wizard drives it.
 std::vector<PlacedComponent> ReadPlacement(const QString &fileName)
 {
     std::vector<PlacedComponent> out;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return out;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
-    const bool csv = !lines.isEmpty() && lines.first().startsWith(QLatin1Char('"'));
-    for (int i = csv ? 1 : 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList f = csv ? SplitCsv(line)
-                                  : line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        if (f.size() < 7)
-            continue;
+    for (const Placement &p : ReadPlacementText(QString::fromUtf8(file.readAll()))) {
         PlacedComponent c;
-        c.ref = f[0];
-        c.value = f[1];
-        c.footprint = f[2];
-        c.x = f[3].toDouble();
-        c.y = f[4].toDouble();
-        c.angleDeg = f[5].toDouble();
-        c.top = f[6].startsWith(QLatin1String("top"), Qt::CaseInsensitive) ||
-                f[6].startsWith(QLatin1String("Top"));
+        c.ref = QString::fromStdString(p.ref);
+        c.value = QString::fromStdString(p.value);
+        c.footprint = QString::fromStdString(p.footprint);
+        c.angleDeg = p.angleDeg;
+        c.top = p.top;
         double dx = 0, dy = 0;
-        Pad1ToBodyCentre(c.footprint.toStdString(), c.angleDeg, dx, dy);
-        c.x += dx;
-        c.y += dy;
+        Pad1ToBodyCentre(p.footprint, p.angleDeg, dx, dy);
+        c.x = p.x + dx;
+        c.y = p.y + dy;
         out.push_back(c);
     }
     return out;

@@ -1,6 +1,7 @@
 #include "tools/demo_generator/PlacementBoard.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
@@ -553,6 +554,55 @@ QString PlacementAscii(const PlacementBoard &board)
     }
     lines << QStringLiteral("## End");
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QStringList SplitCsvLine(const QString &line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted && c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+            field += c;
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char(',')) {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+std::vector<Placement> ReadPlacementText(const QString &text)
+{
+    std::vector<Placement> out;
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r?\n")));
+    const bool csv = !lines.isEmpty() && lines.first().startsWith(QLatin1Char('"'));
+    for (int i = csv ? 1 : 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList f = csv ? SplitCsvLine(line)
+                                  : line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        if (f.size() < 7)
+            continue;
+        Placement p;
+        p.ref = f[0].toStdString();
+        p.value = f[1].toStdString();
+        p.footprint = f[2].toStdString();
+        p.x = f[3].toDouble();
+        p.y = f[4].toDouble();
+        p.angleDeg = f[5].toDouble();
+        p.top = f[6].startsWith(QLatin1String("top"), Qt::CaseInsensitive);
+        out.push_back(p);
+    }
+    return out;
 }
 
 bool WritePlacementFile(const QString &fileName, const QString &text, QString &error)

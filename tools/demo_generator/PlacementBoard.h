@@ -11,6 +11,7 @@
 #include "platform/devices/VirtualBoard.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -93,5 +94,11 @@ QString PlacementCsv(const PlacementBoard &board);
 // "Ref Val Package PosX PosY Rot Side" separated by spaces, side "top" / "bottom", "## End" last.
 // Values holding spaces have them replaced by '_' as the design tools do.
 QString PlacementAscii(const PlacementBoard &board);
+// The rows of a placement file in either format (a CSV when its first line starts with a quote),
+// positions as the file gives them (through-hole parts at pad 1); rows of fewer than seven fields
+// and '#' lines are skipped.
+std::vector<Placement> ReadPlacementText(const QString &text);
+// One line of a CSV: fields split at commas outside quotes, doubled quotes inside one kept once.
+QStringList SplitCsvLine(const QString &line);
 // Both files (replaced whole); false with a reason when a file cannot be written.
 bool WritePlacementFile(const QString &fileName, const QString &text, QString &error);

@@ -17,36 +17,6 @@ namespace {
 
 constexpr double kPixelsPerMm = 20;
 
-// The fields of one CSV line: quoted fields may hold commas and doubled quotes.
-QStringList SplitCsv(const QString &line)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-                field += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            fields << field;
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields << field;
-    return fields;
-}
-
 // The board point of a part's exported position moved to its body centre.
 void BodyCentreOf(const QString &footprint, double x, double y, double angle, double &cx, double &cy)
 {
@@ -153,7 +123,7 @@ TEST(PlacementBoard, PlacementFilesInBothFormats)
     for (size_t i = 0; i < board.parts.size(); ++i) {
         const Placement &p = board.parts[i];
         SCOPED_TRACE(p.ref);
-        const QStringList f = SplitCsv(csv[static_cast<int>(i) + 1]);
+        const QStringList f = SplitCsvLine(csv[static_cast<int>(i) + 1]);
         ASSERT_EQ(f.size(), 7);
         EXPECT_TRUE(csv[static_cast<int>(i) + 1].startsWith(QLatin1Char('"')));
         EXPECT_EQ(f[0].toStdString(), p.ref);
@@ -177,7 +147,25 @@ TEST(PlacementBoard, PlacementFilesInBothFormats)
         EXPECT_NEAR(cx, p.x, 0.00015);
         EXPECT_NEAR(cy, p.y, 0.00015);
     }
-    EXPECT_EQ(SplitCsv(csv[1])[1], QStringLiteral("4,7K"));
+    EXPECT_EQ(SplitCsvLine(csv[1])[1], QStringLiteral("4,7K"));
+    EXPECT_EQ(SplitCsvLine(QStringLiteral("\"a \"\"b\"\"\",,\"c,d\"")),
+              (QStringList{QStringLiteral("a \"b\""), QString(), QStringLiteral("c,d")}));
+    // Read back, both formats give the rows as written.
+    for (const QString &text : {PlacementCsv(board), PlacementAscii(board)}) {
+        const std::vector<Placement> rows = ReadPlacementText(text);
+        ASSERT_EQ(rows.size(), board.parts.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(rows[i].ref);
+            EXPECT_EQ(rows[i].ref, board.parts[i].ref);
+            EXPECT_EQ(rows[i].footprint, board.parts[i].footprint);
+            EXPECT_TRUE(rows[i].top);
+            double cx = 0, cy = 0;
+            BodyCentreOf(QString::fromStdString(rows[i].footprint), rows[i].x, rows[i].y, rows[i].angleDeg, cx, cy);
+            EXPECT_NEAR(cx, board.parts[i].x, 0.0015);
+            EXPECT_NEAR(cy, board.parts[i].y, 0.0015);
+        }
+    }
+    EXPECT_EQ(ReadPlacementText(QStringLiteral("\"Designator\"\r\n\"R1\",\"1K\"\r\n")).size(), 0u);
     EXPECT_TRUE(ascii.join(QLatin1Char('\n')).contains(QStringLiteral("MCU_44")));
 
     TempFolder dir;

@@ -290,12 +290,60 @@ void FillFields(TSideDataManage &doc, const std::vector<DemoField> &fields, doub
     }
 }
 
+// One component with its one body window.
+struct BodyComponent
+{
+    int yjid = 0, windowId = 0;
+    QString compTypeId, prefix, loc, cadName, jx = QStringLiteral("N");
+    int width = 0, height = 0, angle = 0;
+    double x = 0, y = 0;
+    int jt = 0, block = -1; // block -1: the side has no blocks
+    int standardId = 0, standardIdd = 1, imgId = 0;
+};
+
+void AppendBodyComponent(TSideDataManage &doc, const BodyComponent &c, double ppm)
+{
+    TdsNcCompM &components = *doc.NcCompM;
+    components.Append();
+    components.SetYJID(c.yjid);
+    components.SetCompTypeID(c.compTypeId);
+    components.SetSizeAngleName(c.width, c.height, c.angle, StandardHelpers::NewCompName(*gdsNameMaxID, c.prefix),
+                                c.loc);
+    components.SetJt0(c.jt);
+    components.SetJt90(0);
+    components.SetStudyPauseMask(kNo, kNo, kNo);
+    components.SetItem(QString());
+    components.SetXmmYmm(c.x, c.y);
+    components.SetMarkID(0);
+    components.SetCADBzName(c.cadName);
+    components.SetSideName(QString::fromLatin1(kDemoSideName));
+    components.SetJg(false);
+    components.SetMmvsp1(ppm);
+    components.SetPadSize(0, 0);
+    components.SetCodeType(0);
+    components.SetStandardID(c.standardId);
+    if (c.block >= 0)
+        components.SetBlockID(c.block);
+    Need(components.Post(), "component");
+
+    TdsNcCompD &windows = *doc.NcCompD;
+    windows.Append();
+    windows.SetYjidYjidd(c.yjid, c.windowId);
+    windows.SetWindowInfo(c.jx, kBodyKind, kYes, kYes, c.loc, c.imgId);
+    windows.SetSizeAngle(c.width, c.height, c.angle);
+    windows.SetXmmYmm(c.x, c.y);
+    windows.SetStandardIDD(c.standardIdd);
+    windows.SetHint(QString());
+    windows.SetFieldValue(QStringLiteral("Study"), kNo);
+    windows.SetFieldValue(QStringLiteral("Pause"), kNo);
+    Need(windows.Post(), "component window");
+}
+
 // Fills the empty program of the open document with the demonstration board.
 void FillProgram(TSideDataManage &doc, const DemoSetup &setup, const BoardPicture &boardPicture)
 {
     const VirtualBoard &board = setup.board;
     const double ppm = setup.optics.pixelsPerMm;
-    const QString side = QString::fromLatin1(kDemoSideName);
     const TDateTime stamp = DemoStamp();
     std::vector<int> partBlock;
     FillBoardFrame(doc, setup, boardPicture, partBlock);
@@ -365,43 +413,24 @@ void FillProgram(TSideDataManage &doc, const DemoSetup &setup, const BoardPictur
 
         for (size_t index : standard.parts) {
             const BoardPart &part = board.parts[index];
-            const int yjid = static_cast<int>(index) + 1;
-            const int angle = RoundHalfEven(part.angleDeg);
-            const QString loc = QString::fromStdString(part.name);
-            TdsNcCompM &components = *doc.NcCompM;
-            components.Append();
-            components.SetYJID(yjid);
-            components.SetCompTypeID(standard.compTypeId);
-            components.SetSizeAngleName(standard.width, standard.height, angle,
-                                        StandardHelpers::NewCompName(*gdsNameMaxID, standard.prefix), loc);
-            components.SetJt0(partField[index]);
-            components.SetJt90(0);
-            components.SetStudyPauseMask(kNo, kNo, kNo);
-            components.SetItem(QString());
-            components.SetXmmYmm(part.x, part.y);
-            components.SetMarkID(0);
-            components.SetCADBzName(QString());
-            components.SetSideName(side);
-            components.SetJg(false);
-            components.SetMmvsp1(ppm);
-            components.SetPadSize(0, 0);
-            components.SetCodeType(0);
-            components.SetStandardID(standardId);
-            if (!setup.blocks.empty())
-                components.SetBlockID(partBlock[index]);
-            Need(components.Post(), "component");
-
-            TdsNcCompD &windows = *doc.NcCompD;
-            windows.Append();
-            windows.SetYjidYjidd(yjid, ++windowId);
-            windows.SetWindowInfo(jx, kBodyKind, kYes, kYes, loc, imgId);
-            windows.SetSizeAngle(standard.width, standard.height, angle);
-            windows.SetXmmYmm(part.x, part.y);
-            windows.SetStandardIDD(standardIdd);
-            windows.SetHint(QString());
-            windows.SetFieldValue(QStringLiteral("Study"), kNo);
-            windows.SetFieldValue(QStringLiteral("Pause"), kNo);
-            Need(windows.Post(), "component window");
+            BodyComponent c;
+            c.yjid = static_cast<int>(index) + 1;
+            c.windowId = ++windowId;
+            c.compTypeId = standard.compTypeId;
+            c.prefix = standard.prefix;
+            c.loc = QString::fromStdString(part.name);
+            c.width = standard.width;
+            c.height = standard.height;
+            c.angle = RoundHalfEven(part.angleDeg);
+            c.x = part.x;
+            c.y = part.y;
+            c.jt = partField[index];
+            c.block = setup.blocks.empty() ? -1 : partBlock[index];
+            c.standardId = standardId;
+            c.standardIdd = standardIdd;
+            c.imgId = imgId;
+            c.jx = jx;
+            AppendBodyComponent(doc, c, ppm);
         }
     }
 }
@@ -810,7 +839,6 @@ bool WritePlacementProgram(const DemoSetup &setup, const BoardPicture &boardPict
     }
     const auto fill = [&](TSideDataManage &doc) {
         const double ppm = setup.optics.pixelsPerMm;
-        const QString side = QString::fromLatin1(kDemoSideName);
         std::vector<int> partBlock;
         FillBoardFrame(doc, setup, boardPicture, partBlock);
         std::vector<FieldBox> boxes;
@@ -837,42 +865,19 @@ bool WritePlacementProgram(const DemoSetup &setup, const BoardPicture &boardPict
             const PlacedComponent &c = components[i];
             if (!c.top)
                 continue;
-            QString prefix;
-            const QString type = PlacementTypeOf(c, prefix);
-            const int yjid = static_cast<int>(i) + 1;
-            const int angle = RoundHalfEven(c.angleDeg);
-            TdsNcCompM &comps = *doc.NcCompM;
-            comps.Append();
-            comps.SetYJID(yjid);
-            comps.SetCompTypeID(type);
-            comps.SetSizeAngleName(widths[i], heights[i], angle, StandardHelpers::NewCompName(*gdsNameMaxID, prefix),
-                                   c.ref);
-            comps.SetJt0(partField[i]);
-            comps.SetJt90(0);
-            comps.SetStudyPauseMask(kNo, kNo, kNo);
-            comps.SetItem(QString());
-            comps.SetXmmYmm(c.x, c.y);
-            comps.SetMarkID(0);
-            comps.SetCADBzName(c.value + QLatin1Char('_') + c.footprint);
-            comps.SetSideName(side);
-            comps.SetJg(false);
-            comps.SetMmvsp1(ppm);
-            comps.SetPadSize(0, 0);
-            comps.SetCodeType(0);
-            comps.SetStandardID(0);
-            Need(comps.Post(), "component");
-
-            TdsNcCompD &windows = *doc.NcCompD;
-            windows.Append();
-            windows.SetYjidYjidd(yjid, ++windowId);
-            windows.SetWindowInfo(kNo, kBodyKind, kYes, kYes, c.ref, 0);
-            windows.SetSizeAngle(widths[i], heights[i], angle);
-            windows.SetXmmYmm(c.x, c.y);
-            windows.SetStandardIDD(1);
-            windows.SetHint(QString());
-            windows.SetFieldValue(QStringLiteral("Study"), kNo);
-            windows.SetFieldValue(QStringLiteral("Pause"), kNo);
-            Need(windows.Post(), "component window");
+            BodyComponent b;
+            b.compTypeId = PlacementTypeOf(c, b.prefix);
+            b.yjid = static_cast<int>(i) + 1;
+            b.windowId = ++windowId;
+            b.loc = c.ref;
+            b.cadName = c.value + QLatin1Char('_') + c.footprint;
+            b.width = widths[i];
+            b.height = heights[i];
+            b.angle = RoundHalfEven(c.angleDeg);
+            b.x = c.x;
+            b.y = c.y;
+            b.jt = partField[i];
+            AppendBodyComponent(doc, b, ppm);
         }
     };
     return WriteProgramWith(fill, fileName, error);

@@ -318,54 +318,36 @@ const std::vector<FootprintShape> &FootprintClasses()
 {
     static const std::vector<FootprintShape> kClasses = [] {
         std::vector<FootprintShape> c;
-        const auto chip = [&](const char *name, double L, double W) {
+        // name, through-hole, polarised, round, body, leads per side, sides, pitch, lead length
+        const auto add = [&](const char *name, bool th, bool polarized, bool round, double L, double W, int n,
+                             int sides, double pitch, double lead) {
             FootprintShape s;
             s.name = name;
-            s.bodyL = L;
-            s.bodyW = W;
-            c.push_back(s);
-        };
-        chip("0603", 1.6, 0.8);
-        chip("0805", 2.0, 1.25);
-        chip("1206", 3.2, 1.6);
-        const auto ic = [&](const char *name, double L, double W, int n, int sides, double pitch, double lead) {
-            FootprintShape s;
-            s.name = name;
-            s.bodyL = L;
-            s.bodyW = W;
-            s.leadsPerSide = n;
-            s.sides = sides;
-            s.pitch = pitch;
-            s.leadLength = lead;
-            s.polarized = true;
-            c.push_back(s);
-        };
-        ic("SOT-23", 2.9, 1.3, 2, 2, 0.95, 0.6);
-        ic("SOIC-8", 4.9, 3.9, 4, 2, 1.27, 1.0);
-        ic("SOIC-14", 8.65, 3.9, 7, 2, 1.27, 1.0);
-        ic("SOIC-16", 9.9, 3.9, 8, 2, 1.27, 1.0);
-        ic("QFP-44", 10.0, 10.0, 11, 4, 0.8, 1.0);
-        const auto th = [&](const char *name, double L, double W, int n, int sides, double pitch, double lead,
-                            bool polarized, bool round) {
-            FootprintShape s;
-            s.name = name;
-            s.throughHole = true;
-            s.bodyL = L;
-            s.bodyW = W;
-            s.leadsPerSide = n;
-            s.sides = sides;
-            s.pitch = pitch;
-            s.leadLength = lead;
+            s.throughHole = th;
             s.polarized = polarized;
             s.round = round;
+            s.bodyL = L;
+            s.bodyW = W;
+            s.leadsPerSide = n;
+            s.sides = sides;
+            s.pitch = pitch;
+            s.leadLength = lead;
             c.push_back(s);
         };
-        th("AXIAL-0.4", 6.3, 2.5, 0, 2, 10.16, 0, false, false);
-        th("DO-41", 5.2, 2.7, 0, 2, 10.16, 0, true, false);
-        th("RADIAL-5", 5.0, 5.0, 0, 2, 2.0, 0, true, true);
-        th("DIP-8", 9.3, 6.35, 4, 2, 2.54, 1.27, true, false);
-        th("HDR-1x4", 10.16, 2.54, 4, 1, 2.54, 0, false, false);
-        th("HDR-1x20", 50.8, 2.54, 20, 1, 2.54, 0, false, false);
+        add("0603", false, false, false, 1.6, 0.8, 0, 2, 0, 0);
+        add("0805", false, false, false, 2.0, 1.25, 0, 2, 0, 0);
+        add("1206", false, false, false, 3.2, 1.6, 0, 2, 0, 0);
+        add("SOT-23", false, true, false, 2.9, 1.3, 2, 2, 0.95, 0.6);
+        add("SOIC-8", false, true, false, 4.9, 3.9, 4, 2, 1.27, 1.0);
+        add("SOIC-14", false, true, false, 8.65, 3.9, 7, 2, 1.27, 1.0);
+        add("SOIC-16", false, true, false, 9.9, 3.9, 8, 2, 1.27, 1.0);
+        add("QFP-44", false, true, false, 10.0, 10.0, 11, 4, 0.8, 1.0);
+        add("AXIAL-0.4", true, false, false, 6.3, 2.5, 0, 2, 10.16, 0);
+        add("DO-41", true, true, false, 5.2, 2.7, 0, 2, 10.16, 0);
+        add("RADIAL-5", true, true, true, 5.0, 5.0, 0, 2, 2.0, 0);
+        add("DIP-8", true, true, false, 9.3, 6.35, 4, 2, 2.54, 1.27);
+        add("HDR-1x4", true, false, false, 10.16, 2.54, 4, 1, 2.54, 0);
+        add("HDR-1x20", true, false, false, 50.8, 2.54, 20, 1, 2.54, 0);
         for (FootprintShape &s : c) {
             const Lead first = LeadsOf(s).front();
             s.pad1U = first.u;

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <map>
 #include <set>
 
@@ -164,6 +165,11 @@ struct RoadCase
     int threads;
 };
 
+void PrintTo(const RoadCase &c, std::ostream *os)
+{
+    *os << c.name << ", " << c.threads << " thread(s)";
+}
+
 class PlacementRoad : public ::testing::TestWithParam<RoadCase>
 {
 };
@@ -202,7 +208,7 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
         ASSERT_TRUE(gFrmAoiFov);
         TFrmAoiFov &view = *gFrmAoiFov;
         RegisterStandardRegForm();
-        // The fiducials from the live picture.
+        // The board located on its two fiducials (the templates written with the program).
         FrmMain->ActEditMarkCheckExecute();
         ASSERT_EQ(gBoardMoved.load(), 0);
 
@@ -305,7 +311,8 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
                     ++f.found;
                 else
                     ++f.missed;
-                EXPECT_TRUE(ng.count(ref)) << ref.toStdString() << " not called";
+                EXPECT_TRUE(ng.count(ref)) << ref.toStdString() << " (" << good.Find(ref.toStdString())->footprint
+                                           << ") not called";
             }
             for (const auto &[ref, name] : ng)
                 if (!expected.count(ref)) {

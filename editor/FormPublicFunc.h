@@ -68,9 +68,13 @@ struct FacadeLinks
     std::function<void()> StopTriggeredScan;
     // The NG review window's list of boards.
     std::function<void(TdsMarkQuoteNG &board)> AddBoardToReview;
+    // The NG review window's work-order dialog, opened by the main window after a program is loaded.
+    std::function<void()> OpenWorkOrderDialog;
     // The board-code entry window: shows the picture, the old code and the code; true on OK with
     // the typed code in code. Without it the one-line input box of the dialogs stands in.
     std::function<bool(const Bitmap24 &picture, int length, const QString &oldCode, QString &code)> InputCode;
+    // The main window's File > Save (ActFileSaveExecute).
+    std::function<void()> SaveProgram;
     // Posts WM_START_TEST to the main window; without it the message is posted as an event of that
     // number to the main window registered with SetForm.
     std::function<void()> PostStartTest;
@@ -134,6 +138,10 @@ public:
     bool CheckSideFlag();
     void SetNcDataLinksActive(bool on);
     void SetStandardLinksActive(bool on);
+    // Brings the open program of an older data version to the current one and saves it
+    // (editor/ProgramUpgrade.h): refused while the standard link window is open, the NC data grids
+    // detached meanwhile, the overview's side view reloaded, the save through the main window.
+    void UpgradeProgramData();
     bool NcDataLinksActive() const { return m_ncDataLinksActive; }
 
     // Run, results and offline data.

@@ -4,6 +4,8 @@
 #include "editor/FrmCheck.h"
 #include "editor/FrmBackParaSet.h"
 #include "editor/FrmBlock.h"
+#include "editor/FrmCADImport.h"
+#include "editor/FrmCadLinkBz.h"
 #include "editor/FrmCuParaSet.h"
 #include "editor/FrmAoiFov.h"
 #include "editor/FrmCameraVerify.h"
@@ -98,6 +100,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -880,6 +883,8 @@ void TFrmMain::ApplyLanguageTexts(int language)
         gFrmMiniature->ApplyLanguageTexts(language);
     if (gFrmCheck)
         gFrmCheck->ApplyLanguageTexts(language);
+    if (gFrmNcData)
+        gFrmNcData->ApplyLanguageTexts(language);
     BtbStopDebug->setText(text(QStringLiteral("BtbStopDebug")));
     BtbCancelDebug->setText(text(QStringLiteral("BtbCancelDebug")));
     AutoTestGroup->setTitle(text(QStringLiteral("AutoTestGroup")));
@@ -1047,11 +1052,11 @@ void TFrmMain::ConnectActions()
         connect(k.action, &QAction::triggered, this, [this, key] { QuickLoadProgram(key); });
     }
 
+    connect(ActFileImportCad, &QAction::triggered, this, [this] { TFrmCADImport::ActFileImportCadExecute(this); });
+    connect(ActFileCADLink, &QAction::triggered, this,
+            [this] { TFrmCadLinkBz::ActFileCADLinkExecute(this); });
     // Actions whose windows come later open a placeholder that names what they will hold.
-    QAction *const placeholders[] = {ActFileImportCad,
-                                     ActFileCADLink,
-                                     ActOtherPlusColor,
-                                     NLoadOlpPic};
+    QAction *const placeholders[] = {ActOtherPlusColor};
     for (QAction *action : placeholders) {
         m_placeholderActions << action->objectName();
         connect(action, &QAction::triggered, this, [this, action] {
@@ -1072,6 +1077,19 @@ void TFrmMain::ConnectActions()
             return;
         TFrmProgRotate form(this);
         form.exec();
+    });
+    // The open program's offline pictures from a file the operator chooses.
+    connect(NLoadOlpPic, &QAction::triggered, this, [this] {
+        if (gTestRunning.load())
+            return;
+        if (!gProgramOpen.load()) {
+            gPublicFunc.ShowDialog(Msg("S2449"), kDialogWarning);
+            return;
+        }
+        if (gFormPublicFunc)
+            gFormPublicFunc->LoadOfflineData(false);
+        if (m_offlineStation && gFrmMiniature)
+            gFrmMiniature->LoadSideView();
     });
     // The station's offline-debug session.
     connect(NOlpDebug, &QAction::triggered, this, [this] {
@@ -1187,7 +1205,7 @@ void TFrmMain::ConnectProgramFileForms()
         form.setWindowTitle(Msg("S1486"));
         if (form.exec() == QDialog::Accepted && !gPublicFunc.HasBadFileChars(form.ProgName()) &&
             QFile::exists(form.ProgPath()))
-            gPublicFunc.OpenProgram(form.ProgPath(), 1, true);
+            OpenChosenProgram(form.ProgPath());
         gPublicFunc.EnableFovTools();
     });
     connect(ActFileExport, &QAction::triggered, this, [this] {
@@ -1324,6 +1342,11 @@ void TFrmMain::DockWorkForms()
                 SetWorkFormFloating(WorkForm::NcData, !dock->isFloating());
                 if (!dock->isFloating())
                     PcMain->setCurrentWidget(TsData);
+            });
+            // The window follows the current component again when its page becomes active.
+            connect(PcMain, &QTabWidget::currentChanged, data, [this, data] {
+                if (PcMain->currentWidget() == TsData)
+                    data->ShowComponentData();
             });
             content = data;
         }
@@ -1875,7 +1898,7 @@ void TFrmMain::OpenLocalCopy()
         return;
     const QString fileName = ResolveCaseInsensitive(gAppPath, QStringLiteral("LocalDB.Dat"));
     if (QFile::exists(fileName))
-        gPublicFunc.OpenProgram(fileName, 0, false);
+        gPublicFunc.OpenProgram(fileName, 1, true);
 }
 
 void TFrmMain::FormCreate()
@@ -1893,6 +1916,10 @@ void TFrmMain::FormCreate()
         gFormPublicFunc->SetForm(FacadeForm::Main, this);
         FacadeLinks links = gFormPublicFunc->Links();
         links.PostStartTest = [this] { PostStartTest(); };
+        links.SaveProgram = [window = QPointer<TFrmMain>(this)] {
+            if (window)
+                window->ActFileSaveExecute();
+        };
         gFormPublicFunc->SetLinks(links);
     }
 }

@@ -177,6 +177,9 @@ public:
     void ActFileSaveToLocalExecute();
     void ActFileUniteProgExecute();
     void ActFileExportCadExecute();
+    // Open's last step: the chosen program file opened (the offline data loaded on the offline
+    // station), then the NG review window's work-order dialog once the program is open.
+    void OpenChosenProgram(const QString &fileName);
     // The idle handler of the live picture: one grab per second at most.
     void AppEventsIdle();
 
@@ -240,6 +243,8 @@ private:
     void CheckMachineAndHome();
     // Brings the rights rows of every action list up to date and saves the configuration file.
     void BuildRightsRows();
+    // Local load: the local copy LocalDB.Dat reopened (with the offline data on the offline station),
+    // after S2381 when the open program is modified. Also the start-up's last step.
     void OpenLocalCopy();
     // Copies a saved program file over the local copy LocalDB.Dat (whole or not at all).
     bool SaveLocalCopyOf(const QString &savedFile);

@@ -80,6 +80,14 @@ void TFrmMain::ActFileReloadExecute()
     gPublicFunc.OpenProgram(ProgramFile(gProgName), 1, true);
 }
 
+void TFrmMain::OpenChosenProgram(const QString &fileName)
+{
+    gPublicFunc.OpenProgram(fileName, 1, true);
+    // A work order belongs to a loaded program; a failed open leaves the work order as it was.
+    if (gProgramOpen.load() && gFormPublicFunc && gFormPublicFunc->Links().OpenWorkOrderDialog)
+        gFormPublicFunc->Links().OpenWorkOrderDialog();
+}
+
 void TFrmMain::ActFileSaveAsExecute()
 {
     if (RunActive() || !gProgramOpen.load() || !gdsProgMain || !gdsProgMain->HasRecords())
@@ -141,8 +149,9 @@ void TFrmMain::ActFileImportExecute()
     const ImportResult result = ImportPrograms(files, type, chooseName, progress);
     form.hide();
     if (!result.failed.isEmpty())
-        gPublicFunc.ShowDialog(Text("S4082").replace(QLatin1String("%s"), result.failed.join(QStringLiteral(", "))),
-                               kDialogWarning, true);
+        gPublicFunc.ShowDialog(
+            Text("S4082").replace(QLatin1String("%s"), result.failed.join(QStringLiteral(", "))),
+            kDialogWarning, true);
     gPublicFunc.ShowTimedMessage(Text("S1498"));
 }
 
@@ -169,8 +178,8 @@ void TFrmMain::ActFileModiProgNameExecute()
     const QString refusal = RenameProgram(form.NewName(), form.DBLCType->currentText(), form.Edt_Code->text(),
                                           form.SeBegin->value(), form.SeLength->value());
     if (refusal == QLatin1String("S4081"))
-        gPublicFunc.ShowDialog(Text("S4081").replace(QLatin1String("%s"), ProgramFile(gProgName)), kDialogError,
-                               true);
+        gPublicFunc.ShowDialog(Text("S4081").replace(QLatin1String("%s"), ProgramFile(gProgName)),
+                               kDialogError, true);
     else if (!refusal.isEmpty())
         ShowRefusal(refusal);
     else
@@ -248,7 +257,8 @@ void TFrmMain::ActFileExportCadExecute()
             QApplication::restoreOverrideCursor();
         }
     } detached;
-    const QString chosen = TheDialogs().ChooseSaveFile(ActFileExportCad->text(), gAppPath, QStringLiteral("*.TxT"));
+    const QString chosen =
+        TheDialogs().ChooseSaveFile(ActFileExportCad->text(), gAppPath, QStringLiteral("*.TxT"));
     if (chosen.isEmpty())
         return;
     QString sideName;

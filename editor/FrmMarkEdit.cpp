@@ -25,6 +25,7 @@
 #include "machine/ThreadManage.h"
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
+#include "platform/dataset/FilterExpression.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/CodeReading.h"
 #include "vision/PictureCodecs.h"
@@ -581,7 +582,7 @@ void TFrmMarkEdit::FormCreate()
     if (!gSideDataManage || !gSideDataManage->MarkData)
         return;
     TdsMarkData &table = *gSideDataManage->MarkData;
-    table.SetFilter(QStringLiteral("SideName='%1'").arg(QString(gSideDataManage->SideName).replace('\'', "''")));
+    table.SetFilter(QStringLiteral("SideName=") + FilterLiteral(gSideDataManage->SideName));
     table.SetAfterScroll([this](TClientDataSet &) { LoadCurrentMark(); });
     table.EnableAfterScroll(true);
     if (table.HasRecords()) {

@@ -7,6 +7,7 @@
 #include "foundation/store/dsJtData.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsYJNG.h"
+#include "platform/dataset/FilterExpression.h"
 
 #include <QFont>
 #include <QPainter>
@@ -21,9 +22,7 @@ namespace {
 
 QString SideFilter(const QString &sideName)
 {
-    QString quoted = sideName;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("SideName='%1'").arg(quoted);
+    return QStringLiteral("SideName=") + FilterLiteral(sideName);
 }
 
 // Reads the current row of the working copy; fields that do not read keep their defaults.

@@ -7,6 +7,7 @@
 #include "foundation/store/dsFrameNG.h"
 #include "foundation/store/dsNgYJ.h"
 #include "foundation/store/dsYJNG.h"
+#include "platform/dataset/FilterExpression.h"
 #include "vision/PictureCodecs.h"
 
 #include <QPainter>
@@ -35,9 +36,7 @@ int FillNgComponentOrder(TdsNgYJ &counts, TdsNgYJ &order, const QString &side, i
     order.EmptyTable();
     if (!counts.Active())
         return 0;
-    QString quoted = side;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    counts.SetFilter(QStringLiteral("SideName='%1'").arg(quoted));
+    counts.SetFilter(QStringLiteral("SideName=") + FilterLiteral(side));
     counts.SetIndexFieldNames(QStringLiteral("NgCount"));
     int copied = 0;
     counts.Last();

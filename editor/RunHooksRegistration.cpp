@@ -121,6 +121,11 @@ public:
         if (gFormPublicFunc)
             gFormPublicFunc->SetMainCaption(caption);
     }
+    void UpgradeProgramData() override
+    {
+        if (gFormPublicFunc)
+            gFormPublicFunc->UpgradeProgramData();
+    }
     void ResetAfterProgramChange() override
     {
         if (gThreadManage)

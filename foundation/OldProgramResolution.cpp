@@ -15,10 +15,20 @@ void SetOldProgramResolutionAsker(OldProgramResolutionAsker asker)
     Asker() = std::move(asker);
 }
 
+bool AskOldProgramResolution(double machinePixelsPerMm, double &chosen)
+{
+    chosen = machinePixelsPerMm;
+    if (!Asker())
+        return true;
+    if (Asker()(machinePixelsPerMm, chosen))
+        return true;
+    chosen = machinePixelsPerMm;
+    return false;
+}
+
 double AskOldProgramPixelsPerMm(double machinePixelsPerMm)
 {
     double chosen = machinePixelsPerMm;
-    if (Asker() && Asker()(machinePixelsPerMm, chosen))
-        return chosen;
-    return machinePixelsPerMm;
+    AskOldProgramResolution(machinePixelsPerMm, chosen);
+    return chosen;
 }

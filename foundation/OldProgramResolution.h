@@ -10,3 +10,6 @@ using OldProgramResolutionAsker = std::function<bool(double machinePixelsPerMm, 
 void SetOldProgramResolutionAsker(OldProgramResolutionAsker asker);
 
 double AskOldProgramPixelsPerMm(double machinePixelsPerMm);
+// The same question with its answer: false when it was cancelled (chosen is then the machine's
+// value); with no question registered the machine's value is taken as answered.
+bool AskOldProgramResolution(double machinePixelsPerMm, double &chosen);

@@ -4,6 +4,7 @@
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/dsActionInfo.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FilterExpression.h"
 
 #include <QLoggingCategory>
 #include <QStandardItemModel>
@@ -14,13 +15,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcLogin)
 namespace RightsTree {
 namespace {
 const QString kRootId = QStringLiteral("0000");
-
-QString Quoted(const QString &text)
-{
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}
 
 // One level of the tree; false when the filter was rejected (the caller clears the model).
 bool FillLevel(const TClientDataSet &source, QStandardItemModel &tree, QStandardItem *parent,
@@ -42,7 +36,7 @@ bool FillLevel(const TClientDataSet &source, QStandardItemModel &tree, QStandard
     copy.CopyDataFrom(source);
     if (!copy.Active() || !copy.SetIndexFieldNames(source.IndexFieldNames()))
         return false;
-    copy.SetFilter(parentField + QStringLiteral(" = ") + Quoted(id));
+    copy.SetFilter(parentField + QStringLiteral(" = ") + FilterLiteral(id));
     if (!copy.SetFiltered(true))
         return false;
     const TField *captionAt = copy.FindField(captionField);

@@ -22,6 +22,7 @@
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsStandardM.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/FilterExpression.h"
 #include "vision/LearnedImage.h"
 
 #include <QDateTime>
@@ -104,14 +105,6 @@ private:
 QString IdFilter(const char *field, int id)
 {
     return QStringLiteral("%1=%2").arg(QLatin1String(field)).arg(id);
-}
-
-// A text value inside a filter expression, quotes doubled so the value stays one literal.
-QString QuotedText(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
 using PointF = QPointF;
@@ -772,7 +765,7 @@ bool DeleteAllComps(const CompTables &comps, TdsProgMain *header, const QString 
     host.SetNcDataLinksActive(false);
     {
         const QString sideFilter =
-            sideName.isEmpty() ? QString() : QStringLiteral("SideName=") + QuotedText(sideName);
+            sideName.isEmpty() ? QString() : QStringLiteral("SideName=") + FilterLiteral(sideName);
         TableState compState(compM);
         TableState windowState(compD);
         compState.DetachAfterScroll();

@@ -6,6 +6,7 @@
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
 #include "offline/OfflineSide.h"
+#include "platform/dataset/FilterExpression.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/PictureCodecs.h"
 
@@ -46,13 +47,6 @@ Bitmap24 Filled(int width, int height, const cv::Scalar &colour)
     Bitmap24 picture(width, height);
     Fill(picture, colour);
     return picture;
-}
-
-QString Quoted(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
 } // namespace
@@ -239,7 +233,7 @@ void tCameraOLP::SelectSide()
     const int expand = gExpandPixel.load();
     m_mosaic = Filled(m_tileWidth * n + expand, m_tileHeight * n + expand, m_mosaicWhite ? kWhite : kBlack);
     m_side = side.name;
-    m_tiles.SetFilter(QStringLiteral("SideName=") + Quoted(side.name));
+    m_tiles.SetFilter(QStringLiteral("SideName=") + FilterLiteral(side.name));
 }
 
 bool tCameraOLP::LoadTile(const QString &side, int column, int row, Bitmap24 &picture)

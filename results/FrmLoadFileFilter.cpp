@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldDefs.h"
+#include "platform/dataset/FilterExpression.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -302,10 +303,7 @@ void TFrmLoadFileFilter::Button1Click()
     const QString typed = Edt_Prog->text();
     if (typed.trimmed().isEmpty())
         return;
-    // The text goes into the filter as a quoted literal: a quote in it is doubled.
-    QString literal = typed;
-    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-    CdsProg.SetFilter(QStringLiteral("ProgName like '%") + literal + QStringLiteral("%'"));
+    CdsProg.SetFilter(QStringLiteral("ProgName like ") + FilterLiteral(QLatin1Char('%') + typed + QLatin1Char('%')));
     CdsProg.SetFiltered(true);
 }
 

@@ -428,6 +428,10 @@ void TFrmNgCheck::InitNgCheck()
             if (window)
                 window->AddBoardToReviewList(board, false);
         };
+        links.OpenWorkOrderDialog = [window = QPointer<TFrmNgCheck>(this)] {
+            if (window)
+                window->BPuaseClick();
+        };
         gFormPublicFunc->SetLinks(links);
     }
     // 2

@@ -294,6 +294,7 @@ TFrmStandardReg::~TFrmStandardReg()
 {
     // FormDestroy: the handlers go before the working tables.
     m_model.AttachScrollHandlers(false);
+    m_shown = Bitmap24();
     m_model.SetScrollHandlers({}, {});
     if (gFrmStandardReg == this)
         gFrmStandardReg = nullptr;
@@ -341,19 +342,18 @@ void TFrmStandardReg::FormCreate()
     PanM->setObjectName(QStringLiteral("PanM"));
     ScbM->setWidget(PanM);
     ScbM->setWidgetResizable(false);
-    Dwk = PanM->AddShape(QStringLiteral("Dwk"));
-    Dwk->Visible = false;
-    Dwk->BrushClear = true;
-    Dwk->Pen = QPen(Qt::yellow);
     m_model.UseFramesPanel(PanM->Panel());
     middle->addWidget(ScbM, 2);
 
     auto *detailSide = new QVBoxLayout;
     ScbD = Named<QScrollArea>(this, "ScbD");
-    PanD = Named<QLabel>(nullptr, "PanD");
-    ImgD = Named<QLabel>(PanD, "ImgD");
-    ImgD->move(2, 2);
+    PanD = new TFrameCanvas(QStringLiteral("ImgD"));
+    PanD->setObjectName(QStringLiteral("PanD"));
+    ImgD = &PanD->Picture();
+    ImgD->Left = 2;
+    ImgD->Top = 2;
     ScbD->setWidget(PanD);
+    ScbD->setWidgetResizable(false);
     ScbD->setMinimumHeight(120);
     detailSide->addWidget(ScbD);
     PanLink = Named<QLabel>(this, "PanLink");
@@ -513,9 +513,12 @@ void TFrmStandardReg::FormCreate()
         p->addWidget(GpSilk);
         EdgeOcr = Named<QGroupBox>(PanSilk, "EdgeOcr");
         auto *eo = new QGridLayout(EdgeOcr);
-        AddRow(eo, 0, QStringLiteral("Closing1"), Closing1 = Named<QLineEdit>(EdgeOcr, "Closing1"));
-        AddRow(eo, 1, QStringLiteral("Closing2"), Closing2 = Named<QLineEdit>(EdgeOcr, "Closing2"));
-        AddRow(eo, 2, QStringLiteral("阈值"), Fz = Named<QLineEdit>(EdgeOcr, "Fz"));
+        AddRow(eo, 0, QStringLiteral("Closing1"), Closing1 = Bar(EdgeOcr, "Closing1", 0, 100));
+        eo->addWidget(EdtClose1 = Named<QLineEdit>(EdgeOcr, "EdtClose1"), 0, 2);
+        AddRow(eo, 1, QStringLiteral("Closing2"), Closing2 = Bar(EdgeOcr, "Closing2", 0, 100));
+        eo->addWidget(EdtClose2 = Named<QLineEdit>(EdgeOcr, "EdtClose2"), 1, 2);
+        AddRow(eo, 2, QStringLiteral("阈值"), Fz = Bar(EdgeOcr, "Fz", 0, 100));
+        eo->addWidget(EdtFz = Named<QLineEdit>(EdgeOcr, "EdtFz"), 2, 2);
         AddRow(eo, 3, QStringLiteral("黑白"), BlackWhite = Named<QComboBox>(EdgeOcr, "BlackWhite"));
         BlackWhite->addItems({QStringLiteral("亮"), QStringLiteral("暗")});
         AddRow(eo, 4, QStringLiteral("字符"), EdtChars = Named<QLineEdit>(EdgeOcr, "EdtChars"));
@@ -536,8 +539,10 @@ void TFrmStandardReg::FormCreate()
             types->addWidget(CodeTypes[static_cast<size_t>(i)]);
         }
         g->addLayout(types, 1, 0, 1, 2);
-        AddRow(g, 2, QStringLiteral("最小"), SbSize_min = Named<QLineEdit>(TsCode, "SbSize_min"));
-        AddRow(g, 3, QStringLiteral("最大"), SbSize_max = Named<QLineEdit>(TsCode, "SbSize_max"));
+        AddRow(g, 2, QStringLiteral("最小"), SbSize_min = Bar(TsCode, "SbSize_min", 15, 100));
+        g->addWidget(LblMin = Named<QLabel>(TsCode, "LblMin"), 2, 2);
+        AddRow(g, 3, QStringLiteral("最大"), SbSize_max = Bar(TsCode, "SbSize_max", 4, 60));
+        g->addWidget(LblMax = Named<QLabel>(TsCode, "LblMax"), 3, 2);
     }
     detail->addWidget(PCType, row++, 0, 1, 2);
     detailSide->addWidget(PanDetail);
@@ -565,6 +570,7 @@ void TFrmStandardReg::FormCreate()
     }
     connect(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
     connect(BtnReg, &QPushButton::clicked, this, [this] { BtnRegClick(); });
+    connect(BtnLink, &QPushButton::clicked, this, [this] { BtnLinkClick(); });
     layout->addLayout(bottom);
 
     // Step 3 to 7 of the set-up need the side and the camera.
@@ -575,6 +581,9 @@ void TFrmStandardReg::FormCreate()
     m_resolution = InitialResolutionChoice(gRegMMvspIndex.load(), gPixelsPerMm.load());
     m_model.RegPixelsPerMm = RegistrationPixelsPerMmOfIndex(gAoiSys.ResolvingPower);
     m_model.SetScrollHandlers([this] { return SaveWindowParameters(); }, [this] { ShowCurrentWindow(); });
+    CreateEditingControls();
+    CreatePlacementControls();
+    CreateToolControls();
     ApplyTexts(gLanguage.load());
     resize(1100, 720);
 }
@@ -661,6 +670,7 @@ void TFrmStandardReg::FormShow()
     }
     if (m_model.CaptureComponentPicture(*view, *m_source) == CaptureResult::Barcode)
         ApplyBarcodeChoice(m_resolution);
+    BindFrames();
     BtnReg->setEnabled(m_model.RegEnabled);
     BtnLink->setEnabled(m_model.LinkEnabled);
 
@@ -699,6 +709,11 @@ void TFrmStandardReg::ShowPictures()
 void TFrmStandardReg::FormResize()
 {
     ScbM->setMinimumWidth(std::min(width() / 2, std::max(200, m_model.StandardPicture().Width() + 8)));
+    // PanTools spans the form in its layout; PanM is at least the scroll box less 40 px.
+    const int minWidth = ScbM->width() - 40, minHeight = ScbM->height() - 40;
+    if (PanM->width() < minWidth || PanM->height() < minHeight)
+        PanM->resize(std::max(PanM->width(), minWidth), std::max(PanM->height(), minHeight));
+    PanMResize();
 }
 
 void TFrmStandardReg::resizeEvent(QResizeEvent *event)
@@ -709,7 +724,8 @@ void TFrmStandardReg::resizeEvent(QResizeEvent *event)
 
 bool TFrmStandardReg::FormKeyDown(QKeyEvent *event)
 {
-    return TBaseForm::FormKeyDown(event);
+    const bool handled = TBaseForm::FormKeyDown(event);
+    return ArrowKeyDown(event) || handled;
 }
 
 void TFrmStandardReg::BtnCloseClick()
@@ -728,7 +744,7 @@ void TFrmStandardReg::BtnRegClick()
     request.resolutionIndex = gAoiSys.ResolvingPower;
     request.compName = Edt_CompName->text();
     request.item = Edt_Item->text();
-    request.compTypeId = m_model.Component().compTypeId;
+    request.compTypeId = RegisterTypeId();
     request.shownKind = CB_InspectKind->currentText();
     request.ocrCharacters = EdtChars->text();
     request.solderSamples = gdsSnPara;
@@ -771,9 +787,10 @@ void TFrmStandardReg::BtnRegClick()
     } else if (!outcome.warning.isEmpty()) {
         TheDialogs().ShowDialog(outcome.warning, kDialogWarning, true);
     } else if (!outcome.error.isEmpty()) {
-        TheDialogs().ShowDialog(QStringLiteral("The standard was not registered (%1); the program is unchanged.")
-                                    .arg(outcome.error),
-                                kDialogError, true);
+        TheDialogs().ShowDialog(
+            QStringLiteral("The standard was not registered (%1); the program is unchanged.")
+                .arg(outcome.error),
+            kDialogError, true);
     }
 }
 
@@ -803,11 +820,6 @@ void TFrmStandardReg::ShowCurrentWindow()
         for (int i = 0; i < m_model.FramesM().Count(); ++i)
             if (&m_model.FramesM().At(i) != frame)
                 m_model.FramesM().At(i).WriteFocusMode(0);
-        Dwk->Visible = params.DwkYn == QLatin1String("Y");
-        Dwk->Left = frame->Left + params.DwkL;
-        Dwk->Top = frame->Top + params.DwkT;
-        Dwk->Width = params.DwkW;
-        Dwk->Height = params.DwkH;
     }
     QString name, link;
     m_model.WorkD().GetNameAndLink(name, link);
@@ -815,21 +827,26 @@ void TFrmStandardReg::ShowCurrentWindow()
     PanDetail->setVisible(!linked);
     ScbD->setVisible(!linked);
     PanLink->setVisible(linked);
-    if (!linked) {
-        ImgD->setPixmap(QPixmap::fromImage(ToQImage(params.picture)));
-        ImgD->resize(params.picture.Width(), params.picture.Height());
-        PanD->resize(params.picture.Width() + 2, params.picture.Height() + 2);
-    }
+    HWindowXCtrl1->hide();
+    Dwk->Visible = params.DwkYn == QLatin1String("Y");
+    Dwk->Left = ImgD->Left + params.DwkL;
+    Dwk->Top = ImgD->Top + params.DwkT;
+    Dwk->WriteWidth1(params.DwkW);
+    Dwk->WriteHeight1(params.DwkH);
+    FieldFrames::UpdateFrameBounds(*Dwk);
     const int row = m_gridModel->CurrentRow();
     if (row >= 0 && GrdD->currentIndex().row() != row)
         GrdD->selectRow(row);
     PanM->update();
     m_busy = false;
+    if (!linked)
+        RefreshPreview();
 }
 
 void TFrmStandardReg::ShowWindowParameters(const WindowParameters &p)
 {
     const QString &kind = p.InspectKind;
+    m_shownKind = kind;
     for (int i = 0; i < PCType->count(); ++i)
         PCType->setTabVisible(i, false);
     auto showSheet = [this](QWidget *page) {
@@ -916,8 +933,10 @@ void TFrmStandardReg::ShowWindowParameters(const WindowParameters &p)
         BarCodeGroup->setCurrentIndex(std::clamp(p.SHORTFZ, 0, 3));
         for (int i = 0; i < 9; ++i)
             CodeTypes[static_cast<size_t>(i)]->setChecked(p.OverflowLen == i + 1);
-        SbSize_min->setText(Number(std::max(1.5, p.BGjz * 10)));
-        SbSize_max->setText(Number(p.BGfc < 4 ? 15 : p.BGfc));
+        SbSize_min->setValue(RoundHalfEven(std::max(1.5, p.BGjz) * 10));
+        LblMin->setText(Number(SbSize_min->value() / 10.0));
+        SbSize_max->setValue(p.BGfc < 4 ? 15 : RoundHalfEven(p.BGfc));
+        LblMax->setText(QString::number(SbSize_max->value()));
     } else {
         showSheet(TSOther);
         C_JDYZ->setEnabled(true);
@@ -939,9 +958,9 @@ void TFrmStandardReg::ShowWindowParameters(const WindowParameters &p)
             Edt_SilkSize->setText(QString::number(p.match.grfc));
             gassbox->setCurrentIndex(std::clamp(p.match.bgfc, 0, gassbox->count() - 1));
         } else if (IsKind(kind, {"EDGE", "OCR"})) {
-            Closing1->setText(QStringLiteral("0"));
-            Closing2->setText(QStringLiteral("0"));
-            Fz->setText(QStringLiteral("5"));
+            Closing1->setValue(0);
+            Closing2->setValue(0);
+            Fz->setValue(5);
             BlackWhite->setCurrentIndex(0);
             EdtChars->clear();
         }
@@ -950,8 +969,12 @@ void TFrmStandardReg::ShowWindowParameters(const WindowParameters &p)
 
 WindowParameters TFrmStandardReg::ReadControls() const
 {
+    return ReadControlsOf(CB_InspectKind->currentText());
+}
+
+WindowParameters TFrmStandardReg::ReadControlsOf(const QString &kind) const
+{
     WindowParameters p = m_model.LoadWindowParameters();
-    const QString kind = CB_InspectKind->currentText();
     p.InspectKind = kind;
     p.NeedInspect = C_NeedInspect->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
     p.JX = C_JX->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
@@ -963,7 +986,9 @@ WindowParameters TFrmStandardReg::ReadControls() const
     p.NA = ChannelCodes::GetChannelCode(CkbR->isChecked(), CkbG->isChecked(), CkbB->isChecked());
     p.NB = ChannelCodes::GetColorModeCode(RbMultiColor->isChecked(), RbAvgColor->isChecked(),
                                           RbMaxColor->isChecked());
-    p.IcInspectLength = kind == QLatin1String("CHIP") ? SBChip->value() : SE_IcInspectLength->value();
+    p.IcInspectLength = kind == QLatin1String("CHIP")
+                            ? SBChip->value()
+                            : IcLeadGuideOf(SE_IcInspectLength->cleanText(), 0).value;
     if (IsKind(kind, {"RGLUE", "SOLDER2"})) {
         p.TyFz = NumberOf(Edt_fz);
         p.SHORTFX = static_cast<int>(NumberOf(Edt_Width));
@@ -978,9 +1003,9 @@ WindowParameters TFrmStandardReg::ReadControls() const
         p.match.grfc = OcvSize->value();
         p.match.bgfc = gassbox->currentIndex();
     } else if (IsKind(kind, {"EDGE", "OCR"})) {
-        p.match.bgjz = static_cast<int>(NumberOf(Closing1));
-        p.match.grfc = static_cast<int>(NumberOf(Closing2));
-        p.match.rectArea = static_cast<int>(NumberOf(Fz));
+        p.match.bgjz = Closing1->value();
+        p.match.grfc = Closing2->value();
+        p.match.rectArea = Fz->value();
         p.match.bgfc = BlackWhite->currentIndex();
         p.match.ocrStr = EdtChars->text();
     } else if (kind == QLatin1String("CuImpurity")) {
@@ -993,8 +1018,8 @@ WindowParameters TFrmStandardReg::ReadControls() const
         for (int i = 0; i < 9; ++i)
             if (CodeTypes[static_cast<size_t>(i)]->isChecked())
                 p.OverflowLen = i + 1;
-        p.BGjz = NumberOf(SbSize_min);
-        p.BGfc = NumberOf(SbSize_max);
+        p.BGjz = SbSize_min->value() / 10.0;
+        p.BGfc = SbSize_max->value();
     } else if (kind == QLatin1String("SHORT2")) {
         p.SHORTFX = SpeAllowShortQty->value();
         p.SHORTFZ = static_cast<int>(NumberOf(Edt_BackFgyz));

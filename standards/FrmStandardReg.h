@@ -8,9 +8,11 @@
 
 #include "editor/StandardForms.h"
 #include "foundation/BaseForm.h"
+#include "standards/PublicStandardTakeover.h"
 #include "standards/StandardRegModel.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class DataSetModel;
@@ -26,7 +28,10 @@ class QScrollBar;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
-class TCanvasShape;
+class QMenu;
+class TCanvasImage;
+class TClientDataSet;
+class Tmyframe;
 class TFrameCanvas;
 
 class TFrmStandardReg : public TBaseForm
@@ -60,6 +65,23 @@ public:
     // component; refusals and errors leave the editor as it was.
     void BtnRegClick();
     void Rb15Click(QRadioButton *button);
+    // BtnLink: the windows of a public library standard take the place of the component's.
+    void BtnLinkClick();
+    // The public library window as a picker (customer number, board kind of the side): fills the
+    // choice (its windows into the dataset) and tells whether one was linked. The library window
+    // by default; tests give their own.
+    using PublicStandardPicker = std::function<bool(const QString &customerNo, int appMode,
+                                                    PublicStandardTakeover::Choice &choice,
+                                                    TClientDataSet &windows)>;
+    void SetPublicStandardPicker(PublicStandardPicker picker) { m_publicPicker = std::move(picker); }
+    // The component type the standard is registered with: a taken public standard's, else the
+    // component's.
+    QString RegisterTypeId() const;
+    // The code, solder-sample, wave-solder and bridge tools of the current window.
+    void BtnBarcodeClick();
+    void BtnSnId2Click();
+    void BtnWaveViewClick();
+    void BtnShort2ViewClick();
     void ShowCurrentWindow();
     void ShowWindowParameters(const WindowParameters &params);
     // The before-scroll handler: the current window's controls into its row; false refuses the move.
@@ -71,10 +93,11 @@ public:
     QTableView *GrdD;
     QScrollArea *ScbM, *ScbD;
     TFrameCanvas *PanM;
-    QLabel *PanD, *ImgD;
+    TFrameCanvas *PanD; // ImgD, the mask frame Dwk, the lead-length guide and HWindowXCtrl1
+    TCanvasImage *ImgD;
     QLabel *PanLink;
     QWidget *PanDetail;
-    TCanvasShape *Dwk;
+    Tmyframe *Dwk;
     QTabWidget *PCType;
     QWidget *TSRedGlue, *TsHole, *TsCrest, *TsShort2, *TSCuImpurity, *TsChip, *TSOther, *TsCode;
     QComboBox *CB_InspectKind;
@@ -107,13 +130,75 @@ public:
     QSpinBox *SE_ShortFZ, *SE_IcInspectLength;
     QComboBox *RG_shortFx, *BarCodeGroup, *gassbox, *BlackWhite;
     std::array<QRadioButton *, 9> CodeTypes{};
-    QLineEdit *SbSize_min, *SbSize_max, *Edt_CodeLength;
+    QScrollBar *SbSize_min, *SbSize_max;
+    QLabel *LblMin, *LblMax;
+    QLineEdit *Edt_CodeLength;
     QLabel *Lbl_CodeLength;
     QScrollBar *OcvFw, *OcvSize;
-    QLineEdit *Edt_SilkThreshold, *Edt_SilkSize, *Closing1, *Closing2, *Fz, *EdtChars;
+    QLineEdit *Edt_SilkThreshold, *Edt_SilkSize, *EdtChars;
+    QScrollBar *Closing1, *Closing2, *Fz;
+    QLineEdit *EdtClose1, *EdtClose2, *EdtFz;
     // Resolution buttons Rb3, Rb5, Rb10, Rb15, Rb20, Rb25 (Tag = micrometres).
     std::array<QRadioButton *, 6> RbResolution{};
     QPushButton *BtnReg, *BtnLink, *BtnClose, *BtnGenSnPin, *BtnGenBfhDot;
+
+    // Window editing: frames, mask, deleting, order, kind, colour controls, viewers.
+    void BaseFrameMouseUp();
+    void C_DwkYnClick();
+    void DwkMouseUp();
+    // The current window's picture pre-processed by its colour controls into ImgD, and for OCV,
+    // OCR and EDGE windows their preview in HWindowXCtrl1.
+    void RefreshPreview();
+    // "OCV" the OCV components, any other kind the OCR segmentation of the shown picture; ignored
+    // while the form sets its own controls.
+    void ViewOcvClick(const QString &kind);
+    void ColorControlsChange();
+    void BtnResetClick();
+    void CkbViewFrameClick(bool checked);
+    void N2Click();
+    void BtnModiToRegClick();
+    void BtnSendToBackClick();
+    void BtnBringToFrontClick();
+    void GrdDTitleClick(int column);
+    void CB_InspectKindChange();
+    void SE_IcInspectLengthChange();
+    void SBChipChange();
+    void BtnShortViewClick();
+    void BtnViewRedGlueClick();
+    void BtnSolderViewClick();
+    void BtnViewHoleClick();
+    void BtnCuViewClick();
+    void BChipClick();
+    void PanMResize();
+    // Binds the mouse-up of every window frame on PanM.
+    void BindFrames();
+    // The picture shown in ImgD.
+    const Bitmap24 &ShownPicture() const { return m_shown; }
+
+    QWidget *PanTools;
+    QLabel *LblIcLeft, *LblIcRight, *HWindowXCtrl1;
+    QPushButton *BtnReset, *BtnModiToReg, *BtnSendToBack, *BtnBringToFront;
+    QCheckBox *CkbViewFrame, *CkbAsCrest;
+    QPushButton *BtnShortView, *BtnViewRedGlue, *BtnSolderView, *BtnViewHole, *BtnCuView, *BChip;
+    QMenu *GrdDMenu;
+    // The tools' controls: the two "解码" buttons, the captions of the code read, the nine
+    // readings Lbl0..Lbl8 and the wave-solder and bridge viewers.
+    QPushButton *BtnBarcode, *BitBtn1, *BtnWaveView, *BtnShort2View;
+    QLabel *PanBar, *PanBar2;
+    std::array<QLabel *, 9> CodeLabels{};
+
+    // Window generation and automatic placement.
+    // BtnGenIcPin, BtnGenSnPin and BtnGenBfhDot: windows made in the IC pin analysis dialog replace
+    // the old ones of their kind.
+    void BtnGenIcPinClick(QPushButton *button);
+    void BtnAutoGotoClick();
+    void BtnAutoLinkClick();
+    void CkbAutoAlignClick();
+    void BtnWhiteClick(QPushButton *button);
+
+    QPushButton *BtnGenIcPin, *BtnAutoGoto, *BtnAutoLink, *BtnWhite, *BtnBlack;
+    QCheckBox *CkbAutoAlign;
+    QLineEdit *EdTmp;
 
 protected:
     bool FormKeyDown(QKeyEvent *event) override;
@@ -121,6 +206,15 @@ protected:
 
 private:
     void FormCreate();
+    void CreateEditingControls();
+    void CreatePlacementControls();
+    // The arrow keys with exactly one of Ctrl, Shift, Alt; true when the key was taken.
+    bool ArrowKeyDown(QKeyEvent *event);
+    void CreateToolControls();
+    WindowParameters ReadControlsOf(const QString &kind) const;
+    void ShowIcLeadGuide();
+    // TBN brought to at most 1 (SE_TBN, which refreshes the preview).
+    void LimitTbnToOne();
     void ApplyTexts(int language);
     void ShowPictures();
     void SetResolutionButtons();
@@ -137,6 +231,10 @@ private:
     bool m_busy = false; // set while the form sets its own controls
     bool m_bodyFound = false;
     int m_newStandardId = 0;
+    Bitmap24 m_shown;    // the pre-processed window picture in ImgD
+    QString m_shownKind; // the kind the sheets were set for
+    PublicStandardPicker m_publicPicker;
+    QString m_takenTypeId; // type of a taken public standard
 };
 
 extern TFrmStandardReg *gFrmStandardReg;

@@ -3,6 +3,7 @@
 #include "foundation/FrameModel.h"
 #include "foundation/LoginRules.h"
 #include "foundation/store/dsNcCompM.h"
+#include "platform/dataset/FilterExpression.h"
 
 namespace StandardLib {
 
@@ -10,10 +11,7 @@ QString TypeFilter(const QString &compTypeId)
 {
     if (compTypeId.isEmpty() || compTypeId == kAllTypes)
         return QString();
-    // The id comes from the type table; a quote in it is doubled so it stays one text literal.
-    QString id = compTypeId;
-    id.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("CompTypeId='") + id + QLatin1Char('\'');
+    return QStringLiteral("CompTypeId=") + FilterLiteral(compTypeId);
 }
 
 bool EditMode(bool programEditMode, const QString &userType)

@@ -497,25 +497,37 @@ void StandardRegModel::ApplyDefaultLinks(const QString &compTypeId)
 
 void StandardRegModel::RebuildLinkChoices()
 {
+    // The walk must not save the shown window into every row it passes.
+    const bool attached = m_d.AfterScrollEnabled();
+    AttachScrollHandlers(false);
     m_linkChoices = QStringList{kRegister};
-    AllRows all(m_d);
-    for (m_d.First(); !m_d.Eof(); m_d.Next()) {
-        m_linkChoices << kLinkTo + TextField(m_d, "CompDName");
-        if (TextField(m_d, "StandardOrLink").isEmpty()) {
-            m_d.Edit();
-            Put(m_d, "StandardOrLink", kRegister);
-            m_d.Post();
+    {
+        AllRows all(m_d);
+        for (m_d.First(); !m_d.Eof(); m_d.Next()) {
+            m_linkChoices << kLinkTo + TextField(m_d, "CompDName");
+            if (TextField(m_d, "StandardOrLink").isEmpty()) {
+                m_d.Edit();
+                Put(m_d, "StandardOrLink", kRegister);
+                m_d.Post();
+            }
         }
     }
+    AttachScrollHandlers(attached);
 }
 
 QString StandardRegModel::LinkOf(const QString &compDName)
 {
-    AllRows all(m_d);
-    for (m_d.First(); !m_d.Eof(); m_d.Next())
-        if (TextField(m_d, "CompDName") == compDName)
-            return TextField(m_d, "StandardOrLink");
-    return QString();
+    const bool attached = m_d.AfterScrollEnabled();
+    AttachScrollHandlers(false);
+    QString link;
+    {
+        AllRows all(m_d);
+        for (m_d.First(); !m_d.Eof() && link.isEmpty(); m_d.Next())
+            if (TextField(m_d, "CompDName") == compDName)
+                link = TextField(m_d, "StandardOrLink");
+    }
+    AttachScrollHandlers(attached);
+    return link;
 }
 
 WindowParameters StandardRegModel::LoadWindowParameters() const

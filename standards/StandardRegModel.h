@@ -23,6 +23,7 @@
 class TdsCompType;
 class TdsNcCompD;
 class TdsNcCompM;
+class TdsSnPara;
 
 // One window of the component (an NcCompD row).
 struct RegWindow
@@ -238,7 +239,66 @@ public:
     // Frame copy of a window on PanM; null when none.
     TFrameModel *FrameOf(int standardIdd) const;
 
+    // Window editing. Each keeps the current window; where it leaves the working table elsewhere
+    // for a moment the scroll handlers are off, and the show handler runs once at the end.
+    // BaseFrameMouseUp: every selected frame (FocusMode above 0) with a working window takes
+    // DLeft/DTop from the frame; a window with an image row gets its picture cut again by the frame
+    // and Width1/Height1 from it. True when the current window was one of them.
+    bool FramesMouseUp();
+    // DwkMouseUp: the mask rectangle of the current window, relative to its picture.
+    void StoreMask(int left, int top, int width, int height);
+    // N2Click: empty when the current window was deleted with its image row, its picture and its
+    // frame; else the message id that refuses it (S2283 the body, S2285 while a window links to it),
+    // or empty with deleted false when the save handler refused.
+    QString DeleteCurrentWindow(bool &deleted);
+    // BtnModiToRegClick: StandardOrLink "Register", then the frame mouse-up gives its own picture.
+    void MakeCurrentRegistered();
+    // A click on a grid title: the current window saved, the working StandardD ordered by that
+    // field, the same window shown again. False for a field the table does not have.
+    bool SortWindowsBy(const QString &fieldName);
+    // The short view's values written into the current image row at once.
+    bool WriteShortValues(int shortFx, int shortFz, double tyFz);
+    // The chip view's area tolerance (DPXS) written into the current image row at once.
+    bool WriteChipTolerance(double dpxs);
+    // BChip's enlarged cut-out: the current window cut again from the standard picture at its
+    // DLeft/DTop/Jd with 0.5 mm more above and below.
+    Bitmap24 ChipCutOut() const;
+
+    // Window generation and automatic placement. Each runs inside the bracket: the current window
+    // saved, the position kept, both scroll handlers detached and, on every path, attached again
+    // with the position restored.
+    // The pin or pad estimate of BtnGenIcPin (SHORT windows: CountLeads + 1 each) and BtnGenSnPin
+    // (BGA windows: the paste deposits of the window classified with the sample of the current
+    // window's SNID, or the first one); 0 for the wave-solder button.
+    enum class Generation { IcPin, SolderPin, WaveDot };
+    int EstimateGeneratedWindows(Generation generation, TdsSnPara *samples);
+    // The largest StandardIDD of the working windows (0 without any).
+    int LargestWindowId();
+    // On OK of the IC pin analysis dialog: the old windows of kind (and BACKIMG for CREST) go with
+    // their frames and image rows; every dialog frame becomes a frame on PanM (at the front), a
+    // working StandardD row and an image row with the generated defaults, its picture cut out of
+    // picture. Returns the new frames.
+    std::vector<TFrameModel *> ReplaceGeneratedWindows(const QString &kind,
+                                                       const std::vector<const TFrameModel *> &dialogFrames,
+                                                       const Bitmap24 &picture, int boardKind);
+    // BtnAutoGotoClick: every window searched again in the standard picture around its frame with
+    // its own (or its link target's) picture; frames and DLeft/DTop moved. pump runs after each
+    // window. Then the alignment when autoAlign is set.
+    void AutoLocate(const std::function<void()> &pump, bool autoAlign);
+    bool Locating() const { return m_locating; }
+    // BtnAutoLinkClick's linking: the current "Item" window becomes the model of every other
+    // numbered Item window with a frame. False when nothing was linked (name rule, or locating).
+    bool AutoLink();
+    // CkbAutoAlignClick: the pad pair of the type gets the common top, halves to even.
+    void AutoAlign();
+    // FormKeyDown with exactly one of Ctrl, Shift, Alt: the selected frames nudged or resized by
+    // one pixel and stored as by the frame mouse-up. False when nothing was done.
+    enum class Arrow { None, Left, Up, Right, Down };
+    bool NudgeSelectedFrames(Arrow arrow, bool ctrl, bool shift, bool alt);
+
 private:
+    // The window's frame, image row, StandardD row and picture go (scroll handlers already off).
+    void RemoveWindow(int standardIdd);
     void AppendWindow(const RegWindow &w, const RegSettings &settings, int bodyFx);
     void RecutWindow(TFrameModel &frame);
     void StoreFramePictures();
@@ -257,4 +317,33 @@ private:
     double m_capturePixelsPerMm = 50;
     QString m_lastNgType;
     std::map<int, Bitmap24> m_windowPictures; // by StandardIDD
+    bool m_locating = false;
 };
+
+// The window picture after the colour pre-processing of its record (NA, NB, TBN, XA, XB), as the
+// editor shows it; an empty picture stays empty.
+Bitmap24 PreviewWindowPicture(const WindowParameters &params);
+
+// Dx and Dy on a change of kind: into "BADBLOCK" raised to at least 1.0; out of "BADBLOCK" a value
+// of 1.0 or more goes back to 0.3.
+void KindChangeOffsets(const QString &oldKind, const QString &newKind, double &dx, double &dy);
+
+// The IC lead-length guide over ImgD: the value of the box (empty 0, capped at 100), the left label
+// at 0 with width round((100 - value) x picture width / 100), the right label with the rest of the
+// width, 10 px right of the left one.
+struct IcLeadGuide
+{
+    int value = 0;
+    int leftWidth = 0;
+    int rightLeft = 0;
+    int rightWidth = 0;
+};
+IcLeadGuide IcLeadGuideOf(const QString &text, int pictureWidth);
+
+// The silk presets of BtnWhite and BtnBlack: channel code, colour mode, contrast and brightness.
+struct SilkPreset
+{
+    int NA = 0, NB = 0;
+    double XA = 100, XB = 0;
+};
+SilkPreset SilkPresetOf(bool white);

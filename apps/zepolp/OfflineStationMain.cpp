@@ -3,13 +3,10 @@
 #include "editor/FormPublicFunc.h"
 #include "foundation/FrmRemoteSetup.h"
 #include "foundation/WidgetDialogs.h"
-#include "foundation/store/SideDataManage.h"
 #include "machine/devices/MachineState.h"
 #include "offline/CameraOLP.h"
 #include "offline/MotionOLP.h"
 #include "offline/OfflineDataLoad.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -46,19 +43,9 @@ StartupEnd OfflineStationMain(MainBlockSteps steps)
     steps.offlineStation = true;
     if (!steps.createStationDevices)
         steps.createStationDevices = CreateStationDevices;
-    if (!steps.afterMainWindowShown)
-        steps.afterMainWindowShown = LoadOpenProgramOfflineData;
     steps.releaseStation = [] {
         ReleaseOfflineDataReader();
         gOfflineStation = false;
     };
     return RunMainBlock(std::move(steps));
-}
-
-void LoadOpenProgramOfflineData()
-{
-    if (!gFormPublicFunc || !gProgramOpen.load() || gProgName.isEmpty() ||
-        !QFileInfo(OfflineDataFile(gProgName)).isFile())
-        return;
-    gFormPublicFunc->LoadOfflineData(true);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The offline station's main block: the machine program's start-up (apps/zep970/MainBlock.h) in
 // offline-station mode, with the station's simulated camera and motion card in place of the
-// hardware and the open program's offline data loaded once the main window is up.
+// hardware. The main window's start-up reopens the local copy of the program, which loads its
+// offline data in offline-station mode.
 
 #include "apps/zep970/MainBlock.h"
 
@@ -11,6 +12,3 @@
 MainBlockSteps OfflineStationSteps();
 // Runs the station's start-up; steps given by a caller still start the station.
 StartupEnd OfflineStationMain(MainBlockSteps steps = OfflineStationSteps());
-// Loads the open program's offline data through the form facade when its file
-// <app>/OlpData/<ProgName>.ODF exists; nothing otherwise.
-void LoadOpenProgramOfflineData();

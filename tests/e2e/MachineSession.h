@@ -226,7 +226,7 @@ public:
     // ended.
     StartupEnd Run(const std::function<void()> &scenario)
     {
-        MainBlockSteps steps = DefaultMainBlockSteps();
+        MainBlockSteps steps = m_steps ? m_steps() : DefaultMainBlockSteps();
         steps.instanceName = QStringLiteral("aoi-e2e-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         steps.executablePath = m_dir.path() + QStringLiteral("/ZEP970");
         // The scripted dialogs stay in force in place of the widget dialogs.
@@ -265,7 +265,13 @@ public:
                 FrmMain->close();
             UiPump::ProcessPendingMessages();
         };
-        return RunMainBlock(std::move(steps));
+        return m_mainBlock ? m_mainBlock(std::move(steps)) : RunMainBlock(std::move(steps));
+    }
+    // Another program's start-up on the same folder (the offline station's steps and main block).
+    void UseStartup(std::function<MainBlockSteps()> steps, std::function<StartupEnd(MainBlockSteps)> mainBlock)
+    {
+        m_steps = std::move(steps);
+        m_mainBlock = std::move(mainBlock);
     }
     bool Started() const { return m_started; }
     // Replaces the run engine by one with this many vision threads (between runs only).
@@ -278,9 +284,9 @@ public:
 
     // Opens the demonstration program as the main window's open action does: true when it is open
     // with a current side.
-    bool OpenProgram()
+    bool OpenProgram(bool loadOfflineData = false)
     {
-        ProgramOpen::OpenProgram(ProgramFile(), 0, false);
+        ProgramOpen::OpenProgram(ProgramFile(), 0, loadOfflineData);
         return gProgramOpen && gSideDataManage && !gSideDataManage->SideName.isEmpty();
     }
 
@@ -333,6 +339,8 @@ private:
     QString m_error;
     bool m_started = false;
     bool m_mainClosed = false;
+    std::function<MainBlockSteps()> m_steps;
+    std::function<StartupEnd(MainBlockSteps)> m_mainBlock;
 };
 
 } // namespace e2e

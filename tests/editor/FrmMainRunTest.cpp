@@ -1,23 +1,37 @@
 // The main window of the machine program started on the simulated machine: the Test action runs a
-// board to its end with the result texts on the panel, and the quick-load keys open the program
-// their row names (F4 has none).
+// board to its end with the result texts on the panel, the quick-load keys open the program
+// their row names (F4 has none), the saves, Open asking the work order and upgrading an old
+// program.
+#include "editor/FormPublicFunc.h"
 #include "editor/FrmMain.h"
 #include "editor/ProgramFileActions.h"
 #include "foundation/ProgramOpen.h"
 #include "foundation/StartupData.h"
 #include "foundation/core/MessageTable.h"
+#include "foundation/store/DM.h"
 #include "foundation/store/DSFileLoad.h"
+#include "foundation/store/MulFile.h"
 #include "foundation/store/StoreState.h"
 #include "foundation/store/dsActionInfo.h"
 #include "foundation/store/dsProgList.h"
 #include "foundation/store/dsProgMain.h"
+#include "machine/FrmResolvingPower.h"
+#include "results/FrmInputInfo.h"
+#include "results/FrmNgCheck.h"
+#include "results/ReviewWindow.h"
 #include "tests/e2e/MachineSession.h"
+#include "tests/editor/OldProgramFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -290,4 +304,74 @@ TEST_F(MainWindowRun, DamagedProgramLeavesAUsableWindow)
         EXPECT_EQ(FrmMain->ResultPanel->text(), Msg("S1452"));
     });
     ASSERT_TRUE(session.Started());
+}
+
+// Open ends with the NG review window's work-order dialog once the chosen program is open; an open
+// that failed asks nothing.
+TEST_F(MainWindowRun, OpenAsksTheWorkOrderOfTheLoadedProgram)
+{
+    RunOn([&] {
+        ASSERT_TRUE(gFrmNgCheck && gFormPublicFunc && gFormPublicFunc->Links().OpenWorkOrderDialog);
+        // Answers the work-order dialog whenever it shows.
+        int asked = 0;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&asked] {
+            if (auto *input = qobject_cast<TFrmInputInfo *>(QApplication::activeModalWidget())) {
+                ++asked;
+                input->Edt_Workingpaper->setText(QStringLiteral("WO-77"));
+                input->BitBtn1->click();
+            }
+        });
+        answer.start();
+        FrmMain->OpenChosenProgram(session.ProgramFile());
+        EXPECT_TRUE(gProgramOpen.load());
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(gFrmNgCheck->WorkOrder, QStringLiteral("WO-77"));
+
+        FrmMain->OpenChosenProgram(session.Folder().file(QStringLiteral("data/Missing.dat")));
+        MachineSession::WaitFor([] { return false; }, 100);
+        EXPECT_FALSE(gProgramOpen.load());
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(Said(session.Dialogs(), Msg("S2367")));
+    });
+}
+
+// Opening a program of an older data version upgrades it under S2459: the resolution dialog
+// answered, the main window's save writes it at the current version, S2460 follows.
+TEST_F(MainWindowRun, OpeningAnOldProgramUpgradesAndSavesIt)
+{
+    RunOn([&] {
+        const QString path = QFileInfo(session.ProgramFile()).absolutePath() + QStringLiteral("/Old12.Dat");
+        oldprogram::WriteOldProgram(path, 12);
+        int resolutionAsked = 0;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&resolutionAsked] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *resolution = qobject_cast<TFrmResolvingPower *>(modal)) {
+                ++resolutionAsked;
+                resolution->BitBtn1->click();
+            } else if (auto *input = qobject_cast<TFrmInputInfo *>(modal)) {
+                input->BitBtn2->click();
+            }
+        });
+        answer.start();
+        const size_t before = session.Dialogs().Calls().size();
+        FrmMain->OpenChosenProgram(path);
+        ASSERT_TRUE(gProgramOpen.load());
+        EXPECT_EQ(gProgName, QStringLiteral("Old12"));
+        EXPECT_EQ(resolutionAsked, 1);
+        EXPECT_TRUE(Said(session.Dialogs(), Msg("S2459"), before));
+        EXPECT_TRUE(Said(session.Dialogs(), Msg("S2460"), before));
+        EXPECT_FALSE(gProgramModified.load());
+        TMulFile file(path, false);
+        TdsProgMain stored;
+        ASSERT_TRUE(file.LoadDataSet(QStringLiteral("ProgM"), stored.DataSet()));
+        int version = 0;
+        stored.First();
+        stored.GetDBver(version);
+        EXPECT_EQ(version, kCurrentProgDBver);
+        EXPECT_EQ(oldprogram::FieldNames(stored.DataSet()), oldprogram::LayoutNames(TheDM().CDSProgM));
+    });
 }

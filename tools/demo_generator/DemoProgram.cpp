@@ -904,6 +904,13 @@ bool WriteDemoOfflineData(const DemoSetup &setup, const QString &fileName, QStri
     BoardPicture picture;
     if (!RenderAtCamera(setup, picture, error))
         return false;
+    // The tiles are the camera's pictures of the board, with the camera's noise: a board drawn
+    // without it is flat over most of its solder mask, and overlaps of flat tiles match equally well
+    // at every offset, so stitched tiles would land where the ties put them.
+    {
+        std::mt19937 random(setup.noiseSeed + 1);
+        picture.image = Noisy(Bitmap24(picture.image), random, setup.noiseAmplitude).View().clone();
+    }
     const VirtualBoard &board = setup.board;
     const double ppm = picture.pixelsPerMm;
     // Picture pixel of the board's lower-left corner (the corner of its pixel, not its centre).

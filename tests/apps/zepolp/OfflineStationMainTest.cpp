@@ -12,9 +12,11 @@
 #include "foundation/FrmDialog.h"
 #include "foundation/LoginRules.h"
 #include "foundation/OfflineExport.h"
+#include "foundation/ProgramOpen.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
 #include "foundation/store/DM.h"
 #include "foundation/store/SideDataManage.h"
@@ -34,6 +36,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -172,6 +175,48 @@ protected:
     State atMainWindow;
     std::function<void()> duringLoop;
 };
+
+constexpr int kVideoW = 160, kVideoH = 120, kTile = 100;
+
+// The local copy of program "S1" with side A of 4 x 4 mm, as the station opens it at its start.
+void SaveLocalProgram(const TempFolder &dir)
+{
+    sidefixture::SideProgram program;
+    program.AddSide(QStringLiteral("A"), 0, 0, 4, 4);
+    ASSERT_TRUE(program.doc().SaveToFile(dir.file(QStringLiteral("LocalDB.Dat"))));
+    gProgramOpen = false;
+}
+
+// An offline data file of a program (S1 unless named): side A in 4 x 4 tiles, green with a red level
+// per column.
+void WriteStationOdf(const QString &fileName, const QString &progName = QStringLiteral("S1"))
+{
+    TdsODF header;
+    header.SetTableName(QString::fromLatin1(OfflineExport::kHeaderTableName));
+    ASSERT_TRUE(header.CreateTable());
+    header.Append();
+    header.SetModes(1, 0, 2);
+    header.SetVideoViewSize(kVideoW, kVideoH, 4, 4, kTile, kTile);
+    header.SetProgSideInfo(QStringLiteral("T1"), progName, QStringLiteral("A"), 300, 0, 0, 4, 4);
+    Bitmap24 thumbnail(40, 40);
+    thumbnail.View().setTo(cv::Scalar(9, 9, 9));
+    header.SetSlt(EncodeJpeg(thumbnail, 90));
+    ASSERT_TRUE(header.Post());
+    TdsODFJtImage tiles;
+    tiles.SetTableName(QString::fromLatin1(OfflineExport::kTileTableName));
+    ASSERT_TRUE(tiles.CreateTable());
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            Bitmap24 tile(kTile, kTile);
+            tile.View().setTo(cv::Scalar(0, 160, 40 + 40 * c));
+            tiles.Append();
+            ASSERT_TRUE(tiles.SetTile(QStringLiteral("A"), c, r, tile));
+            ASSERT_TRUE(tiles.Post());
+        }
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(fileName).path()));
+    ASSERT_TRUE(OfflineExport::WriteOdfFile(fileName, header, tiles));
+    TheDialogs().ShowWaitWindow(QString(), false);
+}
 
 } // namespace
 
@@ -322,46 +367,25 @@ TEST_F(OfflineStationTest, SecondStartRaisesTheFirst)
 }
 
 // A program whose offline data file exists shows its first field picture after the start-up: the
-// main window opens the local copy, the station loads the file into its camera and the field view
-// shows a field of the camera's size from the file's tiles.
+// main window opens the local copy, the station loads the file into its camera once and the field
+// view shows a field of the camera's size from the file's tiles. The File menu's local load loads
+// it again.
 TEST_F(OfflineStationTest, ProgramWithOfflineDataShowsItsFirstField)
 {
-    constexpr int kVideoW = 160, kVideoH = 120, kTile = 100;
-    {
-        // The local copy of program "S1" with side A of 4 x 4 mm.
-        sidefixture::SideProgram program;
-        program.AddSide(QStringLiteral("A"), 0, 0, 4, 4);
-        ASSERT_TRUE(program.doc().SaveToFile(dir.file(QStringLiteral("LocalDB.Dat"))));
-    }
-    gProgramOpen = false;
-    TdsODF header;
-    header.SetTableName(QString::fromLatin1(OfflineExport::kHeaderTableName));
-    ASSERT_TRUE(header.CreateTable());
-    header.Append();
-    header.SetModes(1, 0, 2);
-    header.SetVideoViewSize(kVideoW, kVideoH, 4, 4, kTile, kTile);
-    header.SetProgSideInfo(QStringLiteral("T1"), QStringLiteral("S1"), QStringLiteral("A"), 300, 0, 0, 4, 4);
-    Bitmap24 thumbnail(40, 40);
-    thumbnail.View().setTo(cv::Scalar(9, 9, 9));
-    header.SetSlt(EncodeJpeg(thumbnail, 90));
-    ASSERT_TRUE(header.Post());
-    TdsODFJtImage tiles;
-    tiles.SetTableName(QString::fromLatin1(OfflineExport::kTileTableName));
-    ASSERT_TRUE(tiles.CreateTable());
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) {
-            Bitmap24 tile(kTile, kTile);
-            tile.View().setTo(cv::Scalar(0, 160, 40 + 40 * c));
-            tiles.Append();
-            ASSERT_TRUE(tiles.SetTile(QStringLiteral("A"), c, r, tile));
-            ASSERT_TRUE(tiles.Post());
-        }
-    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("OlpData"))));
+    SaveLocalProgram(dir);
     gAppPath = dir.path();
-    ASSERT_TRUE(OfflineExport::WriteOdfFile(dir.file(QStringLiteral("OlpData/S1.ODF")), header, tiles));
-    TheDialogs().ShowWaitWindow(QString(), false);
+    WriteStationOdf(dir.file(QStringLiteral("OlpData/S1.ODF")));
 
-    bool loaded = false;
+    bool loaded = false, reloaded = false;
+    int loadsAtStart = 0, loadsAfterLocalLoad = 0;
+    // Each load of the offline data shows its wait text S2481 once.
+    const auto Loads = [this] {
+        const QString text = TheMessageTable().Text(QStringLiteral("S2481"));
+        return static_cast<int>(
+            std::count_if(dialogs.Calls().begin(), dialogs.Calls().end(), [&](const auto &call) {
+                return call.what == ScriptedDialogs::What::ShowWait && call.text == text;
+            }));
+    };
     QImage field;
     duringLoop = [&] {
         WaitFor([] {
@@ -370,12 +394,23 @@ TEST_F(OfflineStationTest, ProgramWithOfflineDataShowsItsFirstField)
         });
         const auto *camera = dynamic_cast<tCameraOLP *>(gCamera);
         loaded = gProgramOpen.load() && camera && camera->DataLoaded();
+        loadsAtStart = Loads();
         QCoreApplication::processEvents();
         if (gFrmAoiFov)
             field = gFrmAoiFov->Picture().copy();
+        // The local load of the File menu reopens the copy with its offline data.
+        dialogs.Answer(true);
+        FrmMain->ActFileLoadFromLocal->setEnabled(true); // the station here has no rights rows
+        FrmMain->ActFileLoadFromLocal->trigger();
+        reloaded = gProgramOpen.load() && camera->DataLoaded() && gProgName == QLatin1String("S1");
+        loadsAfterLocalLoad = Loads();
     };
     ASSERT_EQ(OfflineStationMain(Steps(true, QStringLiteral("Programmer"))), StartupEnd::MessageLoopEnded);
     EXPECT_TRUE(loaded);
+    // Loaded once by the start-up's local load, not a second time after it.
+    EXPECT_EQ(loadsAtStart, 1);
+    EXPECT_TRUE(reloaded);
+    EXPECT_EQ(loadsAfterLocalLoad, 2);
     // The card stands at the board's lower-left corner: the field's upper-right quarter is the
     // first column's tiles, the rest lies off the board.
     ASSERT_EQ(field.size(), QSize(kVideoW, kVideoH));
@@ -384,4 +419,86 @@ TEST_F(OfflineStationTest, ProgramWithOfflineDataShowsItsFirstField)
     EXPECT_NEAR(onBoard.red(), 40, 12);
     EXPECT_EQ(atLoop.cameraWidth, kVideoW);
     EXPECT_EQ(atLoop.cameraHeight, kVideoH);
+}
+
+// "Load Offline Pictures" loads the file the operator chooses for the open program (one of another
+// program is adopted under the program's default name); without a program it only warns.
+TEST_F(OfflineStationTest, LoadOfflinePicturesTakesTheChosenFile)
+{
+    SaveLocalProgram(dir);
+    gAppPath = dir.path();
+    const QString chosen = dir.file(QStringLiteral("Elsewhere/Board.ODF"));
+    WriteStationOdf(chosen, QStringLiteral("Other"));
+    bool loadedAtStart = true, loadedAfter = false, adopted = false;
+    int choosers = 0;
+    duringLoop = [&] {
+        const auto *camera = dynamic_cast<tCameraOLP *>(gCamera);
+        ASSERT_TRUE(camera && gProgramOpen.load());
+        loadedAtStart = camera->DataLoaded();
+        // The start-up's local load already asked once for the missing file; count only the action's.
+        const auto openFileCalls = [&] {
+            return int(std::count_if(dialogs.Calls().begin(), dialogs.Calls().end(), [](const auto &call) {
+                return call.what == ScriptedDialogs::What::OpenFile;
+            }));
+        };
+        const int before = openFileCalls();
+        dialogs.Answer(true, chosen);
+        FrmMain->NLoadOlpPic->trigger();
+        WaitFor([camera] { return camera->DataLoaded(); });
+        loadedAfter = camera->DataLoaded();
+        adopted = QFileInfo(dir.file(QStringLiteral("OlpData/S1.ODF"))).isFile();
+        choosers = openFileCalls() - before;
+    };
+    ASSERT_EQ(OfflineStationMain(Steps(true, QStringLiteral("Programmer"))), StartupEnd::MessageLoopEnded);
+    EXPECT_FALSE(loadedAtStart);
+    EXPECT_EQ(choosers, 1);
+    EXPECT_TRUE(loadedAfter);
+    EXPECT_TRUE(adopted);
+}
+
+TEST_F(OfflineStationTest, LoadOfflinePicturesWithoutAProgramWarns)
+{
+    bool warned = false, loaded = true;
+    duringLoop = [&] {
+        if (gProgramOpen.load())
+            ProgramOpen::CloseProgram();
+        FrmMain->NLoadOlpPic->trigger();
+        for (const ScriptedDialogs::Call &call : dialogs.Calls())
+            warned = warned || (call.what == ScriptedDialogs::What::Dialog && call.kind == kDialogWarning &&
+                                call.text == gPublicFunc.GetMsgText(QStringLiteral("S2449")));
+        const auto *camera = dynamic_cast<tCameraOLP *>(gCamera);
+        loaded = camera && camera->DataLoaded();
+    };
+    ASSERT_EQ(OfflineStationMain(Steps(true, QStringLiteral("Programmer"))), StartupEnd::MessageLoopEnded);
+    EXPECT_TRUE(warned);
+    EXPECT_FALSE(loaded);
+}
+
+// A local copy without its offline data file: the start-up's local load asks for the file once
+// (S2421), as the File menu's does; cancelled, the program stays open without offline data.
+TEST_F(OfflineStationTest, LocalCopyWithoutOfflineDataAsksForItsFile)
+{
+    {
+        sidefixture::SideProgram program;
+        program.AddSide(QStringLiteral("A"), 0, 0, 4, 4);
+        ASSERT_TRUE(program.doc().SaveToFile(dir.file(QStringLiteral("LocalDB.Dat"))));
+    }
+    gProgramOpen = false;
+    gAppPath = dir.path();
+    TheDialogs().ShowWaitWindow(QString(), false);
+    bool open = false, loaded = true;
+    duringLoop = [&] {
+        const auto *camera = dynamic_cast<tCameraOLP *>(gCamera);
+        open = gProgramOpen.load() && gProgName == QLatin1String("S1");
+        loaded = camera && camera->DataLoaded();
+    };
+    ASSERT_EQ(OfflineStationMain(Steps(true, QStringLiteral("Programmer"))), StartupEnd::MessageLoopEnded);
+    EXPECT_TRUE(open);
+    EXPECT_FALSE(loaded);
+    const QString title = TheMessageTable().Text(QStringLiteral("S2421"));
+    EXPECT_EQ(std::count_if(dialogs.Calls().begin(), dialogs.Calls().end(),
+                            [&](const auto &call) {
+                                return call.what == ScriptedDialogs::What::OpenFile && call.text == title;
+                            }),
+              1);
 }

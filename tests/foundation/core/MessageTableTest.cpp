@@ -144,8 +144,8 @@ TEST(MessageDataFile, Invariants)
         }
     }
     EXPECT_GT(own, 0);
-    EXPECT_EQ(table.RowCount(), 587 + own);
-    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 587 + own);
+    EXPECT_EQ(table.RowCount(), 588 + own);
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 588 + own);
     const QRegularExpression idForm(QStringLiteral("^S\\d{4}$"));
     int formS = -own, withoutJapanese = 0;
     const QRegularExpression placeholder(QStringLiteral("%[-+ 0#]*\\d*(?:\\.\\d+)?[sSdfxXuc]"));
@@ -174,7 +174,7 @@ TEST(MessageDataFile, Invariants)
             }
         }
     }
-    EXPECT_EQ(formS, 576);
+    EXPECT_EQ(formS, 577);
     EXPECT_EQ(withoutJapanese, 46);
     for (const char *id :
          {"ID90", "ID91", "ID92", "ID93", "ID94", "ID95", "ID98", "ID101", "IDS_2007", "IDS_2008", "s2403"})

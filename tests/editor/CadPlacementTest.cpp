@@ -1,0 +1,270 @@
+#include "editor/CadPlacement.h"
+
+#include "foundation/HqmConnection.h"
+#include "foundation/PublicFunc.h"
+#include "foundation/PublicHqm.h"
+#include "foundation/PublicLibrary.h"
+#include "foundation/SqlConnection.h"
+#include "foundation/StartupData.h"
+#include "foundation/core/Paths.h"
+#include "foundation/store/dsCad.h"
+#include "machine/RunState.h"
+#include "tests/foundation/store/SideProgramFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "vision/Bitmap24.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+struct Comp
+{
+    QString loc, cadItem;
+    double x, y;
+    int jd, jt90, standardId, markId;
+};
+
+class CadFinish : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        prog.AddSide(QStringLiteral("A"), 0, 0, 100, 50);
+        prog.AddMarkRow(0, 0, 0, 60, 50);
+        prog.AddMarkRow(1, 60, 0, 40, 50);
+        gdsProgMain->SetYJID(0);
+        gProgramOpen = true;
+        gPixelsPerMm = 20.0;
+        gPubSaveStudyData = false;
+    }
+    void TearDown() override { gProgramOpen = false; }
+
+    // A standard of the program with one body image and window.
+    int AddStandard(const QString &item)
+    {
+        TdsStandardM &m = *gdsStandardM;
+        const int id = ++m.MaxStandardID;
+        m.AppendRow();
+        m.SetStandardID(id);
+        m.SetTypeNameItem(QStringLiteral("R"), QStringLiteral("R0603-00%1").arg(id), item);
+        m.SetWidthHeight(40, 20);
+        m.SetMmvsp1(20.0);
+        m.SetImage(Bitmap24(40, 20));
+        m.Post();
+        return id;
+    }
+
+    std::vector<Comp> Comps()
+    {
+        std::vector<Comp> out;
+        TdsNcCompM &comps = *prog.doc().NcCompM;
+        AllRows all(comps);
+        for (comps.First(); !comps.Eof(); comps.Next()) {
+            Comp c;
+            int w = 0, h = 0;
+            QString name;
+            comps.GetSizeAngleName(w, h, c.jd, name, c.loc);
+            comps.GetXmmYmm(c.x, c.y);
+            comps.GetJt90(c.jt90);
+            comps.GetMarkID(c.markId);
+            c.standardId = comps.GetFieldValue(QStringLiteral("StandardID")).toInt();
+            c.cadItem = comps.GetFieldValue(QStringLiteral("CADBzName")).toString();
+            out.push_back(c);
+        }
+        return out;
+    }
+    std::map<QString, Comp> ByLoc()
+    {
+        std::map<QString, Comp> out;
+        for (const Comp &c : Comps())
+            out[c.loc] = c;
+        return out;
+    }
+
+    static void Fill(TdsCad1 &rows,
+                     const std::vector<std::tuple<const char *, const char *, double, double, int>> &v)
+    {
+        rows.CreateTable();
+        for (const auto &[item, loc, x, y, jd] : v) {
+            rows.Append();
+            rows.SetRow(QString::fromUtf8(item), QString::fromLatin1(loc), QString(), x, y, jd);
+            rows.Post();
+        }
+    }
+
+    sidefixture::SideProgram prog;
+    ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+// Every row inside a mark block becomes one component of the batch with one body window, at the
+// row's place moved by the drag offset; rows outside every block are skipped.
+TEST_F(CadFinish, ComponentsOfTheBatchAtTheirPlaces)
+{
+    TdsCad1 rows;
+    Fill(rows, {{"P1", "R1", 10, 10, 90},
+                {"P1", "R2", 70, 20, 450},
+                {"P2", "U3", 120, 20, 0},
+                {"P2", "", 30, 5, 0}});
+    CadPlacement::FinishOptions options;
+    options.dx = 1.5;
+    options.dy = -2;
+    dialogs.Answer(false); // keep the side's components
+    ASSERT_TRUE(CadPlacement::FinishCadImport(rows, options));
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].text, gPublicFunc.GetMsgText(QStringLiteral("S2070")));
+    const auto comps = Comps();
+    ASSERT_EQ(comps.size(), 3u);
+    const auto byLoc = ByLoc();
+    EXPECT_DOUBLE_EQ(byLoc.at(QStringLiteral("R1")).x, 11.5);
+    EXPECT_DOUBLE_EQ(byLoc.at(QStringLiteral("R1")).y, 8);
+    EXPECT_EQ(byLoc.at(QStringLiteral("R1")).jd, 90);
+    EXPECT_EQ(byLoc.at(QStringLiteral("R1")).markId, 0);
+    EXPECT_EQ(byLoc.at(QStringLiteral("R2")).markId, 1);
+    EXPECT_EQ(byLoc.at(QStringLiteral("R2")).jd, 90);
+    EXPECT_EQ(byLoc.count(QStringLiteral("U3")), 0u);
+    for (const Comp &c : comps) {
+        EXPECT_EQ(c.jt90, 1);
+        EXPECT_FALSE(c.loc.isEmpty()); // a generated name for the row without a location
+    }
+    TdsNcCompD &windows = *prog.doc().NcCompD;
+    AllRows all(windows);
+    ASSERT_EQ(windows.RecordCount(), 3);
+    for (windows.First(); !windows.Eof(); windows.Next()) {
+        EXPECT_EQ(windows.GetFieldValue(QStringLiteral("IsBody")).toString(), QStringLiteral("Y"));
+        EXPECT_EQ(windows.GetFieldValue(QStringLiteral("InspectKind")).toString(), QStringLiteral("OTHER"));
+        EXPECT_EQ(windows.GetFieldValue(QStringLiteral("LOC")).toString(), QStringLiteral("Item0Body"));
+        EXPECT_EQ(windows.GetFieldValue(QStringLiteral("Width1")).toInt(), 80);
+    }
+}
+
+// No to S2070 keeps the old components next to the new ones, and a second import's batch is one
+// higher; Yes replaces the side's components.
+TEST_F(CadFinish, KeepOrReplaceAndBatchNumbers)
+{
+    TdsCad1 rows;
+    Fill(rows, {{"P1", "R1", 10, 10, 0}, {"P1", "R2", 20, 10, 0}});
+    dialogs.Answer(false);
+    ASSERT_TRUE(CadPlacement::FinishCadImport(rows, {}));
+    dialogs.Answer(false);
+    ASSERT_TRUE(CadPlacement::FinishCadImport(rows, {}));
+    std::vector<int> batches;
+    for (const Comp &c : Comps())
+        batches.push_back(c.jt90);
+    EXPECT_EQ(batches, (std::vector<int>{1, 1, 2, 2}));
+
+    dialogs.Answer(true);
+    ASSERT_TRUE(CadPlacement::FinishCadImport(rows, {}));
+    batches.clear();
+    for (const Comp &c : Comps())
+        batches.push_back(c.jt90);
+    EXPECT_EQ(batches, (std::vector<int>{1, 1}));
+}
+
+// Part numbers differing in case form one group linked to the program's standard of the group's
+// part number; rows without one sort first and stay unlinked; an unknown part number stays unlinked.
+TEST_F(CadFinish, GroupsLinkedByPartNumber)
+{
+    const int r10k = AddStandard(QStringLiteral("R-10K"));
+    const int c1u = AddStandard(QStringLiteral("C-1U"));
+    TdsCad1 rows;
+    Fill(rows, {{"r-10k", "R2", 20, 10, 0},
+                {"C-1U", "C1", 30, 10, 0},
+                {"", "X1", 40, 10, 0},
+                {"R-10K", "R1", 10, 10, 0},
+                {"NONE", "N1", 50, 10, 0},
+                {"", "X2", 45, 10, 0}});
+    dialogs.Answer(false);
+    ASSERT_TRUE(CadPlacement::FinishCadImport(rows, {}));
+    const auto byLoc = ByLoc();
+    ASSERT_EQ(byLoc.size(), 6u);
+    EXPECT_EQ(byLoc.at(QStringLiteral("R1")).standardId, r10k);
+    EXPECT_EQ(byLoc.at(QStringLiteral("R2")).standardId, r10k);
+    EXPECT_EQ(byLoc.at(QStringLiteral("C1")).standardId, c1u);
+    EXPECT_EQ(byLoc.at(QStringLiteral("X1")).standardId, 0);
+    EXPECT_EQ(byLoc.at(QStringLiteral("X2")).standardId, 0);
+    EXPECT_EQ(byLoc.at(QStringLiteral("N1")).standardId, 0);
+    // The components keep their CAD part number as written.
+    EXPECT_EQ(byLoc.at(QStringLiteral("R2")).cadItem, QStringLiteral("r-10k"));
+}
+
+namespace {
+
+const QString kCentralDb = QStringLiteral("SERVER=.;DATABASE=Hqm");
+
+class CadFinishLibrary : public CadFinish
+{
+protected:
+    void SetUp() override
+    {
+        CadFinish::SetUp();
+        m_savedAppPath = gAppPath;
+        m_savedCwd = QDir::currentPath();
+        gAppPath = prog.dir.path();
+        QDir::setCurrent(prog.dir.path());
+        ASSERT_TRUE(SqlConnection::Open(TheDM().ConnHqm, kCentralDb));
+        QSqlDatabase db = SqlConnection::Database(TheDM().ConnHqm);
+        ASSERT_TRUE(HqmSchema::CreateBaseTables(db));
+        ASSERT_TRUE(HqmSchema::Upgrade(db));
+    }
+    void TearDown() override
+    {
+        SqlConnection::Close(TheDM().ConnHqm);
+        QDir::setCurrent(m_savedCwd);
+        gAppPath = m_savedAppPath;
+        CadFinish::TearDown();
+    }
+
+    QString m_savedAppPath, m_savedCwd;
+};
+
+} // namespace
+
+// With auto-link, a part number the program lacks is fetched from the public library through the
+// part-number links, imported under the part number and linked; a quote in it is data.
+TEST_F(CadFinishLibrary, FetchesLinkedPublicStandard)
+{
+    const QString item = QStringLiteral("O'BRIEN-1");
+    const QString customer = CadPlacement::CustomerOfProgram();
+    const QString kind = CadPlacement::BoardKindOfSide();
+    {
+        // Upload one standard of another program under the part number.
+        TdsStandardM m;
+        TdsStandardD d;
+        TdsStandardImg img;
+        m.SetTableName(QStringLiteral("StandardM"));
+        d.SetTableName(QStringLiteral("StandardD"));
+        img.SetTableName(QStringLiteral("StandardImg"));
+        m.CreateTable();
+        d.CreateTable();
+        img.CreateTable();
+        m.AppendRow();
+        m.SetStandardID(1);
+        m.SetTypeNameItem(QStringLiteral("R"), QStringLiteral("R0603-001"), item);
+        m.SetWidthHeight(40, 20);
+        m.SetMmvsp1(20.0);
+        m.SetImage(Bitmap24(40, 20));
+        m.Post();
+        int standardId = 1;
+        ASSERT_TRUE(PublicLibrary::UploadStandardsToHqm(m, d, false, item, standardId, customer, kind, img));
+    }
+    ASSERT_EQ(gdsStandardM->RecordCount(), 0);
+    TdsCad1 rows;
+    Fill(rows, {{"O'BRIEN-1", "R1", 10, 10, 0}, {"O'BRIEN-1", "R2", 20, 10, 0}});
+    CadPlacement::FinishOptions options;
+    options.autoLink = true;
+    dialogs.Answer(false);
+    ASSERT_TRUE(CadPlacement::FinishCadImport(rows, options));
+    ASSERT_EQ(gdsStandardM->RecordCount(), 1);
+    gdsStandardM->First();
+    EXPECT_EQ(gdsStandardM->GetFieldValue(QStringLiteral("Item")).toString(), item);
+    const int id = gdsStandardM->GetFieldValue(QStringLiteral("StandardID")).toInt();
+    EXPECT_NE(id, 0);
+    for (const Comp &c : Comps())
+        EXPECT_EQ(c.standardId, id) << c.loc.toStdString();
+}

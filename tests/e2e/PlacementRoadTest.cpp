@@ -4,7 +4,12 @@
 // camera noise, light drift and sub-pixel settling, with 1 and 4 vision threads, on a small board
 // (every footprint class, placement file as CSV) and a large one (ASCII position file).
 
+#include "editor/CadImport.h"
 #include "editor/FrmAoiFov.h"
+#include "editor/FrmCADImport.h"
+#include "editor/FrmCADImport2.h"
+#include "editor/FrmCADImport3.h"
+#include "editor/FrmCADImport4.h"
 #include "foundation/FieldFrames.h"
 #include "foundation/StandardHelpers.h"
 #include "foundation/core/MessageTable.h"
@@ -21,6 +26,7 @@
 
 #include <QFile>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -345,5 +351,82 @@ INSTANTIATE_TEST_SUITE_P(Boards, PlacementRoad,
                          [](const auto &info) {
                              return std::string(info.param.name) + std::to_string(info.param.threads) + "Threads";
                          });
+
+// The import wizard of the main window reads both placement files of the small board into its
+// empty program: every part at the file's position with its value as part number.
+// Through-hole parts land at pad 1, where the file puts them: the offset to their body centre is
+// not offered by the wizard, so the road above reads the files itself.
+TEST(PlacementImport, WizardReadsBothFormats)
+{
+    const PlacementBoard good = SmallPlacementBoard();
+    for (const bool csv : {true, false}) {
+        SCOPED_TRACE(csv ? "CSV" : "ASCII");
+        DemoSetup setup = DefaultDemoSetup();
+        setup.board.widthMm = good.widthMm;
+        setup.board.heightMm = good.heightMm;
+        setup.board.marks = good.marks;
+        MachineSession session(1);
+        tSession = &session;
+        ASSERT_TRUE(session.Prepare(DefaultDemoSetup(), DefaultDemoSetup().board)) << session.Error().toStdString();
+        const QString text = csv ? PlacementCsv(good) : PlacementAscii(good);
+        const QString placementFile = session.Folder().path() + (csv ? QStringLiteral("/board.csv") : QStringLiteral("/board.pos"));
+        QString error;
+        ASSERT_TRUE(WritePlacementFile(placementFile, text, error)) << error.toStdString();
+        const BoardPicture picture = good.Render(setup.optics.pixelsPerMm);
+        ASSERT_TRUE(WritePlacementProgram(setup, picture, {}, session.ProgramFile(), error)) << error.toStdString();
+        bool finished = false;
+        std::map<QString, std::pair<QPointF, QString>> placed;
+        session.Run([&] {
+            TheSimWorld().SetBoardPicture(picture);
+            ASSERT_TRUE(session.OpenProgram());
+            FrmMain->ActEditMarkCheckExecute();
+            ASSERT_EQ(gBoardMoved.load(), 0);
+            session.Dialogs().Answer(true); // S2070: replace the side's components
+            QTimer::singleShot(0, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *form = qobject_cast<TFrmCADImport *>(w); form && form->isVisible()) {
+                        form->LoadCadFile(placementFile);
+                        form->CheckBox4->setChecked(!csv);
+                        form->CheckBox3->setChecked(csv);
+                        form->SpBtnDataSet->click();
+                        TFrmCADImport2 &step2 = *form->Step2();
+                        const std::pair<int, int> roles[] = {
+                            {0, CadImport::kRoleLocation}, {1, CadImport::kRoleItem}, {3, CadImport::kRoleX}, {4, CadImport::kRoleY}, {5, CadImport::kRoleAngle}};
+                        for (const auto &[column, role] : roles)
+                            step2.AssignColumnRole(column, role);
+                        step2.Button3->click();
+                        form->Step3()->Button3->click();
+                        form->Step4()->Button6->click();
+                        finished = !form->isVisible();
+                        if (form->isVisible())
+                            form->reject();
+                        return;
+                    }
+            });
+            FrmMain->ActFileImportCad->trigger();
+            TdsNcCompM &comps = Comps();
+            AllRows all(comps);
+            for (comps.First(); !comps.Eof(); comps.Next()) {
+                double x = 0, y = 0;
+                comps.GetXmmYmm(x, y);
+                placed[comps.GetFieldValue(QStringLiteral("LOC")).toString()] = {
+                    QPointF(x, y), comps.GetFieldValue(QStringLiteral("CADBzName")).toString()};
+            }
+        });
+        ASSERT_TRUE(session.Started());
+        EXPECT_TRUE(finished);
+        const std::vector<Placement> rows = ReadPlacementText(text);
+        ASSERT_EQ(placed.size(), rows.size());
+        for (const Placement &row : rows) {
+            SCOPED_TRACE(row.ref);
+            const auto it = placed.find(QString::fromStdString(row.ref));
+            ASSERT_NE(it, placed.end());
+            // Through the located fiducials: within the measuring of the marks.
+            EXPECT_NEAR(it->second.first.x(), row.x, 0.05);
+            EXPECT_NEAR(it->second.first.y(), row.y, 0.05);
+            EXPECT_EQ(it->second.second, QString::fromStdString(row.value).toUpper()); // part numbers in capitals
+        }
+    }
+}
 
 } // namespace

@@ -727,13 +727,13 @@ Bitmap24 DemoMarkTemplate(const DemoSetup &setup, const BoardPicture &boardPictu
 namespace {
 
 // Checks what every program needs; false with a reason.
-bool CanWriteProgram(const DemoSetup &setup, size_t partCount, QString &error)
+bool CanWriteProgram(const DemoSetup &setup, size_t partCount, QString &error, bool partsNeeded = true)
 {
     if (gSideDataManage || gdsProgMain || gProgramOpen) {
         error = QStringLiteral("Another program is open.");
         return false;
     }
-    if (setup.board.marks.size() < 2 || partCount == 0) {
+    if (setup.board.marks.size() < 2 || (partsNeeded && partCount == 0)) {
         error = QStringLiteral("The board needs two marks and at least one part.");
         return false;
     }
@@ -831,7 +831,7 @@ void PlacementWindowSize(const QString &footprint, double pixelsPerMm, double ma
 bool WritePlacementProgram(const DemoSetup &setup, const BoardPicture &boardPicture,
                            const std::vector<PlacedComponent> &components, const QString &fileName, QString &error)
 {
-    if (!CanWriteProgram(setup, components.size(), error))
+    if (!CanWriteProgram(setup, components.size(), error, false))
         return false;
     if (boardPicture.IsEmpty()) {
         error = QStringLiteral("The board has no picture.");

@@ -162,7 +162,8 @@ void PlacementWindowSize(const QString &footprint, double pixelsPerMm, double ma
 // data, as the import makes it: every top-side component with its part number (value "_" footprint,
 // in CADBzName), one body window over its footprint (PlacementWindowSize with the setup's window
 // margin), no standard; camera positions covering the windows. boardPicture gives the side picture
-// and the mark templates. Replaces fileName whole; false with a reason.
+// and the mark templates. Without components it is the empty program of the board, ready for an
+// import. Replaces fileName whole; false with a reason.
 bool WritePlacementProgram(const DemoSetup &setup, const BoardPicture &boardPicture,
                            const std::vector<PlacedComponent> &components, const QString &fileName, QString &error);
 // Writes the offline data of the program (what the machine's offline data export makes of the

@@ -12,6 +12,8 @@
 #include "standards/StandardRegModel.h"
 #include "vision/LearnedImage.h"
 #include "vision/WaveSolderCheck.h"
+#include "vision/dispatch/StandardLocate.h"
+#include "vision/dispatch/StdImgData.h"
 
 #include <QDateTime>
 
@@ -103,11 +105,20 @@ void PrepareWindow(TdsStandardImg &img, const Bitmap24 &picture, const RegReques
 {
     w.picture = picture;
     if (IsLearnedKind(w.kind)) {
-        // The learned mean and deviation start from the window picture as the first sample.
-        ExpandBitmap4x(picture, w.picture);
+        // The learned mean and deviation start from the window picture as the first sample, prepared
+        // as the inspection prepares every window it compares with the standard or learns into it;
+        // a raw picture would keep its sensor noise in the mean that no inspected window has.
+        tStdImgData colours;
+        colours.InspectKind = w.kind;
+        img.GetColorParams(colours.NA, colours.NB, colours.TBN, colours.XA, colours.XB, colours.R1,
+                           colours.R2, colours.G1, colours.G2, colours.B1, colours.B2);
+        img.GetPjhd(colours.pjhd);
+        Bitmap24 sample = picture;
+        PrepareLearnSample(sample, colours);
+        ExpandBitmap4x(sample, w.picture);
         int count = 0;
         double x = 0, y = 0, score = 0;
-        AddLearnSample(w.picture, picture, count, x, y, score);
+        AddLearnSample(w.picture, sample, count, x, y, score);
         w.learned = true;
         w.studyQty = count;
     }

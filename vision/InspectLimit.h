@@ -6,6 +6,7 @@
 #include <QString>
 
 // kind: the window's inspection kind; sampleCount: its StudyQty; b: SHORTFZ; t: the threshold DPXS;
-// d, e: the learned figures DDP and DP; redArea: the current side's RedArea (kind "RGLUE").
+// d, e: the learned figures DDP and DP; redArea: the current side's RedArea (kind "RGLUE"). A body
+// kind with one sample is given the limit of one picture learned twice, whatever its figures.
 double GetInspectLimit(const QString &kind, int sampleCount, double b, double t, double d, double e,
                        double redArea);

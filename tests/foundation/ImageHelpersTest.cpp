@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <vector>
 
@@ -326,11 +328,13 @@ TEST(IsBodyKind, KindsAndShortSwitch)
 }
 
 // The limit of every kind: t times the kind's factor, the fixed limits, t x RedArea for red glue,
-// t x (b + 5) for copper impurity, and for the body kinds the allowed error x 100.
+// t x (b + 5) for copper impurity, and for the body kinds the allowed error x 100 (one sample: that of
+// one picture learned twice, both figures 1 / sqrt 2).
 TEST(GetInspectLimit, EveryKind)
 {
     const double b = 7, t = 1.5, d = 0.4, e = 0.2;
     const double bodyLimit = (3.2 * d + e) / 10 * 1.1 * t * 100;
+    const double onePicture = std::sqrt(0.5) * 4.2 / 10 * 1.1 * t * 100;
     const struct
     {
         const char *kind;
@@ -343,7 +347,7 @@ TEST(GetInspectLimit, EveryKind)
         {"SOLDER", 5, t, 0.1},    {"SOLDER2", 5, t, 0.1},    {"BGA", 5, t, 0.1},
         {"CuImpurity", 5, t, 18}, {"BADBLOCK", 5, t, 45},    {"CREST", 5, t, 10},
         {"CHIP", 5, t, 15},       {"BODY", 5, t, bodyLimit}, {"IC", 2, t, bodyLimit},
-        {"OTHER", 1, t, 0},       {"BODY", 0, t, 0},         {"BODY", 5, -2, (3.2 * d + e) / 10 * 1.1 * 100},
+        {"OTHER", 1, t, onePicture}, {"BODY", 0, t, 0},         {"BODY", 5, -2, (3.2 * d + e) / 10 * 1.1 * 100},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.samples << " " << c.threshold);

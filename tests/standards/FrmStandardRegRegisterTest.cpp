@@ -5,6 +5,8 @@
 #include "foundation/store/dsStandardM.h"
 #include "foundation/store/dsYJNG.h"
 #include "machine/ThreadManage.h"
+#include "platform/devices/SimWorld.h"
+#include "platform/devices/VirtualBoard.h"
 #include "tests/editor/FieldViewFixture.h"
 
 #include <QPushButton>
@@ -14,8 +16,8 @@
 
 namespace {
 
-// The standard id the inspection used for a component and whether the component was NG; false
-// when the board's results do not hold it.
+// The standard id the inspection used for a component, whether the component was NG and its first
+// NG name; false when the board's results do not hold it.
 bool ResultOf(int yjid, int &standardId, bool &ng, QString &ngName)
 {
     TdsYJNG &table = gThreadManage->YJNG();
@@ -27,21 +29,32 @@ bool ResultOf(int yjid, int &standardId, bool &ng, QString &ngName)
             continue;
         table.GetFirstNGName(firstNg);
         standardId = sid;
-        ng = !firstNg.isEmpty();
+        ng = !firstNg.isEmpty() && firstNg != QLatin1String("OK");
         ngName = firstNg;
         return true;
     }
     return false;
 }
 
-// On the simulated machine: the demo's first chip registered from the editor, the program saved
-// and opened again, and a board test inspects the chip against its new standard. A standard
-// registered from one picture has no spread yet (its body limit needs more learned boards), so
-// the verdict itself is not asked here.
+// The board the camera looks at from now on.
+void ShowBoard(const VirtualBoard &board)
+{
+    TheSimWorld().SetBoardPicture(board.Render(DefaultDemoSetup().optics.pixelsPerMm));
+}
+
+// On the simulated machine, with the camera's noise, light drift and sub-pixel settling on: the
+// demo's first chip, under the camera after the mark correction, registered from the editor, the
+// program saved and opened again. The good board passes the chip against its new standard, which
+// has learned that one picture only; a board without the chip, or with a polarised part or a smaller
+// chip in its place, calls it NG "Wrong part".
 TEST(FrmStandardRegMachine, RegisteredChipPassesAfterReopen)
 {
     WithFieldView([](TFrmAoiFov &view, int yjid) {
         RegisterStandardRegForm();
+        // The board is located first, as the operator does: the field view then shows the chip.
+        FrmMain->ActEditMarkCheckExecute();
+        ASSERT_EQ(gBoardMoved.load(), 0);
+        ASSERT_EQ(ShowFirstComponent(view), yjid);
         TFrameModel &body = BodyOf(view, yjid);
         ClearFocus(view);
         FieldFrames::FocusCompFrames(body);
@@ -74,14 +87,45 @@ TEST(FrmStandardRegMachine, RegisteredChipPassesAfterReopen)
             AllRows all(*gdsStandardD);
             EXPECT_TRUE(gdsStandardD->Locate(QStringLiteral("StandardID"), newId));
         }
+        const std::string chip = CompField(yjid, "LOC").toString().toStdString();
+        const VirtualBoard good = DefaultDemoSetup().board;
+        const BoardPart *original = good.FindPart(chip);
+        ASSERT_TRUE(original) << chip;
 
         gEditMode = false;
-        ASSERT_TRUE(tSession->InspectBoard()) << MachineSession::ResultText();
-        int usedStandard = 0;
-        bool ng = true;
-        QString ngName;
-        ASSERT_TRUE(ResultOf(yjid, usedStandard, ng, ngName));
-        EXPECT_EQ(usedStandard, newId);
+        const struct
+        {
+            const char *board;
+            bool ng;
+        } cases[] = {{"good", false}, {"missing", true}, {"polarised", true}, {"smaller", true}, {"good again", false}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.board);
+            VirtualBoard board = good;
+            BoardPart &part = board.parts[static_cast<size_t>(original - good.parts.data())];
+            const std::string variant = c.board;
+            if (variant == "missing")
+                part.defect = BoardDefect::Missing;
+            else if (variant == "polarised")
+                part.polarized = true;
+            else if (variant == "smaller") {
+                part.lengthMm = 1.6;
+                part.widthMm = 0.8;
+            }
+            ShowBoard(board);
+            ASSERT_TRUE(tSession->InspectBoard()) << MachineSession::ResultText();
+            int usedStandard = 0;
+            bool ng = false;
+            QString ngName;
+            const bool listed = ResultOf(yjid, usedStandard, ng, ngName);
+            if (c.ng) {
+                ASSERT_TRUE(listed);
+                EXPECT_EQ(usedStandard, newId);
+                EXPECT_TRUE(ng);
+                EXPECT_EQ(ngName, TheMessageTable().Text(QStringLiteral("S3022")));
+            } else {
+                EXPECT_FALSE(listed && ng) << ngName.toStdString();
+            }
+        }
     });
 }
 

@@ -10,9 +10,13 @@
 #include "foundation/store/dsStandardM.h"
 #include "standards/StandardRegModel.h"
 #include "tests/support/RandomPicture.h"
+#include "vision/LearnedImage.h"
+#include "vision/dispatch/StandardLocate.h"
+#include "vision/dispatch/StdImgData.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 
 #include <stdexcept>
 
@@ -295,6 +299,19 @@ TEST_F(StandardRegistrationTest, WritesStandardWindowsAndImages)
     Bitmap24 packed;
     img.GetCachedPackedImage(packed);
     EXPECT_EQ(packed.Width(), 4 * 100);
+    // The one sample is the window picture prepared as the inspection prepares a learned sample
+    // (colour settings of the row, then smoothing), not the raw picture.
+    tStdImgData colours;
+    img.GetColorParams(colours.NA, colours.NB, colours.TBN, colours.XA, colours.XB, colours.R1, colours.R2,
+                       colours.G1, colours.G2, colours.B1, colours.B2);
+    img.GetPjhd(colours.pjhd);
+    const Bitmap24 raw = model.WindowPicture(1);
+    Bitmap24 prepared = raw, mean;
+    PrepareLearnSample(prepared, colours);
+    UnpackMeanImage(packed, mean);
+    ASSERT_EQ(mean.Width(), raw.Width());
+    EXPECT_EQ(cv::norm(mean.View(), prepared.View(), cv::NORM_INF), 0);
+    EXPECT_GT(cv::norm(mean.View(), raw.View(), cv::NORM_INF), 0);
     // The component is linked.
     ASSERT_TRUE(nc.Locate(QStringLiteral("YJID"), 7));
     EXPECT_EQ(nc.GetFieldValue(QStringLiteral("StandardID")).toInt(), 2);

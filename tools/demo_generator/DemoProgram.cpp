@@ -1,5 +1,7 @@
 #include "tools/demo_generator/DemoProgram.h"
 
+#include "tools/demo_generator/PlacementBoard.h"
+
 #include "foundation/ImageHelpers.h"
 #include "foundation/OfflineExport.h"
 #include "foundation/StandardHelpers.h"
@@ -33,6 +35,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -187,8 +190,10 @@ Bitmap24 SidePicture(const DemoSetup &setup, const BoardPicture &boardPicture)
     return Bitmap24(scaled);
 }
 
-// Fills the empty program of the open document with the demonstration board.
-void FillProgram(TSideDataManage &doc, const DemoSetup &setup, const BoardPicture &boardPicture)
+// The program header, the side with its picture, the mark block with the two mark templates and the
+// panel blocks of the board; partBlock receives the block of every part (0: none).
+void FillBoardFrame(TSideDataManage &doc, const DemoSetup &setup, const BoardPicture &boardPicture,
+                    std::vector<int> &partBlock)
 {
     const VirtualBoard &board = setup.board;
     const double ppm = setup.optics.pixelsPerMm;
@@ -242,7 +247,7 @@ void FillProgram(TSideDataManage &doc, const DemoSetup &setup, const BoardPictur
     Need(marks.Post(), "marks");
 
     // Panel blocks, and the block of every part: the first block holding its centre.
-    std::vector<int> partBlock(board.parts.size(), 0);
+    partBlock.assign(board.parts.size(), 0);
     for (const DemoBlock &block : setup.blocks) {
         int count = 0;
         for (size_t i = 0; i < board.parts.size(); ++i) {
@@ -263,8 +268,12 @@ void FillProgram(TSideDataManage &doc, const DemoSetup &setup, const BoardPictur
         Need(blocks.Post(), "block");
     }
 
-    std::vector<int> partField;
-    const std::vector<DemoField> fields = PlanDemoFields(setup, partField);
+}
+
+// The camera positions of the fields.
+void FillFields(TSideDataManage &doc, const std::vector<DemoField> &fields, double ppm)
+{
+    const QString side = QString::fromLatin1(kDemoSideName);
     TdsJtData &positions = *doc.MarkJT0;
     for (const DemoField &field : fields) {
         positions.Append();
@@ -279,6 +288,67 @@ void FillProgram(TSideDataManage &doc, const DemoSetup &setup, const BoardPictur
         positions.SetFieldValue(QStringLiteral("mmvsp1"), ppm);
         Need(positions.Post(), "camera position");
     }
+}
+
+// One component with its one body window.
+struct BodyComponent
+{
+    int yjid = 0, windowId = 0;
+    QString compTypeId, prefix, loc, cadName, jx = QStringLiteral("N");
+    int width = 0, height = 0, angle = 0;
+    double x = 0, y = 0;
+    int jt = 0, block = -1; // block -1: the side has no blocks
+    int standardId = 0, standardIdd = 1, imgId = 0;
+};
+
+void AppendBodyComponent(TSideDataManage &doc, const BodyComponent &c, double ppm)
+{
+    TdsNcCompM &components = *doc.NcCompM;
+    components.Append();
+    components.SetYJID(c.yjid);
+    components.SetCompTypeID(c.compTypeId);
+    components.SetSizeAngleName(c.width, c.height, c.angle, StandardHelpers::NewCompName(*gdsNameMaxID, c.prefix),
+                                c.loc);
+    components.SetJt0(c.jt);
+    components.SetJt90(0);
+    components.SetStudyPauseMask(kNo, kNo, kNo);
+    components.SetItem(QString());
+    components.SetXmmYmm(c.x, c.y);
+    components.SetMarkID(0);
+    components.SetCADBzName(c.cadName);
+    components.SetSideName(QString::fromLatin1(kDemoSideName));
+    components.SetJg(false);
+    components.SetMmvsp1(ppm);
+    components.SetPadSize(0, 0);
+    components.SetCodeType(0);
+    components.SetStandardID(c.standardId);
+    if (c.block >= 0)
+        components.SetBlockID(c.block);
+    Need(components.Post(), "component");
+
+    TdsNcCompD &windows = *doc.NcCompD;
+    windows.Append();
+    windows.SetYjidYjidd(c.yjid, c.windowId);
+    windows.SetWindowInfo(c.jx, kBodyKind, kYes, kYes, c.loc, c.imgId);
+    windows.SetSizeAngle(c.width, c.height, c.angle);
+    windows.SetXmmYmm(c.x, c.y);
+    windows.SetStandardIDD(c.standardIdd);
+    windows.SetHint(QString());
+    windows.SetFieldValue(QStringLiteral("Study"), kNo);
+    windows.SetFieldValue(QStringLiteral("Pause"), kNo);
+    Need(windows.Post(), "component window");
+}
+
+// Fills the empty program of the open document with the demonstration board.
+void FillProgram(TSideDataManage &doc, const DemoSetup &setup, const BoardPicture &boardPicture)
+{
+    const VirtualBoard &board = setup.board;
+    const double ppm = setup.optics.pixelsPerMm;
+    const TDateTime stamp = DemoStamp();
+    std::vector<int> partBlock;
+    FillBoardFrame(doc, setup, boardPicture, partBlock);
+    std::vector<int> partField;
+    FillFields(doc, PlanDemoFields(setup, partField), ppm);
 
     std::mt19937 random(setup.noiseSeed);
     const std::vector<DemoStandard> standards = DemoStandards(setup);
@@ -343,43 +413,24 @@ void FillProgram(TSideDataManage &doc, const DemoSetup &setup, const BoardPictur
 
         for (size_t index : standard.parts) {
             const BoardPart &part = board.parts[index];
-            const int yjid = static_cast<int>(index) + 1;
-            const int angle = RoundHalfEven(part.angleDeg);
-            const QString loc = QString::fromStdString(part.name);
-            TdsNcCompM &components = *doc.NcCompM;
-            components.Append();
-            components.SetYJID(yjid);
-            components.SetCompTypeID(standard.compTypeId);
-            components.SetSizeAngleName(standard.width, standard.height, angle,
-                                        StandardHelpers::NewCompName(*gdsNameMaxID, standard.prefix), loc);
-            components.SetJt0(partField[index]);
-            components.SetJt90(0);
-            components.SetStudyPauseMask(kNo, kNo, kNo);
-            components.SetItem(QString());
-            components.SetXmmYmm(part.x, part.y);
-            components.SetMarkID(0);
-            components.SetCADBzName(QString());
-            components.SetSideName(side);
-            components.SetJg(false);
-            components.SetMmvsp1(ppm);
-            components.SetPadSize(0, 0);
-            components.SetCodeType(0);
-            components.SetStandardID(standardId);
-            if (!setup.blocks.empty())
-                components.SetBlockID(partBlock[index]);
-            Need(components.Post(), "component");
-
-            TdsNcCompD &windows = *doc.NcCompD;
-            windows.Append();
-            windows.SetYjidYjidd(yjid, ++windowId);
-            windows.SetWindowInfo(jx, kBodyKind, kYes, kYes, loc, imgId);
-            windows.SetSizeAngle(standard.width, standard.height, angle);
-            windows.SetXmmYmm(part.x, part.y);
-            windows.SetStandardIDD(standardIdd);
-            windows.SetHint(QString());
-            windows.SetFieldValue(QStringLiteral("Study"), kNo);
-            windows.SetFieldValue(QStringLiteral("Pause"), kNo);
-            Need(windows.Post(), "component window");
+            BodyComponent c;
+            c.yjid = static_cast<int>(index) + 1;
+            c.windowId = ++windowId;
+            c.compTypeId = standard.compTypeId;
+            c.prefix = standard.prefix;
+            c.loc = QString::fromStdString(part.name);
+            c.width = standard.width;
+            c.height = standard.height;
+            c.angle = RoundHalfEven(part.angleDeg);
+            c.x = part.x;
+            c.y = part.y;
+            c.jt = partField[index];
+            c.block = setup.blocks.empty() ? -1 : partBlock[index];
+            c.standardId = standardId;
+            c.standardIdd = standardIdd;
+            c.imgId = imgId;
+            c.jx = jx;
+            AppendBodyComponent(doc, c, ppm);
         }
     }
 }
@@ -569,6 +620,27 @@ std::vector<DemoField> PlanDemoFields(const DemoSetup &setup, std::vector<int> &
 {
     const VirtualBoard &board = setup.board;
     const double ppm = setup.optics.pixelsPerMm;
+    std::vector<int> windowW(board.parts.size()), windowH(board.parts.size());
+    for (const DemoStandard &s : DemoStandards(setup))
+        for (size_t index : s.parts) {
+            windowW[index] = s.width;
+            windowH[index] = s.height;
+        }
+    std::vector<FieldBox> boxes(board.parts.size());
+    for (size_t i = 0; i < board.parts.size(); ++i) {
+        FieldBox &b = boxes[i];
+        PartWindowExtent(board.parts[i], windowW[i], windowH[i], ppm, b.x0, b.y0, b.x1, b.y1);
+        b.x = board.parts[i].x;
+        b.y = board.parts[i].y;
+    }
+    return PlanFields(setup, boxes, partField);
+}
+
+std::vector<DemoField> PlanFields(const DemoSetup &setup, const std::vector<FieldBox> &boxes,
+                                  std::vector<int> &partField)
+{
+    const VirtualBoard &board = setup.board;
+    const double ppm = setup.optics.pixelsPerMm;
     int fovW = 0, fovH = 0;
     DemoFieldSize(setup.optics, fovW, fovH);
     const double fw = fovW / ppm, fh = fovH / ppm;
@@ -584,22 +656,15 @@ std::vector<DemoField> PlanDemoFields(const DemoSetup &setup, std::vector<int> &
                                   OnPixelPitch((r + 0.5) * board.heightMm / rows, ppm)});
         }
 
-    std::vector<int> windowW(board.parts.size()), windowH(board.parts.size());
-    for (const DemoStandard &s : DemoStandards(setup))
-        for (size_t index : s.parts) {
-            windowW[index] = s.width;
-            windowH[index] = s.height;
-        }
-    std::vector<size_t> candidateOfPart(board.parts.size());
-    for (size_t i = 0; i < board.parts.size(); ++i) {
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        PartWindowExtent(board.parts[i], windowW[i], windowH[i], ppm, x0, y0, x1, y1);
+    std::vector<size_t> candidateOfPart(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const FieldBox &b = boxes[i];
         const auto holds = [&](const DemoField &f) {
-            return x0 >= f.x - fw / 2 && x1 <= f.x + fw / 2 && y0 >= f.y - fh / 2 && y1 <= f.y + fh / 2;
+            return b.x0 >= f.x - fw / 2 && b.x1 <= f.x + fw / 2 && b.y0 >= f.y - fh / 2 && b.y1 <= f.y + fh / 2;
         };
         auto found = std::find_if(candidates.begin(), candidates.end(), holds);
         if (found == candidates.end()) {
-            candidates.push_back({0, board.parts[i].x, board.parts[i].y});
+            candidates.push_back({0, b.x, b.y});
             found = candidates.end() - 1;
         }
         candidateOfPart[i] = static_cast<size_t>(found - candidates.begin());
@@ -614,8 +679,8 @@ std::vector<DemoField> PlanDemoFields(const DemoSetup &setup, std::vector<int> &
             jtOfCandidate[c] = f.jt;
             fields.push_back(f);
         }
-    partField.assign(board.parts.size(), 0);
-    for (size_t i = 0; i < board.parts.size(); ++i)
+    partField.assign(boxes.size(), 0);
+    for (size_t i = 0; i < boxes.size(); ++i)
         partField[i] = jtOfCandidate[candidateOfPart[i]];
     return fields;
 }
@@ -659,13 +724,16 @@ Bitmap24 DemoMarkTemplate(const DemoSetup &setup, const BoardPicture &boardPictu
     return CutFieldCentre(DemoFieldPicture(setup, boardPicture, mark.x, mark.y), size, size, 0);
 }
 
-bool WriteDemoProgram(const DemoSetup &setup, const QString &fileName, QString &error)
+namespace {
+
+// Checks what every program needs; false with a reason.
+bool CanWriteProgram(const DemoSetup &setup, size_t partCount, QString &error, bool partsNeeded = true)
 {
     if (gSideDataManage || gdsProgMain || gProgramOpen) {
         error = QStringLiteral("Another program is open.");
         return false;
     }
-    if (setup.board.marks.size() < 2 || setup.board.parts.empty()) {
+    if (setup.board.marks.size() < 2 || (partsNeeded && partCount == 0)) {
         error = QStringLiteral("The board needs two marks and at least one part.");
         return false;
     }
@@ -673,12 +741,12 @@ bool WriteDemoProgram(const DemoSetup &setup, const QString &fileName, QString &
         error = QStringLiteral("The camera has no picture size or resolution.");
         return false;
     }
-    const BoardPicture boardPicture = setup.board.Render(setup.optics.pixelsPerMm);
-    if (boardPicture.IsEmpty()) {
-        error =
-            QStringLiteral("The board cannot be drawn at %1 pixels per mm.").arg(setup.optics.pixelsPerMm);
-        return false;
-    }
+    return true;
+}
+
+// An empty program filled by fill, saved and put in place of fileName.
+bool WriteProgramWith(const std::function<void(TSideDataManage &)> &fill, const QString &fileName, QString &error)
+{
     QTemporaryDir work;
     if (!work.isValid()) {
         error = QStringLiteral("No temporary folder: %1").arg(work.errorString());
@@ -698,7 +766,7 @@ bool WriteDemoProgram(const DemoSetup &setup, const QString &fileName, QString &
             return false;
         }
         try {
-            FillProgram(doc, setup, boardPicture);
+            fill(doc);
         } catch (const std::exception &e) {
             error = QStringLiteral("Cannot write the %1 of the program.").arg(QString::fromUtf8(e.what()));
             return false;
@@ -714,6 +782,105 @@ bool WriteDemoProgram(const DemoSetup &setup, const QString &fileName, QString &
         return false;
     }
     return ReplaceFileContents(fileName, file.readAll(), &error);
+}
+
+QString PlacementTypeOf(const PlacedComponent &c, QString &prefix)
+{
+    const FootprintShape *s = FindFootprint(c.footprint.toStdString());
+    const QString fp = c.footprint;
+    if (s && !s->throughHole && s->leadsPerSide == 0) {
+        prefix = c.ref.startsWith(QLatin1Char('C')) ? QStringLiteral("C") : QStringLiteral("R");
+        return prefix == QLatin1String("C") ? QStringLiteral("ChipC") : QStringLiteral("ChipR");
+    }
+    prefix = c.ref.left(1).isEmpty() ? QStringLiteral("X") : c.ref.left(1);
+    if (fp.startsWith(QLatin1String("SOT")))
+        return QStringLiteral("SOT");
+    if (fp.startsWith(QLatin1String("SOIC")))
+        return QStringLiteral("SOP");
+    if (fp.startsWith(QLatin1String("QFP")))
+        return QStringLiteral("QFP");
+    if (fp.startsWith(QLatin1String("DIP")))
+        return QStringLiteral("DIP");
+    return QStringLiteral("THT");
+}
+
+} // namespace
+
+bool WriteDemoProgram(const DemoSetup &setup, const QString &fileName, QString &error)
+{
+    if (!CanWriteProgram(setup, setup.board.parts.size(), error))
+        return false;
+    const BoardPicture boardPicture = setup.board.Render(setup.optics.pixelsPerMm);
+    if (boardPicture.IsEmpty()) {
+        error =
+            QStringLiteral("The board cannot be drawn at %1 pixels per mm.").arg(setup.optics.pixelsPerMm);
+        return false;
+    }
+    return WriteProgramWith([&](TSideDataManage &doc) { FillProgram(doc, setup, boardPicture); }, fileName, error);
+}
+
+void PlacementWindowSize(const QString &footprint, double pixelsPerMm, double marginMm, int &width, int &height)
+{
+    double halfL = 1, halfW = 1;
+    if (const FootprintShape *s = FindFootprint(footprint.toStdString()))
+        FootprintExtent(*s, halfL, halfW);
+    width = RoundHalfEven((2 * halfL + 2 * marginMm) * pixelsPerMm);
+    height = RoundHalfEven((2 * halfW + 2 * marginMm) * pixelsPerMm);
+}
+
+bool WritePlacementProgram(const DemoSetup &setup, const BoardPicture &boardPicture,
+                           const std::vector<PlacedComponent> &components, const QString &fileName, QString &error)
+{
+    if (!CanWriteProgram(setup, components.size(), error, false))
+        return false;
+    if (boardPicture.IsEmpty()) {
+        error = QStringLiteral("The board has no picture.");
+        return false;
+    }
+    const auto fill = [&](TSideDataManage &doc) {
+        const double ppm = setup.optics.pixelsPerMm;
+        std::vector<int> partBlock;
+        FillBoardFrame(doc, setup, boardPicture, partBlock);
+        std::vector<FieldBox> boxes;
+        std::vector<int> widths, heights;
+        for (const PlacedComponent &c : components) {
+            int w = 0, h = 0;
+            PlacementWindowSize(c.footprint, ppm, setup.windowMarginMm, w, h);
+            widths.push_back(w);
+            heights.push_back(h);
+            BoardPart shape;
+            shape.x = c.x;
+            shape.y = c.y;
+            shape.angleDeg = c.angleDeg;
+            FieldBox b;
+            PartWindowExtent(shape, w, h, ppm, b.x0, b.y0, b.x1, b.y1);
+            b.x = c.x;
+            b.y = c.y;
+            boxes.push_back(b);
+        }
+        std::vector<int> partField;
+        FillFields(doc, PlanFields(setup, boxes, partField), ppm);
+        int windowId = 0;
+        for (size_t i = 0; i < components.size(); ++i) {
+            const PlacedComponent &c = components[i];
+            if (!c.top)
+                continue;
+            BodyComponent b;
+            b.compTypeId = PlacementTypeOf(c, b.prefix);
+            b.yjid = static_cast<int>(i) + 1;
+            b.windowId = ++windowId;
+            b.loc = c.ref;
+            b.cadName = c.value + QLatin1Char('_') + c.footprint;
+            b.width = widths[i];
+            b.height = heights[i];
+            b.angle = RoundHalfEven(c.angleDeg);
+            b.x = c.x;
+            b.y = c.y;
+            b.jt = partField[i];
+            AppendBodyComponent(doc, b, ppm);
+        }
+    };
+    return WriteProgramWith(fill, fileName, error);
 }
 
 namespace {

@@ -116,6 +116,16 @@ void DemoFieldSize(const SimCameraOptics &optics, int &widthPx, int &heightPx);
 // only the fields that hold a component; partField receives for each part the field (jt) whose
 // window holds the part's whole window. A part no grid field holds gets a field of its own.
 std::vector<DemoField> PlanDemoFields(const DemoSetup &setup, std::vector<int> &partField);
+// What one field must hold of a part: its window's box in board mm and its centre (a part no
+// grid field holds gets a field centred there).
+struct FieldBox
+{
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double x = 0, y = 0;
+};
+// The same plan for any parts, given their boxes, over the board of setup.
+std::vector<DemoField> PlanFields(const DemoSetup &setup, const std::vector<FieldBox> &boxes,
+                                  std::vector<int> &partField);
 // The part's window (width x height pixels, turned by the part's angle) in board mm: its lower-left
 // and upper-right corners.
 void PartWindowExtent(const BoardPart &part, int widthPx, int heightPx, double pixelsPerMm, double &x0,
@@ -137,6 +147,25 @@ Bitmap24 DemoMarkTemplate(const DemoSetup &setup, const BoardPicture &boardPictu
 // Writes the program into fileName (replaced whole; a failure leaves an existing file as it was).
 // False with a reason when the board has no marks or parts, a program is open, or a step fails.
 bool WriteDemoProgram(const DemoSetup &setup, const QString &fileName, QString &error);
+// One component as the design data gives it: reference, value, footprint class, body centre
+// (board mm), angle and side.
+struct PlacedComponent
+{
+    QString ref, value, footprint;
+    double x = 0, y = 0, angleDeg = 0;
+    bool top = true;
+};
+// The window of a footprint class in pixels: body, leads and pads plus the margin on every side
+// (2 x 2 mm plus the margin for an unknown class).
+void PlacementWindowSize(const QString &footprint, double pixelsPerMm, double marginMm, int &width, int &height);
+// A program of the board of setup (size, marks, camera, place on the table) made from its design
+// data, as the import makes it: every top-side component with its part number (value "_" footprint,
+// in CADBzName), one body window over its footprint (PlacementWindowSize with the setup's window
+// margin), no standard; camera positions covering the windows. boardPicture gives the side picture
+// and the mark templates. Without components it is the empty program of the board, ready for an
+// import. Replaces fileName whole; false with a reason.
+bool WritePlacementProgram(const DemoSetup &setup, const BoardPicture &boardPicture,
+                           const std::vector<PlacedComponent> &components, const QString &fileName, QString &error);
 // Writes the offline data of the program (what the machine's offline data export makes of the
 // board): one header row for side A with the camera size, the tile grid, the side's rectangle and
 // its side picture, and the board at the camera's resolution cut into kDemoTileWidth x

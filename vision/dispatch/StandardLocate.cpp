@@ -178,14 +178,21 @@ void ApplyColorPreparation(Bitmap24 &picture, const tStdImgData &rec, bool withC
         ApplyContrastBrightness(rec.XA, rec.XB, picture, rec.pjhd);
 }
 
+void PrepareLearnSample(Bitmap24 &picture, const tStdImgData &rec)
+{
+    ApplyColorPreparation(picture, rec, true);
+    GaussianSmooth3x3(picture, picture, rec.NB == 0);
+}
+
 void PrepareStandardAndLocate(bool smooth, Bitmap24 &window, tStdImgData &rec,
                               const PreparedTemplate *prepared)
 {
     const bool jdyz = rec.JX && rec.JDYZ;
     Bitmap24 p = window;
-    ApplyColorPreparation(p, rec, true);
     if (smooth)
-        GaussianSmooth3x3(p, p, rec.NB == 0);
+        PrepareLearnSample(p, rec);
+    else
+        ApplyColorPreparation(p, rec, true);
     const Bitmap24 &standard = rec.StdImage;
     Bitmap24 templ;
     const PreparedTemplate *templPrepared = prepared;

@@ -43,6 +43,10 @@ void ApplyContrastBrightness(int contrastPercent, int brightness, Bitmap24 &bitm
 // (XA not 100 or XB not 0) of the record applied to picture.
 void ApplyColorPreparation(Bitmap24 &picture, const tStdImgData &rec, bool withContrast);
 
+// A window picture prepared as every learned sample of its standard is: the record's colour
+// preparation with contrast, then 3 x 3 smoothing (all channels when NB is 0).
+void PrepareLearnSample(Bitmap24 &picture, const tStdImgData &rec);
+
 // Prepares window like its standard (colour, optional 3 x 3 smoothing), locates the standard (for
 // kind "IC" its left 80 %) and pulls the colours toward the standard's statistics. window becomes
 // the located, standard-sized part; rec receives polarity, rotation, locating score and offsets.

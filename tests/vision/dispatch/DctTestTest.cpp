@@ -577,6 +577,29 @@ TEST(DctTest, OnePictureStandardWarnedOnce)
     }
 }
 
+// A body window with one sample (a newly registered standard) is allowed what the same picture
+// learned a second time gives, whatever figures it holds; the threshold still scales it.
+TEST(InspectLimit, OneSampleAsOnePictureLearnedTwice)
+{
+    const Bitmap24 picture = Textured(7, 20, 16);
+    Bitmap24 packed;
+    ExpandBitmap4x(picture, packed);
+    int count = 0;
+    double dp = 0, ddp = 0, score = 0;
+    AddLearnSample(packed, picture, count, dp, ddp, score);
+    AddLearnSample(packed, picture, count, dp, ddp, score);
+    ASSERT_EQ(count, 2);
+    const double twice = GetInspectLimit(QStringLiteral("BODY"), 2, 0, 1, ddp, dp, 5.0);
+    EXPECT_GT(twice, 20);
+    for (const QString kind : {QStringLiteral("BODY"), QStringLiteral("IC"), QStringLiteral("OTHER")}) {
+        SCOPED_TRACE(kind.toStdString());
+        EXPECT_NEAR(GetInspectLimit(kind, 1, 0, 1, 0, 0, 5.0), twice, 1e-6);
+        EXPECT_NEAR(GetInspectLimit(kind, 1, 0, 1, 3, 9, 5.0), twice, 1e-6);
+        EXPECT_NEAR(GetInspectLimit(kind, 1, 0, 0.5, 0, 0, 5.0), twice / 2, 1e-6);
+        EXPECT_EQ(GetInspectLimit(kind, 0, 0, 1, 3, 9, 5.0), 0);
+    }
+}
+
 // Limits by kind, with the threshold, the sample count and the learned figures.
 TEST(InspectLimit, ByKind)
 {
@@ -592,7 +615,7 @@ TEST(InspectLimit, ByKind)
         {"SOLDER", 0, 0, 9, 0, 0, 0.1}, {"SOLDER2", 0, 0, 9, 0, 0, 0.1},   {"BGA", 0, 0, 9, 0, 0, 0.1},
         {"RGLUE", 0, 0, 2, 0, 0, 10},   {"CuImpurity", 0, 3, 2, 0, 0, 16}, {"BADBLOCK", 0, 0, 2, 0, 0, 60},
         {"CREST", 0, 0, 2, 0, 0, 10},   {"CHIP", 0, 0, 1.5, 0, 0, 15},     {"BODY", 3, 0, -1, 0.5, 0.5, 23.1},
-        {"IC", 1, 0, 1, 0.5, 0.5, 0},   {"OTHER", 2, 0, 2, 1, 0, 70.4},
+        {"IC", 0, 0, 1, 0.5, 0.5, 0},   {"OTHER", 2, 0, 2, 1, 0, 70.4},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);

@@ -1,0 +1,432 @@
+// The road of a board the project has not seen: design data in, a program made from it, the board
+// located on its fiducials, one standard registered per part number from the live picture with the
+// registration editor, then boards with defects inspected. Run on the simulated machine with its
+// camera noise, light drift and sub-pixel settling, with 1 and 4 vision threads, on a small board
+// (every footprint class, placement file as CSV) and a large one (ASCII position file).
+
+#include "editor/CadImport.h"
+#include "editor/FrmAoiFov.h"
+#include "editor/FrmCADImport.h"
+#include "editor/FrmCADImport2.h"
+#include "editor/FrmCADImport3.h"
+#include "editor/FrmCADImport4.h"
+#include "foundation/FieldFrames.h"
+#include "foundation/StandardHelpers.h"
+#include "foundation/core/MessageTable.h"
+#include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsYJNG.h"
+#include "machine/DoVision.h"
+#include "machine/ThreadManage.h"
+#include "platform/devices/SimWorld.h"
+#include "standards/FrmLearn.h"
+#include "standards/FrmStandardReg.h"
+#include "tests/editor/FieldViewFixture.h"
+#include "tools/demo_generator/DemoProgram.h"
+#include "tools/demo_generator/PlacementBoard.h"
+
+#include <QFile>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <map>
+#include <set>
+
+namespace {
+
+using e2e::MachineSession;
+using namespace field_view_fixture;
+
+constexpr int kTeachingBoards = 2;
+
+// Reads a placement file and moves through-hole parts from pad 1 to their body centre by their
+// footprint's offset: the import step of the road, until the import wizard drives it.
+std::vector<PlacedComponent> ReadPlacement(const QString &fileName)
+{
+    std::vector<PlacedComponent> out;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    for (const Placement &p : ReadPlacementText(QString::fromUtf8(file.readAll()))) {
+        PlacedComponent c;
+        c.ref = QString::fromStdString(p.ref);
+        c.value = QString::fromStdString(p.value);
+        c.footprint = QString::fromStdString(p.footprint);
+        c.angleDeg = p.angleDeg;
+        c.top = p.top;
+        double dx = 0, dy = 0;
+        Pad1ToBodyCentre(p.footprint, p.angleDeg, dx, dy);
+        c.x = p.x + dx;
+        c.y = p.y + dy;
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The component ids by reference and their part numbers.
+struct ProgramParts
+{
+    std::map<QString, int> idOf;
+    std::map<QString, std::vector<int>> byPartNumber; // in component order
+};
+
+ProgramParts ReadProgramParts()
+{
+    ProgramParts p;
+    TdsNcCompM &comps = Comps();
+    AllRows all(comps);
+    for (comps.First(); !comps.Eof(); comps.Next()) {
+        const int id = comps.GetFieldValue(kYjid).toInt();
+        const QString loc = comps.GetFieldValue(QStringLiteral("LOC")).toString();
+        p.idOf[loc] = id;
+        p.byPartNumber[comps.GetFieldValue(QStringLiteral("CADBzName")).toString()].push_back(id);
+    }
+    return p;
+}
+
+// Brings the component under the camera with its frames on the field view.
+bool ShowComponent(TFrmAoiFov &view, int yjid)
+{
+    const CompRow row = ReadComp(yjid);
+    TSideDataManage &doc = *gSideDataManage;
+    const int markId = row.markId >= 0 ? row.markId : doc.FirstMarkOfSide();
+    double mx = row.xmm, my = row.ymm;
+    if (doc.IsMarkValid(markId))
+        doc.Marks[static_cast<size_t>(markId)].Transform.BoardToMachine(row.xmm, row.ymm, mx, my);
+    gMotion->MoveToAndWait(2, mx, my);
+    CameraMotion::GrabToFovView(200, 1);
+    gEditMode = true;
+    FrmMain->ActEditViewComp->setChecked(true);
+    FieldFrames::ShowCompFramesInView(false);
+    return !FramesOf(view, yjid).empty();
+}
+
+// Registers a standard of the component from the editor as the operator does: its frames selected,
+// the editor opened, "Register" pressed, the editor closed. The new standard id, 0 when refused.
+int RegisterFromEditor(TFrmAoiFov &view, int yjid, QString &refusal)
+{
+    ClearFocus(view);
+    FieldFrames::FocusCompFrames(BodyOf(view, yjid));
+    int newId = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!gFrmStandardReg || gFrmStandardReg->Resolution().checked == 0)
+            return;
+        poll.stop();
+        TFrmStandardReg &form = *gFrmStandardReg;
+        if (form.BtnReg->isEnabled()) {
+            form.BtnReg->click();
+            newId = form.NewStandardId();
+        }
+        form.BtnCloseClick();
+    });
+    poll.start();
+    const size_t asked = tSession->Dialogs().Calls().size();
+    view.RegisterStandard();
+    const auto &calls = tSession->Dialogs().Calls();
+    refusal = calls.size() > asked ? calls.back().text : QString();
+    return newId;
+}
+
+struct BoardFigures
+{
+    int found = 0, missed = 0, falseCalls = 0;
+};
+
+// The NG components of the last board by reference, with their first NG name.
+std::map<QString, QString> NgOfBoard()
+{
+    std::map<QString, QString> out;
+    TdsYJNG &table = gThreadManage->YJNG();
+    for (table.First(); !table.Eof(); table.Next()) {
+        int id = 0, sid = 0, angle = 0;
+        QString loc, name, item, firstNg;
+        table.GetComponent(id, sid, angle, loc, name, item);
+        table.GetFirstNGName(firstNg);
+        if (id > 0 && !firstNg.isEmpty() && firstNg != QLatin1String("OK"))
+            out[loc] = firstNg;
+    }
+    return out;
+}
+
+// The NG name of a defect: each part is inspected by its body window alone, whose NG is "Wrong part"
+// whatever the defect; lead and solder windows would tell the kinds apart.
+QString NgNameOf(PlacementDefect)
+{
+    return TheMessageTable().Text(QStringLiteral("S3022"));
+}
+
+struct RoadCase
+{
+    const char *name;
+    bool csv;
+    int threads;
+};
+
+void PrintTo(const RoadCase &c, std::ostream *os)
+{
+    *os << c.name << ", " << c.threads << " thread(s)";
+}
+
+class PlacementRoad : public ::testing::TestWithParam<RoadCase>
+{
+};
+
+TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
+{
+    const RoadCase rc = GetParam();
+    const PlacementBoard good = rc.csv ? SmallPlacementBoard() : LargePlacementBoard();
+    DemoSetup setup = DefaultDemoSetup();
+    setup.board.widthMm = good.widthMm;
+    setup.board.heightMm = good.heightMm;
+    setup.board.marks = good.marks;
+    const double ppm = setup.optics.pixelsPerMm;
+
+    MachineSession session(rc.threads);
+    tSession = &session;
+    // Without lead windows an IC is inspected by its body window, which the setting allows.
+    ASSERT_TRUE(session.Prepare(DefaultDemoSetup(), DefaultDemoSetup().board, {QStringLiteral("BodyDefaultInspect=1")}))
+        << session.Error().toStdString();
+    // The design data: the placement file as the design tool exports it, read back as the import
+    // reads it, and the program made of it.
+    const QString placementFile = session.Folder().path() + (rc.csv ? QStringLiteral("/board.csv") : QStringLiteral("/board.pos"));
+    QString error;
+    ASSERT_TRUE(WritePlacementFile(placementFile, rc.csv ? PlacementCsv(good) : PlacementAscii(good), error))
+        << error.toStdString();
+    const std::vector<PlacedComponent> design = ReadPlacement(placementFile);
+    ASSERT_EQ(design.size(), good.parts.size());
+    const BoardPicture goodPicture = good.Render(ppm);
+    ASSERT_TRUE(WritePlacementProgram(setup, goodPicture, design, session.ProgramFile(), error)) << error.toStdString();
+
+    std::map<std::string, BoardFigures> figures;
+    std::set<QString> notRegistered;
+    session.Run([&] {
+        TheSimWorld().SetBoardPicture(goodPicture);
+        ASSERT_TRUE(session.OpenProgram());
+        ASSERT_TRUE(gFrmAoiFov);
+        TFrmAoiFov &view = *gFrmAoiFov;
+        RegisterStandardRegForm();
+        // The board located on its two fiducials (the templates written with the program).
+        FrmMain->ActEditMarkCheckExecute();
+        ASSERT_EQ(gBoardMoved.load(), 0);
+
+        // One standard per part number, registered from its first component and linked to the rest.
+        const ProgramParts parts = ReadProgramParts();
+        for (const auto &[partNumber, ids] : parts.byPartNumber) {
+            SCOPED_TRACE(partNumber.toStdString());
+            ASSERT_TRUE(ShowComponent(view, ids.front()));
+            QString refusal;
+            const int standardId = RegisterFromEditor(view, ids.front(), refusal);
+            if (standardId <= 0) {
+                // Too large for one field: the part is masked, not inspected.
+                EXPECT_EQ(refusal, TheMessageTable().Text(QStringLiteral("S1703")));
+                for (int id : ids) {
+                    notRegistered.insert(CompField(id, "LOC").toString());
+                    SetCompField(id, "Mask", QStringLiteral("Y"));
+                }
+                continue;
+            }
+            if (ids.size() > 1)
+                StandardHelpers::LinkStandardToComps(ProgramStandardTables(),
+                                                     ProgramCompTables(),
+                                                     std::vector<int>(ids.begin() + 1, ids.end()), standardId,
+                                                     TheStandardHelperHost());
+        }
+        gEditMode = false;
+        // Teaching: good boards inspected with study on; the windows that fail open the learning
+        // window one at a time and the operator studies each, the others learn by themselves.
+        gNgReviewMode = 0;
+        gSavePass = false;
+        gStudyMode = 0;
+        gPauseMode = 2;
+        int studied = 0;
+        QTimer operatorHand;
+        int lastWindow = -1;
+        QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+            TFrmLearn *form = gFrmLearn;
+            if (!form || !form->isVisible() || !form->isModal())
+                return;
+            if (form->LearnRecord().YJIDD == lastWindow)
+                return;
+            if (!form->StudyAct->isEnabled()) {
+                form->CloseAct->trigger();
+                return;
+            }
+            lastWindow = form->LearnRecord().YJIDD;
+            form->LearnAutoCheck->setChecked(true);
+            form->BtnStudy->click();
+            ++studied;
+        });
+        operatorHand.start(5);
+        for (int board = 0; board < kTeachingBoards; ++board) {
+            lastWindow = -1;
+            ASSERT_TRUE(session.InspectBoard(120000)) << MachineSession::ResultText();
+        }
+        operatorHand.stop();
+        std::printf("[ road ] %s board: %d windows studied in the learning window\n", rc.name, studied);
+        gNgReviewMode = 2;
+        gStudyMode = 1;
+        gPauseMode = 1;
+
+        // The boards: good, one defect of each kind, bare.
+        PlacementBoard defects = good;
+        const std::vector<std::pair<std::string, PlacementDefect>> wanted =
+            rc.csv ? std::vector<std::pair<std::string, PlacementDefect>>{{"R1", PlacementDefect::Missing},
+                                                                           {"C1", PlacementDefect::Shifted},
+                                                                           {"C3", PlacementDefect::Turned},
+                                                                           {"U2", PlacementDefect::SolderBridge},
+                                                                           {"Q1", PlacementDefect::ReversedPolarity}}
+                   : std::vector<std::pair<std::string, PlacementDefect>>{{"R1", PlacementDefect::Missing},
+                                                                           {"C1", PlacementDefect::Shifted},
+                                                                           {"C2", PlacementDefect::Turned},
+                                                                           {"U2", PlacementDefect::SolderBridge},
+                                                                           {"Q1", PlacementDefect::ReversedPolarity}};
+        for (const auto &[ref, defect] : wanted)
+            ASSERT_TRUE(defects.SetDefect(ref, defect)) << ref;
+        const struct
+        {
+            const char *name;
+            BoardPicture picture;
+        } boards[] = {{"good", goodPicture}, {"defects", defects.Render(ppm)}, {"bare", good.RenderBare(ppm)}};
+        for (const auto &b : boards) {
+            SCOPED_TRACE(b.name);
+            TheSimWorld().SetBoardPicture(b.picture);
+            ASSERT_TRUE(session.InspectBoard(120000)) << MachineSession::ResultText();
+            const std::map<QString, QString> ng = NgOfBoard();
+            std::set<QString> expected;
+            const std::string which = b.name;
+            if (which == "defects")
+                for (const auto &[ref, defect] : wanted)
+                    expected.insert(QString::fromStdString(ref));
+            if (which == "bare")
+                for (const Placement &p : good.parts)
+                    expected.insert(QString::fromStdString(p.ref));
+            for (const QString &ref : notRegistered)
+                expected.erase(ref);
+            BoardFigures &f = figures[which];
+            for (const QString &ref : expected) {
+                if (ng.count(ref))
+                    ++f.found;
+                else
+                    ++f.missed;
+                EXPECT_TRUE(ng.count(ref)) << ref.toStdString() << " (" << good.Find(ref.toStdString())->footprint
+                                           << ") not called";
+            }
+            for (const auto &[ref, name] : ng)
+                if (!expected.count(ref)) {
+                    ++f.falseCalls;
+                    ADD_FAILURE() << ref.toStdString() << " called " << name.toStdString();
+                }
+            if (which == "defects") {
+                for (const auto &[ref, defect] : wanted) {
+                    const auto called = ng.find(QString::fromStdString(ref));
+                    if (called != ng.end()) {
+                        EXPECT_EQ(called->second, NgNameOf(defect)) << ref;
+                    }
+                }
+            }
+            for (const QString &ref : notRegistered)
+                EXPECT_FALSE(ng.count(ref)) << ref.toStdString() << " is not inspected yet called NG";
+        }
+    });
+    ASSERT_TRUE(session.Started());
+    std::printf("[ road ] %s board, %zu parts, %d thread(s), %zu not inspected (larger than a field):", rc.name,
+                good.parts.size(), rc.threads, notRegistered.size());
+    for (const char *b : {"good", "defects", "bare"})
+        std::printf(" %s found %d missed %d false %d;", b, figures[b].found, figures[b].missed, figures[b].falseCalls);
+    std::printf("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, PlacementRoad,
+                         ::testing::Values(RoadCase{"small", true, 1}, RoadCase{"small", true, 4},
+                                           RoadCase{"large", false, 1}, RoadCase{"large", false, 4}),
+                         [](const auto &info) {
+                             return std::string(info.param.name) + std::to_string(info.param.threads) + "Threads";
+                         });
+
+// The import wizard of the main window reads both placement files of the small board into its
+// empty program: every part at the file's position with its value as part number.
+// Through-hole parts land at pad 1, where the file puts them: the offset to their body centre is
+// not offered by the wizard, so the road above reads the files itself.
+TEST(PlacementImport, WizardReadsBothFormats)
+{
+    const PlacementBoard good = SmallPlacementBoard();
+    for (const bool csv : {true, false}) {
+        SCOPED_TRACE(csv ? "CSV" : "ASCII");
+        DemoSetup setup = DefaultDemoSetup();
+        setup.board.widthMm = good.widthMm;
+        setup.board.heightMm = good.heightMm;
+        setup.board.marks = good.marks;
+        MachineSession session(1);
+        tSession = &session;
+        ASSERT_TRUE(session.Prepare(DefaultDemoSetup(), DefaultDemoSetup().board)) << session.Error().toStdString();
+        const QString text = csv ? PlacementCsv(good) : PlacementAscii(good);
+        const QString placementFile = session.Folder().path() + (csv ? QStringLiteral("/board.csv") : QStringLiteral("/board.pos"));
+        QString error;
+        ASSERT_TRUE(WritePlacementFile(placementFile, text, error)) << error.toStdString();
+        const BoardPicture picture = good.Render(setup.optics.pixelsPerMm);
+        ASSERT_TRUE(WritePlacementProgram(setup, picture, {}, session.ProgramFile(), error)) << error.toStdString();
+        bool finished = false;
+        std::map<QString, std::pair<QPointF, QString>> placed;
+        session.Run([&] {
+            TheSimWorld().SetBoardPicture(picture);
+            ASSERT_TRUE(session.OpenProgram());
+            FrmMain->ActEditMarkCheckExecute();
+            ASSERT_EQ(gBoardMoved.load(), 0);
+            session.Dialogs().Answer(true); // S2070: replace the side's components
+            QTimer::singleShot(0, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *form = qobject_cast<TFrmCADImport *>(w); form && form->isVisible()) {
+                        form->LoadCadFile(placementFile);
+                        form->CheckBox4->setChecked(!csv);
+                        form->CheckBox3->setChecked(csv);
+                        form->SpBtnDataSet->click();
+                        TFrmCADImport2 &step2 = *form->Step2();
+                        const std::pair<int, int> roles[] = {
+                            {0, CadImport::kRoleLocation}, {1, CadImport::kRoleItem}, {3, CadImport::kRoleX}, {4, CadImport::kRoleY}, {5, CadImport::kRoleAngle}};
+                        for (const auto &[column, role] : roles)
+                            step2.AssignColumnRole(column, role);
+                        step2.Button3->click();
+                        form->Step3()->Button3->click();
+                        form->Step4()->Button6->click();
+                        finished = !form->isVisible();
+                        if (form->isVisible())
+                            form->reject();
+                        return;
+                    }
+            });
+            FrmMain->ActFileImportCad->trigger();
+            TdsNcCompM &comps = Comps();
+            AllRows all(comps);
+            for (comps.First(); !comps.Eof(); comps.Next()) {
+                double x = 0, y = 0;
+                comps.GetXmmYmm(x, y);
+                placed[comps.GetFieldValue(QStringLiteral("LOC")).toString()] = {
+                    QPointF(x, y), comps.GetFieldValue(QStringLiteral("CADBzName")).toString()};
+            }
+        });
+        ASSERT_TRUE(session.Started());
+        EXPECT_TRUE(finished);
+        const std::vector<Placement> rows = ReadPlacementText(text);
+        ASSERT_EQ(placed.size(), rows.size());
+        for (const Placement &row : rows) {
+            SCOPED_TRACE(row.ref);
+            const auto it = placed.find(QString::fromStdString(row.ref));
+            ASSERT_NE(it, placed.end());
+            // Through the located fiducials: within the measuring of the marks.
+            EXPECT_NEAR(it->second.first.x(), row.x, 0.05);
+            EXPECT_NEAR(it->second.first.y(), row.y, 0.05);
+            EXPECT_EQ(it->second.second, QString::fromStdString(row.value).toUpper()); // part numbers in capitals
+        }
+    }
+}
+
+} // namespace

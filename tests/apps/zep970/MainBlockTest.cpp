@@ -5,6 +5,7 @@
 #include "apps/zep970/SingleInstance.h"
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmMain.h"
+#include "editor/FrmPlaceholder.h"
 #include "foundation/FrmDialog.h"
 #include "foundation/LoginRules.h"
 #include "foundation/PublicFunc.h"
@@ -22,6 +23,7 @@
 #include "vision/LearnedImage.h"
 
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QUuid>
 
@@ -156,6 +158,8 @@ protected:
         bool engine = false;
         bool facade = false;
         bool dm = false;
+        int docks = 0;
+        int placeholders = 0;
     };
     static State Snapshot()
     {
@@ -174,6 +178,10 @@ protected:
         s.engine = gThreadManage != nullptr;
         s.facade = gFormPublicFunc != nullptr;
         s.dm = gDM != nullptr;
+        if (FrmMain) {
+            s.docks = static_cast<int>(FrmMain->findChildren<QDockWidget *>().size());
+            s.placeholders = static_cast<int>(FrmMain->findChildren<TFrmPlaceholder *>().size());
+        }
         return s;
     }
 
@@ -357,6 +365,9 @@ TEST_F(MainBlockTest, NormalStartReachesTheLoopAndShutsDownInOrder)
     EXPECT_TRUE(atLoop.engine);
     EXPECT_TRUE(atLoop.facade);
     EXPECT_TRUE(atLoop.dm);
+    // Every docked work window is the real one.
+    EXPECT_GE(atLoop.docks, 6);
+    EXPECT_EQ(atLoop.placeholders, 0);
     EXPECT_TRUE(atLoop.editAllowed);
     EXPECT_EQ(atMainWindow.pulsesX, 100);
     EXPECT_EQ(atMainWindow.limitX.min, -99999999);

@@ -23,6 +23,7 @@
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
 #include "standards/FrmDerive.h"
+#include "standards/WidgetControls.h"
 #include "standards/WindowEditing.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/CharVerification.h"
@@ -287,26 +288,10 @@ void TFrmStandardLink::BuildKindSheets(QGridLayout *detail, int row)
     TsCrest = sheet("TsCrest", "波峰焊");
     {
         auto *g = new QGridLayout(TsCrest);
-        int r = 0;
-        for (auto [edit, name] : {std::pair{&Edt_bfhfz, "Edt_bfhfz"},
-                                  {&Edt_bfhGrayfz, "Edt_bfhGrayfz"},
-                                  {&Edt_bfhGraydiff, "Edt_bfhGraydiff"},
-                                  {&Edt_bfhSolderRange, "Edt_bfhSolderRange"},
-                                  {&Edt_bfhPin, "Edt_bfhPin"},
-                                  {&Edt_BfhSolderHole, "Edt_BfhSolderHole"},
-                                  {&Edt_bfhBrightfz, "Edt_bfhBrightfz"},
-                                  {&Edt_bfhHoleAdjust, "Edt_bfhHoleAdjust"}}) {
-            *edit = Row(g, r++, name + 4, TsCrest, name);
-        }
-        CBbfhAutoPickup = Make<QCheckBox>(TsCrest, "CBbfhAutoPickup");
+        int r = WidgetControls::AddCrestRows(*this, TsCrest, g);
         CBbfhAutoPickup->setText(QStringLiteral("自动抓取"));
-        CbbfhFootFn = Make<QCheckBox>(TsCrest, "CbbfhFootFn");
         CbbfhFootFn->setText(QStringLiteral("填充"));
-        CkbFootFree = Make<QCheckBox>(TsCrest, "CkbFootFree");
         CkbFootFree->setText(QStringLiteral("方向自由"));
-        g->addWidget(CBbfhAutoPickup, r++, 0, 1, 2);
-        g->addWidget(CbbfhFootFn, r++, 0, 1, 2);
-        g->addWidget(CkbFootFree, r++, 0, 1, 2);
         BtnWaveView = Button(TsCrest, "BtnWaveView", "查看");
         g->addWidget(BtnWaveView, r, 1);
     }

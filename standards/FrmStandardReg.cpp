@@ -21,6 +21,7 @@
 #include "machine/devices/MachineState.h"
 #include "platform/dataset/DataSetModel.h"
 #include "standards/StandardRegistration.h"
+#include "standards/WidgetControls.h"
 #include "vision/PictureCodecs.h"
 
 #include <QCheckBox>
@@ -437,19 +438,7 @@ void TFrmStandardReg::FormCreate()
     TsCrest = sheet("TsCrest", "波峰焊");
     {
         auto *g = new QGridLayout(TsCrest);
-        int r = 0;
-        for (auto [edit, name] : {std::pair{&Edt_bfhfz, "Edt_bfhfz"},
-                                  {&Edt_bfhGrayfz, "Edt_bfhGrayfz"},
-                                  {&Edt_bfhGraydiff, "Edt_bfhGraydiff"},
-                                  {&Edt_bfhSolderRange, "Edt_bfhSolderRange"},
-                                  {&Edt_bfhPin, "Edt_bfhPin"},
-                                  {&Edt_BfhSolderHole, "Edt_BfhSolderHole"},
-                                  {&Edt_bfhBrightfz, "Edt_bfhBrightfz"},
-                                  {&Edt_bfhHoleAdjust, "Edt_bfhHoleAdjust"}})
-            AddRow(g, r++, QString::fromLatin1(name).mid(4), *edit = Named<QLineEdit>(TsCrest, name));
-        g->addWidget(CBbfhAutoPickup = Named<QCheckBox>(TsCrest, "CBbfhAutoPickup"), r++, 0, 1, 2);
-        g->addWidget(CbbfhFootFn = Named<QCheckBox>(TsCrest, "CbbfhFootFn"), r++, 0, 1, 2);
-        g->addWidget(CkbFootFree = Named<QCheckBox>(TsCrest, "CkbFootFree"), r++, 0, 1, 2);
+        WidgetControls::AddCrestRows(*this, TsCrest, g);
     }
     TsShort2 = sheet("TsShort2", "连锡");
     {

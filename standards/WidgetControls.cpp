@@ -2,6 +2,9 @@
 
 #include "platform/dataset/DataSetModel.h"
 
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +40,30 @@ QLineEdit *NewBox(QWidget *parent, QLayout *layout, const char *name, bool readO
     box->setReadOnly(readOnly);
     layout->addWidget(box);
     return box;
+}
+
+int AddCrestRows(QWidget *sheet, QGridLayout *grid, QLineEdit **const (&edits)[8],
+                 QCheckBox **const (&options)[3])
+{
+    static const char *const kEditNames[8] = {"Edt_bfhfz",          "Edt_bfhGrayfz",     "Edt_bfhGraydiff",
+                                              "Edt_bfhSolderRange", "Edt_bfhPin",        "Edt_BfhSolderHole",
+                                              "Edt_bfhBrightfz",    "Edt_bfhHoleAdjust"};
+    static const char *const kOptionNames[3] = {"CBbfhAutoPickup", "CbbfhFootFn", "CkbFootFree"};
+    int row = 0;
+    for (int i = 0; i < 8; ++i) {
+        grid->addWidget(new QLabel(QString::fromLatin1(kEditNames[i] + 4), sheet), row, 0);
+        auto *edit = new QLineEdit(sheet);
+        edit->setObjectName(QString::fromLatin1(kEditNames[i]));
+        grid->addWidget(edit, row++, 1);
+        *edits[i] = edit;
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto *box = new QCheckBox(sheet);
+        box->setObjectName(QString::fromLatin1(kOptionNames[i]));
+        grid->addWidget(box, row++, 0, 1, 2);
+        *options[i] = box;
+    }
+    return row;
 }
 
 } // namespace WidgetControls

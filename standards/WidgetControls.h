@@ -1,8 +1,10 @@
 #pragma once
 // Control makers of the standards windows: a grid that follows its dataset's current row and moves
-// it where the user goes, a named button and a named edit added to a layout.
+// it where the user goes, a named button and a named edit added to a layout, the crest sheet's rows.
 
 class DataSetModel;
+class QCheckBox;
+class QGridLayout;
 class QLayout;
 class QLineEdit;
 class QPushButton;
@@ -15,5 +17,20 @@ namespace WidgetControls {
 void FollowDataSetRow(QTableView *grid, DataSetModel *model);
 QPushButton *NewButton(QWidget *parent, QLayout *layout, const char *name, const char *caption);
 QLineEdit *NewBox(QWidget *parent, QLayout *layout, const char *name, bool readOnly);
+
+// The crest sheet's eight labelled threshold edits (Edt_bfhfz … Edt_bfhHoleAdjust, each captioned
+// by its name without "Edt_") and its three option boxes (CBbfhAutoPickup, CbbfhFootFn,
+// CkbFootFree, without captions), one to a row of grid from row 0; returns the next free row.
+int AddCrestRows(QWidget *sheet, QGridLayout *grid, QLineEdit **const (&edits)[8],
+                 QCheckBox **const (&options)[3]);
+// The same for a window holding those controls under those names.
+template <class Form> int AddCrestRows(Form &form, QWidget *sheet, QGridLayout *grid)
+{
+    return AddCrestRows(sheet, grid,
+                        {&form.Edt_bfhfz, &form.Edt_bfhGrayfz, &form.Edt_bfhGraydiff, &form.Edt_bfhSolderRange,
+                         &form.Edt_bfhPin, &form.Edt_BfhSolderHole, &form.Edt_bfhBrightfz,
+                         &form.Edt_bfhHoleAdjust},
+                        {&form.CBbfhAutoPickup, &form.CbbfhFootFn, &form.CkbFootFree});
+}
 
 } // namespace WidgetControls

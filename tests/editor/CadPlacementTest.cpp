@@ -10,6 +10,7 @@
 #include "foundation/store/dsCad.h"
 #include "machine/RunState.h"
 #include "tests/foundation/store/SideProgramFixture.h"
+#include "tests/support/LocalStandardTables.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "vision/Bitmap24.h"
 
@@ -234,15 +235,8 @@ TEST_F(CadFinishLibrary, FetchesLinkedPublicStandard)
     const QString kind = CadPlacement::BoardKindOfSide();
     {
         // Upload one standard of another program under the part number.
-        TdsStandardM m;
-        TdsStandardD d;
-        TdsStandardImg img;
-        m.SetTableName(QStringLiteral("StandardM"));
-        d.SetTableName(QStringLiteral("StandardD"));
-        img.SetTableName(QStringLiteral("StandardImg"));
-        m.CreateTable();
-        d.CreateTable();
-        img.CreateTable();
+        LocalStandardTables tables;
+        TdsStandardM &m = tables.m;
         m.AppendRow();
         m.SetStandardID(1);
         m.SetTypeNameItem(QStringLiteral("R"), QStringLiteral("R0603-001"), item);
@@ -251,7 +245,8 @@ TEST_F(CadFinishLibrary, FetchesLinkedPublicStandard)
         m.SetImage(Bitmap24(40, 20));
         m.Post();
         int standardId = 1;
-        ASSERT_TRUE(PublicLibrary::UploadStandardsToHqm(m, d, false, item, standardId, customer, kind, img));
+        ASSERT_TRUE(
+            PublicLibrary::UploadStandardsToHqm(m, tables.d, false, item, standardId, customer, kind, tables.img));
     }
     ASSERT_EQ(gdsStandardM->RecordCount(), 0);
     TdsCad1 rows;

@@ -20,6 +20,7 @@
 #include "standards/PublicStandardTakeover.h"
 #include "standards/StandardRegModel.h"
 #include "tests/standards/RegCaptureFixture.h"
+#include "tests/support/LocalStandardTables.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
 
@@ -199,13 +200,11 @@ protected:
     // at its centre turned by angle (0 or 180, so the windows stay upright).
     void UploadChip(const QString &item, double e, int width, int height, int angle)
     {
-        TdsStandardM m;
-        TdsStandardD d;
-        TdsStandardImg img;
-        m.SetTableName(QStringLiteral("StandardM"));
-        d.SetTableName(QStringLiteral("StandardD"));
-        img.SetTableName(QStringLiteral("StandardImg"));
-        ASSERT_TRUE(m.CreateTable() && d.CreateTable() && img.CreateTable());
+        LocalStandardTables tables;
+        ASSERT_TRUE(tables.created);
+        TdsStandardM &m = tables.m;
+        TdsStandardD &d = tables.d;
+        TdsStandardImg &img = tables.img;
         Bitmap24 picture(width, height);
         DrawChip(picture, width / 2.0, height / 2.0, e, angle);
         m.MaxStandardID = 1;

@@ -12,6 +12,7 @@
 #include "tests/foundation/store/SideProgramFixture.h"
 #include "tests/support/LocalStandardTables.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestCentralLibrary.h"
 #include "vision/Bitmap24.h"
 
 #include <QDir>
@@ -196,32 +197,21 @@ TEST_F(CadFinish, GroupsLinkedByPartNumber)
 
 namespace {
 
-const QString kCentralDb = QStringLiteral("SERVER=.;DATABASE=Hqm");
-
 class CadFinishLibrary : public CadFinish
 {
 protected:
     void SetUp() override
     {
         CadFinish::SetUp();
-        m_savedAppPath = gAppPath;
-        m_savedCwd = QDir::currentPath();
-        gAppPath = prog.dir.path();
-        QDir::setCurrent(prog.dir.path());
-        ASSERT_TRUE(SqlConnection::Open(TheDM().ConnHqm, kCentralDb));
-        QSqlDatabase db = SqlConnection::Database(TheDM().ConnHqm);
-        ASSERT_TRUE(HqmSchema::CreateBaseTables(db));
-        ASSERT_TRUE(HqmSchema::Upgrade(db));
+        ASSERT_TRUE(library.Open(prog.dir.path()));
     }
     void TearDown() override
     {
-        SqlConnection::Close(TheDM().ConnHqm);
-        QDir::setCurrent(m_savedCwd);
-        gAppPath = m_savedAppPath;
+        library.Close();
         CadFinish::TearDown();
     }
 
-    QString m_savedAppPath, m_savedCwd;
+    TestCentralLibrary library;
 };
 
 } // namespace

@@ -235,8 +235,8 @@ TEST_F(CadFinishLibrary, FetchesLinkedPublicStandard)
         m.SetImage(Bitmap24(40, 20));
         m.Post();
         int standardId = 1;
-        ASSERT_TRUE(
-            PublicLibrary::UploadStandardsToHqm(m, tables.d, false, item, standardId, customer, kind, tables.img));
+        ASSERT_TRUE(PublicLibrary::UploadStandardsToHqm(m, tables.d, false, item, standardId, customer, kind,
+                                                        tables.img));
     }
     ASSERT_EQ(gdsStandardM->RecordCount(), 0);
     TdsCad1 rows;

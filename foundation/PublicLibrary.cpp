@@ -174,9 +174,10 @@ double DayOf(const QVariant &value)
     return 0;
 }
 
-// Copies every row of source into target, field by field by name; dates given as text become day
-// numbers, a value that does not convert leaves its field empty.
-void CopyRowsLoose(TClientDataSet &source, TClientDataSet &target)
+} // namespace
+
+void CopyRowsByName(TClientDataSet &source, TClientDataSet &target, bool datesFromText,
+                    const std::function<bool(TClientDataSet &)> &take)
 {
     if (!source.Active() || !target.Active())
         return;
@@ -186,13 +187,15 @@ void CopyRowsLoose(TClientDataSet &source, TClientDataSet &target)
         from[i] = source.FindField(target.Fields(i)->FieldName());
     const TBookmark mark = source.GetBookmark();
     for (source.First(); !source.Eof(); source.Next()) {
+        if (take && !take(source))
+            continue;
         target.Append();
         for (int i = 0; i < fieldCount; ++i) {
             TField *to = target.Fields(i);
             if (!from[i] || from[i]->IsNull())
                 continue;
             try {
-                if (to->DataType() == ftDateTime)
+                if (datesFromText && to->DataType() == ftDateTime)
                     to->SetAsDateTime(DayOf(from[i]->Value()));
                 else
                     to->SetValue(from[i]->Value());
@@ -205,6 +208,8 @@ void CopyRowsLoose(TClientDataSet &source, TClientDataSet &target)
     if (!mark.IsEmpty())
         source.GotoBookmark(mark);
 }
+
+namespace {
 
 // The columns of PubStandardDImg taken from the image record's field of the same name.
 const char *const kRecordColumns[] = {
@@ -775,15 +780,15 @@ bool ImportPublicStandardItem(TClientDataSet &pubM, TClientDataSet &pubD, const 
     if (!m.CreateDataSet() || !tmpD.CreateTable() || !tmpImg.CreateTable())
         return false;
     m.SetLogChanges(false);
-    CopyRowsLoose(pubM, m);
-    CopyRowsLoose(pubD, tmpD.DataSet());
+    CopyRowsByName(pubM, m, true);
+    CopyRowsByName(pubD, tmpD.DataSet(), true);
     QByteArray packet;
     gPublicHqm.GetRecodsetBase(
         QStringLiteral("SELECT * FROM VWPubStandardDImg WHERE CustomerNo = ? AND PcbKind = ?"), packet,
         {customerNo, pcbKind});
     TClientDataSet images;
     if (!packet.isEmpty() && images.LoadFromBytes(packet))
-        CopyRowsLoose(images, tmpImg.DataSet());
+        CopyRowsByName(images, tmpImg.DataSet(), true);
 
     if (!tmpM.Locate(QStringLiteral("Item"), item, loCaseInsensitive))
         return false;

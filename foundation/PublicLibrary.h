@@ -15,6 +15,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class Bitmap24;
 class TClientDataSet;
 class TdsStandardD;
@@ -22,6 +24,13 @@ class TdsStandardImg;
 class TdsStandardM;
 
 namespace PublicLibrary {
+
+// Every row of source (those take accepts, when given) appended to target, field by field by name;
+// a value the target's field does not take leaves that field empty. With datesFromText a date-time
+// field also takes a library date given as text ("yyyy/mm/dd", or a server's date-time text) as its
+// day number. The source's position is kept; nothing is done when either table is closed.
+void CopyRowsByName(TClientDataSet &source, TClientDataSet &target, bool datesFromText,
+                    const std::function<bool(TClientDataSet &)> &take = {});
 
 // Names of the temporary tables of the download; a source or destination of these names is the
 // public-library copy.

@@ -23,6 +23,7 @@
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
 #include "standards/FrmDerive.h"
+#include "standards/WidgetControls.h"
 #include "standards/WindowEditing.h"
 #include "vision/BitmapPrimitives.h"
 #include "vision/CharVerification.h"
@@ -57,39 +58,21 @@ using WindowEditing::KindSheet;
 
 namespace {
 
-template <class T> T *Make(QWidget *parent, const char *name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using WidgetControls::Named;
+using WidgetControls::NewBar;
+using WidgetControls::NewSpin;
 
 QLineEdit *Row(QGridLayout *grid, int row, const char *caption, QWidget *parent, const char *name)
 {
     grid->addWidget(new QLabel(QString::fromUtf8(caption), parent), row, 0);
-    auto *edit = Make<QLineEdit>(parent, name);
+    auto *edit = Named<QLineEdit>(parent, name);
     grid->addWidget(edit, row, 1);
     return edit;
 }
 
-QScrollBar *Bar(QWidget *parent, const char *name, int low, int high)
-{
-    auto *bar = Make<QScrollBar>(parent, name);
-    bar->setOrientation(Qt::Horizontal);
-    bar->setRange(low, high);
-    return bar;
-}
-
-QSpinBox *Spin(QWidget *parent, const char *name, int low, int high)
-{
-    auto *spin = Make<QSpinBox>(parent, name);
-    spin->setRange(low, high);
-    return spin;
-}
-
 QPushButton *Button(QWidget *parent, const char *name, const char *caption)
 {
-    auto *button = Make<QPushButton>(parent, name);
+    auto *button = Named<QPushButton>(parent, name);
     button->setText(QString::fromUtf8(caption));
     return button;
 }
@@ -153,15 +136,15 @@ void TFrmStandardLink::BuildColourControls()
     auto *grid = new QGridLayout(PanImgPara);
     grid->setContentsMargins(0, 0, 0, 0);
     auto *channels = new QHBoxLayout;
-    CkbR = Make<QCheckBox>(PanImgPara, "CkbR");
-    CkbG = Make<QCheckBox>(PanImgPara, "CkbG");
-    CkbB = Make<QCheckBox>(PanImgPara, "CkbB");
+    CkbR = Named<QCheckBox>(PanImgPara, "CkbR");
+    CkbG = Named<QCheckBox>(PanImgPara, "CkbG");
+    CkbB = Named<QCheckBox>(PanImgPara, "CkbB");
     CkbR->setText(QStringLiteral("R"));
     CkbG->setText(QStringLiteral("G"));
     CkbB->setText(QStringLiteral("B"));
-    RbMultiColor = Make<QRadioButton>(PanImgPara, "RbMultiColor");
-    RbAvgColor = Make<QRadioButton>(PanImgPara, "RbAvgColor");
-    RbMaxColor = Make<QRadioButton>(PanImgPara, "RbMaxColor");
+    RbMultiColor = Named<QRadioButton>(PanImgPara, "RbMultiColor");
+    RbAvgColor = Named<QRadioButton>(PanImgPara, "RbAvgColor");
+    RbMaxColor = Named<QRadioButton>(PanImgPara, "RbMaxColor");
     RbMultiColor->setText(QStringLiteral("彩色"));
     RbAvgColor->setText(QStringLiteral("平均"));
     RbMaxColor->setText(QStringLiteral("最大"));
@@ -170,14 +153,14 @@ void TFrmStandardLink::BuildColourControls()
         channels->addWidget(w);
     grid->addLayout(channels, 0, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("亮度"), PanImgPara), 1, 0);
-    ScbBrightNess = Bar(PanImgPara, "ScbBrightNess", -128, 128);
+    ScbBrightNess = NewBar(PanImgPara, "ScbBrightNess", -128, 128);
     grid->addWidget(ScbBrightNess, 1, 1);
-    Edt_XB = Make<QLineEdit>(PanImgPara, "Edt_XB");
+    Edt_XB = Named<QLineEdit>(PanImgPara, "Edt_XB");
     grid->addWidget(Edt_XB, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("对比度"), PanImgPara), 2, 0);
-    ScbContrast = Bar(PanImgPara, "ScbContrast", -1000, 400);
+    ScbContrast = NewBar(PanImgPara, "ScbContrast", -1000, 400);
     grid->addWidget(ScbContrast, 2, 1);
-    Edt_XA = Make<QLineEdit>(PanImgPara, "Edt_XA");
+    Edt_XA = Named<QLineEdit>(PanImgPara, "Edt_XA");
     grid->addWidget(Edt_XA, 2, 2);
     Edt_XA->setReadOnly(true);
     Edt_XB->setReadOnly(true);
@@ -206,20 +189,20 @@ void TFrmStandardLink::BuildDetailControls(QGridLayout *detail)
 {
     QWidget *p = PanDetail;
     detail->addWidget(new QLabel(QStringLiteral("检测类型"), p), 3, 0);
-    CB_InspectKind = Make<QComboBox>(p, "CB_InspectKind");
+    CB_InspectKind = Named<QComboBox>(p, "CB_InspectKind");
     detail->addWidget(CB_InspectKind, 3, 1);
-    C_DwkYn = Make<QCheckBox>(p, "C_DwkYn");
+    C_DwkYn = Named<QCheckBox>(p, "C_DwkYn");
     C_DwkYn->setText(QStringLiteral("屏蔽框"));
     detail->addWidget(C_DwkYn, 2, 4);
     detail->addWidget(new QLabel(QStringLiteral("饱和度"), p), 3, 2);
-    SE_TBN = Spin(p, "SE_TBN", 0, 10);
+    SE_TBN = NewSpin(p, "SE_TBN", 0, 10);
     detail->addWidget(SE_TBN, 3, 3);
     detail->addWidget(new QLabel(QStringLiteral("误差系数"), p), 4, 0);
-    ScrollBar1 = Bar(p, "ScrollBar1", 1, 1000);
+    ScrollBar1 = NewBar(p, "ScrollBar1", 1, 1000);
     detail->addWidget(ScrollBar1, 4, 1, 1, 2);
-    Edt_Dpxs = Make<QLineEdit>(p, "Edt_Dpxs");
-    Edt_DP1 = Make<QLineEdit>(p, "Edt_DP1");
-    Edt_DDP1 = Make<QLineEdit>(p, "Edt_DDP1");
+    Edt_Dpxs = Named<QLineEdit>(p, "Edt_Dpxs");
+    Edt_DP1 = Named<QLineEdit>(p, "Edt_DP1");
+    Edt_DDP1 = Named<QLineEdit>(p, "Edt_DDP1");
     for (QLineEdit *edit : {Edt_Dpxs, Edt_DP1, Edt_DDP1})
         edit->setReadOnly(true);
     detail->addWidget(Edt_Dpxs, 4, 3);
@@ -227,17 +210,17 @@ void TFrmStandardLink::BuildDetailControls(QGridLayout *detail)
     detail->addWidget(Edt_DDP1, 5, 3);
     detail->addWidget(new QLabel(QStringLiteral("基本误差"), p), 5, 0);
     detail->addWidget(new QLabel(QStringLiteral("允许误差"), p), 5, 2);
-    PanIc = Make<QWidget>(p, "PanIc");
+    PanIc = Named<QWidget>(p, "PanIc");
     auto *ic = new QHBoxLayout(PanIc);
     ic->setContentsMargins(0, 0, 0, 0);
-    SE_IcInspectLength = Spin(PanIc, "SE_IcInspectLength", 0, 100);
-    LblIcLeft = Make<QLabel>(PanIc, "LblIcLeft");
-    LblIcRight = Make<QLabel>(PanIc, "LblIcRight");
+    SE_IcInspectLength = NewSpin(PanIc, "SE_IcInspectLength", 0, 100);
+    LblIcLeft = Named<QLabel>(PanIc, "LblIcLeft");
+    LblIcRight = Named<QLabel>(PanIc, "LblIcRight");
     ic->addWidget(SE_IcInspectLength);
     ic->addWidget(LblIcLeft);
     ic->addWidget(LblIcRight);
     detail->addWidget(PanIc, 6, 0, 1, 4);
-    Dwk = Make<QWidget>(ImgD, "Dwk");
+    Dwk = Named<QWidget>(ImgD, "Dwk");
     Dwk->setStyleSheet(QStringLiteral("border: 1px solid yellow"));
     Dwk->hide();
     Dwk->installEventFilter(new MouseUpFilter(Dwk, [this] { DwkMouseUp(); }));
@@ -253,16 +236,16 @@ void TFrmStandardLink::BuildDetailControls(QGridLayout *detail)
 
 void TFrmStandardLink::BuildKindSheets(QGridLayout *detail, int row)
 {
-    PCType = Make<QTabWidget>(PanDetail, "PCType");
+    PCType = Named<QTabWidget>(PanDetail, "PCType");
     const auto sheet = [this](const char *name, const char *title) {
-        auto *page = Make<QWidget>(PCType, name);
+        auto *page = Named<QWidget>(PCType, name);
         PCType->addTab(page, QString::fromUtf8(title));
         return page;
     };
     TSRedGlue = sheet("TSRedGlue", "红胶");
     {
         auto *g = new QGridLayout(TSRedGlue);
-        GpbMaskChip = Make<QGroupBox>(TSRedGlue, "GpbMaskChip");
+        GpbMaskChip = Named<QGroupBox>(TSRedGlue, "GpbMaskChip");
         auto *m = new QGridLayout(GpbMaskChip);
         Edt_fz = Row(m, 0, "阈值", GpbMaskChip, "Edt_fz");
         Edt_Width = Row(m, 1, "宽", GpbMaskChip, "Edt_Width");
@@ -287,26 +270,10 @@ void TFrmStandardLink::BuildKindSheets(QGridLayout *detail, int row)
     TsCrest = sheet("TsCrest", "波峰焊");
     {
         auto *g = new QGridLayout(TsCrest);
-        int r = 0;
-        for (auto [edit, name] : {std::pair{&Edt_bfhfz, "Edt_bfhfz"},
-                                  {&Edt_bfhGrayfz, "Edt_bfhGrayfz"},
-                                  {&Edt_bfhGraydiff, "Edt_bfhGraydiff"},
-                                  {&Edt_bfhSolderRange, "Edt_bfhSolderRange"},
-                                  {&Edt_bfhPin, "Edt_bfhPin"},
-                                  {&Edt_BfhSolderHole, "Edt_BfhSolderHole"},
-                                  {&Edt_bfhBrightfz, "Edt_bfhBrightfz"},
-                                  {&Edt_bfhHoleAdjust, "Edt_bfhHoleAdjust"}}) {
-            *edit = Row(g, r++, name + 4, TsCrest, name);
-        }
-        CBbfhAutoPickup = Make<QCheckBox>(TsCrest, "CBbfhAutoPickup");
+        int r = WidgetControls::AddCrestRows(*this, TsCrest, g);
         CBbfhAutoPickup->setText(QStringLiteral("自动抓取"));
-        CbbfhFootFn = Make<QCheckBox>(TsCrest, "CbbfhFootFn");
         CbbfhFootFn->setText(QStringLiteral("填充"));
-        CkbFootFree = Make<QCheckBox>(TsCrest, "CkbFootFree");
         CkbFootFree->setText(QStringLiteral("方向自由"));
-        g->addWidget(CBbfhAutoPickup, r++, 0, 1, 2);
-        g->addWidget(CbbfhFootFn, r++, 0, 1, 2);
-        g->addWidget(CkbFootFree, r++, 0, 1, 2);
         BtnWaveView = Button(TsCrest, "BtnWaveView", "查看");
         g->addWidget(BtnWaveView, r, 1);
     }
@@ -315,7 +282,7 @@ void TFrmStandardLink::BuildKindSheets(QGridLayout *detail, int row)
         auto *g = new QGridLayout(TsShort2);
         Edt_BackFgyz = Row(g, 0, "背景阈值", TsShort2, "Edt_BackFgyz");
         g->addWidget(new QLabel(QStringLiteral("允许数量"), TsShort2), 1, 0);
-        SpeAllowShortQty = Spin(TsShort2, "SpeAllowShortQty", 0, 100);
+        SpeAllowShortQty = NewSpin(TsShort2, "SpeAllowShortQty", 0, 100);
         g->addWidget(SpeAllowShortQty, 1, 1);
         BtnShort2View = Button(TsShort2, "BtnShort2View", "查看");
         g->addWidget(BtnShort2View, 2, 1);
@@ -335,8 +302,8 @@ void TFrmStandardLink::BuildKindSheets(QGridLayout *detail, int row)
         Edt_Chipfz = Row(g, 0, "阈值", TsChip, "Edt_Chipfz");
         Edt_ChipGrayfz = Row(g, 1, "灰度阈值", TsChip, "Edt_ChipGrayfz");
         Edt_ChipGraydiff = Row(g, 2, "灰度差", TsChip, "Edt_ChipGraydiff");
-        SBChip = Bar(TsChip, "SBChip", 0, 100);
-        lblchiplength = Make<QLabel>(TsChip, "lblchiplength");
+        SBChip = NewBar(TsChip, "SBChip", 0, 100);
+        lblchiplength = Named<QLabel>(TsChip, "lblchiplength");
         g->addWidget(SBChip, 3, 0);
         g->addWidget(lblchiplength, 3, 1);
         BChip = Button(TsChip, "BChip", "查看");
@@ -347,26 +314,26 @@ void TFrmStandardLink::BuildKindSheets(QGridLayout *detail, int row)
     TSOther = sheet("TSOther", "其它");
     {
         auto *g = new QGridLayout(TSOther);
-        GpbShort = Make<QGroupBox>(TSOther, "GpbShort");
+        GpbShort = Named<QGroupBox>(TSOther, "GpbShort");
         auto *s = new QGridLayout(GpbShort);
         s->addWidget(new QLabel(QStringLiteral("阈值"), GpbShort), 0, 0);
-        SE_ShortFZ = Spin(GpbShort, "SE_ShortFZ", 0, 255);
+        SE_ShortFZ = NewSpin(GpbShort, "SE_ShortFZ", 0, 255);
         s->addWidget(SE_ShortFZ, 0, 1);
-        RG_shortFx = Make<QComboBox>(GpbShort, "RG_shortFx");
+        RG_shortFx = Named<QComboBox>(GpbShort, "RG_shortFx");
         RG_shortFx->addItems({QStringLiteral("竖直"), QStringLiteral("水平")});
         s->addWidget(RG_shortFx, 1, 1);
         BtnView = Button(GpbShort, "BtnView", "查看");
         s->addWidget(BtnView, 2, 1);
         g->addWidget(GpbShort, 0, 0, 1, 2);
-        OcvOption = Make<QGroupBox>(TSOther, "OcvOption");
+        OcvOption = Named<QGroupBox>(TSOther, "OcvOption");
         auto *o = new QGridLayout(OcvOption);
         o->addWidget(new QLabel(QStringLiteral("范围"), OcvOption), 0, 0);
-        OcvFw = Bar(OcvOption, "OcvFw", 0, 255);
+        OcvFw = NewBar(OcvOption, "OcvFw", 0, 255);
         o->addWidget(OcvFw, 0, 1);
         o->addWidget(new QLabel(QStringLiteral("大小"), OcvOption), 1, 0);
-        OcvSize = Bar(OcvOption, "OcvSize", 0, 255);
+        OcvSize = NewBar(OcvOption, "OcvSize", 0, 255);
         o->addWidget(OcvSize, 1, 1);
-        gassbox = Make<QComboBox>(OcvOption, "gassbox");
+        gassbox = Named<QComboBox>(OcvOption, "gassbox");
         gassbox->addItems(
             {QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7")});
         o->addWidget(gassbox, 2, 1);
@@ -382,7 +349,7 @@ void TFrmStandardLink::BuildKindSheets(QGridLayout *detail, int row)
     TsCode = sheet("TsCode", "条码");
     {
         auto *g = new QGridLayout(TsCode);
-        BarCodeGroup = Make<QComboBox>(TsCode, "BarCodeGroup");
+        BarCodeGroup = Named<QComboBox>(TsCode, "BarCodeGroup");
         BarCodeGroup->addItems({QStringLiteral("Linear"), QStringLiteral("Matrix"), QStringLiteral("QR"),
                                 QStringLiteral("PDF417")});
         g->addWidget(BarCodeGroup, 0, 0, 1, 3);
@@ -390,16 +357,17 @@ void TFrmStandardLink::BuildKindSheets(QGridLayout *detail, int row)
             "2/5 Industrial", "2/5 Interleaved",     "Code 39", "Code 128", "EAN-13",
             "EAN-8",          "Data Matrix ECC 200", "QR Code", "PDF417"};
         for (int i = 0; i < 9; ++i) {
-            CodeTypes[i] = Make<QRadioButton>(TsCode, qPrintable(QStringLiteral("RadioButton%1").arg(i + 1)));
+            CodeTypes[i] =
+                Named<QRadioButton>(TsCode, qPrintable(QStringLiteral("RadioButton%1").arg(i + 1)));
             CodeTypes[i]->setText(QString::fromLatin1(names[i]));
             g->addWidget(CodeTypes[i], 1 + i / 3, i % 3);
         }
-        SbSize_min = Bar(TsCode, "SbSize_min", 0, 1000);
-        SbSize_max = Bar(TsCode, "SbSize_max", 0, 100);
+        SbSize_min = NewBar(TsCode, "SbSize_min", 0, 1000);
+        SbSize_max = NewBar(TsCode, "SbSize_max", 0, 100);
         g->addWidget(SbSize_min, 4, 0, 1, 3);
         g->addWidget(SbSize_max, 5, 0, 1, 3);
     }
-    HWindowXCtrl1 = Make<QLabel>(this, "HWindowXCtrl1");
+    HWindowXCtrl1 = Named<QLabel>(this, "HWindowXCtrl1");
     HWindowXCtrl1->hide();
     detail->addWidget(PCType, row, 0, 1, 5);
 

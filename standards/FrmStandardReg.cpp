@@ -21,6 +21,7 @@
 #include "machine/devices/MachineState.h"
 #include "platform/dataset/DataSetModel.h"
 #include "standards/StandardRegistration.h"
+#include "standards/WidgetControls.h"
 #include "vision/PictureCodecs.h"
 
 #include <QCheckBox>
@@ -106,33 +107,15 @@ QString Msg(const char *id)
     return TheMessageTable().Text(QString::fromLatin1(id));
 }
 
-template <typename T> T *Named(QWidget *parent, const char *name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using WidgetControls::Named;
+using WidgetControls::NewBar;
+using WidgetControls::NewSpin;
 
 QLabel *Caption(QWidget *parent, const char *name)
 {
     auto *label = Named<QLabel>(parent, name);
     label->setText(TextOf(QString::fromLatin1(name), 1));
     return label;
-}
-
-QScrollBar *Bar(QWidget *parent, const char *name, int minimum, int maximum)
-{
-    auto *bar = new QScrollBar(Qt::Horizontal, parent);
-    bar->setObjectName(QString::fromLatin1(name));
-    bar->setRange(minimum, maximum);
-    return bar;
-}
-
-QSpinBox *Spin(QWidget *parent, const char *name, int minimum, int maximum)
-{
-    auto *spin = Named<QSpinBox>(parent, name);
-    spin->setRange(minimum, maximum);
-    return spin;
 }
 
 // "#####0.##": up to two decimals, no trailing zeros.
@@ -373,7 +356,7 @@ void TFrmStandardReg::FormCreate()
     detail->addWidget(Caption(PanDetail, "LblJd"), row, 0);
     detail->addWidget(Edt_jd = Named<QLineEdit>(PanDetail, "Edt_jd"), row++, 1);
     detail->addWidget(Caption(PanDetail, "LblTBN"), row, 0);
-    detail->addWidget(SE_TBN = Spin(PanDetail, "SE_TBN", 0, 10), row++, 1);
+    detail->addWidget(SE_TBN = NewSpin(PanDetail, "SE_TBN", 0, 10), row++, 1);
     auto *flags = new QHBoxLayout;
     flags->addWidget(C_NeedInspect = Named<QCheckBox>(PanDetail, "C_NeedInspect"));
     flags->addWidget(C_JX = Named<QCheckBox>(PanDetail, "C_JX"));
@@ -391,10 +374,10 @@ void TFrmStandardReg::FormCreate()
     modes->addWidget(RbMaxColor = Named<QRadioButton>(PanDetail, "RbMaxColor"));
     detail->addLayout(modes, row++, 0, 1, 2);
     detail->addWidget(Caption(PanDetail, "LblContrast"), row, 0);
-    detail->addWidget(ScbContrast = Bar(PanDetail, "ScbContrast", -1000, 400), row++, 1);
+    detail->addWidget(ScbContrast = NewBar(PanDetail, "ScbContrast", -1000, 400), row++, 1);
     detail->addWidget(Edt_XA = Named<QLineEdit>(PanDetail, "Edt_XA"), row++, 1);
     detail->addWidget(Caption(PanDetail, "LblBright"), row, 0);
-    detail->addWidget(ScbBrightNess = Bar(PanDetail, "ScbBrightNess", -128, 128), row++, 1);
+    detail->addWidget(ScbBrightNess = NewBar(PanDetail, "ScbBrightNess", -128, 128), row++, 1);
     detail->addWidget(Edt_XB = Named<QLineEdit>(PanDetail, "Edt_XB"), row++, 1);
     Edt_XA->setReadOnly(true);
     Edt_XB->setReadOnly(true);
@@ -437,25 +420,13 @@ void TFrmStandardReg::FormCreate()
     TsCrest = sheet("TsCrest", "波峰焊");
     {
         auto *g = new QGridLayout(TsCrest);
-        int r = 0;
-        for (auto [edit, name] : {std::pair{&Edt_bfhfz, "Edt_bfhfz"},
-                                  {&Edt_bfhGrayfz, "Edt_bfhGrayfz"},
-                                  {&Edt_bfhGraydiff, "Edt_bfhGraydiff"},
-                                  {&Edt_bfhSolderRange, "Edt_bfhSolderRange"},
-                                  {&Edt_bfhPin, "Edt_bfhPin"},
-                                  {&Edt_BfhSolderHole, "Edt_BfhSolderHole"},
-                                  {&Edt_bfhBrightfz, "Edt_bfhBrightfz"},
-                                  {&Edt_bfhHoleAdjust, "Edt_bfhHoleAdjust"}})
-            AddRow(g, r++, QString::fromLatin1(name).mid(4), *edit = Named<QLineEdit>(TsCrest, name));
-        g->addWidget(CBbfhAutoPickup = Named<QCheckBox>(TsCrest, "CBbfhAutoPickup"), r++, 0, 1, 2);
-        g->addWidget(CbbfhFootFn = Named<QCheckBox>(TsCrest, "CbbfhFootFn"), r++, 0, 1, 2);
-        g->addWidget(CkbFootFree = Named<QCheckBox>(TsCrest, "CkbFootFree"), r++, 0, 1, 2);
+        WidgetControls::AddCrestRows(*this, TsCrest, g);
     }
     TsShort2 = sheet("TsShort2", "连锡");
     {
         auto *g = new QGridLayout(TsShort2);
         AddRow(g, 0, QStringLiteral("允许数量"),
-               SpeAllowShortQty = Spin(TsShort2, "SpeAllowShortQty", 0, 100));
+               SpeAllowShortQty = NewSpin(TsShort2, "SpeAllowShortQty", 0, 100));
         AddRow(g, 1, QStringLiteral("背景阈值"), Edt_BackFgyz = Named<QLineEdit>(TsShort2, "Edt_BackFgyz"));
     }
     TSCuImpurity = sheet("TSCuImpurity", "铜箔杂质");
@@ -473,7 +444,7 @@ void TFrmStandardReg::FormCreate()
         AddRow(g, 1, QStringLiteral("灰度阈值"), Edt_ChipGrayfz = Named<QLineEdit>(TsChip, "Edt_ChipGrayfz"));
         AddRow(g, 2, QStringLiteral("灰度差"),
                Edt_ChipGraydiff = Named<QLineEdit>(TsChip, "Edt_ChipGraydiff"));
-        AddRow(g, 3, QStringLiteral("检测长度"), SBChip = Bar(TsChip, "SBChip", 0, 100));
+        AddRow(g, 3, QStringLiteral("检测长度"), SBChip = NewBar(TsChip, "SBChip", 0, 100));
         g->addWidget(lblchiplength = Named<QLabel>(TsChip, "lblchiplength"), 3, 2);
         connect(SBChip, &QScrollBar::valueChanged, this,
                 [this](int v) { lblchiplength->setText(QString::number(v)); });
@@ -483,12 +454,12 @@ void TFrmStandardReg::FormCreate()
         auto *g = new QGridLayout(TSOther);
         GpbShort = Named<QGroupBox>(TSOther, "GpbShort");
         auto *s = new QGridLayout(GpbShort);
-        AddRow(s, 0, QStringLiteral("阈值"), SE_ShortFZ = Spin(GpbShort, "SE_ShortFZ", 0, 255));
+        AddRow(s, 0, QStringLiteral("阈值"), SE_ShortFZ = NewSpin(GpbShort, "SE_ShortFZ", 0, 255));
         AddRow(s, 1, QStringLiteral("方向"), RG_shortFx = Named<QComboBox>(GpbShort, "RG_shortFx"));
         RG_shortFx->addItems({QStringLiteral("竖直"), QStringLiteral("水平")});
         g->addWidget(GpbShort, 0, 0, 1, 2);
         AddRow(g, 1, QStringLiteral("检测长度"),
-               SE_IcInspectLength = Spin(TSOther, "SE_IcInspectLength", 0, 100));
+               SE_IcInspectLength = NewSpin(TSOther, "SE_IcInspectLength", 0, 100));
         GBarCode = Named<QGroupBox>(TSOther, "GBarCode");
         auto *b = new QGridLayout(GBarCode);
         AddRow(b, 0, QStringLiteral("长度"), Edt_CodeLength = Named<QLineEdit>(GBarCode, "Edt_CodeLength"));
@@ -499,9 +470,9 @@ void TFrmStandardReg::FormCreate()
         auto *p = new QVBoxLayout(PanSilk);
         GpSilk = Named<QGroupBox>(PanSilk, "GpSilk");
         auto *gs = new QGridLayout(GpSilk);
-        AddRow(gs, 0, QStringLiteral("范围"), OcvFw = Bar(GpSilk, "OcvFw", 0, 255));
+        AddRow(gs, 0, QStringLiteral("范围"), OcvFw = NewBar(GpSilk, "OcvFw", 0, 255));
         gs->addWidget(Edt_SilkThreshold = Named<QLineEdit>(GpSilk, "Edt_SilkThreshold"), 0, 2);
-        AddRow(gs, 1, QStringLiteral("大小"), OcvSize = Bar(GpSilk, "OcvSize", 0, 255));
+        AddRow(gs, 1, QStringLiteral("大小"), OcvSize = NewBar(GpSilk, "OcvSize", 0, 255));
         gs->addWidget(Edt_SilkSize = Named<QLineEdit>(GpSilk, "Edt_SilkSize"), 1, 2);
         AddRow(gs, 2, QStringLiteral("平滑"), gassbox = Named<QComboBox>(GpSilk, "gassbox"));
         gassbox->addItems(
@@ -513,11 +484,11 @@ void TFrmStandardReg::FormCreate()
         p->addWidget(GpSilk);
         EdgeOcr = Named<QGroupBox>(PanSilk, "EdgeOcr");
         auto *eo = new QGridLayout(EdgeOcr);
-        AddRow(eo, 0, QStringLiteral("Closing1"), Closing1 = Bar(EdgeOcr, "Closing1", 0, 100));
+        AddRow(eo, 0, QStringLiteral("Closing1"), Closing1 = NewBar(EdgeOcr, "Closing1", 0, 100));
         eo->addWidget(EdtClose1 = Named<QLineEdit>(EdgeOcr, "EdtClose1"), 0, 2);
-        AddRow(eo, 1, QStringLiteral("Closing2"), Closing2 = Bar(EdgeOcr, "Closing2", 0, 100));
+        AddRow(eo, 1, QStringLiteral("Closing2"), Closing2 = NewBar(EdgeOcr, "Closing2", 0, 100));
         eo->addWidget(EdtClose2 = Named<QLineEdit>(EdgeOcr, "EdtClose2"), 1, 2);
-        AddRow(eo, 2, QStringLiteral("阈值"), Fz = Bar(EdgeOcr, "Fz", 0, 100));
+        AddRow(eo, 2, QStringLiteral("阈值"), Fz = NewBar(EdgeOcr, "Fz", 0, 100));
         eo->addWidget(EdtFz = Named<QLineEdit>(EdgeOcr, "EdtFz"), 2, 2);
         AddRow(eo, 3, QStringLiteral("黑白"), BlackWhite = Named<QComboBox>(EdgeOcr, "BlackWhite"));
         BlackWhite->addItems({QStringLiteral("亮"), QStringLiteral("暗")});
@@ -539,9 +510,9 @@ void TFrmStandardReg::FormCreate()
             types->addWidget(CodeTypes[static_cast<size_t>(i)]);
         }
         g->addLayout(types, 1, 0, 1, 2);
-        AddRow(g, 2, QStringLiteral("最小"), SbSize_min = Bar(TsCode, "SbSize_min", 15, 100));
+        AddRow(g, 2, QStringLiteral("最小"), SbSize_min = NewBar(TsCode, "SbSize_min", 15, 100));
         g->addWidget(LblMin = Named<QLabel>(TsCode, "LblMin"), 2, 2);
-        AddRow(g, 3, QStringLiteral("最大"), SbSize_max = Bar(TsCode, "SbSize_max", 4, 60));
+        AddRow(g, 3, QStringLiteral("最大"), SbSize_max = NewBar(TsCode, "SbSize_max", 4, 60));
         g->addWidget(LblMax = Named<QLabel>(TsCode, "LblMax"), 3, 2);
     }
     detail->addWidget(PCType, row++, 0, 1, 2);

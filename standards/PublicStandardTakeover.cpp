@@ -35,35 +35,6 @@ int Scaled(int value, double ratio)
     return RoundHalfEven(value * ratio);
 }
 
-// Every visible row of source appended to target, field by field by name; a value the target's
-// field does not take (a date given as text) leaves that field empty.
-void CopyRowsByName(TClientDataSet &source, TClientDataSet &target,
-                    const std::function<bool(TClientDataSet &)> &take = {})
-{
-    const int fieldCount = target.FieldCount();
-    std::vector<const TField *> from(fieldCount, nullptr);
-    for (int i = 0; i < fieldCount; ++i)
-        from[i] = source.FindField(target.Fields(i)->FieldName());
-    const TBookmark mark = source.GetBookmark();
-    for (source.First(); !source.Eof(); source.Next()) {
-        if (take && !take(source))
-            continue;
-        target.Append();
-        for (int i = 0; i < fieldCount; ++i) {
-            if (!from[i] || from[i]->IsNull())
-                continue;
-            try {
-                target.Fields(i)->SetValue(from[i]->Value());
-            } catch (const EDatabaseError &) {
-                target.Fields(i)->Clear();
-            }
-        }
-        target.Post();
-    }
-    if (!mark.IsEmpty())
-        source.GotoBookmark(mark);
-}
-
 // The scroll handlers of the working windows and the image table's link to them, put back as they
 // were whatever way the take-over ends.
 class WorkingTablesGuard
@@ -256,9 +227,9 @@ bool ReadPublicStandard(const Choice &choice, LoadedStandard &out, const QString
         const TField *id = rows.FindField(QStringLiteral("StandardId"));
         return id && id->AsInteger() == libraryId;
     };
-    CopyRowsByName(records, out.img.DataSet(), ofStandard);
+    PublicLibrary::CopyRowsByName(records, out.img.DataSet(), false, ofStandard);
     if (choice.windows && choice.windows->Active())
-        CopyRowsByName(*choice.windows, out.d.DataSet(), [&](TClientDataSet &rows) {
+        PublicLibrary::CopyRowsByName(*choice.windows, out.d.DataSet(), false, [&](TClientDataSet &rows) {
             const TField *item = rows.FindField(QStringLiteral("Item"));
             return ofStandard(rows) && (!item || item->AsString() == choice.item || item->IsNull());
         });

@@ -10,7 +10,9 @@
 #include "foundation/store/dsCad.h"
 #include "machine/RunState.h"
 #include "tests/foundation/store/SideProgramFixture.h"
+#include "tests/support/LocalStandardTables.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestCentralLibrary.h"
 #include "vision/Bitmap24.h"
 
 #include <QDir>
@@ -195,32 +197,21 @@ TEST_F(CadFinish, GroupsLinkedByPartNumber)
 
 namespace {
 
-const QString kCentralDb = QStringLiteral("SERVER=.;DATABASE=Hqm");
-
 class CadFinishLibrary : public CadFinish
 {
 protected:
     void SetUp() override
     {
         CadFinish::SetUp();
-        m_savedAppPath = gAppPath;
-        m_savedCwd = QDir::currentPath();
-        gAppPath = prog.dir.path();
-        QDir::setCurrent(prog.dir.path());
-        ASSERT_TRUE(SqlConnection::Open(TheDM().ConnHqm, kCentralDb));
-        QSqlDatabase db = SqlConnection::Database(TheDM().ConnHqm);
-        ASSERT_TRUE(HqmSchema::CreateBaseTables(db));
-        ASSERT_TRUE(HqmSchema::Upgrade(db));
+        ASSERT_TRUE(library.Open(prog.dir.path()));
     }
     void TearDown() override
     {
-        SqlConnection::Close(TheDM().ConnHqm);
-        QDir::setCurrent(m_savedCwd);
-        gAppPath = m_savedAppPath;
+        library.Close();
         CadFinish::TearDown();
     }
 
-    QString m_savedAppPath, m_savedCwd;
+    TestCentralLibrary library;
 };
 
 } // namespace
@@ -234,15 +225,8 @@ TEST_F(CadFinishLibrary, FetchesLinkedPublicStandard)
     const QString kind = CadPlacement::BoardKindOfSide();
     {
         // Upload one standard of another program under the part number.
-        TdsStandardM m;
-        TdsStandardD d;
-        TdsStandardImg img;
-        m.SetTableName(QStringLiteral("StandardM"));
-        d.SetTableName(QStringLiteral("StandardD"));
-        img.SetTableName(QStringLiteral("StandardImg"));
-        m.CreateTable();
-        d.CreateTable();
-        img.CreateTable();
+        LocalStandardTables tables;
+        TdsStandardM &m = tables.m;
         m.AppendRow();
         m.SetStandardID(1);
         m.SetTypeNameItem(QStringLiteral("R"), QStringLiteral("R0603-001"), item);
@@ -251,7 +235,8 @@ TEST_F(CadFinishLibrary, FetchesLinkedPublicStandard)
         m.SetImage(Bitmap24(40, 20));
         m.Post();
         int standardId = 1;
-        ASSERT_TRUE(PublicLibrary::UploadStandardsToHqm(m, d, false, item, standardId, customer, kind, img));
+        ASSERT_TRUE(PublicLibrary::UploadStandardsToHqm(m, tables.d, false, item, standardId, customer, kind,
+                                                        tables.img));
     }
     ASSERT_EQ(gdsStandardM->RecordCount(), 0);
     TdsCad1 rows;

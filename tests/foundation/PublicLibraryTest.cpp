@@ -17,6 +17,7 @@
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsStandardM.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "tests/support/LocalStandardTables.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
 #include "vision/Bitmap24.h"
@@ -53,17 +54,8 @@ Bitmap24 Picture(int width, int height, int seed)
 
 // One program's standard tables holding standards built in code: each has a body record (a
 // registered and a linked window) and a silk record (one registered window).
-struct Program
+struct Program : LocalStandardTables
 {
-    Program()
-    {
-        m.SetTableName(QStringLiteral("StandardM"));
-        d.SetTableName(QStringLiteral("StandardD"));
-        img.SetTableName(QStringLiteral("StandardImg"));
-        m.CreateTable();
-        d.CreateTable();
-        img.CreateTable();
-    }
     int AddStandard(const QString &item, const QString &isPublic = QStringLiteral("N"))
     {
         const int id = ++m.MaxStandardID;
@@ -131,10 +123,6 @@ struct Program
         return PublicLibrary::UploadStandardsToHqm(m, d, withLearned, item, standardId, kCustomer, kKind, img,
                                                    connection);
     }
-
-    TdsStandardM m;
-    TdsStandardD d;
-    TdsStandardImg img;
 
 private:
     int m_lastIdd = 0;

@@ -20,8 +20,10 @@
 #include "standards/PublicStandardTakeover.h"
 #include "standards/StandardRegModel.h"
 #include "tests/standards/RegCaptureFixture.h"
+#include "tests/support/LocalStandardTables.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestCentralLibrary.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -170,16 +172,9 @@ protected:
     void SetUp() override
     {
         TheMessageTable().LoadFromFile(QStringLiteral(AOI_SOURCE_DIR "/data/messages/Messages.tsv"));
-        m_savedAppPath = gAppPath;
-        m_savedCwd = QDir::currentPath();
         m_savedPpm = gPixelsPerMm;
         gPixelsPerMm = 50;
-        gAppPath = m_dir.path();
-        QDir::setCurrent(m_dir.path());
-        ASSERT_TRUE(SqlConnection::Open(TheDM().ConnHqm, QStringLiteral("SERVER=.;DATABASE=Hqm")));
-        QSqlDatabase db = SqlConnection::Database(TheDM().ConnHqm);
-        ASSERT_TRUE(HqmSchema::CreateBaseTables(db));
-        ASSERT_TRUE(HqmSchema::Upgrade(db));
+        ASSERT_TRUE(m_library.Open(m_dir.path()));
         ASSERT_TRUE(types.CreateTable());
         types.Append();
         types.SetFieldValue(QStringLiteral("CompTypeId"), QStringLiteral("ChipR"));
@@ -189,9 +184,7 @@ protected:
     }
     void TearDown() override
     {
-        SqlConnection::Close(TheDM().ConnHqm);
-        QDir::setCurrent(m_savedCwd);
-        gAppPath = m_savedAppPath;
+        m_library.Close();
         gPixelsPerMm = m_savedPpm;
     }
 
@@ -199,13 +192,11 @@ protected:
     // at its centre turned by angle (0 or 180, so the windows stay upright).
     void UploadChip(const QString &item, double e, int width, int height, int angle)
     {
-        TdsStandardM m;
-        TdsStandardD d;
-        TdsStandardImg img;
-        m.SetTableName(QStringLiteral("StandardM"));
-        d.SetTableName(QStringLiteral("StandardD"));
-        img.SetTableName(QStringLiteral("StandardImg"));
-        ASSERT_TRUE(m.CreateTable() && d.CreateTable() && img.CreateTable());
+        LocalStandardTables tables;
+        ASSERT_TRUE(tables.created);
+        TdsStandardM &m = tables.m;
+        TdsStandardD &d = tables.d;
+        TdsStandardImg &img = tables.img;
         Bitmap24 picture(width, height);
         DrawChip(picture, width / 2.0, height / 2.0, e, angle);
         m.MaxStandardID = 1;
@@ -287,8 +278,7 @@ protected:
 
 private:
     TempFolder m_dir;
-    QString m_savedAppPath;
-    QString m_savedCwd;
+    TestCentralLibrary m_library;
     double m_savedPpm = 50;
     std::map<QString, Bitmap24> m_pictures;
     std::map<QString, double> m_ppm;

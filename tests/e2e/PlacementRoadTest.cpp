@@ -10,6 +10,7 @@
 #include "editor/FrmCADImport2.h"
 #include "editor/FrmCADImport3.h"
 #include "editor/FrmCADImport4.h"
+#include "editor/FrmNcData.h"
 #include "foundation/FieldFrames.h"
 #include "foundation/StandardHelpers.h"
 #include "foundation/core/MessageTable.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QTimer>
 
@@ -136,6 +138,34 @@ int RegisterFromEditor(TFrmAoiFov &view, int yjid, QString &refusal)
     return newId;
 }
 
+// A part larger than one field: the registration refuses it by name, and each of its components
+// (every one tried in the editor) comes out masked, shown as such in the component list.
+void RefusedAsTooBig(TFrmAoiFov &view, const std::vector<int> &ids, const QString &firstRefusal,
+                     std::set<QString> &notInspected)
+{
+    const QString tooBig = TheMessageTable().Text(QStringLiteral("S1703"));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const int id = ids[i];
+        const QString loc = CompField(id, "LOC").toString();
+        QString refusal = firstRefusal;
+        if (i > 0) {
+            ASSERT_TRUE(ShowComponent(view, id));
+            EXPECT_EQ(RegisterFromEditor(view, id, refusal), 0) << loc.toStdString();
+        }
+        EXPECT_EQ(refusal, tooBig + QStringLiteral("[") + loc + QStringLiteral("]"));
+        EXPECT_EQ(CompField(id, "Mask").toString(), QStringLiteral("Y")) << loc.toStdString();
+        notInspected.insert(loc);
+    }
+    ASSERT_TRUE(gFrmNcData);
+    const QAbstractItemModel *list = gFrmNcData->GrdM->model();
+    int maskColumn = -1;
+    for (int c = 0; list && c < list->columnCount(); ++c)
+        if (list->headerData(c, Qt::Horizontal).toString().compare(QLatin1String("Mask"), Qt::CaseInsensitive) == 0)
+            maskColumn = c;
+    ASSERT_GE(maskColumn, 0);
+    EXPECT_FALSE(gFrmNcData->GrdM->isColumnHidden(maskColumn));
+}
+
 struct BoardFigures
 {
     int found = 0, missed = 0, falseCalls = 0;
@@ -226,12 +256,7 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
             QString refusal;
             const int standardId = RegisterFromEditor(view, ids.front(), refusal);
             if (standardId <= 0) {
-                // Too large for one field: the part is masked, not inspected.
-                EXPECT_EQ(refusal, TheMessageTable().Text(QStringLiteral("S1703")));
-                for (int id : ids) {
-                    notRegistered.insert(CompField(id, "LOC").toString());
-                    SetCompField(id, "Mask", QStringLiteral("Y"));
-                }
+                RefusedAsTooBig(view, ids, refusal, notRegistered);
                 continue;
             }
             if (ids.size() > 1)

@@ -6,6 +6,7 @@
 #include "editor/MarkEditing.h"
 #include "editor/MiniatureState.h"
 #include "editor/MyFrame.h"
+#include "foundation/FrameModel.h"
 #include "foundation/CameraMotion.h"
 #include "foundation/ChannelCodes.h"
 #include "foundation/Conversions.h"
@@ -168,12 +169,17 @@ QString CodeResultPrefix()
 }
 
 // The field view's box as the operator left it, read from the view registered with the facade;
-// the box last placed when there is none.
+// the box last placed when there is none. The view's box is a frame control (position and
+// unturned size in picture pixels); a plain widget gives its geometry.
 QRect FieldViewMarkBox(const QRect &placed)
 {
     QObject *view = gFormPublicFunc ? gFormPublicFunc->Form(FacadeForm::FieldView) : nullptr;
     QObject *box = view ? view->findChild<QObject *>(QStringLiteral("MarkBox")) : nullptr;
-    const QRect rect = box ? box->property("geometry").toRect() : QRect();
+    QRect rect;
+    if (const auto *frame = dynamic_cast<const TFrameModel *>(box))
+        rect = QRect(frame->Left, frame->Top, frame->width1(), frame->height1());
+    else if (box)
+        rect = box->property("geometry").toRect();
     return rect.isValid() ? rect : placed;
 }
 

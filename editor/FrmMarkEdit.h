@@ -49,8 +49,9 @@ struct MarkAdvancedValues
 // What the editor needs from windows it does not own; whatever is not given is left out.
 struct MarkEditLinks
 {
-    // The field view's box in picture pixels; without it the geometry of the child "MarkBox" of
-    // the field view registered with the form facade, else the box the editor last placed.
+    // The field view's box in picture pixels; without it the child "MarkBox" of the field view
+    // registered with the form facade (a frame control: its position and unturned size; another
+    // object: its geometry), else the box the editor last placed.
     std::function<QRect()> MarkBoxRect;
     // The field view's move-to tool held down with the cross on (editing), or the select tool
     // held down with the cross off (closing); without it the field view's buttons "BtnMoveTo",

@@ -387,7 +387,7 @@ void TFrmNcData::ShowAllColumns()
 {
     ShowColumns(GrdM, {QStringLiteral("SideName"), QStringLiteral("YJID"), QStringLiteral("LOC"),
                        QStringLiteral("JT0"), QStringLiteral("BlockID"), QStringLiteral("MarkID"),
-                       QStringLiteral("Study"), QStringLiteral("Pause")});
+                       QStringLiteral("Study"), QStringLiteral("Pause"), QStringLiteral("Mask")});
     ShowColumns(GrdD, {QStringLiteral("LOC"), QStringLiteral("IsBody"), QStringLiteral("InspectKind"),
                        QStringLiteral("NeedInspect"), QStringLiteral("Xmm"), QStringLiteral("Ymm"),
                        QStringLiteral("Jd"), QStringLiteral("Jx"), QStringLiteral("YJID"),

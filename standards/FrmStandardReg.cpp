@@ -639,8 +639,11 @@ void TFrmStandardReg::FormShow()
         m_cameraSource = std::make_unique<CameraCaptureSource>();
         m_source = m_cameraSource.get();
     }
-    if (m_model.CaptureComponentPicture(*view, *m_source) == CaptureResult::Barcode)
+    const CaptureResult captured = m_model.CaptureComponentPicture(*view, *m_source);
+    if (captured == CaptureResult::Barcode)
         ApplyBarcodeChoice(m_resolution);
+    else if (captured == CaptureResult::TooBig)
+        MaskComponentTooBig(*comps.NcCompM, comp.yjid);
     BindFrames();
     BtnReg->setEnabled(m_model.RegEnabled);
     BtnLink->setEnabled(m_model.LinkEnabled);

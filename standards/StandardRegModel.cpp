@@ -110,6 +110,22 @@ bool ReadRegComponent(TdsNcCompM &comps, TdsNcCompD &windows, TdsCompType *types
     return true;
 }
 
+bool MaskComponentTooBig(TdsNcCompM &comps, int yjid)
+{
+    AllRows all(comps);
+    if (!comps.Locate(QStringLiteral("YJID"), yjid))
+        return false;
+    QString study, pause, mask;
+    comps.GetStudyPauseMask(study, pause, mask);
+    return comps.Edit() && comps.SetStudyPauseMask(study, pause, QStringLiteral("Y")) && comps.Post();
+}
+
+QString TooBigRefusal(const RegComponent &comp)
+{
+    const QString name = comp.loc.isEmpty() ? comp.compName : comp.loc;
+    return Msg("S1703") + QStringLiteral("[") + name + QStringLiteral("]");
+}
+
 double ResolutionPixelsPerMm(int micrometres)
 {
     switch (micrometres) {
@@ -734,7 +750,7 @@ CaptureResult StandardRegModel::CaptureComponentPicture(TFramePanel &viewPanel, 
             RegPixelsPerMm = 40;
             result = CaptureResult::Barcode;
         } else {
-            TheDialogs().ShowDialog(Msg("S1703"), kDialogWarning, true);
+            TheDialogs().ShowDialog(TooBigRefusal(m_comp), kDialogWarning, true);
             RegEnabled = false;
             result = CaptureResult::TooBig;
         }

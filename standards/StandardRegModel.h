@@ -61,6 +61,15 @@ struct RegComponent
 bool ReadRegComponent(TdsNcCompM &comps, TdsNcCompD &windows, TdsCompType *types, int yjid,
                       RegComponent &out);
 
+// A component larger than one camera field has no standard of one window: it is masked (Mask "Y"),
+// so that the inspection passes it by instead of calling it NG on every board, and the component
+// list shows it as not inspected. Study and pause flags are kept, and so is the current row. False
+// when the component is missing or the row cannot be written.
+bool MaskComponentTooBig(TdsNcCompM &comps, int yjid);
+
+// S1703 naming the component by its location ("Component is too big, invalid register[J1]").
+QString TooBigRefusal(const RegComponent &comp);
+
 // What the building depends on besides the component.
 struct RegSettings
 {

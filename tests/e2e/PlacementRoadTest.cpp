@@ -1,6 +1,7 @@
-// The road of a board the project has not seen: design data in, a program made from it, the board
-// located on its fiducials, one standard registered per part number from the live picture with the
-// registration editor, then boards with defects inspected. Run on the simulated machine with its
+// The road of a board the project has not seen: design data in, a program made from it, its two
+// fiducials taught in the mark editor from the live picture, one standard registered per part number
+// from the live picture with the registration editor (a part larger than one field refused and left
+// not inspected), then boards with defects inspected. Run on the simulated machine with its
 // camera noise, light drift and sub-pixel settling, with 1 and 4 vision threads, on a small board
 // (every footprint class, placement file as CSV) and a large one (ASCII position file).
 
@@ -10,6 +11,9 @@
 #include "editor/FrmCADImport2.h"
 #include "editor/FrmCADImport3.h"
 #include "editor/FrmCADImport4.h"
+#include "editor/FrmMarkEdit.h"
+#include "editor/MyFrame.h"
+#include "editor/FrmNcData.h"
 #include "foundation/FieldFrames.h"
 #include "foundation/StandardHelpers.h"
 #include "foundation/core/MessageTable.h"
@@ -28,7 +32,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QTimer>
 
@@ -136,6 +142,93 @@ int RegisterFromEditor(TFrmAoiFov &view, int yjid, QString &refusal)
     return newId;
 }
 
+// The two fiducials taught in the mark editor from the live picture as the operator does: the stage
+// over each fiducial, the field view's box dragged over the disc and its clear ring, "Define Mark"
+// answered yes, then Save; the mark check then locates the board on the new templates, and the
+// board transform must put the board where the simulated machine holds it.
+void TeachFiducialsInMarkEditor(const std::vector<BoardMark> &marks, double ppm)
+{
+    ASSERT_EQ(marks.size(), 2u);
+    FrmMain->ActEditSetMark->trigger();
+    QPointer<TFrmMarkEdit> editor = TFrmMarkEdit::Instance();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(gFrmAoiFov && gFrmAoiFov->MarkBox);
+    // Where the simulated machine holds a board point, in the stage's board coordinates.
+    const auto onStage = [](double bx, double by) {
+        double ox = 0, oy = 0, zx = 0, zy = 0;
+        TheSimWorld().BoardOffset(ox, oy);
+        gMotion->BoardToMachine(2, 0, 0, zx, zy);
+        return std::pair{bx + ox - zx, by + oy - zy};
+    };
+    for (int n = 1; n <= 2; ++n) {
+        const BoardMark &mark = marks[static_cast<size_t>(n - 1)];
+        const auto [sx, sy] = onStage(mark.x, mark.y);
+        gMotion->MoveToAndWait(2, sx, sy);
+        CameraMotion::GrabToFovView(200, 1);
+        const int side = 2 * static_cast<int>(std::lround(1.5 * mark.diameterMm * ppm));
+        Tmyframe &box = *gFrmAoiFov->MarkBox;
+        box.WriteWidth1(side);
+        box.WriteHeight1(side);
+        box.Left = gCameraWidth.load() / 2 - side / 2;
+        box.Top = gCameraHeight.load() / 2 - side / 2;
+        box.Visible = true;
+        box.Repaint();
+        tSession->Dialogs().Answer(true); // S2061: define the mark
+        editor->SetPictureM(n);
+        ASSERT_TRUE(editor->Work().Mark(n).HasTemplate()) << "fiducial " << n;
+        EXPECT_NEAR(editor->Work().Mark(n).mx, sx, 0.05) << "fiducial " << n;
+        EXPECT_NEAR(editor->Work().Mark(n).my, sy, 0.05) << "fiducial " << n;
+    }
+    const size_t asked = tSession->Dialogs().Calls().size();
+    ASSERT_TRUE(editor->BtnSaveClick())
+        << (tSession->Dialogs().Calls().size() > asked ? tSession->Dialogs().Calls().back().text.toStdString() : "");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The main window's mark check locates the board on the templates just taught.
+    FrmMain->ActEditMarkCheckExecute();
+    ASSERT_EQ(gBoardMoved.load(), 0);
+    TSideDataManage &doc = *gSideDataManage;
+    const int markId = doc.FirstMarkOfSide();
+    ASSERT_TRUE(doc.IsMarkValid(markId));
+    const TMarkData &located = doc.Marks[static_cast<size_t>(markId)];
+    ASSERT_TRUE(located.Found);
+    for (const auto &[bx, by] : {std::pair{marks[0].x, marks[0].y}, std::pair{marks[1].x, marks[1].y},
+                                 std::pair{(marks[0].x + marks[1].x) / 2, (marks[0].y + marks[1].y) / 2}}) {
+        double mx = 0, my = 0;
+        located.Transform.BoardToMachine(bx, by, mx, my);
+        const auto [sx, sy] = onStage(bx, by);
+        EXPECT_NEAR(mx, sx, 0.05) << "board point " << bx << ", " << by;
+        EXPECT_NEAR(my, sy, 0.05) << "board point " << bx << ", " << by;
+    }
+}
+
+// A part larger than one field: the registration refuses it by name, and each of its components
+// (every one tried in the editor) comes out masked, shown as such in the component list.
+void RefusedAsTooBig(TFrmAoiFov &view, const std::vector<int> &ids, const QString &firstRefusal,
+                     std::set<QString> &notInspected)
+{
+    const QString tooBig = TheMessageTable().Text(QStringLiteral("S1703"));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const int id = ids[i];
+        const QString loc = CompField(id, "LOC").toString();
+        QString refusal = firstRefusal;
+        if (i > 0) {
+            ASSERT_TRUE(ShowComponent(view, id));
+            EXPECT_EQ(RegisterFromEditor(view, id, refusal), 0) << loc.toStdString();
+        }
+        EXPECT_EQ(refusal, tooBig + QStringLiteral("[") + loc + QStringLiteral("]"));
+        EXPECT_EQ(CompField(id, "Mask").toString(), QStringLiteral("Y")) << loc.toStdString();
+        notInspected.insert(loc);
+    }
+    ASSERT_TRUE(gFrmNcData);
+    const QAbstractItemModel *list = gFrmNcData->GrdM->model();
+    int maskColumn = -1;
+    for (int c = 0; list && c < list->columnCount(); ++c)
+        if (list->headerData(c, Qt::Horizontal).toString().compare(QLatin1String("Mask"), Qt::CaseInsensitive) == 0)
+            maskColumn = c;
+    ASSERT_GE(maskColumn, 0);
+    EXPECT_FALSE(gFrmNcData->GrdM->isColumnHidden(maskColumn));
+}
+
 struct BoardFigures
 {
     int found = 0, missed = 0, falseCalls = 0;
@@ -214,9 +307,7 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
         ASSERT_TRUE(gFrmAoiFov);
         TFrmAoiFov &view = *gFrmAoiFov;
         RegisterStandardRegForm();
-        // The board located on its two fiducials (the templates written with the program).
-        FrmMain->ActEditMarkCheckExecute();
-        ASSERT_EQ(gBoardMoved.load(), 0);
+        ASSERT_NO_FATAL_FAILURE(TeachFiducialsInMarkEditor(good.marks, ppm));
 
         // One standard per part number, registered from its first component and linked to the rest.
         const ProgramParts parts = ReadProgramParts();
@@ -226,12 +317,7 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
             QString refusal;
             const int standardId = RegisterFromEditor(view, ids.front(), refusal);
             if (standardId <= 0) {
-                // Too large for one field: the part is masked, not inspected.
-                EXPECT_EQ(refusal, TheMessageTable().Text(QStringLiteral("S1703")));
-                for (int id : ids) {
-                    notRegistered.insert(CompField(id, "LOC").toString());
-                    SetCompField(id, "Mask", QStringLiteral("Y"));
-                }
+                RefusedAsTooBig(view, ids, refusal, notRegistered);
                 continue;
             }
             if (ids.size() > 1)

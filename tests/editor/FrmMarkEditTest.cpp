@@ -502,6 +502,43 @@ TEST_F(MarkEditorTest, TakesOverTheOverviewFrame)
     gFormPublicFunc = nullptr;
 }
 
+// Without a box handed in, the fiducial is cut from the field view's own box, a frame control, where
+// the operator left it and at its size, not from the 50 x 50 box the editor placed last.
+TEST_F(MarkEditorTest, TemplateFromTheFieldViewsBox)
+{
+    TFormPublicFunc facade;
+    gFormPublicFunc = &facade;
+    TFrameCanvas view(QStringLiteral("PanViewMain"));
+    Tmyframe *markBox = Tmyframe::Create(view);
+    markBox->SetName(QStringLiteral("MarkBox"));
+    facade.SetForm(FacadeForm::FieldView, &view);
+    MarkEditLinks links;
+    SetMarkEditLinks(links);
+    Open();
+    gMotion->MoveToAndWait(2, kF1x, kF1y);
+    // The box as placed over the fiducial, then dragged right and resized.
+    const struct
+    {
+        int dx, w, h;
+    } cases[] = {{0, kBox, kBox}, {50, 100, 120}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dx);
+        markBox->WriteWidth1(c.w);
+        markBox->WriteHeight1(c.h);
+        markBox->Left = gCameraWidth / 2 - c.w / 2 + c.dx;
+        markBox->Top = gCameraHeight / 2 - c.h / 2;
+        markBox->Visible = true;
+        dialogs.Answer(true);
+        editor->SetPictureM(1);
+        const MarkEditing::Fiducial &mark = editor->Work().Mark(1);
+        EXPECT_EQ(mark.Img.Width(), c.w);
+        EXPECT_EQ(mark.Img.Height(), c.h);
+        EXPECT_EQ(editor->MarkBoxShown().size(), QSize(50, 50)) << "the editor's own box differs";
+    }
+    CloseEditor();
+    gFormPublicFunc = nullptr;
+}
+
 // The block and the code window from the stage: the origin after S2363 (S2409 for the code window),
 // the size from the origin to the stage after S2364 (absolute values), and the move back to the
 // origin typed in the edits.

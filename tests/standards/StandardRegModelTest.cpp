@@ -406,7 +406,7 @@ TEST_F(StandardRegModelTest, OneTooWideFrameBecomesBarcodeCapture)
     EXPECT_EQ(Rows(m).at(QStringLiteral("Item001")).kind, QStringLiteral("CODE"));
 }
 
-// Two frames that do not fit refuse the registration outright.
+// Two frames that do not fit refuse the registration outright, naming the component.
 TEST_F(StandardRegModelTest, TwoTooLargeFramesRefuseRegistration)
 {
     TFramePanel view;
@@ -419,7 +419,8 @@ TEST_F(StandardRegModelTest, TwoTooLargeFramesRefuseRegistration)
     ScriptedDialogs dialogs;
     EXPECT_EQ(m.CaptureComponentPicture(view, source), CaptureResult::TooBig);
     ASSERT_EQ(dialogs.Calls().size(), 1u);
-    EXPECT_EQ(dialogs.Calls()[0].text, Msg("S1703"));
+    EXPECT_EQ(dialogs.Calls()[0].text, Msg("S1703") + QStringLiteral("[R7]"));
+    EXPECT_EQ(dialogs.Calls()[0].kind, kDialogWarning);
     EXPECT_FALSE(m.RegEnabled);
     EXPECT_FALSE(m.LinkEnabled);
     EXPECT_EQ(source.regionCalls, 0);
@@ -663,6 +664,43 @@ TEST_F(StandardRegModelTest, ReadsComponentFromTables)
     EXPECT_EQ(c.windows[1].hint, QStringLiteral("JDYZ"));
     EXPECT_EQ(c.windows[1].width1, 31);
     EXPECT_FALSE(ReadRegComponent(comps, windows, &types, 99, c));
+}
+
+// A component too large for one field is masked, its flags and the table's current row kept; a
+// missing one changes nothing.
+TEST_F(StandardRegModelTest, TooBigComponentIsMaskedNotInspected)
+{
+    TdsNcCompM comps;
+    ASSERT_TRUE(comps.CreateTable());
+    for (int yjid : {3, 7, 9}) {
+        comps.Append();
+        comps.SetYJID(yjid);
+        comps.SetSizeAngleName(10, 10, 0, QStringLiteral("C%1").arg(yjid), QStringLiteral("J%1").arg(yjid));
+        comps.SetStudyPauseMask(QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("N"));
+        comps.Post();
+    }
+    ASSERT_TRUE(comps.Locate(QStringLiteral("YJID"), 9));
+    EXPECT_TRUE(MaskComponentTooBig(comps, 7));
+    int current = 0;
+    comps.GetYJID(current);
+    EXPECT_EQ(current, 9);
+    const auto flags = [&](int yjid) {
+        EXPECT_TRUE(comps.Locate(QStringLiteral("YJID"), yjid));
+        QString study, pause, mask;
+        comps.GetStudyPauseMask(study, pause, mask);
+        return study + pause + mask;
+    };
+    EXPECT_EQ(flags(7), QStringLiteral("YNY"));
+    EXPECT_EQ(flags(3), QStringLiteral("YNN"));
+    EXPECT_EQ(flags(9), QStringLiteral("YNN"));
+    EXPECT_FALSE(MaskComponentTooBig(comps, 99));
+
+    RegComponent named;
+    named.loc = QStringLiteral("J7");
+    named.compName = QStringLiteral("C7");
+    EXPECT_EQ(TooBigRefusal(named), Msg("S1703") + QStringLiteral("[J7]"));
+    named.loc.clear();
+    EXPECT_EQ(TooBigRefusal(named), Msg("S1703") + QStringLiteral("[C7]"));
 }
 
 } // namespace

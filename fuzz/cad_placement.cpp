@@ -1,11 +1,11 @@
 // A CAD placement list as read from disk, split into the raw table, given column roles and built
-// into CAD rows, then the formula, origin and turn steps on them; every line is also evaluated as
+// into CAD rows, then the formula, origin, unit and turn steps on them; every line is also evaluated as
 // a formula. Nothing crashes, no raw field exceeds its column, and a formula that evaluates gives a
 // finite number.
 //
 // Input: byte 0 the delimiter boxes (bit 0 Tab, 1 semicolon, 2 comma, 3 space, 4 "other" with
 // "|,:"), bytes 1..6 the columns of the six roles (value % 27 - 1, -1 none), byte 7 the formula's
-// target and the turn; the rest is the file.
+// target and the turn (bit 7: angles in radians); the rest is the file.
 #include "editor/CadImport.h"
 #include "foundation/store/dsCad.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -81,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     BuildCadRows(raw, roles, rows);
     ApplyFormula(rows, data[7] % 3, lines.value(0));
     ShiftToOrigin(rows);
+    if (data[7] & 0x80)
+        RadiansToDegrees(rows);
+    ScaleCoordinates(rows, 25.4);
     int turn = 0;
     double w = 0, h = 0;
     TurnCadRows(rows, (data[7] / 3) % 5, 300, 200, turn, w, h);

@@ -28,6 +28,16 @@ QString Msg(const char *id)
     return gPublicFunc.GetMsgText(QString::fromLatin1(id));
 }
 
+// Degrees to the whole angle in 0..359, halves to even. The turn is taken off first, so that an
+// angle far beyond the range of int (a stray number in the angle column) still gives an angle;
+// not a number gives 0.
+int WholeDegrees(double degrees)
+{
+    if (!std::isfinite(degrees))
+        return 0;
+    return Conversions::NormAngle(static_cast<int>(std::nearbyint(std::fmod(degrees, 360.0))));
+}
+
 // Temporarily takes the bound controls of a table off, also when the work ends early.
 struct ControlsOff
 {
@@ -485,9 +495,9 @@ void RadiansToDegrees(TdsCad1 &rows)
         return;
     ControlsOff off(data);
     for (data.First(); !data.Eof(); data.Next()) {
-        const int degrees = static_cast<int>(std::nearbyint(Field(data, "JD") * 180 / 3.14159265359));
+        const int degrees = WholeDegrees(Field(data, "JD") * 180 / 3.14159265359);
         data.Edit();
-        SetField(data, "JD", Conversions::NormAngle(degrees));
+        SetField(data, "JD", degrees);
         data.Post();
     }
     data.First();
@@ -527,7 +537,7 @@ void TurnCadRows(TdsCad1 &rows, int kind, double length, double width, int &turn
     ControlsOff off(data);
     for (data.First(); !data.Eof(); data.Next()) {
         const double x = Field(data, "X"), y = Field(data, "Y");
-        const int e = Conversions::NormAngle(static_cast<int>(std::nearbyint(Field(data, "JD"))));
+        const int e = WholeDegrees(Field(data, "JD"));
         double nx = x, ny = y;
         int angle = e;
         switch (kind) {

@@ -547,25 +547,14 @@ void TFrmNcData::ShowWindowData()
 
 void TFrmNcData::RebuildFrames()
 {
-    TSideDataManage *doc = Doc();
-    TdsNcCompM *comps = doc ? doc->NcCompM.get() : nullptr;
-    if (!comps || !comps->Active()) {
-        gPublicFunc.ShowCompFramesInView(false);
-        return;
-    }
-    // The frames are built by walking the component table: the grid keeps its row, and the walk
-    // is no scroll of the user's.
+    // Building the frames keeps the component row; the grid hears of the walk once it ends, which
+    // is no move of the user's.
     QScopedValueRollback<bool> rebuilding(m_rebuilding, true);
-    TBookmark row = comps->GetBookmark();
-    comps->EnableControls(false);
     try {
         gPublicFunc.ShowCompFramesInView(false);
     } catch (const std::exception &) {
         // The frames are drawn again at the next move.
     }
-    if (!comps->GotoBookmark(row, true))
-        comps->First();
-    comps->EnableControls(true);
 }
 
 void TFrmNcData::FetchAndFrame(int focusComponent)

@@ -614,8 +614,20 @@ void ShowCompFramesInView(bool askForMark)
     gSideDataManage->CurrentMark = markIndex;
     const Tzbzh &transform = gSideDataManage->Marks[static_cast<size_t>(markIndex)].Transform;
     try {
-        // The windows of every component in table order, read once.
+        // The walks leave both tables on their rows, unseen by their scroll handlers, and their grids
+        // hear of them once at the end; the component comes back first, so that the windows follow
+        // it before their own row comes back.
         TdsNcCompD &details = *gSideDataManage->NcCompD;
+        TdsNcCompM &table = *gSideDataManage->NcCompM;
+        struct ControlsOff
+        {
+            TDataSetRW &t;
+            explicit ControlsOff(TDataSetRW &rows) : t(rows) { t.EnableControls(false); }
+            ~ControlsOff() { t.EnableControls(true); }
+        } windowControls(details), componentControls(table);
+        KeepRow keepWindow(details);
+        KeepRow keepComponent(table);
+        // The windows of every component in table order, read once.
         std::map<int, std::vector<WindowRow>> windowsOf;
         TDataSource *master = nullptr;
         QString masterFields;
@@ -641,7 +653,6 @@ void ShowCompFramesInView(bool askForMark)
             int jt0 = 0;
         };
         std::map<int, Comp> comps; // ordered by YJID
-        TdsNcCompM &table = *gSideDataManage->NcCompM;
         for (table.First(); !table.Eof(); table.Next()) {
             QString side;
             table.GetSideName(side);

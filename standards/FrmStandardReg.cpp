@@ -889,10 +889,11 @@ void TFrmStandardReg::ShowWindowParameters(const WindowParameters &p)
         Edt_BackFgyz->setText(QString::number(p.SHORTFZ));
     } else if (kind == QLatin1String("CuImpurity")) {
         showSheet(TSCuImpurity);
-        const bool zero = p.TyFz > 0 || p.SHORTFX > 0 || p.SHORTFZ > 0;
-        EdCuFgyzAdd->setText(zero ? QStringLiteral("0") : Number(p.TyFz));
-        EdCuCfyzAdd->setText(zero ? QStringLiteral("0") : QString::number(p.SHORTFX));
-        EdCuAreaYzAdd->setText(zero ? QStringLiteral("0") : QString::number(p.SHORTFZ));
+        // The stored increments as they stand: the save before the next move writes these edits
+        // back, so anything else shown here would replace the tuned values.
+        EdCuFgyzAdd->setText(Number(p.TyFz));
+        EdCuCfyzAdd->setText(QString::number(p.SHORTFX));
+        EdCuAreaYzAdd->setText(QString::number(p.SHORTFZ));
     } else if (kind == QLatin1String("CHIP")) {
         showSheet(TsChip);
         Edt_Chipfz->setText(QString::number(p.SHORTFZ));

@@ -553,13 +553,26 @@ bool TDataSetRW::CopyRecordFrom(const TDataSetRW &other)
     return true;
 }
 
-AllRows::AllRows(TDataSetRW &table) : m_table(table)
+KeepRow::KeepRow(TDataSetRW &table)
+    : m_table(table), m_afterScroll(table.AfterScrollEnabled()), m_beforeScroll(table.DataSet().BeforeScroll()),
+      m_bookmark(table.GetBookmark())
+{
+    table.EnableAfterScroll(false);
+    table.DataSet().SetBeforeScroll({});
+}
+
+KeepRow::~KeepRow()
+{
+    if (!m_table.GotoBookmark(m_bookmark, true))
+        m_table.First();
+    m_table.DataSet().SetBeforeScroll(std::move(m_beforeScroll));
+    m_table.EnableAfterScroll(m_afterScroll);
+}
+
+AllRows::AllRows(TDataSetRW &table) : m_table(table), m_row(table)
 {
     m_filter = table.GetFilter();
     table.GetMaster(m_master, m_masterFields);
-    m_afterScroll = table.AfterScrollEnabled();
-    m_bookmark = table.GetBookmark();
-    table.EnableAfterScroll(false);
     if (m_master)
         table.SetMaster(nullptr, QString());
     if (!m_filter.isEmpty())
@@ -568,14 +581,12 @@ AllRows::AllRows(TDataSetRW &table) : m_table(table)
 
 AllRows::~AllRows()
 {
-    // Also a filter set while it lived goes, when there was none before.
+    // Also a filter set while it lived goes, when there was none before. The row and the handlers
+    // come back afterwards (m_row).
     if (m_table.GetFilter() != m_filter)
         m_table.SetFilter(m_filter);
     if (m_master)
         m_table.SetMaster(m_master, m_masterFields);
-    if (!m_table.GotoBookmark(m_bookmark, true))
-        m_table.First();
-    m_table.EnableAfterScroll(m_afterScroll);
 }
 
 // Free functions.

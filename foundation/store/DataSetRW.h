@@ -133,7 +133,25 @@ private:
     TClientDataSet m_data;
 };
 
-// Sees every row of a table: filter, master link and after-scroll handler are taken off while it
+// Keeps a table's current row and quiets its scroll handlers: the before- and after-scroll handlers
+// are taken off while it lives, and afterwards the row (or the first one) comes back before the
+// handlers do, so that no handler sees a walk over the rows.
+class KeepRow
+{
+public:
+    explicit KeepRow(TDataSetRW &table);
+    ~KeepRow();
+    KeepRow(const KeepRow &) = delete;
+    KeepRow &operator=(const KeepRow &) = delete;
+
+private:
+    TDataSetRW &m_table;
+    bool m_afterScroll = false;
+    TDataSetScrollQuery m_beforeScroll;
+    TBookmark m_bookmark;
+};
+
+// Sees every row of a table: filter, master link and both scroll handlers are taken off while it
 // lives, and put back with the current row (or the first one) afterwards.
 class AllRows
 {
@@ -145,11 +163,10 @@ public:
 
 private:
     TDataSetRW &m_table;
+    KeepRow m_row;
     QString m_filter;
     TDataSource *m_master = nullptr;
     QString m_masterFields;
-    bool m_afterScroll = false;
-    TBookmark m_bookmark;
 };
 
 // True when every field definition of the template has a field of the same (case-sensitive) name

@@ -451,3 +451,29 @@ TEST(CadTurns, SingleSteps)
         EXPECT_EQ(h, c.h);
     }
 }
+
+// An angle far beyond the range of int (a stray number in the angle column) still turns to an angle
+// in 0..359, whole turns taken off first; ordinary angles round halves to even as before.
+TEST(CadRows, HugeAnglesStayAngles)
+{
+    TdsCad1 rows;
+    Fill(rows, {{"", "A", 10, 5, 7.5e44}, {"", "B", 10, 5, -1e300}, {"", "C", 10, 5, 718.5},
+                {"", "D", 10, 5, 361.5}});
+    int turn = 0;
+    double w = 0, h = 0;
+    TurnCadRows(rows, kTurn180, 100, 50, turn, w, h);
+    auto out = Rows(rows);
+    for (const CadRow &row : out) {
+        EXPECT_GE(row.jd, 0);
+        EXPECT_LT(row.jd, 360);
+    }
+    EXPECT_EQ(out[2].jd, 178);
+    EXPECT_EQ(out[3].jd, 182);
+
+    Fill(rows, {{"", "A", 10, 5, 1e300}, {"", "B", 10, 5, 3.14159265359 * 5}});
+    RadiansToDegrees(rows);
+    out = Rows(rows);
+    EXPECT_GE(out[0].jd, 0);
+    EXPECT_LT(out[0].jd, 360);
+    EXPECT_EQ(out[1].jd, 180);
+}

@@ -634,3 +634,41 @@ TEST_F(FieldViewFrames, CreateWindowFrame)
     CreateWindowFrame(d, QStringLiteral("R5"), 50, 0, 3);
     EXPECT_EQ(view.panel.Count(), 0);
 }
+
+// Building the frames walks both working tables but leaves the current component and window where
+// they were, and no scroll handler of theirs sees the walk.
+TEST_F(FieldViewFrames, WalkKeepsTheCurrentRows)
+{
+    AddComp(1, QStringLiteral("T"));
+    AddWindow(1, 10, 50.5, 50);
+    AddComp(2, QStringLiteral("T"));
+    AddWindow(2, 20, 50, 50);
+    AddWindow(2, 21, 51, 50);
+    AddComp(3, QStringLiteral("T"));
+    AddWindow(3, 30, 49, 50);
+    TdsNcCompM &m = *doc->NcCompM;
+    TdsNcCompD &d = *doc->NcCompD;
+    ASSERT_TRUE(m.Locate(QStringLiteral("YJID"), 2));
+    ASSERT_TRUE(d.Locate(QStringLiteral("YJIDD"), 21));
+    int scrolls = 0;
+    for (TDataSetRW *table : {static_cast<TDataSetRW *>(&m), static_cast<TDataSetRW *>(&d)}) {
+        table->SetAfterScroll([&scrolls](TClientDataSet &) { ++scrolls; });
+        table->SetBeforeScroll([&scrolls](TClientDataSet &) { return ++scrolls, true; });
+        table->EnableAfterScroll(true);
+        table->EnableBeforeScroll(true);
+    }
+
+    ShowCompFramesInView(false);
+    EXPECT_EQ(WindowIds(), (std::vector<int>{10, 20, 21, 30}));
+    int yjid = 0, yjidd = 0;
+    m.GetYJID(yjid);
+    EXPECT_EQ(yjid, 2);
+    d.GetYjidYjidd(yjid, yjidd);
+    EXPECT_EQ(yjidd, 21);
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_TRUE(m.AfterScrollEnabled());
+    EXPECT_TRUE(d.AfterScrollEnabled());
+    // The handlers are attached again afterwards.
+    m.First();
+    EXPECT_EQ(scrolls, 2);
+}

@@ -156,6 +156,17 @@ TEST_F(FrmRegEditing, HoleAndCopperViewersForceTbnToOne)
     EXPECT_TRUE(views.cuSetup.pictures[0] == form.ShownPicture());
     EXPECT_EQ(views.cuSetup.pictures[1].Width(), form.ShownPicture().Width());
     EXPECT_EQ(views.opened, 2);
+
+    // The tuned copper values are stored, shown again on return and survive the next move away.
+    Go("Item001");
+    Go("Item002");
+    EXPECT_EQ(form.EdCuFgyzAdd->text(), QStringLiteral("7"));
+    EXPECT_EQ(form.EdCuCfyzAdd->text(), QStringLiteral("8"));
+    EXPECT_EQ(form.EdCuAreaYzAdd->text(), QStringLiteral("9"));
+    Go("Item001");
+    EXPECT_EQ(Img(3, "TyFz").toInt(), 7);
+    EXPECT_EQ(Img(3, "ShortFx").toInt(), 8);
+    EXPECT_EQ(Img(3, "ShortFz").toInt(), 9);
 }
 
 // The red-glue view of an RGLUE window has no paste sample and fills the four edits.

@@ -518,6 +518,35 @@ TEST(DataSetRW, AllRowsPutsTheFilterBack)
     }
 }
 
+// A walk with AllRows reaches neither scroll handler; afterwards the row and both handlers are back,
+// each as it was.
+TEST(DataSetRW, AllRowsWalksWithoutScrollHandlers)
+{
+    for (const bool attached : {true, false}) {
+        SCOPED_TRACE(attached);
+        Table table;
+        MakeParts(table, {{1, "A"}, {2, "B"}, {3, "A"}});
+        int before = 0, after = 0;
+        table.SetBeforeScroll([&before](TClientDataSet &) { return ++before, true; });
+        table.SetAfterScroll([&after](TClientDataSet &) { ++after; });
+        table.First();
+        table.Next();
+        table.EnableBeforeScroll(attached);
+        table.EnableAfterScroll(attached);
+        {
+            AllRows all(table);
+            EXPECT_EQ(Ids(table), (QList<int>{1, 2, 3}));
+        }
+        EXPECT_EQ(before, 0);
+        EXPECT_EQ(after, 0);
+        EXPECT_EQ(table.RecNo(), 2);
+        EXPECT_EQ(table.AfterScrollEnabled(), attached);
+        table.Next();
+        EXPECT_EQ(before, attached ? 1 : 0);
+        EXPECT_EQ(after, attached ? 1 : 0);
+    }
+}
+
 // A filter that the template's layout cannot take is dropped rather than hiding every row.
 TEST(DataSetRW, ConvertLayoutDropsFilterOnRemovedField)
 {

@@ -1,0 +1,1 @@
+aoi_fuzz_target(cad_placement LIBS aoi_editor)

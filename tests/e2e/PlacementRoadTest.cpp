@@ -5,6 +5,7 @@
 // (every footprint class, placement file as CSV) and a large one (ASCII position file).
 
 #include "editor/CadImport.h"
+#include "editor/CadPlacement.h"
 #include "editor/FrmAoiFov.h"
 #include "editor/FrmCADImport.h"
 #include "editor/FrmCADImport2.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTimer>
 
@@ -68,6 +70,64 @@ std::vector<PlacedComponent> ReadPlacement(const QString &fileName)
         out.push_back(c);
     }
     return out;
+}
+
+// The offsets the operator enters per part number in the import's last step: placement point to
+// body centre in the part's own frame, read off each footprint's drawing (pad 1 for through-hole
+// parts, nothing for surface-mount ones).
+CadPlacement::BodyOffsets BodyOffsetsOf(const PlacementBoard &board)
+{
+    CadPlacement::BodyOffsets out;
+    for (const Placement &p : board.parts) {
+        double dx = 0, dy = 0;
+        Pad1ToBodyCentre(p.footprint, 0, dx, dy);
+        if (dx != 0 || dy != 0)
+            out[QString::fromStdString(p.value).toUpper()] = QPointF(dx, dy);
+    }
+    return out;
+}
+
+// The main window's "Import CAD" wizard as the operator drives it: the file, comma (CSV) or space
+// (ASCII), the roles location, part number (the value column), X, Y and angle, the body offsets
+// typed into the last step's grid, Finish. S2070 is answered by the caller's script. True when the
+// wizard closed on Finish.
+bool ImportWithWizard(const QString &placementFile, bool csv, const CadPlacement::BodyOffsets &offsets)
+{
+    bool finished = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TFrmCADImport *>(w); form && form->isVisible()) {
+                form->LoadCadFile(placementFile);
+                form->CheckBox4->setChecked(!csv);
+                form->CheckBox3->setChecked(csv);
+                form->SpBtnDataSet->click();
+                TFrmCADImport2 &step2 = *form->Step2();
+                const std::pair<int, int> roles[] = {{0, CadImport::kRoleLocation},
+                                                     {1, CadImport::kRoleItem},
+                                                     {3, CadImport::kRoleX},
+                                                     {4, CadImport::kRoleY},
+                                                     {5, CadImport::kRoleAngle}};
+                for (const auto &[column, role] : roles)
+                    step2.AssignColumnRole(column, role);
+                step2.Button3->click();
+                form->Step3()->Button3->click();
+                QTableWidget &grid = *form->Step4()->GrdBodyOffset;
+                for (int row = 0; row < grid.rowCount(); ++row) {
+                    const auto it = offsets.find(grid.item(row, 0)->text());
+                    if (it == offsets.end())
+                        continue;
+                    grid.item(row, 1)->setText(QString::number(it->second.x(), 'f', 2));
+                    grid.item(row, 2)->setText(QString::number(it->second.y(), 'f', 2));
+                }
+                form->Step4()->Button6->click();
+                finished = !form->isVisible();
+                if (form->isVisible())
+                    form->reject();
+                return;
+            }
+    });
+    FrmMain->ActFileImportCad->trigger();
+    return finished;
 }
 
 // The component ids by reference and their part numbers.
@@ -353,9 +413,9 @@ INSTANTIATE_TEST_SUITE_P(Boards, PlacementRoad,
                          });
 
 // The import wizard of the main window reads both placement files of the small board into its
-// empty program: every part at the file's position with its value as part number.
-// Through-hole parts land at pad 1, where the file puts them: the offset to their body centre is
-// not offered by the wizard, so the road above reads the files itself.
+// empty program: every part with its value as part number, surface-mount parts at the file's
+// position; through-hole parts, which the file places at pad 1, on their body centres through the
+// body offsets entered per part number, turned with each part.
 TEST(PlacementImport, WizardReadsBothFormats)
 {
     const PlacementBoard good = SmallPlacementBoard();
@@ -382,28 +442,7 @@ TEST(PlacementImport, WizardReadsBothFormats)
             FrmMain->ActEditMarkCheckExecute();
             ASSERT_EQ(gBoardMoved.load(), 0);
             session.Dialogs().Answer(true); // S2070: replace the side's components
-            QTimer::singleShot(0, [&] {
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *form = qobject_cast<TFrmCADImport *>(w); form && form->isVisible()) {
-                        form->LoadCadFile(placementFile);
-                        form->CheckBox4->setChecked(!csv);
-                        form->CheckBox3->setChecked(csv);
-                        form->SpBtnDataSet->click();
-                        TFrmCADImport2 &step2 = *form->Step2();
-                        const std::pair<int, int> roles[] = {
-                            {0, CadImport::kRoleLocation}, {1, CadImport::kRoleItem}, {3, CadImport::kRoleX}, {4, CadImport::kRoleY}, {5, CadImport::kRoleAngle}};
-                        for (const auto &[column, role] : roles)
-                            step2.AssignColumnRole(column, role);
-                        step2.Button3->click();
-                        form->Step3()->Button3->click();
-                        form->Step4()->Button6->click();
-                        finished = !form->isVisible();
-                        if (form->isVisible())
-                            form->reject();
-                        return;
-                    }
-            });
-            FrmMain->ActFileImportCad->trigger();
+            finished = ImportWithWizard(placementFile, csv, BodyOffsetsOf(good));
             TdsNcCompM &comps = Comps();
             AllRows all(comps);
             for (comps.First(); !comps.Eof(); comps.Next()) {
@@ -417,15 +456,21 @@ TEST(PlacementImport, WizardReadsBothFormats)
         EXPECT_TRUE(finished);
         const std::vector<Placement> rows = ReadPlacementText(text);
         ASSERT_EQ(placed.size(), rows.size());
+        int throughHole = 0;
         for (const Placement &row : rows) {
             SCOPED_TRACE(row.ref);
             const auto it = placed.find(QString::fromStdString(row.ref));
             ASSERT_NE(it, placed.end());
-            // Through the located fiducials: within the measuring of the marks.
-            EXPECT_NEAR(it->second.first.x(), row.x, 0.05);
-            EXPECT_NEAR(it->second.first.y(), row.y, 0.05);
+            const Placement *part = good.Find(row.ref);
+            ASSERT_TRUE(part);
+            if (part->x != row.x || part->y != row.y)
+                ++throughHole;
+            // On the body centre, through the located fiducials: within the measuring of the marks.
+            EXPECT_NEAR(it->second.first.x(), part->x, 0.05);
+            EXPECT_NEAR(it->second.first.y(), part->y, 0.05);
             EXPECT_EQ(it->second.second, QString::fromStdString(row.value).toUpper()); // part numbers in capitals
         }
+        EXPECT_EQ(throughHole, 7); // the file does place the through-hole parts at pad 1
     }
 }
 

@@ -130,6 +130,47 @@ bool ImportWithWizard(const QString &placementFile, bool csv, const CadPlacement
     return finished;
 }
 
+// The rest of the import through the wizard: each body window sized over its footprint (the operator
+// drags the imported frames, 80 x 60 pixels, over the parts; here written as the frame's mouse-up
+// writes them), the camera positions made with the main window's "optimise camera" action and the
+// board located again.
+void FitImportedParts(const PlacementBoard &board, const DemoSetup &setup)
+{
+    const double ppm = setup.optics.pixelsPerMm;
+    TdsNcCompM &comps = Comps();
+    TdsNcCompD &windows = Windows();
+    std::map<int, std::pair<int, int>> sizeOf;
+    {
+        AllRows all(comps);
+        for (comps.First(); !comps.Eof(); comps.Next()) {
+            const Placement *part = board.Find(comps.GetFieldValue(QStringLiteral("LOC")).toString().toStdString());
+            ASSERT_TRUE(part);
+            int w = 0, h = 0;
+            PlacementWindowSize(QString::fromStdString(part->footprint), ppm, setup.windowMarginMm, w, h);
+            int w1 = 0, h1 = 0, jd = 0;
+            QString name, loc;
+            comps.GetSizeAngleName(w1, h1, jd, name, loc);
+            comps.Edit();
+            comps.SetSizeAngleName(w, h, jd, name, loc);
+            ASSERT_TRUE(comps.Post());
+            sizeOf[comps.GetFieldValue(kYjid).toInt()] = {w, h};
+        }
+    }
+    AllRows all(windows);
+    for (windows.First(); !windows.Eof(); windows.Next()) {
+        const auto it = sizeOf.find(windows.GetFieldValue(kYjid).toInt());
+        ASSERT_NE(it, sizeOf.end());
+        windows.Edit();
+        windows.SetSizeAngle(it->second.first, it->second.second, windows.GetFieldValue(QStringLiteral("Jd")).toInt());
+        ASSERT_TRUE(windows.Post());
+    }
+    tSession->Dialogs().Answer(true); // S2302: plan the camera positions
+    FrmMain->ActEditOptimizeCamera->trigger();
+    // The planning leaves the board to be located again, as the operator then does.
+    FrmMain->ActEditMarkCheckExecute();
+    ASSERT_EQ(gBoardMoved.load(), 0);
+}
+
 // The component ids by reference and their part numbers.
 struct ProgramParts
 {
@@ -229,6 +270,7 @@ struct RoadCase
     const char *name;
     bool csv;
     int threads;
+    bool wizard = false; // the program made by the import wizard, else written from the file read here
 };
 
 void PrintTo(const RoadCase &c, std::ostream *os)
@@ -261,10 +303,17 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
     QString error;
     ASSERT_TRUE(WritePlacementFile(placementFile, rc.csv ? PlacementCsv(good) : PlacementAscii(good), error))
         << error.toStdString();
-    const std::vector<PlacedComponent> design = ReadPlacement(placementFile);
-    ASSERT_EQ(design.size(), good.parts.size());
     const BoardPicture goodPicture = good.Render(ppm);
-    ASSERT_TRUE(WritePlacementProgram(setup, goodPicture, design, session.ProgramFile(), error)) << error.toStdString();
+    if (rc.wizard) {
+        // The board's empty program: the import fills it.
+        ASSERT_TRUE(WritePlacementProgram(setup, goodPicture, {}, session.ProgramFile(), error))
+            << error.toStdString();
+    } else {
+        const std::vector<PlacedComponent> design = ReadPlacement(placementFile);
+        ASSERT_EQ(design.size(), good.parts.size());
+        ASSERT_TRUE(WritePlacementProgram(setup, goodPicture, design, session.ProgramFile(), error))
+            << error.toStdString();
+    }
 
     std::map<std::string, BoardFigures> figures;
     std::set<QString> notRegistered;
@@ -277,6 +326,12 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
         // The board located on its two fiducials (the templates written with the program).
         FrmMain->ActEditMarkCheckExecute();
         ASSERT_EQ(gBoardMoved.load(), 0);
+        if (rc.wizard) {
+            session.Dialogs().Answer(true); // S2070: replace the side's components
+            ASSERT_TRUE(ImportWithWizard(placementFile, rc.csv, BodyOffsetsOf(good)));
+            ASSERT_EQ(ReadProgramParts().idOf.size(), good.parts.size());
+            FitImportedParts(good, setup);
+        }
 
         // One standard per part number, registered from its first component and linked to the rest.
         const ProgramParts parts = ReadProgramParts();
@@ -407,7 +462,9 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
 
 INSTANTIATE_TEST_SUITE_P(Boards, PlacementRoad,
                          ::testing::Values(RoadCase{"small", true, 1}, RoadCase{"small", true, 4},
-                                           RoadCase{"large", false, 1}, RoadCase{"large", false, 4}),
+                                           RoadCase{"large", false, 1}, RoadCase{"large", false, 4},
+                                           RoadCase{"smallWizard", true, 1, true},
+                                           RoadCase{"smallWizard", true, 4, true}),
                          [](const auto &info) {
                              return std::string(info.param.name) + std::to_string(info.param.threads) + "Threads";
                          });

@@ -1,5 +1,7 @@
-// The road of a board the project has not seen: design data in, a program made from it, the board
-// located on its fiducials, one standard registered per part number from the live picture with the
+// The road of a board the project has not seen: design data in, the board's empty program opened
+// and located on its fiducials, the placement file imported with the main window's CAD import
+// wizard (through-hole parts moved from pad 1 to their bodies), the imported frames fitted to the
+// parts and the camera positions planned, one standard registered per part number from the live picture with the
 // registration editor, then boards with defects inspected. Run on the simulated machine with its
 // camera noise, light drift and sub-pixel settling, with 1 and 4 vision threads, on a small board
 // (every footprint class, placement file as CSV) and a large one (ASCII position file).
@@ -48,50 +50,27 @@ using namespace field_view_fixture;
 
 constexpr int kTeachingBoards = 2;
 
-// Reads a placement file and moves through-hole parts from pad 1 to their body centre by their
-// footprint's offset: the import step of the road, until the import wizard drives it.
-std::vector<PlacedComponent> ReadPlacement(const QString &fileName)
-{
-    std::vector<PlacedComponent> out;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return out;
-    for (const Placement &p : ReadPlacementText(QString::fromUtf8(file.readAll()))) {
-        PlacedComponent c;
-        c.ref = QString::fromStdString(p.ref);
-        c.value = QString::fromStdString(p.value);
-        c.footprint = QString::fromStdString(p.footprint);
-        c.angleDeg = p.angleDeg;
-        c.top = p.top;
-        double dx = 0, dy = 0;
-        Pad1ToBodyCentre(p.footprint, p.angleDeg, dx, dy);
-        c.x = p.x + dx;
-        c.y = p.y + dy;
-        out.push_back(c);
-    }
-    return out;
-}
-
 // The offsets the operator enters per part number in the import's last step: placement point to
 // body centre in the part's own frame, read off each footprint's drawing (pad 1 for through-hole
 // parts, nothing for surface-mount ones).
-CadPlacement::BodyOffsets BodyOffsetsOf(const PlacementBoard &board)
+CadPlacement::BodyOffsets BodyOffsetsOf(const PlacementBoard &board, bool byFootprint = false)
 {
     CadPlacement::BodyOffsets out;
     for (const Placement &p : board.parts) {
         double dx = 0, dy = 0;
         Pad1ToBodyCentre(p.footprint, 0, dx, dy);
         if (dx != 0 || dy != 0)
-            out[QString::fromStdString(p.value).toUpper()] = QPointF(dx, dy);
+            out[QString::fromStdString(byFootprint ? p.footprint : p.value).toUpper()] = QPointF(dx, dy);
     }
     return out;
 }
 
 // The main window's "Import CAD" wizard as the operator drives it: the file, comma (CSV) or space
-// (ASCII), the roles location, part number (the value column), X, Y and angle, the body offsets
-// typed into the last step's grid, Finish. S2070 is answered by the caller's script. True when the
-// wizard closed on Finish.
-bool ImportWithWizard(const QString &placementFile, bool csv, const CadPlacement::BodyOffsets &offsets)
+// (ASCII), the roles location, part number (the value column, or the footprint column where values
+// do not tell parts apart), X, Y and angle, the body offsets typed into the last step's grid, Finish.
+// S2070 is answered by the caller's script. True when the wizard closed on Finish.
+bool ImportWithWizard(const QString &placementFile, bool csv, const CadPlacement::BodyOffsets &offsets,
+                      bool byFootprint = false)
 {
     bool finished = false;
     QTimer::singleShot(0, [&] {
@@ -103,7 +82,7 @@ bool ImportWithWizard(const QString &placementFile, bool csv, const CadPlacement
                 form->SpBtnDataSet->click();
                 TFrmCADImport2 &step2 = *form->Step2();
                 const std::pair<int, int> roles[] = {{0, CadImport::kRoleLocation},
-                                                     {1, CadImport::kRoleItem},
+                                                     {byFootprint ? 2 : 1, CadImport::kRoleItem},
                                                      {3, CadImport::kRoleX},
                                                      {4, CadImport::kRoleY},
                                                      {5, CadImport::kRoleAngle}};
@@ -270,7 +249,7 @@ struct RoadCase
     const char *name;
     bool csv;
     int threads;
-    bool wizard = false; // the program made by the import wizard, else written from the file read here
+    bool byFootprint = false; // the footprint column as part number (the values repeat across footprints)
 };
 
 void PrintTo(const RoadCase &c, std::ostream *os)
@@ -297,23 +276,14 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
     // Without lead windows an IC is inspected by its body window, which the setting allows.
     ASSERT_TRUE(session.Prepare(DefaultDemoSetup(), DefaultDemoSetup().board, {QStringLiteral("BodyDefaultInspect=1")}))
         << session.Error().toStdString();
-    // The design data: the placement file as the design tool exports it, read back as the import
-    // reads it, and the program made of it.
+    // The design data: the placement file as the design tool exports it.
     const QString placementFile = session.Folder().path() + (rc.csv ? QStringLiteral("/board.csv") : QStringLiteral("/board.pos"));
     QString error;
     ASSERT_TRUE(WritePlacementFile(placementFile, rc.csv ? PlacementCsv(good) : PlacementAscii(good), error))
         << error.toStdString();
     const BoardPicture goodPicture = good.Render(ppm);
-    if (rc.wizard) {
-        // The board's empty program: the import fills it.
-        ASSERT_TRUE(WritePlacementProgram(setup, goodPicture, {}, session.ProgramFile(), error))
-            << error.toStdString();
-    } else {
-        const std::vector<PlacedComponent> design = ReadPlacement(placementFile);
-        ASSERT_EQ(design.size(), good.parts.size());
-        ASSERT_TRUE(WritePlacementProgram(setup, goodPicture, design, session.ProgramFile(), error))
-            << error.toStdString();
-    }
+    // The board's empty program (side, fiducials with their templates): the import fills it.
+    ASSERT_TRUE(WritePlacementProgram(setup, goodPicture, {}, session.ProgramFile(), error)) << error.toStdString();
 
     std::map<std::string, BoardFigures> figures;
     std::set<QString> notRegistered;
@@ -326,12 +296,12 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
         // The board located on its two fiducials (the templates written with the program).
         FrmMain->ActEditMarkCheckExecute();
         ASSERT_EQ(gBoardMoved.load(), 0);
-        if (rc.wizard) {
-            session.Dialogs().Answer(true); // S2070: replace the side's components
-            ASSERT_TRUE(ImportWithWizard(placementFile, rc.csv, BodyOffsetsOf(good)));
-            ASSERT_EQ(ReadProgramParts().idOf.size(), good.parts.size());
-            FitImportedParts(good, setup);
-        }
+        // The placement file through the import wizard, the imported frames fitted to the parts and
+        // the camera positions planned.
+        session.Dialogs().Answer(true); // S2070: replace the side's components
+        ASSERT_TRUE(ImportWithWizard(placementFile, rc.csv, BodyOffsetsOf(good, rc.byFootprint), rc.byFootprint));
+        ASSERT_EQ(ReadProgramParts().idOf.size(), good.parts.size());
+        FitImportedParts(good, setup);
 
         // One standard per part number, registered from its first component and linked to the rest.
         const ProgramParts parts = ReadProgramParts();
@@ -462,9 +432,7 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
 
 INSTANTIATE_TEST_SUITE_P(Boards, PlacementRoad,
                          ::testing::Values(RoadCase{"small", true, 1}, RoadCase{"small", true, 4},
-                                           RoadCase{"large", false, 1}, RoadCase{"large", false, 4},
-                                           RoadCase{"smallWizard", true, 1, true},
-                                           RoadCase{"smallWizard", true, 4, true}),
+                                           RoadCase{"large", false, 1, true}, RoadCase{"large", false, 4, true}),
                          [](const auto &info) {
                              return std::string(info.param.name) + std::to_string(info.param.threads) + "Threads";
                          });

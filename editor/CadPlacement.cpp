@@ -246,6 +246,9 @@ bool StoredBodyOffset(const QString &item, QPointF &offset)
     TSideDataManage *doc = gSideDataManage;
     if (!doc || !doc->NcCompM || !doc->NcCompD || item.isEmpty())
         return false;
+    // Every row of both tables (the windows are a detail of the current component), put back after.
+    AllRows allComps(*doc->NcCompM);
+    AllRows allWindows(*doc->NcCompD);
     const TClientDataSet &comps = doc->NcCompM->DataSet();
     const TClientDataSet &windows = doc->NcCompD->DataSet();
     const TField *id = comps.FindField(QStringLiteral("YJID"));
@@ -260,7 +263,6 @@ bool StoredBodyOffset(const QString &item, QPointF &offset)
     const TField *wy = windows.FindField(QStringLiteral("Ymm"));
     if (!id || !cadItem || !partItem || !cx || !cy || !cjd || !wid || !body || !wx || !wy)
         return false;
-    // Read by position, so the document's filters and cursors stay as they are.
     for (int i = 0; i < comps.RecordCount(); ++i) {
         if (comps.ValueAt(i, cadItem->Index()).toString().compare(item, Qt::CaseInsensitive) != 0 &&
             comps.ValueAt(i, partItem->Index()).toString().compare(item, Qt::CaseInsensitive) != 0)

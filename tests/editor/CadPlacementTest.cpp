@@ -249,14 +249,18 @@ TEST_F(CadFinish, StoredBodyOffsetOfAPartNumber)
     // The body window of U1 dragged onto the body: 2 mm down and 3 mm right on the board is (-2, -3)
     // in the frame of a part turned by 90 degrees.
     TdsNcCompD &windows = *prog.doc().NcCompD;
-    AllRows all(windows);
     const int u1 = ByLoc().at(QStringLiteral("U1")).id;
-    for (windows.First(); !windows.Eof(); windows.Next())
-        if (windows.GetFieldValue(QStringLiteral("YJID")).toInt() == u1) {
-            ASSERT_TRUE(windows.Edit());
-            windows.SetXmmYmm(23, 18);
-            windows.Post();
-        }
+    {
+        AllRows all(windows);
+        for (windows.First(); !windows.Eof(); windows.Next())
+            if (windows.GetFieldValue(QStringLiteral("YJID")).toInt() == u1) {
+                ASSERT_TRUE(windows.Edit());
+                windows.SetXmmYmm(23, 18);
+                windows.Post();
+            }
+    }
+    // The windows follow the current component, which is another one.
+    ASSERT_TRUE(prog.doc().NcCompM->Locate(QStringLiteral("LOC"), QStringLiteral("R1")));
     ASSERT_TRUE(CadPlacement::StoredBodyOffset(QStringLiteral("dip-8"), offset));
     EXPECT_NEAR(offset.x(), -2, 1e-9);
     EXPECT_NEAR(offset.y(), -3, 1e-9);

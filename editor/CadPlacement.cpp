@@ -272,8 +272,10 @@ bool StoredBodyOffset(const QString &item, QPointF &offset)
             if (windows.ValueAt(k, wid->Index()).toInt() != compId ||
                 windows.ValueAt(k, body->Index()).toString() != QLatin1String("Y"))
                 continue;
-            const QPointF centre(comps.ValueAt(i, cx->Index()).toDouble(), comps.ValueAt(i, cy->Index()).toDouble());
-            const QPointF bodyAt(windows.ValueAt(k, wx->Index()).toDouble(), windows.ValueAt(k, wy->Index()).toDouble());
+            const QPointF centre(comps.ValueAt(i, cx->Index()).toDouble(),
+                                 comps.ValueAt(i, cy->Index()).toDouble());
+            const QPointF bodyAt(windows.ValueAt(k, wx->Index()).toDouble(),
+                                 windows.ValueAt(k, wy->Index()).toDouble());
             const int angle = Conversions::NormAngle(comps.ValueAt(i, cjd->Index()).toInt());
             const QPointF local =
                 FieldFrames::RotatePointFloat(Conversions::NormAngle(360 - angle), bodyAt, centre) - centre;

@@ -10,9 +10,8 @@
 #include "foundation/store/dsStandardM.h"
 #include "platform/dataset/ClientDataSet.h"
 
-#include <QString>
-
 #include <QPointF>
+#include <QString>
 
 #include <functional>
 #include <map>
@@ -99,8 +98,9 @@ struct FinishOptions
 };
 // The finish: S2070 (Yes deletes the side's components first; a failing delete stops), the batch,
 // the library copy when auto-linking (S3357 when study data may be taken along), the components in
-// part-number order (each moved by its part number's body offset before its mark block is found), each group linked, and the resolution reduction after auto-linking. False
-// when nothing was created because the user or the side cleanup stopped it.
+// part-number order (each moved by its part number's body offset before its mark block is found),
+// each group linked, and the resolution reduction after auto-linking. False when nothing was
+// created because the user or the side cleanup stopped it.
 bool FinishCadImport(TdsCad1 &rows, const FinishOptions &options);
 
 } // namespace CadPlacement

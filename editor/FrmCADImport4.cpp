@@ -27,11 +27,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
-
-#include <set>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <set>
 
 using namespace CadImport;
 
@@ -70,8 +69,10 @@ TFrmCADImport4::TFrmCADImport4(TFrmCADImport *wizard, QWidget *parent) : QWidget
     GrdBodyOffset = new QTableWidget(0, 3, this);
     GrdBodyOffset->setObjectName(QStringLiteral("GrdBodyOffset"));
     static const char *const kItemTitle[4] = {"料号", "Part number", "料號", "部品番号"};
-    static const char *const kXTitle[4] = {"本体X偏移(mm)", "Body X offset (mm)", "本體X偏移(mm)", "本体Xオフセット(mm)"};
-    static const char *const kYTitle[4] = {"本体Y偏移(mm)", "Body Y offset (mm)", "本體Y偏移(mm)", "本体Yオフセット(mm)"};
+    static const char *const kXTitle[4] = {"本体X偏移(mm)", "Body X offset (mm)", "本體X偏移(mm)",
+                                           "本体Xオフセット(mm)"};
+    static const char *const kYTitle[4] = {"本体Y偏移(mm)", "Body Y offset (mm)", "本體Y偏移(mm)",
+                                           "本体Yオフセット(mm)"};
     GrdBodyOffset->setHorizontalHeaderLabels({CadImportParts::LanguageText(kItemTitle),
                                               CadImportParts::LanguageText(kXTitle),
                                               CadImportParts::LanguageText(kYTitle)});
@@ -170,12 +171,17 @@ void TFrmCADImport4::FillBodyOffsets()
             items.insert(item.toUpper());
     }
     data.First();
+    // What the user typed stays through a reload (auto align).
+    const CadPlacement::BodyOffsets typed = BodyOffsets();
     GrdBodyOffset->setRowCount(0);
     GrdBodyOffset->setRowCount(static_cast<int>(items.size()));
     int row = 0;
     for (const QString &item : items) {
         QPointF offset;
-        CadPlacement::StoredBodyOffset(item, offset);
+        if (const auto it = typed.find(item); it != typed.end())
+            offset = it->second;
+        else
+            CadPlacement::StoredBodyOffset(item, offset);
         auto *name = new QTableWidgetItem(item);
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         GrdBodyOffset->setItem(row, 0, name);

@@ -27,7 +27,8 @@ public:
     QPushButton *Button1, *Button2, *Button3, *Button7, *Button8, *BitBtn1, *Button4, *Button6, *SpeedButton1;
     QCheckBox *CB_AutoLink;
     // Placement point to body centre per part number (mm, the part's frame): part number, X, Y.
-    // Filled by LoadStep from the part's stored body centre; the user edits X and Y.
+    // Filled by LoadStep from the part's stored body centre, keeping values typed before; the user
+    // edits X and Y.
     QTableWidget *GrdBodyOffset;
     QProgressBar *ProgressBar1;
     QScrollArea *ScrollBox1;

@@ -208,7 +208,8 @@ TEST_F(CadFinish, BodyOffsetTurnsWithThePart)
         SCOPED_TRACE(c.angle);
         dialogs.Answer(true); // replace the side's components
         TdsCad1 rows;
-        Fill(rows, {{"dip-8", "U1", 20, 20, c.angle}, {"R", "R1", 20, 20, c.angle}, {"DIP-8", "U2", 58, 20, 0}});
+        Fill(rows,
+             {{"dip-8", "U1", 20, 20, c.angle}, {"R", "R1", 20, 20, c.angle}, {"DIP-8", "U2", 58, 20, 0}});
         CadPlacement::FinishOptions options;
         options.bodyOffsets[QStringLiteral("DIP-8")] = QPointF(3, 1);
         ASSERT_TRUE(CadPlacement::FinishCadImport(rows, options));
@@ -225,8 +226,7 @@ TEST_F(CadFinish, BodyOffsetTurnsWithThePart)
         TdsNcCompD &windows = *prog.doc().NcCompD;
         AllRows all(windows);
         for (windows.First(); !windows.Eof(); windows.Next())
-            if (windows.GetFieldValue(QStringLiteral("YJID")).toInt() ==
-                byLoc.at(QStringLiteral("U1")).id) {
+            if (windows.GetFieldValue(QStringLiteral("YJID")).toInt() == byLoc.at(QStringLiteral("U1")).id) {
                 EXPECT_NEAR(windows.GetFieldValue(QStringLiteral("Xmm")).toDouble(), c.x, 1e-9);
                 EXPECT_NEAR(windows.GetFieldValue(QStringLiteral("Ymm")).toDouble(), c.y, 1e-9);
             }

@@ -313,7 +313,7 @@ TEST_F(CadWizard, BodyOffsetGrid)
     QTableWidget &grid = *form.Step4()->GrdBodyOffset;
     ASSERT_EQ(grid.rowCount(), 2);
     const std::pair<const char *, std::pair<const char *, const char *>> shown[] = {{"P1", {"1.00", "-2.00"}},
-                                                                                  {"P2", {"0.00", "0.00"}}};
+                                                                                    {"P2", {"0.00", "0.00"}}};
     for (int row = 0; row < 2; ++row) {
         EXPECT_EQ(grid.item(row, 0)->text(), QString::fromLatin1(shown[row].first));
         EXPECT_EQ(grid.item(row, 1)->text(), QString::fromLatin1(shown[row].second.first));

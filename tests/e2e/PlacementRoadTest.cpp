@@ -109,10 +109,10 @@ bool ImportWithWizard(const QString &placementFile, bool csv, const CadPlacement
     return finished;
 }
 
-// The rest of the import through the wizard: each body window sized over its footprint (the operator
-// drags the imported frames, 80 x 60 pixels, over the parts; here written as the frame's mouse-up
-// writes them), the camera positions made with the main window's "optimise camera" action and the
-// board located again.
+// The rest of the import through the wizard: every part checked to sit on its body, each body
+// window sized over its footprint (the operator drags the imported frames, 80 x 60 pixels, over
+// the parts; here written as the frame's mouse-up writes them), the camera positions made with the
+// main window's "optimise camera" action and the board located again.
 void FitImportedParts(const PlacementBoard &board, const DemoSetup &setup)
 {
     const double ppm = setup.optics.pixelsPerMm;
@@ -124,6 +124,11 @@ void FitImportedParts(const PlacementBoard &board, const DemoSetup &setup)
         for (comps.First(); !comps.Eof(); comps.Next()) {
             const Placement *part = board.Find(comps.GetFieldValue(QStringLiteral("LOC")).toString().toStdString());
             ASSERT_TRUE(part);
+            // On its body, through-hole parts too (the file places them at pad 1).
+            double x = 0, y = 0;
+            comps.GetXmmYmm(x, y);
+            EXPECT_NEAR(x, part->x, 0.05) << part->ref;
+            EXPECT_NEAR(y, part->y, 0.05) << part->ref;
             int w = 0, h = 0;
             PlacementWindowSize(QString::fromStdString(part->footprint), ppm, setup.windowMarginMm, w, h);
             int w1 = 0, h1 = 0, jd = 0;

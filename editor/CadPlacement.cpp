@@ -1,6 +1,7 @@
 #include "editor/CadPlacement.h"
 
 #include "foundation/Conversions.h"
+#include "foundation/FieldFrames.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/PublicHqm.h"
 #include "foundation/PublicLibrary.h"
@@ -234,6 +235,61 @@ int LinkItemGroup(const QString &item, const std::vector<int> &ids, const LinkCo
     return standardId;
 }
 
+QPointF BodyCentreOf(double x, double y, int angle, QPointF offset)
+{
+    const QPointF at(x, y);
+    return FieldFrames::RotatePointFloat(Conversions::NormAngle(angle), at + offset, at);
+}
+
+bool StoredBodyOffset(const QString &item, QPointF &offset)
+{
+    TSideDataManage *doc = gSideDataManage;
+    if (!doc || !doc->NcCompM || !doc->NcCompD || item.isEmpty())
+        return false;
+    // Every row of both tables (the windows are a detail of the current component), put back after.
+    AllRows allComps(*doc->NcCompM);
+    AllRows allWindows(*doc->NcCompD);
+    const TClientDataSet &comps = doc->NcCompM->DataSet();
+    const TClientDataSet &windows = doc->NcCompD->DataSet();
+    const TField *id = comps.FindField(QStringLiteral("YJID"));
+    const TField *cadItem = comps.FindField(QStringLiteral("CADBzName"));
+    const TField *partItem = comps.FindField(QStringLiteral("Item"));
+    const TField *cx = comps.FindField(QStringLiteral("Xmm"));
+    const TField *cy = comps.FindField(QStringLiteral("Ymm"));
+    const TField *cjd = comps.FindField(QStringLiteral("Jd"));
+    const TField *wid = windows.FindField(QStringLiteral("YJID"));
+    const TField *body = windows.FindField(QStringLiteral("IsBody"));
+    const TField *wx = windows.FindField(QStringLiteral("Xmm"));
+    const TField *wy = windows.FindField(QStringLiteral("Ymm"));
+    if (!id || !cadItem || !partItem || !cx || !cy || !cjd || !wid || !body || !wx || !wy)
+        return false;
+    for (int i = 0; i < comps.RecordCount(); ++i) {
+        if (comps.ValueAt(i, cadItem->Index()).toString().compare(item, Qt::CaseInsensitive) != 0 &&
+            comps.ValueAt(i, partItem->Index()).toString().compare(item, Qt::CaseInsensitive) != 0)
+            continue;
+        const int compId = comps.ValueAt(i, id->Index()).toInt();
+        for (int k = 0; k < windows.RecordCount(); ++k) {
+            if (windows.ValueAt(k, wid->Index()).toInt() != compId ||
+                windows.ValueAt(k, body->Index()).toString() != QLatin1String("Y"))
+                continue;
+            const QPointF centre(comps.ValueAt(i, cx->Index()).toDouble(),
+                                 comps.ValueAt(i, cy->Index()).toDouble());
+            const QPointF bodyAt(windows.ValueAt(k, wx->Index()).toDouble(),
+                                 windows.ValueAt(k, wy->Index()).toDouble());
+            const int angle = Conversions::NormAngle(comps.ValueAt(i, cjd->Index()).toInt());
+            const QPointF local =
+                FieldFrames::RotatePointFloat(Conversions::NormAngle(360 - angle), bodyAt, centre) - centre;
+            // Rounded to the import's 0.01 mm; a body on its placement point offers nothing.
+            const QPointF rounded(std::round(local.x() * 100) / 100, std::round(local.y() * 100) / 100);
+            if (rounded.isNull())
+                break;
+            offset = rounded;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool FinishCadImport(TdsCad1 &rows, const FinishOptions &options)
 {
     TSideDataManage *doc = gSideDataManage;
@@ -276,14 +332,20 @@ bool FinishCadImport(TdsCad1 &rows, const FinishOptions &options)
         rows.GetXY(x, y);
         x += options.dx;
         y += options.dy;
-        const int markId = doc->FindMarkContaining(-1, x, y, 0.1, 0.1);
-        if (markId < 0)
-            continue;
         int angle = 0;
         rows.GetJd(angle);
         angle = Conversions::NormAngle(angle);
         QString item, location;
         rows.GetItemLocation(item, location);
+        const auto offset = options.bodyOffsets.find(item.toUpper());
+        if (offset != options.bodyOffsets.end()) {
+            const QPointF body = BodyCentreOf(x, y, angle, offset->second);
+            x = body.x();
+            y = body.y();
+        }
+        const int markId = doc->FindMarkContaining(-1, x, y, 0.1, 0.1);
+        if (markId < 0)
+            continue;
         if (!item.isEmpty() && item.compare(groupItem, Qt::CaseInsensitive) != 0) {
             LinkItemGroup(groupItem, ids, context);
             groupItem = item;

@@ -10,9 +10,11 @@
 #include "foundation/store/dsStandardM.h"
 #include "platform/dataset/ClientDataSet.h"
 
+#include <QPointF>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class TdsCad1;
@@ -69,11 +71,26 @@ struct LinkContext
 // id linked, 0 when none.
 int LinkItemGroup(const QString &item, const std::vector<int> &ids, const LinkContext &context);
 
+// Placement point to body centre per part number (upper case), in mm in the part's own frame (x
+// right, y up, angle 0). Design tools place most through-hole parts at pad 1; with the offset the
+// component and its body window sit on the body, where the standard is registered and inspected.
+using BodyOffsets = std::map<QString, QPointF>;
+
+// The body centre of a part at (x, y) turned by angle whose body lies offset from its placement point.
+QPointF BodyCentreOf(double x, double y, int angle, QPointF offset);
+
+// The part's stored body centre: the first component of the program whose part number (CADBzName
+// or Item, case ignored) is item and whose body window lies off its placement point, as an offset in
+// the part's frame. False (offset untouched) when no such component exists.
+bool StoredBodyOffset(const QString &item, QPointF &offset);
+
 struct FinishOptions
 {
     double dx = 0; // drag offset in mm, y up
     double dy = 0;
     bool autoLink = false;
+    // Added to each row of a listed part number, turned with the row.
+    BodyOffsets bodyOffsets;
     // Called once the question and the library copy are done, before the first row.
     std::function<void()> started;
     // Called before every row with its number (from 0) and the row count.
@@ -81,8 +98,9 @@ struct FinishOptions
 };
 // The finish: S2070 (Yes deletes the side's components first; a failing delete stops), the batch,
 // the library copy when auto-linking (S3357 when study data may be taken along), the components in
-// part-number order, each group linked, and the resolution reduction after auto-linking. False
-// when nothing was created because the user or the side cleanup stopped it.
+// part-number order (each moved by its part number's body offset before its mark block is found),
+// each group linked, and the resolution reduction after auto-linking. False when nothing was
+// created because the user or the side cleanup stopped it.
 bool FinishCadImport(TdsCad1 &rows, const FinishOptions &options);
 
 } // namespace CadPlacement

@@ -26,9 +26,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <set>
 
 using namespace CadImport;
 
@@ -64,6 +66,16 @@ TFrmCADImport4::TFrmCADImport4(TFrmCADImport *wizard, QWidget *parent) : QWidget
     SpeedButton1 = NewButton(this, "SpeedButton1", "退出");
     CB_AutoLink = new QCheckBox(QStringLiteral("根据公用标准自动链接"), this);
     CB_AutoLink->setObjectName(QStringLiteral("CB_AutoLink"));
+    GrdBodyOffset = new QTableWidget(0, 3, this);
+    GrdBodyOffset->setObjectName(QStringLiteral("GrdBodyOffset"));
+    static const char *const kItemTitle[4] = {"料号", "Part number", "料號", "部品番号"};
+    static const char *const kXTitle[4] = {"本体X偏移(mm)", "Body X offset (mm)", "本體X偏移(mm)",
+                                           "本体Xオフセット(mm)"};
+    static const char *const kYTitle[4] = {"本体Y偏移(mm)", "Body Y offset (mm)", "本體Y偏移(mm)",
+                                           "本体Yオフセット(mm)"};
+    GrdBodyOffset->setHorizontalHeaderLabels({CadImportParts::LanguageText(kItemTitle),
+                                              CadImportParts::LanguageText(kXTitle),
+                                              CadImportParts::LanguageText(kYTitle)});
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->hide();
@@ -87,7 +99,7 @@ TFrmCADImport4::TFrmCADImport4(TFrmCADImport *wizard, QWidget *parent) : QWidget
           static_cast<QWidget *>(Button7), static_cast<QWidget *>(Button8), static_cast<QWidget *>(BitBtn1),
           static_cast<QWidget *>(CB_AutoLink)})
         turns->addWidget(w);
-    turns->addStretch();
+    turns->addWidget(GrdBodyOffset, 1);
     auto *body = new QHBoxLayout;
     body->addWidget(ScrollBox1, 1);
     body->addLayout(turns);
@@ -137,6 +149,7 @@ void TFrmCADImport4::LoadStep()
     if (!mark.IsEmpty())
         source.GotoBookmark(mark);
     target.First();
+    FillBodyOffsets();
     Bitmap24 grey = gMiniatureBitmap;
     if (!grey.IsEmpty())
         BitmapToGray(grey);
@@ -145,6 +158,58 @@ void TFrmCADImport4::LoadStep()
     Imgslt->resize(picture.size());
     Imgslt->move(0, 0);
     PicturePanel->resize(picture.size().expandedTo(QSize(1, 1)));
+}
+
+void TFrmCADImport4::FillBodyOffsets()
+{
+    std::set<QString> items;
+    TClientDataSet &data = m_rows.DataSet();
+    for (data.First(); !data.Eof(); data.Next()) {
+        QString item, location;
+        m_rows.GetItemLocation(item, location);
+        if (!item.isEmpty())
+            items.insert(item.toUpper());
+    }
+    data.First();
+    // What the user typed stays through a reload (auto align).
+    const CadPlacement::BodyOffsets typed = BodyOffsets();
+    GrdBodyOffset->setRowCount(0);
+    GrdBodyOffset->setRowCount(static_cast<int>(items.size()));
+    int row = 0;
+    for (const QString &item : items) {
+        QPointF offset;
+        if (const auto it = typed.find(item); it != typed.end())
+            offset = it->second;
+        else
+            CadPlacement::StoredBodyOffset(item, offset);
+        auto *name = new QTableWidgetItem(item);
+        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+        GrdBodyOffset->setItem(row, 0, name);
+        GrdBodyOffset->setItem(row, 1, new QTableWidgetItem(QString::number(offset.x(), 'f', 2)));
+        GrdBodyOffset->setItem(row, 2, new QTableWidgetItem(QString::number(offset.y(), 'f', 2)));
+        ++row;
+    }
+}
+
+CadPlacement::BodyOffsets TFrmCADImport4::BodyOffsets() const
+{
+    CadPlacement::BodyOffsets offsets;
+    for (int row = 0; row < GrdBodyOffset->rowCount(); ++row) {
+        const QTableWidgetItem *name = GrdBodyOffset->item(row, 0);
+        const QTableWidgetItem *x = GrdBodyOffset->item(row, 1);
+        const QTableWidgetItem *y = GrdBodyOffset->item(row, 2);
+        if (!name || !x || !y)
+            continue;
+        double u = 0, v = 0;
+        // A cell that holds no number counts as no offset.
+        if (!ReadCadNumber(x->text().trimmed(), u))
+            u = 0;
+        if (!ReadCadNumber(y->text().trimmed(), v))
+            v = 0;
+        if (u != 0 || v != 0)
+            offsets[name->text()] = QPointF(u, v);
+    }
+    return offsets;
 }
 
 void TFrmCADImport4::DrawPreview()
@@ -265,6 +330,7 @@ void TFrmCADImport4::Button6Click()
     options.dx = RoundTo2(Image1->x() / s);
     options.dy = RoundTo2((Imgslt->height() - Image1->y() - Image1->height()) / s);
     options.autoLink = CB_AutoLink->isChecked();
+    options.bodyOffsets = BodyOffsets();
     options.progress = [this](int row, int count) {
         ProgressBar1->setRange(0, count);
         ProgressBar1->setValue(row + 1);

@@ -3,6 +3,7 @@
 // a grey copy of the side picture, turned, mirrored and dragged into place; Finish makes them
 // components of the current side, linked by part number.
 
+#include "editor/CadPlacement.h"
 #include "foundation/store/dsCad.h"
 
 #include <QImage>
@@ -14,6 +15,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QTableWidget;
 class TFrmCADImport;
 
 class TFrmCADImport4 : public QWidget
@@ -24,6 +26,10 @@ public:
 
     QPushButton *Button1, *Button2, *Button3, *Button7, *Button8, *BitBtn1, *Button4, *Button6, *SpeedButton1;
     QCheckBox *CB_AutoLink;
+    // Placement point to body centre per part number (mm, the part's frame): part number, X, Y.
+    // Filled by LoadStep from the part's stored body centre, keeping values typed before; the user
+    // edits X and Y.
+    QTableWidget *GrdBodyOffset;
     QProgressBar *ProgressBar1;
     QScrollArea *ScrollBox1;
     QWidget *PicturePanel;
@@ -38,6 +44,8 @@ public:
 
     // Copies the rows of step 3 and the overview's side picture; the turn is 0 again.
     void LoadStep();
+    // The offsets of the grid that are not zero, by part number.
+    CadPlacement::BodyOffsets BodyOffsets() const;
     void DrawPreview();
     // One of the five turn and mirror buttons (CadImport::CadTurn).
     void TurnRows(int kind);
@@ -56,6 +64,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void FillBodyOffsets();
+
     TFrmCADImport *m_wizard;
     TdsCad1 m_rows;
     int m_turn = 0;

@@ -1,11 +1,15 @@
-// The road of a board the project has not seen: design data in, a program made from it, its two
-// fiducials taught in the mark editor from the live picture, one standard registered per part number
-// from the live picture with the registration editor (a part larger than one field refused and left
-// not inspected), then boards with defects inspected. Run on the simulated machine with its
+// The road of a board the project has not seen: design data in, the board's empty program opened,
+// its two fiducials taught in the mark editor from the live picture, the placement file imported
+// with the main window's CAD import wizard (through-hole parts moved from pad 1 to their bodies),
+// the imported frames fitted to the parts and the camera positions planned, one standard
+// registered per part number from the live picture with the registration editor (a part larger
+// than one field refused and left not inspected), then boards with defects inspected. Run on the
+// simulated machine with its
 // camera noise, light drift and sub-pixel settling, with 1 and 4 vision threads, on a small board
 // (every footprint class, placement file as CSV) and a large one (ASCII position file).
 
 #include "editor/CadImport.h"
+#include "editor/CadPlacement.h"
 #include "editor/FrmAoiFov.h"
 #include "editor/FrmCADImport.h"
 #include "editor/FrmCADImport2.h"
@@ -35,6 +39,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTimer>
 
@@ -52,28 +57,109 @@ using namespace field_view_fixture;
 
 constexpr int kTeachingBoards = 2;
 
-// Reads a placement file and moves through-hole parts from pad 1 to their body centre by their
-// footprint's offset: the import step of the road, until the import wizard drives it.
-std::vector<PlacedComponent> ReadPlacement(const QString &fileName)
+// The offsets the operator enters per part number in the import's last step: placement point to
+// body centre in the part's own frame, read off each footprint's drawing (pad 1 for through-hole
+// parts, nothing for surface-mount ones).
+CadPlacement::BodyOffsets BodyOffsetsOf(const PlacementBoard &board, bool byFootprint = false)
 {
-    std::vector<PlacedComponent> out;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return out;
-    for (const Placement &p : ReadPlacementText(QString::fromUtf8(file.readAll()))) {
-        PlacedComponent c;
-        c.ref = QString::fromStdString(p.ref);
-        c.value = QString::fromStdString(p.value);
-        c.footprint = QString::fromStdString(p.footprint);
-        c.angleDeg = p.angleDeg;
-        c.top = p.top;
+    CadPlacement::BodyOffsets out;
+    for (const Placement &p : board.parts) {
         double dx = 0, dy = 0;
-        Pad1ToBodyCentre(p.footprint, p.angleDeg, dx, dy);
-        c.x = p.x + dx;
-        c.y = p.y + dy;
-        out.push_back(c);
+        Pad1ToBodyCentre(p.footprint, 0, dx, dy);
+        if (dx != 0 || dy != 0)
+            out[QString::fromStdString(byFootprint ? p.footprint : p.value).toUpper()] = QPointF(dx, dy);
     }
     return out;
+}
+
+// The main window's "Import CAD" wizard as the operator drives it: the file, comma (CSV) or space
+// (ASCII), the roles location, part number (the value column, or the footprint column where values
+// do not tell parts apart), X, Y and angle, the body offsets typed into the last step's grid, Finish.
+// S2070 is answered by the caller's script. True when the wizard closed on Finish.
+bool ImportWithWizard(const QString &placementFile, bool csv, const CadPlacement::BodyOffsets &offsets,
+                      bool byFootprint = false)
+{
+    bool finished = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TFrmCADImport *>(w); form && form->isVisible()) {
+                form->LoadCadFile(placementFile);
+                form->CheckBox4->setChecked(!csv);
+                form->CheckBox3->setChecked(csv);
+                form->SpBtnDataSet->click();
+                TFrmCADImport2 &step2 = *form->Step2();
+                const std::pair<int, int> roles[] = {{0, CadImport::kRoleLocation},
+                                                     {byFootprint ? 2 : 1, CadImport::kRoleItem},
+                                                     {3, CadImport::kRoleX},
+                                                     {4, CadImport::kRoleY},
+                                                     {5, CadImport::kRoleAngle}};
+                for (const auto &[column, role] : roles)
+                    step2.AssignColumnRole(column, role);
+                step2.Button3->click();
+                form->Step3()->Button3->click();
+                QTableWidget &grid = *form->Step4()->GrdBodyOffset;
+                for (int row = 0; row < grid.rowCount(); ++row) {
+                    const auto it = offsets.find(grid.item(row, 0)->text());
+                    if (it == offsets.end())
+                        continue;
+                    grid.item(row, 1)->setText(QString::number(it->second.x(), 'f', 2));
+                    grid.item(row, 2)->setText(QString::number(it->second.y(), 'f', 2));
+                }
+                form->Step4()->Button6->click();
+                finished = !form->isVisible();
+                if (form->isVisible())
+                    form->reject();
+                return;
+            }
+    });
+    FrmMain->ActFileImportCad->trigger();
+    return finished;
+}
+
+// The rest of the import through the wizard: every part checked to sit on its body, each body
+// window sized over its footprint (the operator drags the imported frames, 80 x 60 pixels, over
+// the parts; here written as the frame's mouse-up writes them), the camera positions made with the
+// main window's "optimise camera" action and the board located again.
+void FitImportedParts(const PlacementBoard &board, const DemoSetup &setup)
+{
+    const double ppm = setup.optics.pixelsPerMm;
+    TdsNcCompM &comps = Comps();
+    TdsNcCompD &windows = Windows();
+    std::map<int, std::pair<int, int>> sizeOf;
+    {
+        AllRows all(comps);
+        for (comps.First(); !comps.Eof(); comps.Next()) {
+            const Placement *part = board.Find(comps.GetFieldValue(QStringLiteral("LOC")).toString().toStdString());
+            ASSERT_TRUE(part);
+            // On its body, through-hole parts too (the file places them at pad 1).
+            double x = 0, y = 0;
+            comps.GetXmmYmm(x, y);
+            EXPECT_NEAR(x, part->x, 0.05) << part->ref;
+            EXPECT_NEAR(y, part->y, 0.05) << part->ref;
+            int w = 0, h = 0;
+            PlacementWindowSize(QString::fromStdString(part->footprint), ppm, setup.windowMarginMm, w, h);
+            int w1 = 0, h1 = 0, jd = 0;
+            QString name, loc;
+            comps.GetSizeAngleName(w1, h1, jd, name, loc);
+            comps.Edit();
+            comps.SetSizeAngleName(w, h, jd, name, loc);
+            ASSERT_TRUE(comps.Post());
+            sizeOf[comps.GetFieldValue(kYjid).toInt()] = {w, h};
+        }
+    }
+    AllRows all(windows);
+    for (windows.First(); !windows.Eof(); windows.Next()) {
+        const auto it = sizeOf.find(windows.GetFieldValue(kYjid).toInt());
+        ASSERT_NE(it, sizeOf.end());
+        windows.Edit();
+        windows.SetSizeAngle(it->second.first, it->second.second, windows.GetFieldValue(QStringLiteral("Jd")).toInt());
+        ASSERT_TRUE(windows.Post());
+    }
+    tSession->Dialogs().Answer(true); // S2302: plan the camera positions
+    FrmMain->ActEditOptimizeCamera->trigger();
+    // The planning leaves the board to be located again, as the operator then does.
+    FrmMain->ActEditMarkCheckExecute();
+    ASSERT_EQ(gBoardMoved.load(), 0);
 }
 
 // The component ids by reference and their part numbers.
@@ -262,6 +348,7 @@ struct RoadCase
     const char *name;
     bool csv;
     int threads;
+    bool byFootprint = false; // the footprint column as part number (the values repeat across footprints)
 };
 
 void PrintTo(const RoadCase &c, std::ostream *os)
@@ -288,16 +375,14 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
     // Without lead windows an IC is inspected by its body window, which the setting allows.
     ASSERT_TRUE(session.Prepare(DefaultDemoSetup(), DefaultDemoSetup().board, {QStringLiteral("BodyDefaultInspect=1")}))
         << session.Error().toStdString();
-    // The design data: the placement file as the design tool exports it, read back as the import
-    // reads it, and the program made of it.
+    // The design data: the placement file as the design tool exports it.
     const QString placementFile = session.Folder().path() + (rc.csv ? QStringLiteral("/board.csv") : QStringLiteral("/board.pos"));
     QString error;
     ASSERT_TRUE(WritePlacementFile(placementFile, rc.csv ? PlacementCsv(good) : PlacementAscii(good), error))
         << error.toStdString();
-    const std::vector<PlacedComponent> design = ReadPlacement(placementFile);
-    ASSERT_EQ(design.size(), good.parts.size());
     const BoardPicture goodPicture = good.Render(ppm);
-    ASSERT_TRUE(WritePlacementProgram(setup, goodPicture, design, session.ProgramFile(), error)) << error.toStdString();
+    // The board's empty program (side, fiducials with their templates): the import fills it.
+    ASSERT_TRUE(WritePlacementProgram(setup, goodPicture, {}, session.ProgramFile(), error)) << error.toStdString();
 
     std::map<std::string, BoardFigures> figures;
     std::set<QString> notRegistered;
@@ -308,6 +393,12 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
         TFrmAoiFov &view = *gFrmAoiFov;
         RegisterStandardRegForm();
         ASSERT_NO_FATAL_FAILURE(TeachFiducialsInMarkEditor(good.marks, ppm));
+        // The placement file through the import wizard, the imported frames fitted to the parts and
+        // the camera positions planned.
+        session.Dialogs().Answer(true); // S2070: replace the side's components
+        ASSERT_TRUE(ImportWithWizard(placementFile, rc.csv, BodyOffsetsOf(good, rc.byFootprint), rc.byFootprint));
+        ASSERT_EQ(ReadProgramParts().idOf.size(), good.parts.size());
+        FitImportedParts(good, setup);
 
         // One standard per part number, registered from its first component and linked to the rest.
         const ProgramParts parts = ReadProgramParts();
@@ -433,15 +524,15 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
 
 INSTANTIATE_TEST_SUITE_P(Boards, PlacementRoad,
                          ::testing::Values(RoadCase{"small", true, 1}, RoadCase{"small", true, 4},
-                                           RoadCase{"large", false, 1}, RoadCase{"large", false, 4}),
+                                           RoadCase{"large", false, 1, true}, RoadCase{"large", false, 4, true}),
                          [](const auto &info) {
                              return std::string(info.param.name) + std::to_string(info.param.threads) + "Threads";
                          });
 
 // The import wizard of the main window reads both placement files of the small board into its
-// empty program: every part at the file's position with its value as part number.
-// Through-hole parts land at pad 1, where the file puts them: the offset to their body centre is
-// not offered by the wizard, so the road above reads the files itself.
+// empty program: every part with its value as part number, surface-mount parts at the file's
+// position; through-hole parts, which the file places at pad 1, on their body centres through the
+// body offsets entered per part number, turned with each part.
 TEST(PlacementImport, WizardReadsBothFormats)
 {
     const PlacementBoard good = SmallPlacementBoard();
@@ -468,28 +559,7 @@ TEST(PlacementImport, WizardReadsBothFormats)
             FrmMain->ActEditMarkCheckExecute();
             ASSERT_EQ(gBoardMoved.load(), 0);
             session.Dialogs().Answer(true); // S2070: replace the side's components
-            QTimer::singleShot(0, [&] {
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *form = qobject_cast<TFrmCADImport *>(w); form && form->isVisible()) {
-                        form->LoadCadFile(placementFile);
-                        form->CheckBox4->setChecked(!csv);
-                        form->CheckBox3->setChecked(csv);
-                        form->SpBtnDataSet->click();
-                        TFrmCADImport2 &step2 = *form->Step2();
-                        const std::pair<int, int> roles[] = {
-                            {0, CadImport::kRoleLocation}, {1, CadImport::kRoleItem}, {3, CadImport::kRoleX}, {4, CadImport::kRoleY}, {5, CadImport::kRoleAngle}};
-                        for (const auto &[column, role] : roles)
-                            step2.AssignColumnRole(column, role);
-                        step2.Button3->click();
-                        form->Step3()->Button3->click();
-                        form->Step4()->Button6->click();
-                        finished = !form->isVisible();
-                        if (form->isVisible())
-                            form->reject();
-                        return;
-                    }
-            });
-            FrmMain->ActFileImportCad->trigger();
+            finished = ImportWithWizard(placementFile, csv, BodyOffsetsOf(good));
             TdsNcCompM &comps = Comps();
             AllRows all(comps);
             for (comps.First(); !comps.Eof(); comps.Next()) {
@@ -503,15 +573,21 @@ TEST(PlacementImport, WizardReadsBothFormats)
         EXPECT_TRUE(finished);
         const std::vector<Placement> rows = ReadPlacementText(text);
         ASSERT_EQ(placed.size(), rows.size());
+        int throughHole = 0;
         for (const Placement &row : rows) {
             SCOPED_TRACE(row.ref);
             const auto it = placed.find(QString::fromStdString(row.ref));
             ASSERT_NE(it, placed.end());
-            // Through the located fiducials: within the measuring of the marks.
-            EXPECT_NEAR(it->second.first.x(), row.x, 0.05);
-            EXPECT_NEAR(it->second.first.y(), row.y, 0.05);
+            const Placement *part = good.Find(row.ref);
+            ASSERT_TRUE(part);
+            if (part->x != row.x || part->y != row.y)
+                ++throughHole;
+            // On the body centre, through the located fiducials: within the measuring of the marks.
+            EXPECT_NEAR(it->second.first.x(), part->x, 0.05);
+            EXPECT_NEAR(it->second.first.y(), part->y, 0.05);
             EXPECT_EQ(it->second.second, QString::fromStdString(row.value).toUpper()); // part numbers in capitals
         }
+        EXPECT_EQ(throughHole, 7); // the file does place the through-hole parts at pad 1
     }
 }
 

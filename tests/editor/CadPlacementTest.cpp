@@ -27,7 +27,7 @@ struct Comp
 {
     QString loc, cadItem;
     double x, y;
-    int jd, jt90, standardId, markId;
+    int jd, jt90, standardId, markId, id;
 };
 
 class CadFinish : public ::testing::Test
@@ -74,6 +74,7 @@ protected:
             comps.GetJt90(c.jt90);
             comps.GetMarkID(c.markId);
             c.standardId = comps.GetFieldValue(QStringLiteral("StandardID")).toInt();
+            c.id = comps.GetFieldValue(QStringLiteral("YJID")).toInt();
             c.cadItem = comps.GetFieldValue(QStringLiteral("CADBzName")).toString();
             out.push_back(c);
         }
@@ -193,6 +194,83 @@ TEST_F(CadFinish, GroupsLinkedByPartNumber)
     EXPECT_EQ(byLoc.at(QStringLiteral("N1")).standardId, 0);
     // The components keep their CAD part number as written.
     EXPECT_EQ(byLoc.at(QStringLiteral("R2")).cadItem, QStringLiteral("r-10k"));
+}
+
+// A part number's body offset moves each of its rows to the body centre, turned with the row (a
+// through-hole part placed at pad 1); other part numbers stay at their places. The offset counts
+// before the mark blocks: a pad-1 point outside every block whose body lies inside is kept.
+TEST_F(CadFinish, BodyOffsetTurnsWithThePart)
+{
+    const struct
+    {
+        int angle;
+        double x, y; // expected body centre of a part at (20, 20) with offset (3, 1)
+    } cases[] = {{0, 23, 21}, {90, 19, 23}, {180, 17, 19}, {270, 21, 17}, {450, 19, 23}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.angle);
+        dialogs.Answer(true); // replace the side's components
+        TdsCad1 rows;
+        Fill(rows,
+             {{"dip-8", "U1", 20, 20, c.angle}, {"R", "R1", 20, 20, c.angle}, {"DIP-8", "U2", 58, 20, 0}});
+        CadPlacement::FinishOptions options;
+        options.bodyOffsets[QStringLiteral("DIP-8")] = QPointF(3, 1);
+        ASSERT_TRUE(CadPlacement::FinishCadImport(rows, options));
+        const auto byLoc = ByLoc();
+        ASSERT_EQ(byLoc.count(QStringLiteral("U1")), 1u);
+        EXPECT_NEAR(byLoc.at(QStringLiteral("U1")).x, c.x, 1e-9);
+        EXPECT_NEAR(byLoc.at(QStringLiteral("U1")).y, c.y, 1e-9);
+        EXPECT_DOUBLE_EQ(byLoc.at(QStringLiteral("R1")).x, 20);
+        EXPECT_DOUBLE_EQ(byLoc.at(QStringLiteral("R1")).y, 20);
+        // U2's pad 1 lies in block 0, its body at 61 in block 1.
+        ASSERT_EQ(byLoc.count(QStringLiteral("U2")), 1u);
+        EXPECT_EQ(byLoc.at(QStringLiteral("U2")).markId, 1);
+        // The body window sits with its component.
+        TdsNcCompD &windows = *prog.doc().NcCompD;
+        AllRows all(windows);
+        for (windows.First(); !windows.Eof(); windows.Next())
+            if (windows.GetFieldValue(QStringLiteral("YJID")).toInt() == byLoc.at(QStringLiteral("U1")).id) {
+                EXPECT_NEAR(windows.GetFieldValue(QStringLiteral("Xmm")).toDouble(), c.x, 1e-9);
+                EXPECT_NEAR(windows.GetFieldValue(QStringLiteral("Ymm")).toDouble(), c.y, 1e-9);
+            }
+    }
+}
+
+// The part's stored body centre: a component of the part number (CAD part number or Item, case
+// ignored) whose body window lies off its placement point gives the offset in the part's frame;
+// one whose body sits on its point, or no component, gives none.
+TEST_F(CadFinish, StoredBodyOffsetOfAPartNumber)
+{
+    TdsCad1 rows;
+    Fill(rows, {{"DIP-8", "U1", 20, 20, 90}, {"R", "R1", 30, 20, 0}});
+    dialogs.Answer(false);
+    ASSERT_TRUE(CadPlacement::FinishCadImport(rows, {}));
+    QPointF offset(7, 7);
+    EXPECT_FALSE(CadPlacement::StoredBodyOffset(QStringLiteral("DIP-8"), offset));
+    EXPECT_FALSE(CadPlacement::StoredBodyOffset(QStringLiteral("NONE"), offset));
+    EXPECT_EQ(offset, QPointF(7, 7));
+    // The body window of U1 dragged onto the body: 2 mm down and 3 mm right on the board is (-2, -3)
+    // in the frame of a part turned by 90 degrees.
+    TdsNcCompD &windows = *prog.doc().NcCompD;
+    const int u1 = ByLoc().at(QStringLiteral("U1")).id;
+    {
+        AllRows all(windows);
+        for (windows.First(); !windows.Eof(); windows.Next())
+            if (windows.GetFieldValue(QStringLiteral("YJID")).toInt() == u1) {
+                ASSERT_TRUE(windows.Edit());
+                windows.SetXmmYmm(23, 18);
+                windows.Post();
+            }
+    }
+    // The windows follow the current component, which is another one.
+    ASSERT_TRUE(prog.doc().NcCompM->Locate(QStringLiteral("LOC"), QStringLiteral("R1")));
+    ASSERT_TRUE(CadPlacement::StoredBodyOffset(QStringLiteral("dip-8"), offset));
+    EXPECT_NEAR(offset.x(), -2, 1e-9);
+    EXPECT_NEAR(offset.y(), -3, 1e-9);
+    // Turned back with the part, the offset reaches the stored body again.
+    const QPointF body = CadPlacement::BodyCentreOf(20, 20, 90, offset);
+    EXPECT_NEAR(body.x(), 23, 1e-9);
+    EXPECT_NEAR(body.y(), 18, 1e-9);
+    EXPECT_FALSE(CadPlacement::StoredBodyOffset(QStringLiteral("R"), offset));
 }
 
 namespace {

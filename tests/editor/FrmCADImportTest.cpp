@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -278,6 +279,62 @@ TEST_F(CadWizard, PlacementStep)
     step4.OverlayDoubleClicked();
     step4.Button4->click();
     EXPECT_EQ(form.PanDockNext->currentWidget(), form.Step3());
+}
+
+// The last step lists every part number with its body offset: the part's stored body centre where a
+// component of that part number has its body window off its placement point, else 0. The user's
+// values count, a cell that holds no number counts as none, and Finish moves each part to its body.
+TEST_F(CadWizard, BodyOffsetGrid)
+{
+    {
+        TFrmCADImport form;
+        ToStep3(form);
+        form.Step3()->Button3->click();
+        dialogs.Answer(true);
+        form.Step4()->Button6->click();
+    }
+    // R1 (part number P1, turned 90 degrees) gets its body window dragged 2 mm right and 1 mm up.
+    TdsNcCompD &windows = *gSideDataManage->NcCompD;
+    {
+        AllRows all(windows);
+        for (windows.First(); !windows.Eof(); windows.Next()) {
+            double x = 0, y = 0;
+            windows.GetXmmYmm(x, y);
+            if (x == 10 && y == 5) {
+                ASSERT_TRUE(windows.Edit());
+                windows.SetXmmYmm(12, 6);
+                windows.Post();
+            }
+        }
+    }
+    TFrmCADImport form;
+    ToStep3(form);
+    form.Step3()->Button3->click();
+    QTableWidget &grid = *form.Step4()->GrdBodyOffset;
+    ASSERT_EQ(grid.rowCount(), 2);
+    const std::pair<const char *, std::pair<const char *, const char *>> shown[] = {{"P1", {"1.00", "-2.00"}},
+                                                                                    {"P2", {"0.00", "0.00"}}};
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(grid.item(row, 0)->text(), QString::fromLatin1(shown[row].first));
+        EXPECT_EQ(grid.item(row, 1)->text(), QString::fromLatin1(shown[row].second.first));
+        EXPECT_EQ(grid.item(row, 2)->text(), QString::fromLatin1(shown[row].second.second));
+        EXPECT_FALSE(grid.item(row, 0)->flags() & Qt::ItemIsEditable);
+    }
+    grid.item(1, 1)->setText(QStringLiteral("x"));
+    grid.item(1, 2)->setText(QStringLiteral("-0.5"));
+    EXPECT_EQ(form.Step4()->BodyOffsets().size(), 2u);
+    EXPECT_EQ(form.Step4()->BodyOffsets().at(QStringLiteral("P2")), QPointF(0, -0.5));
+    grid.item(1, 2)->setText(QStringLiteral("?"));
+    EXPECT_EQ(form.Step4()->BodyOffsets().count(QStringLiteral("P2")), 0u);
+    grid.item(1, 1)->setText(QStringLiteral("1.5"));
+    dialogs.Answer(true); // S2070: replace the side's components
+    form.Step4()->Button6->click();
+    const auto placed = PlacedComponents();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_NEAR(placed.at(QStringLiteral("R1")).x, 12, 1e-9);
+    EXPECT_NEAR(placed.at(QStringLiteral("R1")).y, 6, 1e-9);
+    EXPECT_NEAR(placed.at(QStringLiteral("C2")).x, 31.5, 1e-9);
+    EXPECT_NEAR(placed.at(QStringLiteral("C2")).y, 15, 1e-9);
 }
 
 // Finish without a side picture does nothing; exit asks S2340 and only Yes closes.

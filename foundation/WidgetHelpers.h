@@ -9,7 +9,10 @@
 #include <map>
 #include <string>
 
+class QBoxLayout;
 class QCheckBox;
+class QDialog;
+class QPushButton;
 class QRadioButton;
 class QWidget;
 
@@ -30,5 +33,9 @@ void SetNotTopmost(QWidget *window);
 QString CaptionOf(const CaptionTable &table, const QString &name, int language);
 // The form's title and the captions of its buttons, group boxes and labels by their object names.
 void ApplyCaptions(QWidget *form, const CaptionTable &table, int language);
+
+// A right-aligned row of two buttons named BitBtn1 (the default) and BitBtn2 (rejects the dialog)
+// added to layout; the caller connects BitBtn1 and sets the captions.
+void AddOkCancelRow(QDialog *dialog, QBoxLayout *layout, QPushButton *&ok, QPushButton *&cancel);
 
 } // namespace WidgetHelpers

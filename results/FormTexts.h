@@ -23,3 +23,12 @@ QString FormTextOf(const FormText (&table)[N], const QString &id, int language,
             return QString::fromUtf8(t.texts[column]);
     return QString();
 }
+
+// The text of id in language, or id itself when the table lacks it.
+template <std::size_t N>
+QString FormTextOrId(const FormText (&table)[N], const QString &id, int language,
+                     Qt::CaseSensitivity cs = Qt::CaseSensitive)
+{
+    const QString text = FormTextOf(table, id, language, cs);
+    return text.isEmpty() ? id : text;
+}

@@ -128,8 +128,7 @@ TFrm_DispWarning::~TFrm_DispWarning()
 
 QString TFrm_DispWarning::Text(const QString &id) const
 {
-    const QString text = FormTextOf(kTexts, id, siLang1->ActiveLanguage(), Qt::CaseInsensitive);
-    return text.isEmpty() ? id : text;
+    return FormTextOrId(kTexts, id, siLang1->ActiveLanguage(), Qt::CaseInsensitive);
 }
 
 void TFrm_DispWarning::SetLanguage(int language, const QFont &font)

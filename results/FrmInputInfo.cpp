@@ -1,6 +1,7 @@
 #include "results/FrmInputInfo.h"
 #include "results/FormTexts.h"
 
+#include "foundation/WidgetHelpers.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -76,18 +77,8 @@ TFrmInputInfo::TFrmInputInfo(QWidget *parent) : TBaseForm(parent), CdsLine(std::
     Panel1->hide();
     root->addWidget(Panel1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BitBtn1 = new QPushButton(this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    root->addLayout(buttons);
+    WidgetHelpers::AddOkCancelRow(this, root, BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     CdsLine->FieldDefs().Add(kLineName, ftString, 100);
     ApplyLanguage();
@@ -98,8 +89,7 @@ TFrmInputInfo::~TFrmInputInfo() = default;
 
 QString TFrmInputInfo::Text(const QString &id) const
 {
-    const QString text = FormTextOf(kTexts, id, siLang1->ActiveLanguage());
-    return text.isEmpty() ? id : text;
+    return FormTextOrId(kTexts, id, siLang1->ActiveLanguage());
 }
 
 void TFrmInputInfo::Retranslate()

@@ -127,8 +127,7 @@ TFrmRcvIP::TFrmRcvIP(QWidget *parent) : QDialog(parent)
 
 QString TFrmRcvIP::Text(const QString &id) const
 {
-    const QString text = FormTextOf(kTexts, id, siLang1->ActiveLanguage());
-    return text.isEmpty() ? id : text;
+    return FormTextOrId(kTexts, id, siLang1->ActiveLanguage());
 }
 
 void TFrmRcvIP::SetLanguage(int language, const QFont &font)

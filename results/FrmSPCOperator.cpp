@@ -2,6 +2,7 @@
 #include "results/FormTexts.h"
 
 #include "foundation/HqmConnection.h"
+#include "foundation/WidgetHelpers.h"
 #include "foundation/core/MessageTable.h"
 #include "results/SpcStore.h"
 
@@ -46,26 +47,15 @@ TFrmSPCOperator::TFrmSPCOperator(QWidget *parent) : QDialog(parent)
     form->addRow(Label1, DBLCOper);
     form->addRow(Label2, Edt_Psw);
     root->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BitBtn1 = new QPushButton(this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    root->addLayout(buttons);
+    WidgetHelpers::AddOkCancelRow(this, root, BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     siLang1->SetActiveLanguage(gLanguage.load() >= 1 && gLanguage.load() <= 4 ? gLanguage.load() : 1);
     Retranslate();
 }
 
 QString TFrmSPCOperator::Text(const QString &id) const
 {
-    const QString text = FormTextOf(kTexts, id, siLang1->ActiveLanguage());
-    return text.isEmpty() ? id : text;
+    return FormTextOrId(kTexts, id, siLang1->ActiveLanguage());
 }
 
 void TFrmSPCOperator::SetLanguage(int language, const QFont &font)

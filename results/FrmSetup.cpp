@@ -2,6 +2,7 @@
 #include "results/FormTexts.h"
 
 #include "foundation/BaseForm.h"
+#include "foundation/WidgetHelpers.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
@@ -156,8 +157,7 @@ int ChoiceOfCsvFormat(int csvFormat)
 
 QString TFrm_Setup::Text(const QString &id) const
 {
-    const QString text = FormTextOf(kTexts, id, siLang1->ActiveLanguage());
-    return text.isEmpty() ? id : text;
+    return FormTextOrId(kTexts, id, siLang1->ActiveLanguage());
 }
 
 TFrm_Setup::TFrm_Setup(bool inMachineProgram, QWidget *parent)
@@ -253,16 +253,8 @@ TFrm_Setup::TFrm_Setup(bool inMachineProgram, QWidget *parent)
         languages->addWidget(new QRadioButton(QString::fromUtf8(name), RadioGroup1));
     save->addRow(RadioGroup1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BitBtn1 = Named<QPushButton>(this, QStringLiteral("BitBtn1"));
-    BitBtn2 = Named<QPushButton>(this, QStringLiteral("BitBtn2"));
-    BitBtn1->setDefault(true);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    root->addLayout(buttons);
+    WidgetHelpers::AddOkCancelRow(this, root, BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     if (InMachineProgram)
         Cb_DispTestButton->show();

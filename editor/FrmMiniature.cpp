@@ -8,6 +8,7 @@
 #include "editor/MiniatureDrawing.h"
 #include "editor/MiniatureState.h"
 #include "foundation/ForwardingHelperHost.h"
+#include "foundation/NamedWidget.h"
 #include "foundation/OfflineExport.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/StandardHelpers.h"
@@ -273,13 +274,6 @@ QToolButton *NewButton(QWidget *parent, const char *name)
     button->setObjectName(QString::fromLatin1(name));
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
-}
-
-template <class T> T *Named(QWidget *parent, const char *name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 } // namespace

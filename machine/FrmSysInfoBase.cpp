@@ -1,6 +1,7 @@
 #include "machine/FrmSysInfoBase.h"
 
 #include "foundation/AoiSys.h"
+#include "foundation/NamedWidget.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/StartupData.h"
 #include "foundation/WidgetHelpers.h"
@@ -49,13 +50,6 @@ const CaptionTable &Texts()
         {"BtnCancel", {"取消", "Cancel", "取消", "キャンセル"}},
     };
     return texts;
-}
-
-template <typename T> T *Named(QWidget *parent, const QString &name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
 }
 
 struct StoredLights

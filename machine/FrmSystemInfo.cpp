@@ -2,6 +2,7 @@
 
 #include "foundation/AoiSys.h"
 #include "foundation/LoginRules.h"
+#include "foundation/NamedWidget.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/StartupData.h"
 #include "foundation/WidgetHelpers.h"
@@ -103,13 +104,6 @@ const CaptionTable &Texts()
         {"BtnBasePara", {"原始参数", "More", "原始參數", "詳細"}},
     };
     return texts;
-}
-
-template <typename T> T *Named(QWidget *parent, const char *name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QPushButton *Button(QWidget *parent, const char *name)

@@ -2,6 +2,7 @@
 #include "results/FormTexts.h"
 
 #include "foundation/BaseForm.h"
+#include "foundation/NamedWidget.h"
 #include "foundation/WidgetHelpers.h"
 #include "foundation/core/Dialogs.h"
 #include "foundation/core/MessageTable.h"
@@ -132,13 +133,6 @@ const char *const kChoiceNames[kCsvFormatChoices] = {
     "XML (<date>_<time>_<panel>.xml)",
     nullptr,
 };
-
-template <class T> T *Named(QWidget *parent, const QString &name)
-{
-    auto *control = new T(parent);
-    control->setObjectName(name);
-    return control;
-}
 
 } // namespace
 

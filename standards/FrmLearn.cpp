@@ -9,6 +9,7 @@
 #include "foundation/Conversions.h"
 #include "foundation/FieldFrames.h"
 #include "foundation/ImageHelpers.h"
+#include "foundation/NamedWidget.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/RunMode.h"
 #include "foundation/StandardHelpers.h"
@@ -182,13 +183,6 @@ void SetRed(QLabel *label, bool red)
 int ToInt(double v)
 {
     return static_cast<int>(RoundHalfEven(v));
-}
-
-template <typename T> T *Named(QWidget *parent, const char *name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QScrollBar *Bar(QWidget *parent, const char *name, int maximum)

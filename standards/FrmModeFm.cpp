@@ -1,6 +1,7 @@
 #include "standards/FrmModeFm.h"
 
 #include "editor/FormPublicFunc.h"
+#include "foundation/NamedWidget.h"
 #include "foundation/RunMode.h"
 #include "foundation/StartupData.h"
 #include "foundation/WidgetHelpers.h"
@@ -68,13 +69,6 @@ const CaptionTable &Texts()
         {"BtnCancel", {"取消", "Cancel", "取消", "キャンセル"}},
     };
     return texts;
-}
-
-template <typename T> T *Named(QWidget *parent, const char *name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QSpinBox *Spin(QWidget *parent, const char *name, int maximum)

@@ -2,6 +2,8 @@
 // Control makers of the standards windows: a grid that follows its dataset's current row and moves
 // it where the user goes, named controls (alone or added to a layout), the crest sheet's rows.
 
+#include "foundation/NamedWidget.h"
+
 #include <QString>
 
 class DataSetModel;
@@ -23,12 +25,7 @@ QPushButton *NewButton(QWidget *parent, QLayout *layout, const char *name, const
 QLineEdit *NewBox(QWidget *parent, QLayout *layout, const char *name, bool readOnly);
 
 // A control of parent under the object name.
-template <class T> T *Named(QWidget *parent, const char *name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using ::Named;
 // A named horizontal scroll bar, and a named spin box, over low..high.
 QScrollBar *NewBar(QWidget *parent, const char *name, int low, int high);
 QSpinBox *NewSpin(QWidget *parent, const char *name, int low, int high);

@@ -201,8 +201,10 @@ bool ShowComponent(TFrmAoiFov &view, int yjid)
 }
 
 // Registers a standard of the component from the editor as the operator does: its frames selected,
-// the editor opened, "Register" pressed, the editor closed. The new standard id, 0 when refused.
-int RegisterFromEditor(TFrmAoiFov &view, int yjid, QString &refusal)
+// the editor opened, for a polarised part "Polarity" and "Check angle" ticked on its body window
+// (a part turned by 180 degrees then fails as reversed), "Register" pressed, the editor closed. The
+// new standard id, 0 when refused.
+int RegisterFromEditor(TFrmAoiFov &view, int yjid, QString &refusal, bool polarized = false)
 {
     ClearFocus(view);
     FieldFrames::FocusCompFrames(BodyOf(view, yjid));
@@ -215,6 +217,10 @@ int RegisterFromEditor(TFrmAoiFov &view, int yjid, QString &refusal)
         poll.stop();
         TFrmStandardReg &form = *gFrmStandardReg;
         if (form.BtnReg->isEnabled()) {
+            if (polarized) {
+                form.C_JX->setChecked(true);
+                form.C_JDYZ->setChecked(true);
+            }
             form.BtnReg->click();
             newId = form.NewStandardId();
         }
@@ -320,27 +326,37 @@ struct BoardFigures
     int found = 0, missed = 0, falseCalls = 0;
 };
 
-// The NG components of the last board by reference, with their first NG name.
-std::map<QString, QString> NgOfBoard()
+// One row of the NG list: the component's first NG name and where the list puts it (board mm).
+struct NgEntry
 {
-    std::map<QString, QString> out;
+    QString name;
+    double x = 0, y = 0;
+};
+
+// The NG components of the last board by reference.
+std::map<QString, NgEntry> NgOfBoard()
+{
+    std::map<QString, NgEntry> out;
     TdsYJNG &table = gThreadManage->YJNG();
     for (table.First(); !table.Eof(); table.Next()) {
         int id = 0, sid = 0, angle = 0;
-        QString loc, name, item, firstNg;
+        QString loc, name, item;
+        NgEntry e;
         table.GetComponent(id, sid, angle, loc, name, item);
-        table.GetFirstNGName(firstNg);
-        if (id > 0 && !firstNg.isEmpty() && firstNg != QLatin1String("OK"))
-            out[loc] = firstNg;
+        table.GetFirstNGName(e.name);
+        table.GetPosition(e.x, e.y);
+        if (id > 0 && !e.name.isEmpty() && e.name != QLatin1String("OK"))
+            out[loc] = e;
     }
     return out;
 }
 
-// The NG name of a defect: each part is inspected by its body window alone, whose NG is "Wrong part"
-// whatever the defect; lead and solder windows would tell the kinds apart.
-QString NgNameOf(PlacementDefect)
+// The NG name of a defect: a reversed part fails its body window's polarity check ("Polarity"); the
+// others fail the body window itself ("Wrong part").
+QString NgNameOf(PlacementDefect defect)
 {
-    return TheMessageTable().Text(QStringLiteral("S3022"));
+    return TheMessageTable().Text(defect == PlacementDefect::ReversedPolarity ? QStringLiteral("S3023")
+                                                                               : QStringLiteral("S3022"));
 }
 
 struct RoadCase
@@ -406,7 +422,10 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
             SCOPED_TRACE(partNumber.toStdString());
             ASSERT_TRUE(ShowComponent(view, ids.front()));
             QString refusal;
-            const int standardId = RegisterFromEditor(view, ids.front(), refusal);
+            const Placement *first = good.Find(CompField(ids.front(), "LOC").toString().toStdString());
+            ASSERT_TRUE(first);
+            const int standardId =
+                RegisterFromEditor(view, ids.front(), refusal, FindFootprint(first->footprint)->polarized);
             if (standardId <= 0) {
                 RefusedAsTooBig(view, ids, refusal, notRegistered);
                 continue;
@@ -460,12 +479,12 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
                                                                            {"C1", PlacementDefect::Shifted},
                                                                            {"C3", PlacementDefect::Turned},
                                                                            {"U2", PlacementDefect::SolderBridge},
-                                                                           {"Q1", PlacementDefect::ReversedPolarity}}
+                                                                           {"U3", PlacementDefect::ReversedPolarity}}
                    : std::vector<std::pair<std::string, PlacementDefect>>{{"R1", PlacementDefect::Missing},
                                                                            {"C1", PlacementDefect::Shifted},
                                                                            {"C2", PlacementDefect::Turned},
                                                                            {"U2", PlacementDefect::SolderBridge},
-                                                                           {"Q1", PlacementDefect::ReversedPolarity}};
+                                                                           {"U3", PlacementDefect::ReversedPolarity}};
         for (const auto &[ref, defect] : wanted)
             ASSERT_TRUE(defects.SetDefect(ref, defect)) << ref;
         const struct
@@ -477,7 +496,7 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
             SCOPED_TRACE(b.name);
             TheSimWorld().SetBoardPicture(b.picture);
             ASSERT_TRUE(session.InspectBoard(120000)) << MachineSession::ResultText();
-            const std::map<QString, QString> ng = NgOfBoard();
+            const std::map<QString, NgEntry> ng = NgOfBoard();
             std::set<QString> expected;
             const std::string which = b.name;
             if (which == "defects")
@@ -497,16 +516,24 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
                 EXPECT_TRUE(ng.count(ref)) << ref.toStdString() << " (" << good.Find(ref.toStdString())->footprint
                                            << ") not called";
             }
-            for (const auto &[ref, name] : ng)
+            for (const auto &[ref, entry] : ng) {
                 if (!expected.count(ref)) {
                     ++f.falseCalls;
-                    ADD_FAILURE() << ref.toStdString() << " called " << name.toStdString();
+                    ADD_FAILURE() << ref.toStdString() << " called " << entry.name.toStdString();
+                    continue;
                 }
+                // Listed where the part is, so that the operator finds it on the board.
+                const Placement *part = good.Find(ref.toStdString());
+                EXPECT_NEAR(entry.x, part->x, 0.05) << ref.toStdString();
+                EXPECT_NEAR(entry.y, part->y, 0.05) << ref.toStdString();
+            }
             if (which == "defects") {
                 for (const auto &[ref, defect] : wanted) {
                     const auto called = ng.find(QString::fromStdString(ref));
                     if (called != ng.end()) {
-                        EXPECT_EQ(called->second, NgNameOf(defect)) << ref;
+                        std::printf("[ road ] %s board: %s %s called \"%s\"\n", rc.name, ref.c_str(),
+                                    PlacementDefectName(defect), called->second.name.toUtf8().constData());
+                        EXPECT_EQ(called->second.name, NgNameOf(defect)) << ref;
                     }
                 }
             }

@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,6 +77,9 @@ TFrmCADImport4::TFrmCADImport4(TFrmCADImport *wizard, QWidget *parent) : QWidget
     GrdBodyOffset->setHorizontalHeaderLabels({CadImportParts::LanguageText(kItemTitle),
                                               CadImportParts::LanguageText(kXTitle),
                                               CadImportParts::LanguageText(kYTitle)});
+    // Wide enough to show the three columns whole beside the picture.
+    GrdBodyOffset->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    GrdBodyOffset->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->hide();

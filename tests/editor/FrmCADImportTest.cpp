@@ -117,6 +117,17 @@ std::map<QString, Placed> PlacedComponents()
     return out;
 }
 
+// The side holds the fixture's two parts, R1 and C2, at these points (mm).
+void ExpectR1AndC2At(QPointF r1, QPointF c2)
+{
+    const auto placed = PlacedComponents();
+    ASSERT_EQ(placed.size(), 2u);
+    for (const auto &[loc, at] : {std::pair{QStringLiteral("R1"), r1}, std::pair{QStringLiteral("C2"), c2}}) {
+        EXPECT_NEAR(placed.at(loc).x, at.x(), 1e-9) << loc.toStdString();
+        EXPECT_NEAR(placed.at(loc).y, at.y(), 1e-9) << loc.toStdString();
+    }
+}
+
 class CadWizard : public ::testing::Test
 {
 protected:
@@ -349,12 +360,7 @@ TEST_F(CadWizard, BodyOffsetGrid)
     grid.item(1, 1)->setText(QStringLiteral("1.5"));
     dialogs.Answer(true); // S2070: replace the side's components
     form.Step4()->Button6->click();
-    const auto placed = PlacedComponents();
-    ASSERT_EQ(placed.size(), 2u);
-    EXPECT_NEAR(placed.at(QStringLiteral("R1")).x, 12, 1e-9);
-    EXPECT_NEAR(placed.at(QStringLiteral("R1")).y, 6, 1e-9);
-    EXPECT_NEAR(placed.at(QStringLiteral("C2")).x, 31.5, 1e-9);
-    EXPECT_NEAR(placed.at(QStringLiteral("C2")).y, 15, 1e-9);
+    ExpectR1AndC2At(QPointF(12, 6), QPointF(31.5, 15));
 }
 
 namespace {
@@ -384,20 +390,40 @@ void ExpectMarkAt(const TFrmCADImport4 &step4, QPointF at, QPointF notAt)
     }
 }
 
+// The wizard at its last step over a side picture of kFineScale.
+class FinePreview : public CadWizard
+{
+protected:
+    void SetUp() override
+    {
+        CadWizard::SetUp();
+        gMiniatureBitmap = Bitmap24(600, 400);
+        gMiniatureScale = kFineScale;
+    }
+    TFrmCADImport4 &ToStep4(TFrmCADImport &form)
+    {
+        ToStep3(form);
+        form.Step3()->Button3->click();
+        return *form.Step4();
+    }
+    static void Drag(TFrmCADImport4 &step4, QPoint by)
+    {
+        step4.OverlayPressed(QPoint(5, 5));
+        step4.OverlayMoved(QPoint(5, 5) + by);
+        step4.OverlayReleased();
+    }
+};
+
 } // namespace
 
 // The preview marks each row where Finish will put it: a part number's body offset, typed into the
 // grid, moves its rows' marks at once from the placement point to the body centre, turned with the
 // row; cells without a number count as no offset; turns and auto align keep the marks on the bodies,
 // and an edit keeps a drag made before.
-TEST_F(CadWizard, PreviewMarksFollowBodyOffsets)
+TEST_F(FinePreview, PreviewMarksFollowBodyOffsets)
 {
-    gMiniatureBitmap = Bitmap24(600, 400);
-    gMiniatureScale = kFineScale;
     TFrmCADImport form;
-    ToStep3(form);
-    form.Step3()->Button3->click();
-    TFrmCADImport4 &step4 = *form.Step4();
+    TFrmCADImport4 &step4 = ToStep4(form);
     QTableWidget &grid = *step4.GrdBodyOffset;
     ASSERT_EQ(grid.item(0, 0)->text(), QStringLiteral("P1"));
     // R1 (part number P1) is placed at (10, 5) mm turned 90 degrees, C2 (P2) at (30, 15) at 0.
@@ -431,9 +457,7 @@ TEST_F(CadWizard, PreviewMarksFollowBodyOffsets)
     step4.BitBtn1->click();
     ExpectMarkAt(step4, QPointF(3, 2), QPointF(1, 1));
 
-    step4.OverlayPressed(QPoint(5, 5));
-    step4.OverlayMoved(QPoint(35, -15));
-    step4.OverlayReleased();
+    Drag(step4, QPoint(30, -20));
     grid.item(0, 1)->setText(QString());
     EXPECT_EQ(step4.Image1->pos(), QPoint(30, -20));
     ExpectMarkAt(step4, QPointF(3, 1), QPointF(1, 1));
@@ -441,34 +465,24 @@ TEST_F(CadWizard, PreviewMarksFollowBodyOffsets)
 
 // The mark shown and the component Finish makes are at the same point, with the drag and the body
 // offsets of both part numbers.
-TEST_F(CadWizard, MarkShownIsWhereFinishPlaces)
+TEST_F(FinePreview, MarkShownIsWhereFinishPlaces)
 {
-    gMiniatureBitmap = Bitmap24(600, 400);
-    gMiniatureScale = kFineScale;
     TFrmCADImport form;
-    ToStep3(form);
-    form.Step3()->Button3->click();
-    TFrmCADImport4 &step4 = *form.Step4();
+    TFrmCADImport4 &step4 = ToStep4(form);
     QTableWidget &grid = *step4.GrdBodyOffset;
     const char *const typed[2][2] = {{"1", "-2"}, {"0.5", "0.25"}};
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 2; ++column)
             grid.item(row, column + 1)->setText(QString::fromLatin1(typed[row][column]));
-    step4.OverlayPressed(QPoint(5, 5));
-    step4.OverlayMoved(QPoint(35, -15)); // 3 mm right, 2 mm up
-    step4.OverlayReleased();
+    Drag(step4, QPoint(30, -20)); // 3 mm right, 2 mm up
     const QImage shown = step4.Overlay();
     const QPoint overlayAt = step4.Image1->pos();
     const int pictureHeight = step4.Imgslt->height();
     dialogs.Answer(true); // S2070
     step4.Button6->click();
 
+    ExpectR1AndC2At(QPointF(15, 8), QPointF(33.5, 17.25));
     const auto placed = PlacedComponents();
-    ASSERT_EQ(placed.size(), 2u);
-    EXPECT_NEAR(placed.at(QStringLiteral("R1")).x, 15, 1e-9);
-    EXPECT_NEAR(placed.at(QStringLiteral("R1")).y, 8, 1e-9);
-    EXPECT_NEAR(placed.at(QStringLiteral("C2")).x, 33.5, 1e-9);
-    EXPECT_NEAR(placed.at(QStringLiteral("C2")).y, 17.25, 1e-9);
     for (const auto &[loc, p] : placed) {
         SCOPED_TRACE(loc.toStdString());
         // The component's point on the dragged overlay, and the mark's centre there back in mm.

@@ -241,6 +241,20 @@ QPointF BodyCentreOf(double x, double y, int angle, QPointF offset)
     return FieldFrames::RotatePointFloat(Conversions::NormAngle(angle), at + offset, at);
 }
 
+RowPlace PlaceOfRow(TdsCad1 &rows, const BodyOffsets &offsets, QPointF shift)
+{
+    RowPlace place;
+    double x = 0, y = 0;
+    rows.GetXY(x, y);
+    place.at = QPointF(x, y) + shift;
+    rows.GetJd(place.angle);
+    place.angle = Conversions::NormAngle(place.angle);
+    rows.GetItemLocation(place.item, place.location);
+    if (const auto offset = offsets.find(place.item.toUpper()); offset != offsets.end())
+        place.at = BodyCentreOf(place.at.x(), place.at.y(), place.angle, offset->second);
+    return place;
+}
+
 bool StoredBodyOffset(const QString &item, QPointF &offset)
 {
     TSideDataManage *doc = gSideDataManage;
@@ -328,21 +342,9 @@ bool FinishCadImport(TdsCad1 &rows, const FinishOptions &options)
         data.SetRecNo(row + 1);
         if (options.progress)
             options.progress(row, count);
-        double x = 0, y = 0;
-        rows.GetXY(x, y);
-        x += options.dx;
-        y += options.dy;
-        int angle = 0;
-        rows.GetJd(angle);
-        angle = Conversions::NormAngle(angle);
-        QString item, location;
-        rows.GetItemLocation(item, location);
-        const auto offset = options.bodyOffsets.find(item.toUpper());
-        if (offset != options.bodyOffsets.end()) {
-            const QPointF body = BodyCentreOf(x, y, angle, offset->second);
-            x = body.x();
-            y = body.y();
-        }
+        const RowPlace place = PlaceOfRow(rows, options.bodyOffsets, QPointF(options.dx, options.dy));
+        const double x = place.at.x(), y = place.at.y();
+        const QString &item = place.item;
         const int markId = doc->FindMarkContaining(-1, x, y, 0.1, 0.1);
         if (markId < 0)
             continue;
@@ -351,7 +353,7 @@ bool FinishCadImport(TdsCad1 &rows, const FinishOptions &options)
             groupItem = item;
             ids.clear();
         }
-        AddCadComponent(batch, markId, x, y, angle, item, location);
+        AddCadComponent(batch, markId, x, y, place.angle, item, place.location);
         ids.push_back(gdsProgMain->YJID());
     }
     LinkItemGroup(groupItem, ids, context);

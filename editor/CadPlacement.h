@@ -79,6 +79,18 @@ using BodyOffsets = std::map<QString, QPointF>;
 // The body centre of a part at (x, y) turned by angle whose body lies offset from its placement point.
 QPointF BodyCentreOf(double x, double y, int angle, QPointF offset);
 
+// Where the current CAD row goes on the board: its point moved by shift (the drag, mm, y up), then
+// to its body centre when offsets hold its part number (upper case); angle = NormAngle(JD). Finish
+// places each row here and the preview marks each row here, so both show the same point.
+struct RowPlace
+{
+    QPointF at;
+    int angle = 0;
+    QString item;
+    QString location;
+};
+RowPlace PlaceOfRow(TdsCad1 &rows, const BodyOffsets &offsets, QPointF shift = QPointF());
+
 // The part's stored body centre: the first component of the program whose part number (CADBzName
 // or Item, case ignored) is item and whose body window lies off its placement point, as an offset in
 // the part's frame. False (offset untouched) when no such component exists.

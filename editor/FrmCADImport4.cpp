@@ -6,7 +6,6 @@
 #include "editor/FrmCADImport3.h"
 #include "editor/FrmCADImportParts.h"
 #include "editor/MiniatureState.h"
-#include "foundation/Conversions.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/store/SideDataManage.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -18,6 +17,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +25,7 @@
 #include <QPolygon>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -76,6 +77,9 @@ TFrmCADImport4::TFrmCADImport4(TFrmCADImport *wizard, QWidget *parent) : QWidget
     GrdBodyOffset->setHorizontalHeaderLabels({CadImportParts::LanguageText(kItemTitle),
                                               CadImportParts::LanguageText(kXTitle),
                                               CadImportParts::LanguageText(kYTitle)});
+    // Wide enough to show the three columns whole beside the picture.
+    GrdBodyOffset->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    GrdBodyOffset->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->hide();
@@ -129,6 +133,11 @@ TFrmCADImport4::TFrmCADImport4(TFrmCADImport *wizard, QWidget *parent) : QWidget
     connect(Button4, &QPushButton::clicked, this, &TFrmCADImport4::Button4Click);
     connect(Button6, &QPushButton::clicked, this, &TFrmCADImport4::Button6Click);
     connect(SpeedButton1, &QPushButton::clicked, wizard, &TFrmCADImport::SpeedButton1Click);
+    // An edited offset moves the marks of its part number; a drag made before stays.
+    connect(GrdBodyOffset, &QTableWidget::itemChanged, this, [this] {
+        if (!m_fillingOffsets)
+            PaintMarks();
+    });
 }
 
 void TFrmCADImport4::LoadStep()
@@ -173,6 +182,7 @@ void TFrmCADImport4::FillBodyOffsets()
     data.First();
     // What the user typed stays through a reload (auto align).
     const CadPlacement::BodyOffsets typed = BodyOffsets();
+    const QScopedValueRollback filling(m_fillingOffsets, true);
     GrdBodyOffset->setRowCount(0);
     GrdBodyOffset->setRowCount(static_cast<int>(items.size()));
     int row = 0;
@@ -214,6 +224,14 @@ CadPlacement::BodyOffsets TFrmCADImport4::BodyOffsets() const
 
 void TFrmCADImport4::DrawPreview()
 {
+    PaintMarks();
+    // Every redraw puts the overlay back on the picture's corner, undoing a drag.
+    Image1->move(Imgslt->pos());
+    Image1->raise();
+}
+
+void TFrmCADImport4::PaintMarks()
+{
     const double s = gMiniatureScale;
     const int width = std::max(0, Rounded(m_w * s)), height = std::max(0, Rounded(m_h * s));
     m_overlay = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32);
@@ -223,17 +241,16 @@ void TFrmCADImport4::DrawPreview()
         painter.setPen(QPen(Qt::red, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(0, 0, width - 1, height - 1);
+        // Each row is marked where Finish puts it: on its body centre when its part number has an offset.
+        const CadPlacement::BodyOffsets offsets = BodyOffsets();
         TClientDataSet &data = m_rows.DataSet();
         for (data.First(); !data.Eof(); data.Next()) {
-            double x = 0, y = 0;
-            m_rows.GetXY(x, y);
+            const CadPlacement::RowPlace place = CadPlacement::PlaceOfRow(m_rows, offsets);
+            const double x = place.at.x(), y = place.at.y();
             if (x < -1 || x > m_w + 1 || y < -1 || y > m_h + 1)
                 continue;
-            int jd = 0;
-            m_rows.GetJd(jd);
-            const int a = Conversions::NormAngle(jd);
             const double cx = Rounded(x * s), cy = height - Rounded(y * s);
-            const std::array<double, 8> corners = gPublicFunc.RotatedRectCorners(8, 4, a);
+            const std::array<double, 8> corners = gPublicFunc.RotatedRectCorners(8, 4, place.angle);
             QPolygon polygon;
             for (int k = 0; k < 4; ++k)
                 polygon << QPoint(std::clamp(Rounded(cx + corners[2 * k]), 1, std::max(1, width - 1)),
@@ -244,9 +261,6 @@ void TFrmCADImport4::DrawPreview()
     }
     Image1->setPixmap(QPixmap::fromImage(m_overlay));
     Image1->resize(m_overlay.size());
-    // Every redraw puts the overlay back on the picture's corner, undoing a drag.
-    Image1->move(Imgslt->pos());
-    Image1->raise();
 }
 
 void TFrmCADImport4::TurnRows(int kind)

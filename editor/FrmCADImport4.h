@@ -46,6 +46,8 @@ public:
     void LoadStep();
     // The offsets of the grid that are not zero, by part number.
     CadPlacement::BodyOffsets BodyOffsets() const;
+    // The marks drawn anew (each row at its place with its body offset, as Finish places it) and
+    // the overlay put back on the picture's corner.
     void DrawPreview();
     // One of the five turn and mirror buttons (CadImport::CadTurn).
     void TurnRows(int kind);
@@ -65,12 +67,15 @@ protected:
 
 private:
     void FillBodyOffsets();
+    // The overlay's marks drawn anew where the overlay lies.
+    void PaintMarks();
 
     TFrmCADImport *m_wizard;
     TdsCad1 m_rows;
     int m_turn = 0;
     double m_w = 0, m_h = 0;
     bool m_dragging = false;
+    bool m_fillingOffsets = false;
     QPoint m_pressPoint;
     QImage m_overlay;
 };

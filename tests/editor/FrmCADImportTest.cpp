@@ -64,6 +64,26 @@ bool RedNear(const QImage &image, int x, int y)
     return false;
 }
 
+// The centre of the red pixels within radius of around, the overlay's border left out; false when
+// there are none.
+bool RedCentreNear(const QImage &image, QPoint around, int radius, QPointF &centre)
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = around.y() - radius; y <= around.y() + radius; ++y)
+        for (int x = around.x() - radius; x <= around.x() + radius; ++x)
+            if (x > 0 && y > 0 && x < image.width() - 1 && y < image.height() - 1 &&
+                image.pixelColor(x, y) == QColor(Qt::red)) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    if (n == 0)
+        return false;
+    centre = QPointF(sx / n, sy / n);
+    return true;
+}
+
 struct Placed
 {
     double x = 0, y = 0;
@@ -95,6 +115,17 @@ std::map<QString, Placed> PlacedComponents()
         out[loc] = p;
     }
     return out;
+}
+
+// The side holds the fixture's two parts, R1 and C2, at these points (mm).
+void ExpectR1AndC2At(QPointF r1, QPointF c2)
+{
+    const auto placed = PlacedComponents();
+    ASSERT_EQ(placed.size(), 2u);
+    for (const auto &[loc, at] : {std::pair{QStringLiteral("R1"), r1}, std::pair{QStringLiteral("C2"), c2}}) {
+        EXPECT_NEAR(placed.at(loc).x, at.x(), 1e-9) << loc.toStdString();
+        EXPECT_NEAR(placed.at(loc).y, at.y(), 1e-9) << loc.toStdString();
+    }
 }
 
 class CadWizard : public ::testing::Test
@@ -329,12 +360,139 @@ TEST_F(CadWizard, BodyOffsetGrid)
     grid.item(1, 1)->setText(QStringLiteral("1.5"));
     dialogs.Answer(true); // S2070: replace the side's components
     form.Step4()->Button6->click();
+    ExpectR1AndC2At(QPointF(12, 6), QPointF(31.5, 15));
+}
+
+namespace {
+
+constexpr double kFineScale = 10; // px/mm of the side picture in the preview tests
+
+// The overlay pixel of board point (x, y) mm on an overlay of the given height at kFineScale.
+QPoint PixelOf(QPointF at, int overlayHeight)
+{
+    return QPoint(static_cast<int>(std::nearbyint(at.x() * kFineScale)),
+                  overlayHeight - static_cast<int>(std::nearbyint(at.y() * kFineScale)));
+}
+
+// A mark is drawn centred on at (within a pixel) and none lies on the other point.
+void ExpectMarkAt(const TFrmCADImport4 &step4, QPointF at, QPointF notAt)
+{
+    const QImage &overlay = step4.Overlay();
+    const QPoint want = PixelOf(at, overlay.height());
+    QPointF centre;
+    ASSERT_TRUE(RedCentreNear(overlay, want, 6, centre)) << at.x() << "," << at.y();
+    EXPECT_NEAR(centre.x(), want.x(), 1.0);
+    EXPECT_NEAR(centre.y(), want.y(), 1.0);
+    if (notAt != at) {
+        QPointF other;
+        EXPECT_FALSE(RedCentreNear(overlay, PixelOf(notAt, overlay.height()), 1, other))
+            << notAt.x() << "," << notAt.y();
+    }
+}
+
+// The wizard at its last step over a side picture of kFineScale.
+class FinePreview : public CadWizard
+{
+protected:
+    void SetUp() override
+    {
+        CadWizard::SetUp();
+        gMiniatureBitmap = Bitmap24(600, 400);
+        gMiniatureScale = kFineScale;
+    }
+    TFrmCADImport4 &ToStep4(TFrmCADImport &form)
+    {
+        ToStep3(form);
+        form.Step3()->Button3->click();
+        return *form.Step4();
+    }
+    static void Drag(TFrmCADImport4 &step4, QPoint by)
+    {
+        step4.OverlayPressed(QPoint(5, 5));
+        step4.OverlayMoved(QPoint(5, 5) + by);
+        step4.OverlayReleased();
+    }
+};
+
+} // namespace
+
+// The preview marks each row where Finish will put it: a part number's body offset, typed into the
+// grid, moves its rows' marks at once from the placement point to the body centre, turned with the
+// row; cells without a number count as no offset; turns and auto align keep the marks on the bodies,
+// and an edit keeps a drag made before.
+TEST_F(FinePreview, PreviewMarksFollowBodyOffsets)
+{
+    TFrmCADImport form;
+    TFrmCADImport4 &step4 = ToStep4(form);
+    QTableWidget &grid = *step4.GrdBodyOffset;
+    ASSERT_EQ(grid.item(0, 0)->text(), QStringLiteral("P1"));
+    // R1 (part number P1) is placed at (10, 5) mm turned 90 degrees, C2 (P2) at (30, 15) at 0.
+    const QPointF pad1(10, 5), c2(30, 15);
+    ExpectMarkAt(step4, pad1, pad1);
+    ExpectMarkAt(step4, c2, c2);
+
+    const struct
+    {
+        const char *x, *y;
+        QPointF at; // (x, y) in the part's frame turned by 90 degrees
+    } cases[] = {
+        {"1", "-2", QPointF(12, 6)}, {"", "", pad1},      {"abc", "-", pad1},   {"1.00", "x", QPointF(10, 6)},
+        {" ", "0.5", QPointF(9.5, 5)}, {"0", "0", pad1}, {"1", "-2", QPointF(12, 6)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " / " + c.y);
+        grid.item(0, 1)->setText(QString::fromLatin1(c.x));
+        grid.item(0, 2)->setText(QString::fromLatin1(c.y));
+        ExpectMarkAt(step4, c.at, pad1);
+        ExpectMarkAt(step4, c2, c2);
+    }
+
+    // Turned 90 clockwise the board is 40 x 60 mm: R1 lies at (5, 50) at 0 degrees, its body at (6, 48).
+    step4.Button1->click();
+    ASSERT_EQ(step4.Overlay().size(), QSize(400, 600));
+    ExpectMarkAt(step4, QPointF(6, 48), QPointF(5, 50));
+    step4.Button2->click();
+    ExpectMarkAt(step4, QPointF(12, 6), pad1);
+    // Auto align puts R1 at (1, 1); the typed offset stays.
+    step4.BitBtn1->click();
+    ExpectMarkAt(step4, QPointF(3, 2), QPointF(1, 1));
+
+    Drag(step4, QPoint(30, -20));
+    grid.item(0, 1)->setText(QString());
+    EXPECT_EQ(step4.Image1->pos(), QPoint(30, -20));
+    ExpectMarkAt(step4, QPointF(3, 1), QPointF(1, 1));
+}
+
+// The mark shown and the component Finish makes are at the same point, with the drag and the body
+// offsets of both part numbers.
+TEST_F(FinePreview, MarkShownIsWhereFinishPlaces)
+{
+    TFrmCADImport form;
+    TFrmCADImport4 &step4 = ToStep4(form);
+    QTableWidget &grid = *step4.GrdBodyOffset;
+    const char *const typed[2][2] = {{"1", "-2"}, {"0.5", "0.25"}};
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+            grid.item(row, column + 1)->setText(QString::fromLatin1(typed[row][column]));
+    Drag(step4, QPoint(30, -20)); // 3 mm right, 2 mm up
+    const QImage shown = step4.Overlay();
+    const QPoint overlayAt = step4.Image1->pos();
+    const int pictureHeight = step4.Imgslt->height();
+    dialogs.Answer(true); // S2070
+    step4.Button6->click();
+
+    ExpectR1AndC2At(QPointF(15, 8), QPointF(33.5, 17.25));
     const auto placed = PlacedComponents();
-    ASSERT_EQ(placed.size(), 2u);
-    EXPECT_NEAR(placed.at(QStringLiteral("R1")).x, 12, 1e-9);
-    EXPECT_NEAR(placed.at(QStringLiteral("R1")).y, 6, 1e-9);
-    EXPECT_NEAR(placed.at(QStringLiteral("C2")).x, 31.5, 1e-9);
-    EXPECT_NEAR(placed.at(QStringLiteral("C2")).y, 15, 1e-9);
+    for (const auto &[loc, p] : placed) {
+        SCOPED_TRACE(loc.toStdString());
+        // The component's point on the dragged overlay, and the mark's centre there back in mm.
+        const QPoint want(static_cast<int>(std::nearbyint(p.x * kFineScale)) - overlayAt.x(),
+                          pictureHeight - overlayAt.y() - static_cast<int>(std::nearbyint(p.y * kFineScale)));
+        QPointF centre;
+        ASSERT_TRUE(RedCentreNear(shown, want, 6, centre));
+        EXPECT_NEAR((overlayAt.x() + centre.x()) / kFineScale, p.x, 0.1);
+        EXPECT_NEAR((pictureHeight - overlayAt.y() - centre.y()) / kFineScale, p.y, 0.1);
+    }
 }
 
 // Finish without a side picture does nothing; exit asks S2340 and only Yes closes.

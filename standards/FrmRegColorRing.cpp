@@ -544,12 +544,14 @@ void TFrmRegColorRing::PrepareRegistration()
     Edt_CompName->setText(ring.standardName);
     Edt_Item->setText(PresetItem.isEmpty() ? comp.loc : PresetItem);
 
-    // Too big for the camera field: no registration.
+    // Too big for the camera field: no registration, and the component is masked as the
+    // registration window masks it, so that no board calls it NG.
     const QSize largest = TheStandardHelperHost().GetMaxFrameSize();
     const int margin = RoundHalfEven(1.1 * ppm);
     if (largest.isValid() &&
         (body->Width + margin > largest.width() || body->Height + margin > largest.height())) {
-        gPublicFunc.ShowDialog(Msg("S1703"), kDialogWarning);
+        gPublicFunc.ShowDialog(TooBigRefusal(comp), kDialogWarning);
+        MaskComponentTooBig(*gSideDataManage->NcCompM, comp.yjid);
         BtnReg->setEnabled(false);
     }
     Bitmap24 resistor;

@@ -77,13 +77,20 @@ int RingRecords()
     return n;
 }
 
+// Makes the side a colour-ring side and selects the component's frames on the view; its body frame.
+TFrameModel &FocusOnRingSide(TFrmAoiFov &view, int yjid)
+{
+    gSideDataManage->AppliModelID = 2;
+    TFrameModel &body = BodyOf(view, yjid);
+    ClearFocus(view);
+    FieldFrames::FocusCompFrames(body);
+    return body;
+}
+
 TEST(FrmRegColorRingMachine, RegisterAResistorThenLibraryTestAndDelete)
 {
     WithFieldView([](TFrmAoiFov &view, int yjid) {
-        gSideDataManage->AppliModelID = 2;
-        TFrameModel &body = BodyOf(view, yjid);
-        ClearFocus(view);
-        FieldFrames::FocusCompFrames(body);
+        FocusOnRingSide(view, yjid);
         const int standardsBefore = gdsStandardM->RecordCount();
         int bandsFound = 0;
         WithRingForm([&] { view.ActRegStandardExecute(); },
@@ -210,10 +217,7 @@ TEST(FrmRegColorRingMachine, RegisterAResistorThenLibraryTestAndDelete)
 TEST(FrmRegColorRingMachine, TooBigComponentIsRefusedByNameAndMasked)
 {
     WithFieldView([](TFrmAoiFov &view, int yjid) {
-        gSideDataManage->AppliModelID = 2;
-        TFrameModel &body = BodyOf(view, yjid);
-        ClearFocus(view);
-        FieldFrames::FocusCompFrames(body);
+        TFrameModel &body = FocusOnRingSide(view, yjid);
         int fieldW = 0, fieldH = 0;
         FieldFrames::GetMaxFrameSize(fieldW, fieldH);
         ASSERT_GT(fieldW, 0);

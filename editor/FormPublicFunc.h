@@ -146,6 +146,7 @@ public:
 
     // Run, results and offline data.
     // Begins an inspection of the current side; a refused start ends at once through FinishTest(0).
+    // Without a program, and while one is still opening, nothing starts.
     void StartTest();
     // Puts the user interface back after a run (or a refused start), shows its time and counts and,
     // in loop test, posts the next start.

@@ -3,6 +3,7 @@
 
 #include "editor/FormPublicFunc.h"
 
+#include "foundation/ProgramOpen.h"
 #include "foundation/RunMode.h"
 #include "foundation/StandardHelpers.h"
 #include "foundation/StartupData.h"
@@ -120,7 +121,9 @@ int TFormPublicFunc::PrepareSide()
 
 void TFormPublicFunc::StartTest()
 {
-    if (!gProgramOpen.load() || !gSideDataManage || m_exitPending)
+    // A program still opening is not open yet: its upgrade, resolution and the run engine's reset
+    // come after the tables are read, and the open's messages let a start arrive meanwhile.
+    if (!gProgramOpen.load() || ProgramOpen::Opening() || !gSideDataManage || m_exitPending)
         return;
     if (gInputCodeBeforeTest.load() && gBarcodeBeforeTest.isEmpty()) {
         TheDialogs().ShowTimedMessage(Msg("S3062"));

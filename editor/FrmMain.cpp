@@ -42,6 +42,7 @@
 #include "foundation/HqmConnection.h"
 #include "foundation/LoginRules.h"
 #include "foundation/NetHelpers.h"
+#include "foundation/ProgramOpen.h"
 #include "foundation/PublicFunc.h"
 #include "foundation/RunMode.h"
 #include "foundation/SqlConnection.h"
@@ -1531,7 +1532,7 @@ void TFrmMain::WmStartTest()
 
 void TFrmMain::ActTestExecute()
 {
-    if (!gProgramOpen.load() || !gSideDataManage) {
+    if (!gProgramOpen.load() || ProgramOpen::Opening() || !gSideDataManage) {
         gPublicFunc.ShowTimedMessage(Msg("S1488"));
         return;
     }

@@ -28,6 +28,44 @@ void SetStandardFormFactory(IStandardFormFactory *factory)
     g_factory = factory;
 }
 
+std::unique_ptr<IStandardForm> ChainedStandardFormFactory::CreateStandardLink(const StandardLinkSetup &setup)
+{
+    return m_previous ? m_previous->CreateStandardLink(setup) : nullptr;
+}
+
+std::unique_ptr<IStandardForm> ChainedStandardFormFactory::CreateStandardReg(const StandardRegSetup &setup)
+{
+    return m_previous ? m_previous->CreateStandardReg(setup) : nullptr;
+}
+
+std::unique_ptr<IStandardForm> ChainedStandardFormFactory::CreateColorRing(const ColorRingSetup &setup)
+{
+    return m_previous ? m_previous->CreateColorRing(setup) : nullptr;
+}
+
+void ChainedStandardFormFactory::RefreshStandardLibrary()
+{
+    if (m_previous)
+        m_previous->RefreshStandardLibrary();
+}
+
+bool ChainedStandardFormFactory::ShowStandardLink(QWidget *owner)
+{
+    return m_previous && m_previous->ShowStandardLink(owner);
+}
+
+void ChainedStandardFormFactory::Install()
+{
+    for (IStandardFormFactory *f = g_factory; f;) {
+        if (f == this)
+            return;
+        const auto *chained = dynamic_cast<const ChainedStandardFormFactory *>(f);
+        f = chained ? chained->m_previous : nullptr;
+    }
+    m_previous = g_factory;
+    g_factory = this;
+}
+
 namespace StandardForms {
 
 int LinkStandard(const StandardLinkSetup &setup)

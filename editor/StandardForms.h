@@ -73,6 +73,27 @@ public:
 IStandardFormFactory *TheStandardFormFactory();
 void SetStandardFormFactory(IStandardFormFactory *factory);
 
+// A factory of some of the forms in front of the factory that was in force when it was installed;
+// what it does not make it asks of that one. Install puts it in front unless the factories in force
+// reach it already, so installing again (a second start-up, a test) makes no loop and leaves no
+// factory behind pointing at a freed one. An installed factory lives as long as the program.
+class ChainedStandardFormFactory : public IStandardFormFactory
+{
+public:
+    std::unique_ptr<IStandardForm> CreateStandardLink(const StandardLinkSetup &setup) override;
+    std::unique_ptr<IStandardForm> CreateStandardReg(const StandardRegSetup &setup) override;
+    std::unique_ptr<IStandardForm> CreateColorRing(const ColorRingSetup &setup) override;
+    void RefreshStandardLibrary() override;
+    bool ShowStandardLink(QWidget *owner) override;
+
+    void Install();
+    // The factory asked for the other forms (nullptr: none).
+    IStandardFormFactory *Previous() const { return m_previous; }
+
+private:
+    IStandardFormFactory *m_previous = nullptr;
+};
+
 namespace StandardForms {
 
 // Each makes its form through the factory, shows it modally and frees it. A link gives the chosen

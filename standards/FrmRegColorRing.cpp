@@ -140,43 +140,21 @@ private:
     TFrmRegColorRing *m_form;
 };
 
-class ColorRingFactory : public IStandardFormFactory
+class ColorRingFactory : public ChainedStandardFormFactory
 {
 public:
-    explicit ColorRingFactory(IStandardFormFactory *next) : m_next(next) {}
-    std::unique_ptr<IStandardForm> CreateStandardLink(const StandardLinkSetup &setup) override
-    {
-        return m_next ? m_next->CreateStandardLink(setup) : nullptr;
-    }
-    std::unique_ptr<IStandardForm> CreateStandardReg(const StandardRegSetup &setup) override
-    {
-        return m_next ? m_next->CreateStandardReg(setup) : nullptr;
-    }
     std::unique_ptr<IStandardForm> CreateColorRing(const ColorRingSetup &setup) override
     {
         return std::make_unique<ColorRingForm>(setup);
     }
-    void RefreshStandardLibrary() override
-    {
-        if (m_next)
-            m_next->RefreshStandardLibrary();
-    }
-    bool ShowStandardLink(QWidget *owner) override { return m_next && m_next->ShowStandardLink(owner); }
-
-private:
-    IStandardFormFactory *m_next;
 };
 
 } // namespace
 
 void RegisterRegColorRingForm()
 {
-    // Factories put in front later keep pointing at the earlier ones, so none is ever freed.
-    static std::vector<std::unique_ptr<ColorRingFactory>> factories;
-    if (!factories.empty() && TheStandardFormFactory() == factories.back().get())
-        return;
-    factories.push_back(std::make_unique<ColorRingFactory>(TheStandardFormFactory()));
-    SetStandardFormFactory(factories.back().get());
+    static ColorRingFactory factory;
+    factory.Install();
 }
 
 TFrmRegColorRing::TFrmRegColorRing(QWidget *parent) : QDialog(parent)
@@ -544,12 +522,14 @@ void TFrmRegColorRing::PrepareRegistration()
     Edt_CompName->setText(ring.standardName);
     Edt_Item->setText(PresetItem.isEmpty() ? comp.loc : PresetItem);
 
-    // Too big for the camera field: no registration.
+    // Too big for the camera field: no registration, and the component is masked as the
+    // registration window masks it, so that no board calls it NG.
     const QSize largest = TheStandardHelperHost().GetMaxFrameSize();
     const int margin = RoundHalfEven(1.1 * ppm);
     if (largest.isValid() &&
         (body->Width + margin > largest.width() || body->Height + margin > largest.height())) {
-        gPublicFunc.ShowDialog(Msg("S1703"), kDialogWarning);
+        gPublicFunc.ShowDialog(TooBigRefusal(comp), kDialogWarning);
+        MaskComponentTooBig(*gSideDataManage->NcCompM, comp.yjid);
         BtnReg->setEnabled(false);
     }
     Bitmap24 resistor;

@@ -132,5 +132,6 @@ private:
     int m_oldStandard = 0, m_newStandard = 0;
 };
 
-// Puts the colour-ring window in front of the standard form factory in force.
+// Puts the colour-ring window in front of the standard form factory in force (once: calling again
+// while it is among the factories in force changes nothing).
 void RegisterRegColorRingForm();

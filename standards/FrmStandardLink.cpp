@@ -149,11 +149,9 @@ LinkWindowHost &Host()
 
 // The link window for the field view's and the CAD link window's modal openings, and the main
 // window's non-modal one; the other standard forms come from the factory that was in force.
-class LinkFormFactory : public IStandardFormFactory
+class LinkFormFactory : public ChainedStandardFormFactory
 {
 public:
-    IStandardFormFactory *previous = nullptr;
-
     class Form : public IStandardForm
     {
     public:
@@ -171,19 +169,6 @@ public:
         if (gFrmStandardLink)
             return nullptr; // one at a time
         return std::make_unique<Form>(setup);
-    }
-    std::unique_ptr<IStandardForm> CreateStandardReg(const StandardRegSetup &setup) override
-    {
-        return previous ? previous->CreateStandardReg(setup) : nullptr;
-    }
-    std::unique_ptr<IStandardForm> CreateColorRing(const ColorRingSetup &setup) override
-    {
-        return previous ? previous->CreateColorRing(setup) : nullptr;
-    }
-    void RefreshStandardLibrary() override
-    {
-        if (previous)
-            previous->RefreshStandardLibrary();
     }
     bool ShowStandardLink(QWidget *owner) override
     {
@@ -215,10 +200,7 @@ using WidgetControls::NewButton;
 
 void InstallStandardLinkForms()
 {
-    if (TheStandardFormFactory() != &Factory()) {
-        Factory().previous = TheStandardFormFactory();
-        SetStandardFormFactory(&Factory());
-    }
+    Factory().Install();
 }
 
 bool TFrmStandardLink::MayWrite()

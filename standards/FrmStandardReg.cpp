@@ -229,41 +229,21 @@ private:
 };
 
 // The registration editor in front of the factory that was in force before.
-class StandardRegFactory : public IStandardFormFactory
+class StandardRegFactory : public ChainedStandardFormFactory
 {
 public:
-    explicit StandardRegFactory(IStandardFormFactory *next) : m_next(next) {}
-    std::unique_ptr<IStandardForm> CreateStandardLink(const StandardLinkSetup &setup) override
-    {
-        return m_next ? m_next->CreateStandardLink(setup) : nullptr;
-    }
     std::unique_ptr<IStandardForm> CreateStandardReg(const StandardRegSetup &setup) override
     {
         return std::make_unique<StandardRegForm>(setup);
     }
-    std::unique_ptr<IStandardForm> CreateColorRing(const ColorRingSetup &setup) override
-    {
-        return m_next ? m_next->CreateColorRing(setup) : nullptr;
-    }
-    void RefreshStandardLibrary() override
-    {
-        if (m_next)
-            m_next->RefreshStandardLibrary();
-    }
-
-private:
-    IStandardFormFactory *m_next;
 };
 
 } // namespace
 
 void RegisterStandardRegForm()
 {
-    static std::unique_ptr<StandardRegFactory> factory;
-    if (factory && TheStandardFormFactory() == factory.get())
-        return;
-    factory = std::make_unique<StandardRegFactory>(TheStandardFormFactory());
-    SetStandardFormFactory(factory.get());
+    static StandardRegFactory factory;
+    factory.Install();
 }
 
 TFrmStandardReg::TFrmStandardReg(QWidget *parent) : TBaseForm(parent)

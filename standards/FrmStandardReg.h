@@ -240,5 +240,6 @@ private:
 extern TFrmStandardReg *gFrmStandardReg;
 
 // Makes the field view's register command open this editor; the other standard forms stay with the
-// factory that was in force before.
+// factory that was in force before. Calling again while it is among the factories in force changes
+// nothing.
 void RegisterStandardRegForm();

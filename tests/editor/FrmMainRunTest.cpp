@@ -16,6 +16,7 @@
 #include "foundation/store/dsProgList.h"
 #include "foundation/store/dsProgMain.h"
 #include "machine/FrmResolvingPower.h"
+#include "machine/ThreadManage.h"
 #include "results/FrmInputInfo.h"
 #include "results/FrmNgCheck.h"
 #include "results/ReviewWindow.h"
@@ -334,6 +335,53 @@ TEST_F(MainWindowRun, OpenAsksTheWorkOrderOfTheLoadedProgram)
         EXPECT_FALSE(gProgramOpen.load());
         EXPECT_EQ(asked, 1);
         EXPECT_TRUE(Said(session.Dialogs(), Msg("S2367")));
+    });
+}
+
+// Test pressed while a program is still opening (here from the upgrade notice, which the open
+// shows before it has rescaled the standards and reset the run engine), by the Test action or by
+// the machine's start input, starts no run: the action says "No Program"; once the open has ended,
+// Test runs a board.
+TEST_F(MainWindowRun, TestDuringTheOpenStartsNoRun)
+{
+    RunOn([&] {
+        const QString path = QFileInfo(session.ProgramFile()).absolutePath() + QStringLiteral("/Old12.Dat");
+        oldprogram::WriteOldProgram(path, 12);
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *resolution = qobject_cast<TFrmResolvingPower *>(modal))
+                resolution->BitBtn1->click();
+            else if (auto *input = qobject_cast<TFrmInputInfo *>(modal))
+                input->BitBtn2->click();
+        });
+        answer.start();
+        ScriptedDialogs &dialogs = session.Dialogs();
+        bool pressed = false, started = false, refused = false;
+        dialogs.OnCall([&](const ScriptedDialogs::Call &call) {
+            if (pressed || call.text != Msg("S2460"))
+                return;
+            pressed = true;
+            EXPECT_TRUE(ProgramOpen::Opening());
+            const size_t before = dialogs.Calls().size();
+            FrmMain->ActTest->trigger();
+            refused = dialogs.Calls().size() > before && dialogs.Calls().back().text == Msg("S1488");
+            started = gTestRunning.load() || gThreadManage->IsRunning();
+            TheRunHooks().StartTest(); // the machine's start input
+            started = started || gTestRunning.load() || gThreadManage->IsRunning();
+        });
+        FrmMain->OpenChosenProgram(path);
+        dialogs.OnCall({});
+        ASSERT_TRUE(pressed);
+        EXPECT_FALSE(started);
+        EXPECT_TRUE(refused);
+        ASSERT_TRUE(MachineSession::WaitRunEnd(30000));
+        ASSERT_TRUE(gProgramOpen.load());
+        EXPECT_EQ(gProgName, QStringLiteral("Old12"));
+        EXPECT_FALSE(ProgramOpen::Opening());
+        EXPECT_TRUE(session.PressTest()) << MachineSession::ResultText();
+        ASSERT_TRUE(MachineSession::WaitRunEnd(30000)) << MachineSession::ResultText();
     });
 }
 

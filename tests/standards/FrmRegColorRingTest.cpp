@@ -8,6 +8,7 @@
 #include "editor/FrmMain.h"
 #include "foundation/core/Clock.h"
 #include "foundation/core/Dialogs.h"
+#include "foundation/core/MessageTable.h"
 #include "foundation/store/dsStandardImg.h"
 #include "foundation/store/dsStandardM.h"
 #include "tests/editor/FieldViewFixture.h"
@@ -24,6 +25,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -74,13 +77,20 @@ int RingRecords()
     return n;
 }
 
+// Makes the side a colour-ring side and selects the component's frames on the view; its body frame.
+TFrameModel &FocusOnRingSide(TFrmAoiFov &view, int yjid)
+{
+    gSideDataManage->AppliModelID = 2;
+    TFrameModel &body = BodyOf(view, yjid);
+    ClearFocus(view);
+    FieldFrames::FocusCompFrames(body);
+    return body;
+}
+
 TEST(FrmRegColorRingMachine, RegisterAResistorThenLibraryTestAndDelete)
 {
     WithFieldView([](TFrmAoiFov &view, int yjid) {
-        gSideDataManage->AppliModelID = 2;
-        TFrameModel &body = BodyOf(view, yjid);
-        ClearFocus(view);
-        FieldFrames::FocusCompFrames(body);
+        FocusOnRingSide(view, yjid);
         const int standardsBefore = gdsStandardM->RecordCount();
         int bandsFound = 0;
         WithRingForm([&] { view.ActRegStandardExecute(); },
@@ -199,6 +209,35 @@ TEST(FrmRegColorRingMachine, RegisterAResistorThenLibraryTestAndDelete)
         }
         EXPECT_EQ(gdsStandardM->RecordCount(), standardsBefore);
         EXPECT_EQ(RingRecords(), 0);
+    });
+}
+
+// A resistor too big for one camera field is refused with S1703 naming its location, as the
+// registration window does, and masked, so that no board calls it NG; nothing is registered.
+TEST(FrmRegColorRingMachine, TooBigComponentIsRefusedByNameAndMasked)
+{
+    WithFieldView([](TFrmAoiFov &view, int yjid) {
+        TFrameModel &body = FocusOnRingSide(view, yjid);
+        int fieldW = 0, fieldH = 0;
+        FieldFrames::GetMaxFrameSize(fieldW, fieldH);
+        ASSERT_GT(fieldW, 0);
+        body.WriteWidth1(fieldW);
+        SetCompField(yjid, "Mask", QStringLiteral("N"));
+        const QString loc = CompField(yjid, "LOC").toString();
+        ASSERT_FALSE(loc.isEmpty());
+        const int standardsBefore = gdsStandardM->RecordCount();
+        WithRingForm([&] { view.ActRegStandardExecute(); },
+                     [&](TFrmRegColorRing &form) {
+                         EXPECT_FALSE(form.BtnReg->isEnabled());
+                         const auto &calls = tSession->Dialogs().Calls();
+                         const bool refused = std::any_of(calls.begin(), calls.end(), [&](const auto &call) {
+                             return call.text == TheMessageTable().Text(QStringLiteral("S1703")) +
+                                                     QStringLiteral("[") + loc + QStringLiteral("]");
+                         });
+                         EXPECT_TRUE(refused);
+                     });
+        EXPECT_EQ(CompField(yjid, "Mask").toString(), QStringLiteral("Y"));
+        EXPECT_EQ(gdsStandardM->RecordCount(), standardsBefore);
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "editor/FrameCanvas.h"
 #include "foundation/core/MessageTable.h"
+#include "standards/FrmRegColorRing.h"
+#include "standards/FrmStandardLink.h"
 #include "tests/editor/FieldViewFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -200,6 +202,44 @@ TEST(FrmStandardRegMachine, OpensOnDemoChipWithTheBoardsCut)
         EXPECT_TRUE(seen);
         EXPECT_EQ(gFrmStandardReg, nullptr);
     });
+}
+
+// Registering the standard forms again (a second start-up in one process, a test's own
+// registration), in any order, keeps one chain in front of the factory that was in force: a library
+// refresh reaches that factory exactly once, through no freed factory and no loop, and the main
+// window's link window is found whichever factory is in front.
+TEST(StandardFormFactories, RegisteringAgainKeepsOneChain)
+{
+    struct Bottom : IStandardFormFactory
+    {
+        int refreshes = 0;
+        std::unique_ptr<IStandardForm> CreateStandardLink(const StandardLinkSetup &) override { return {}; }
+        std::unique_ptr<IStandardForm> CreateStandardReg(const StandardRegSetup &) override { return {}; }
+        std::unique_ptr<IStandardForm> CreateColorRing(const ColorRingSetup &) override { return {}; }
+        void RefreshStandardLibrary() override { ++refreshes; }
+    } bottom;
+    SetStandardFormFactory(&bottom);
+    const struct
+    {
+        const char *name;
+        void (*install)();
+    } steps[] = {{"registration", RegisterStandardRegForm}, {"colour ring", RegisterRegColorRingForm},
+                 {"link", InstallStandardLinkForms},        {"registration", RegisterStandardRegForm},
+                 {"colour ring", RegisterRegColorRingForm}, {"link", InstallStandardLinkForms},
+                 {"registration", RegisterStandardRegForm}, {"link", InstallStandardLinkForms},
+                 {"colour ring", RegisterRegColorRingForm}};
+    bool linkInstalled = false;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.install();
+        linkInstalled = linkInstalled || step.install == InstallStandardLinkForms;
+        bottom.refreshes = 0;
+        StandardForms::RefreshStandardLibrary();
+        EXPECT_EQ(bottom.refreshes, 1);
+        // Without an open program the link window's factory answers without opening a window.
+        EXPECT_EQ(StandardForms::ShowStandardLink(nullptr), linkInstalled);
+    }
+    SetStandardFormFactory(nullptr);
 }
 
 } // namespace

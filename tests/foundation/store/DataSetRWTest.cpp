@@ -547,6 +547,59 @@ TEST(DataSetRW, AllRowsWalksWithoutScrollHandlers)
     }
 }
 
+// An editor's before-scroll handler saves its shown controls into the row being left. A walk with
+// AllRows (with or without a filter on) or KeepRow writes into no row; the next real scroll saves
+// into the row the editor showed, and only there.
+TEST(DataSetRW, WalksDoNotLetAWritingBeforeScrollSaveIntoOtherRows)
+{
+    const struct
+    {
+        const char *walk;
+        const char *filter;
+    } cases[] = {{"AllRows", ""}, {"AllRows", "Side='A'"}, {"KeepRow", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.walk) + " " + c.filter);
+        Table table;
+        MakeParts(table, {{1, "A"}, {2, "A"}, {3, "B"}, {4, "A"}});
+        table.SetFilter(QString::fromLatin1(c.filter));
+        table.First();
+        table.Next();
+        ASSERT_EQ(table.GetFieldValue(QStringLiteral("Id")).toInt(), 2);
+        const QString shown = QStringLiteral("edited");
+        table.SetBeforeScroll([&table, &shown](TClientDataSet &) {
+            table.Edit();
+            table.SetFieldValue(QStringLiteral("Name"), shown);
+            return table.Post();
+        });
+        table.EnableBeforeScroll(true);
+        const auto names = [&table] {
+            KeepRow keep(table);
+            QStringList out;
+            for (table.First(); !table.Eof(); table.Next())
+                out << table.GetFieldValue(QStringLiteral("Name")).toString();
+            return out;
+        };
+        if (QByteArray(c.walk) == "AllRows") {
+            AllRows all(table);
+            EXPECT_EQ(Ids(table), (QList<int>{1, 2, 3, 4}));
+        } else {
+            KeepRow keep(table);
+            for (table.First(); !table.Eof(); table.Next()) {
+            }
+        }
+        EXPECT_EQ(table.GetFieldValue(QStringLiteral("Id")).toInt(), 2);
+        EXPECT_EQ(table.GetFilter(), QString::fromLatin1(c.filter));
+        {
+            AllRows all(table);
+            EXPECT_EQ(names(), (QStringList{"P1", "P2", "P3", "P4"}));
+        }
+        table.Next();
+        table.EnableBeforeScroll(false);
+        AllRows all(table);
+        EXPECT_EQ(names(), (QStringList{"P1", "edited", "P3", "P4"}));
+    }
+}
+
 // A filter that the template's layout cannot take is dropped rather than hiding every row.
 TEST(DataSetRW, ConvertLayoutDropsFilterOnRemovedField)
 {

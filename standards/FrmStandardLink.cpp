@@ -27,6 +27,7 @@
 #include "machine/devices/MachineState.h"
 #include "machine/devices/Motion.h"
 #include "platform/dataset/DataSetModel.h"
+#include "standards/FrmStandardLib.h"
 #include "standards/StandardLink.h"
 #include "standards/WidgetControls.h"
 #include "standards/WindowEditing.h"
@@ -169,6 +170,14 @@ public:
         if (gFrmStandardLink)
             return nullptr; // one at a time
         return std::make_unique<Form>(setup);
+    }
+    // The library window lives beside the link window: a registration or a deletion elsewhere
+    // reloads its list, then the factories behind are asked as well.
+    void RefreshStandardLibrary() override
+    {
+        if (gFrmStandardLib)
+            gFrmStandardLib->BtnRefreshClick();
+        ChainedStandardFormFactory::RefreshStandardLibrary();
     }
     bool ShowStandardLink(QWidget *owner) override
     {

@@ -15,7 +15,9 @@
 #include "foundation/store/dsActionInfo.h"
 #include "foundation/store/dsCompType.h"
 #include "machine/RunState.h"
+#include "standards/FrmStandardLink.h"
 #include "standards/StandardLib.h"
+#include "editor/StandardForms.h"
 #include "tests/foundation/store/SideProgramFixture.h"
 #include "tests/standards/StandardRows.h"
 #include "tests/support/PanelFieldView.h"
@@ -169,6 +171,19 @@ TEST_F(StandardLibProgram, RefreshWithoutProgramLeavesListClosed)
     Form().BtnClearClick();
     EXPECT_TRUE(dialogs.Calls().empty());
     EXPECT_FALSE(Form().List().Active());
+}
+
+// A standard registered or deleted from another window reloads the open list.
+TEST_F(StandardLibProgram, RefreshFromAnotherWindowReloadsTheList)
+{
+    ASSERT_EQ(Form().RecordCount(), 3);
+    InstallStandardLinkForms();
+    std::mt19937 rng(11);
+    AddStandard(4, "RES", "R-C", RandomPicture(rng, 60, 40));
+    EXPECT_EQ(Form().RecordCount(), 3);
+    StandardForms::RefreshStandardLibrary();
+    EXPECT_EQ(Form().RecordCount(), 4);
+    EXPECT_EQ(ListNames().back(), QStringLiteral("R-C"));
 }
 
 // A type shows only its standards; "0000" and a click on the title show every type again.

@@ -2,11 +2,11 @@
 // its two fiducials taught in the mark editor from the live picture, the placement file imported
 // with the main window's CAD import wizard (through-hole parts moved from pad 1 to their bodies),
 // the imported frames fitted to the parts and the camera positions planned, one standard
-// registered per part number from the live picture with the registration editor (a part larger
-// than one field refused and left not inspected), then boards with defects inspected. Run on the
-// simulated machine with its
-// camera noise, light drift and sub-pixel settling, with 1 and 4 vision threads, on a small board
-// (every footprint class, placement file as CSV) and a large one (ASCII position file).
+// registered per part number from the live picture with the registration editor (ICs with a window
+// a lead, generated in the IC pin analysis dialog; a part larger than one field refused and left not
+// inspected), then boards with defects inspected. Run on the simulated machine with its camera
+// noise, light drift and sub-pixel settling, with 1 and 4 vision threads, on a small board (every
+// footprint class, placement file as CSV) and a large one (ASCII position file).
 
 #include "editor/CadImport.h"
 #include "editor/CadPlacement.h"

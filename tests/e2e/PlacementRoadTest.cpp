@@ -256,6 +256,7 @@ bool HasLeadWindows(const FootprintShape &shape)
 struct LeadWindowPlace
 {
     QPointF start, end;
+    int angle = 0; // of the window, pointing from the body to the lead's tip (counter-clockwise, y up)
     QPointF Centre() const { return (start + end) / 2; }
 };
 
@@ -282,7 +283,8 @@ LeadWindowPlace LeadWindowOf(const FootprintShape &shape, const FootprintLead &l
         return acrossV ? toPicture(across + acrossOffset, sign * alongNormal)
                        : toPicture(sign * alongNormal, across + acrossOffset);
     };
-    return {point(inner, -half), point(outer, half)};
+    const int angle = acrossV ? (sign < 0 ? 270 : 90) : (sign < 0 ? 180 : 0);
+    return {point(inner, -half), point(outer, half), angle};
 }
 
 double MeanGrey(const Bitmap24 &picture, QPointF at, int radius)
@@ -361,21 +363,20 @@ void GenerateLeadWindows(TFrmStandardReg &form, const FootprintShape &shape)
     ASSERT_TRUE(shown) << "the IC pin analysis dialog did not open";
     ASSERT_EQ(drawn, 1);
     ASSERT_EQ(made.size(), leads.size());
-    // Each lead has its window, lying along the lead as the first one does; the first registers
-    // the picture, the copies link to it.
+    // Each lead has its window, pointing from the body to the lead's tip as the first one does; the
+    // first registers the picture, the copies link to it.
     const int tolerance = static_cast<int>(std::lround(0.1 * ppm));
     std::set<size_t> taken;
     for (size_t k = 0; k < leads.size(); ++k) {
         const LeadWindowPlace place = LeadWindowOf(shape, leads[k], size, ppm);
         const QPointF want = place.Centre();
-        const bool upright = std::fabs(place.end.y() - place.start.y()) > std::fabs(place.end.x() - place.start.x());
         size_t hit = made.size();
         for (size_t i = 0; i < made.size(); ++i)
             if (std::fabs(made[i].centre.x() - want.x()) <= tolerance && std::fabs(made[i].centre.y() - want.y()) <= tolerance)
                 hit = i;
         ASSERT_LT(hit, made.size()) << "no window on lead " << k + 1 << " at " << want.x() << ", " << want.y();
         EXPECT_TRUE(taken.insert(hit).second) << "lead " << k + 1;
-        EXPECT_EQ(made[hit].fx % 180 == 90, upright) << "lead " << k + 1 << " window at " << made[hit].fx;
+        EXPECT_EQ(made[hit].fx, place.angle) << "lead " << k + 1;
         EXPECT_EQ(made[hit].link, hit == 0 ? QStringLiteral("Register") : QStringLiteral("Link to:") + made[0].name)
             << "lead " << k + 1;
     }

@@ -2,14 +2,16 @@
 // its two fiducials taught in the mark editor from the live picture, the placement file imported
 // with the main window's CAD import wizard (through-hole parts moved from pad 1 to their bodies),
 // the imported frames fitted to the parts and the camera positions planned, one standard
-// registered per part number from the live picture with the registration editor (a part larger
-// than one field refused and left not inspected), then boards with defects inspected. Run on the
-// simulated machine with its
-// camera noise, light drift and sub-pixel settling, with 1 and 4 vision threads, on a small board
-// (every footprint class, placement file as CSV) and a large one (ASCII position file).
+// registered per part number from the live picture with the registration editor (ICs with a window
+// a lead, generated in the IC pin analysis dialog; polarised parts with the polarity check; a part
+// larger than one field refused and left not inspected), then boards with defects inspected and
+// each defect checked in the NG list by name and position. Run on the simulated machine with its camera
+// noise, light drift and sub-pixel settling, with 1 and 4 vision threads, on a small board (every
+// footprint class, placement file as CSV) and a large one (ASCII position file).
 
 #include "editor/CadImport.h"
 #include "editor/CadPlacement.h"
+#include "editor/FrameCanvas.h"
 #include "editor/FrmAoiFov.h"
 #include "editor/FrmCADImport.h"
 #include "editor/FrmCADImport2.h"
@@ -23,11 +25,14 @@
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/dsNcCompM.h"
 #include "foundation/store/dsYJNG.h"
+#include "foundation/store/dsFrameNG.h"
 #include "machine/DoVision.h"
 #include "machine/ThreadManage.h"
 #include "platform/devices/SimWorld.h"
 #include "standards/FrmLearn.h"
 #include "standards/FrmStandardReg.h"
+#include "standards/FrmStandardRegIc.h"
+#include "standards/StandardRegModel.h"
 #include "tests/editor/FieldViewFixture.h"
 #include "tools/demo_generator/DemoProgram.h"
 #include "tools/demo_generator/PlacementBoard.h"
@@ -38,14 +43,20 @@
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <ostream>
 #include <map>
 #include <set>
@@ -201,10 +212,10 @@ bool ShowComponent(TFrmAoiFov &view, int yjid)
 }
 
 // Registers a standard of the component from the editor as the operator does: its frames selected,
-// the editor opened, for a polarised part "Polarity" and "Check angle" ticked on its body window
-// (a part turned by 180 degrees then fails as reversed), "Register" pressed, the editor closed. The
-// new standard id, 0 when refused.
-int RegisterFromEditor(TFrmAoiFov &view, int yjid, QString &refusal, bool polarized = false)
+// the editor opened, the windows worked on (beforeRegister, when given), "Register" pressed, the
+// editor closed. The new standard id, 0 when refused.
+int RegisterFromEditor(TFrmAoiFov &view, int yjid, QString &refusal,
+                       const std::function<void(TFrmStandardReg &)> &beforeRegister = {})
 {
     ClearFocus(view);
     FieldFrames::FocusCompFrames(BodyOf(view, yjid));
@@ -217,10 +228,8 @@ int RegisterFromEditor(TFrmAoiFov &view, int yjid, QString &refusal, bool polari
         poll.stop();
         TFrmStandardReg &form = *gFrmStandardReg;
         if (form.BtnReg->isEnabled()) {
-            if (polarized) {
-                form.C_JX->setChecked(true);
-                form.C_JDYZ->setChecked(true);
-            }
+            if (beforeRegister)
+                beforeRegister(form);
             form.BtnReg->click();
             newId = form.NewStandardId();
         }
@@ -232,6 +241,156 @@ int RegisterFromEditor(TFrmAoiFov &view, int yjid, QString &refusal, bool polari
     const auto &calls = tSession->Dialogs().Calls();
     refusal = calls.size() > asked ? calls.back().text : QString();
     return newId;
+}
+
+// The footprints inspected by lead windows: gull-wing and through-hole leads on two or four sides.
+bool HasLeadWindows(const FootprintShape &shape)
+{
+    return shape.leadsPerSide > 0 && shape.sides >= 2;
+}
+
+// Where the operator draws a lead's window in the standard picture (the part at angle 0 about the
+// picture's centre, y down, ppm pixels per mm), read off the footprint's drawing: across the lead
+// its pad and 0.1 mm either side (at most 0.45 pitch, so that neighbours never overlap), along it
+// from 0.3 mm inside the body to 0.1 mm past the pad's end. start is the corner on the body's side,
+// end the one at the lead's tip: the drag runs outward, as the lead does.
+struct LeadWindowPlace
+{
+    QPointF start, end;
+    int angle = 0; // of the window, pointing from the body to the lead's tip (counter-clockwise, y up)
+    QPointF Centre() const { return (start + end) / 2; }
+};
+
+LeadWindowPlace LeadWindowOf(const FootprintShape &shape, const FootprintLead &lead, QSizeF picture, double ppm)
+{
+    const double halfL = shape.bodyL / 2, halfW = shape.bodyW / 2;
+    // The lead leaves the body across v (two-sided parts, the QFP's upper and lower rows) or along u.
+    const bool acrossV = std::fabs(lead.padV) - halfW >= std::fabs(lead.padU) - halfL;
+    const double sign = (acrossV ? lead.padV : lead.padU) < 0 ? -1 : 1;
+    const double padAt = std::fabs(acrossV ? lead.padV : lead.padU);
+    const double leadAt = std::fabs(acrossV ? lead.leadV : lead.leadU);
+    const double inner = (acrossV ? halfW : halfL) - 0.3;
+    const double outer = std::max(padAt + (acrossV ? lead.padDv : lead.padDu) / 2,
+                                  leadAt + (acrossV ? lead.leadDv : lead.leadDu) / 2) +
+                         0.1;
+    const double half = std::min(std::max(acrossV ? lead.padDu : lead.padDv, acrossV ? lead.leadDu : lead.leadDv) / 2 + 0.1,
+                                  0.45 * shape.pitch);
+    const double across = acrossV ? lead.padU : lead.padV;
+    // Part frame (u right, v up) to picture pixels.
+    const auto toPicture = [&](double u, double v) {
+        return QPointF((picture.width() - 1) / 2.0 + u * ppm, (picture.height() - 1) / 2.0 - v * ppm);
+    };
+    const auto point = [&](double alongNormal, double acrossOffset) {
+        return acrossV ? toPicture(across + acrossOffset, sign * alongNormal)
+                       : toPicture(sign * alongNormal, across + acrossOffset);
+    };
+    const int angle = acrossV ? (sign < 0 ? 270 : 90) : (sign < 0 ? 180 : 0);
+    return {point(inner, -half), point(outer, half), angle};
+}
+
+double MeanGrey(const Bitmap24 &picture, QPointF at, int radius)
+{
+    const cv::Rect box = cv::Rect(static_cast<int>(std::lround(at.x())) - radius,
+                                  static_cast<int>(std::lround(at.y())) - radius, 2 * radius + 1, 2 * radius + 1) &
+                         cv::Rect(0, 0, picture.Width(), picture.Height());
+    if (box.area() == 0)
+        return 0;
+    const cv::Scalar m = cv::mean(picture.View()(box));
+    return (m[0] + m[1] + m[2]) / 3;
+}
+
+// The lead windows generated as the operator does in the registration editor: "IC脚分析定义"
+// opens the IC pin analysis dialog on the standard picture; there one window is dragged over
+// lead 1, "Add" set to the other leads, the copies found with "Auto Frame with Appointed
+// Component", then OK; the editor keeps them as its IC windows. Every lead must get one window, the
+// copies linked to the first.
+void GenerateLeadWindows(TFrmStandardReg &form, const FootprintShape &shape)
+{
+    StandardRegModel &model = form.Model();
+    const Bitmap24 &picture = model.StandardPicture();
+    const double ppm = model.RegPixelsPerMm;
+    ASSERT_FALSE(picture.IsEmpty());
+    const QSizeF size(picture.Width(), picture.Height());
+    const std::vector<FootprintLead> leads = FootprintLeads(shape);
+    ASSERT_GE(leads.size(), 3u);
+    // The picture as the operator sees it: pin 1's dot where the footprint's drawing has it, and
+    // not at the mirrored place.
+    {
+        const double minSide = std::min(shape.bodyL, shape.bodyW);
+        const double u = std::clamp(leads.front().padU, -shape.bodyL / 2 + 0.2 * minSide, shape.bodyL / 2 - 0.2 * minSide);
+        const double v = -shape.bodyW / 2 + 0.22 * minSide;
+        const QPointF centre((size.width() - 1) / 2, (size.height() - 1) / 2);
+        const int r = std::max(1, static_cast<int>(0.06 * minSide * ppm));
+        EXPECT_GT(MeanGrey(picture, centre + QPointF(u * ppm, -v * ppm), r),
+                  MeanGrey(picture, centre + QPointF(u * ppm, v * ppm), r) + 60)
+            << "pin 1's dot not where the drawing has it";
+    }
+    const LeadWindowPlace first = LeadWindowOf(shape, leads.front(), size, ppm);
+    struct Made
+    {
+        QPointF centre;
+        int width1, height1, fx;
+        QString name, link;
+    };
+    std::vector<Made> made;
+    bool shown = false;
+    int drawn = 0;
+    QTimer hand;
+    hand.setInterval(5);
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        TFrmStandardRegIc *dialog = gFrmStandardRegIc;
+        if (!dialog || !dialog->isVisible())
+            return;
+        hand.stop();
+        shown = true;
+        QWidget *pan = dialog->PanM;
+        const QPoint start = first.start.toPoint(), end = first.end.toPoint();
+        QTest::mousePress(pan, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(end), QPointF(pan->mapToGlobal(end)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pan, &move);
+        QTest::mouseRelease(pan, Qt::LeftButton, {}, end);
+        drawn = static_cast<int>(dialog->VisibleFrames().size());
+        dialog->SpeM->setValue(static_cast<int>(leads.size()) - 1);
+        dialog->BtnGen->click();
+        for (const Tmyframe *f : dialog->VisibleFrames())
+            made.push_back({QPointF(f->Left + f->Width / 2.0, f->Top + f->Height / 2.0), f->width1(), f->height1(),
+                            f->Fx(), f->Name, f->HelpKeyword});
+        dialog->BtnConfirm->click();
+    });
+    hand.start();
+    form.BtnGenIcPin->click();
+    hand.stop();
+    ASSERT_TRUE(shown) << "the IC pin analysis dialog did not open";
+    ASSERT_EQ(drawn, 1);
+    ASSERT_EQ(made.size(), leads.size());
+    // Each lead has its window, pointing from the body to the lead's tip as the first one does; the
+    // first registers the picture, the copies link to it.
+    const int tolerance = static_cast<int>(std::lround(0.1 * ppm));
+    std::set<size_t> taken;
+    for (size_t k = 0; k < leads.size(); ++k) {
+        const LeadWindowPlace place = LeadWindowOf(shape, leads[k], size, ppm);
+        const QPointF want = place.Centre();
+        size_t hit = made.size();
+        for (size_t i = 0; i < made.size(); ++i)
+            if (std::fabs(made[i].centre.x() - want.x()) <= tolerance && std::fabs(made[i].centre.y() - want.y()) <= tolerance)
+                hit = i;
+        ASSERT_LT(hit, made.size()) << "no window on lead " << k + 1 << " at " << want.x() << ", " << want.y();
+        EXPECT_TRUE(taken.insert(hit).second) << "lead " << k + 1;
+        EXPECT_EQ(made[hit].fx, place.angle) << "lead " << k + 1;
+        EXPECT_EQ(made[hit].link, hit == 0 ? QStringLiteral("Register") : QStringLiteral("Link to:") + made[0].name)
+            << "lead " << k + 1;
+    }
+    // The editor's windows: the body window and one IC window a lead.
+    TdsStandardImg &images = model.WorkImg();
+    int icWindows = 0;
+    {
+        AllRows all(images);
+        for (images.First(); !images.Eof(); images.Next())
+            if (images.GetFieldValue(QStringLiteral("InspectKind")).toString() == QLatin1String("IC"))
+                ++icWindows;
+    }
+    EXPECT_EQ(icWindows, static_cast<int>(leads.size()));
 }
 
 // The two fiducials taught in the mark editor from the live picture as the operator does: the stage
@@ -321,6 +480,33 @@ void RefusedAsTooBig(TFrmAoiFov &view, const std::vector<int> &ids, const QStrin
     EXPECT_FALSE(gFrmNcData->GrdM->isColumnHidden(maskColumn));
 }
 
+// A shifted IC is caught by its lead windows: on the last board every lead window of the component
+// came out NG ("IC NG"). Its first NG name is theirs, unless its body window fails as well and
+// names it first.
+void ExpectCalledByLeadWindows(int yjid, const Placement &part)
+{
+    TdsFrameNG &windows = gThreadManage->FrameNG();
+    int leadWindows = 0, called = 0;
+    for (windows.First(); !windows.Eof(); windows.Next()) {
+        int id = 0, idd = 0;
+        windows.GetIds(id, idd);
+        QString loc, name, result, ngType;
+        int width = 0, height = 0, angle = 0;
+        double x = 0, y = 0, dx = 0, dy = 0, da = 0, cy = 0;
+        windows.GetWindow(loc, name, width, height, angle, x, y);
+        windows.GetNGResult(result);
+        windows.GetDeviation0(dx, dy, da, cy, ngType);
+        if (id != yjid || !loc.startsWith(QLatin1String("IC")))
+            continue;
+        ++leadWindows;
+        if (ngType == QLatin1String("IC NG"))
+            ++called;
+    }
+    const int leads = static_cast<int>(FootprintLeads(*FindFootprint(part.footprint)).size());
+    EXPECT_EQ(leadWindows, leads) << part.ref;
+    EXPECT_EQ(called, leads) << part.ref << ": lead windows NG";
+}
+
 struct BoardFigures
 {
     int found = 0, missed = 0, falseCalls = 0;
@@ -351,12 +537,29 @@ std::map<QString, NgEntry> NgOfBoard()
     return out;
 }
 
-// The NG name of a defect: a reversed part fails its body window's polarity check ("Polarity"); the
-// others fail the body window itself ("Wrong part").
-QString NgNameOf(PlacementDefect defect)
+// Whether the part's pads are the same when it is turned by 180 degrees: then a reversed part sits
+// on its own pads and only its polarity mark is out of place.
+bool SameWhenTurned(const FootprintShape &shape)
 {
-    return TheMessageTable().Text(defect == PlacementDefect::ReversedPolarity ? QStringLiteral("S3023")
-                                                                               : QStringLiteral("S3022"));
+    const std::vector<FootprintLead> leads = FootprintLeads(shape);
+    for (const FootprintLead &l : leads) {
+        bool found = false;
+        for (const FootprintLead &m : leads)
+            found = found || (std::fabs(l.padU + m.padU) < 0.01 && std::fabs(l.padV + m.padV) < 0.01);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// The first NG name of a defect part, by the ranking of NG names (Wrong part first): a part reversed
+// on its own pads fails its body window's polarity check ("Polarity"); any other defect fails the body
+// window's comparison ("Wrong part"), whatever its lead windows say.
+QString NgNameOf(PlacementDefect defect, const Placement &part)
+{
+    const bool reversedOnItsPads =
+        defect == PlacementDefect::ReversedPolarity && SameWhenTurned(*FindFootprint(part.footprint));
+    return TheMessageTable().Text(reversedOnItsPads ? QStringLiteral("S3023") : QStringLiteral("S3022"));
 }
 
 struct RoadCase
@@ -388,9 +591,7 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
 
     MachineSession session(rc.threads);
     tSession = &session;
-    // Without lead windows an IC is inspected by its body window, which the setting allows.
-    ASSERT_TRUE(session.Prepare(DefaultDemoSetup(), DefaultDemoSetup().board, {QStringLiteral("BodyDefaultInspect=1")}))
-        << session.Error().toStdString();
+    ASSERT_TRUE(session.Prepare(DefaultDemoSetup(), DefaultDemoSetup().board)) << session.Error().toStdString();
     // The design data: the placement file as the design tool exports it.
     const QString placementFile = session.Folder().path() + (rc.csv ? QStringLiteral("/board.csv") : QStringLiteral("/board.pos"));
     QString error;
@@ -422,10 +623,20 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
             SCOPED_TRACE(partNumber.toStdString());
             ASSERT_TRUE(ShowComponent(view, ids.front()));
             QString refusal;
-            const Placement *first = good.Find(CompField(ids.front(), "LOC").toString().toStdString());
-            ASSERT_TRUE(first);
-            const int standardId =
-                RegisterFromEditor(view, ids.front(), refusal, FindFootprint(first->footprint)->polarized);
+            const Placement *part = good.Find(CompField(ids.front(), "LOC").toString().toStdString());
+            ASSERT_TRUE(part);
+            const FootprintShape *shape = FindFootprint(part->footprint);
+            ASSERT_TRUE(shape);
+            // A polarised part gets "Polarity" and "Check angle" on its body window, so that a part
+            // turned by 180 degrees fails as reversed; leaded parts get one window per lead.
+            const int standardId = RegisterFromEditor(view, ids.front(), refusal, [shape](TFrmStandardReg &form) {
+                if (shape->polarized) {
+                    form.C_JX->setChecked(true);
+                    form.C_JDYZ->setChecked(true);
+                }
+                if (HasLeadWindows(*shape))
+                    GenerateLeadWindows(form, *shape);
+            });
             if (standardId <= 0) {
                 RefusedAsTooBig(view, ids, refusal, notRegistered);
                 continue;
@@ -479,12 +690,16 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
                                                                            {"C1", PlacementDefect::Shifted},
                                                                            {"C3", PlacementDefect::Turned},
                                                                            {"U2", PlacementDefect::SolderBridge},
-                                                                           {"U3", PlacementDefect::ReversedPolarity}}
+                                                                           {"Q1", PlacementDefect::ReversedPolarity},
+                                                                           {"U3", PlacementDefect::ReversedPolarity},
+                                                                           {"U1", PlacementDefect::Shifted}}
                    : std::vector<std::pair<std::string, PlacementDefect>>{{"R1", PlacementDefect::Missing},
                                                                            {"C1", PlacementDefect::Shifted},
                                                                            {"C2", PlacementDefect::Turned},
                                                                            {"U2", PlacementDefect::SolderBridge},
-                                                                           {"U3", PlacementDefect::ReversedPolarity}};
+                                                                           {"Q1", PlacementDefect::ReversedPolarity},
+                                                                           {"U4", PlacementDefect::ReversedPolarity},
+                                                                           {"U3", PlacementDefect::Shifted}};
         for (const auto &[ref, defect] : wanted)
             ASSERT_TRUE(defects.SetDefect(ref, defect)) << ref;
         const struct
@@ -530,11 +745,17 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
             if (which == "defects") {
                 for (const auto &[ref, defect] : wanted) {
                     const auto called = ng.find(QString::fromStdString(ref));
-                    if (called != ng.end()) {
-                        std::printf("[ road ] %s board: %s %s called \"%s\"\n", rc.name, ref.c_str(),
-                                    PlacementDefectName(defect), called->second.name.toUtf8().constData());
-                        EXPECT_EQ(called->second.name, NgNameOf(defect)) << ref;
+                    if (called == ng.end())
+                        continue;
+                    const Placement &part = *good.Find(ref);
+                    std::printf("[ road ] %s board: %s (%s) %s called \"%s\"\n", rc.name, ref.c_str(),
+                                part.footprint.c_str(), PlacementDefectName(defect),
+                                called->second.name.toUtf8().constData());
+                    if (defect == PlacementDefect::Shifted && HasLeadWindows(*FindFootprint(part.footprint))) {
+                        ExpectCalledByLeadWindows(parts.idOf.at(QString::fromStdString(ref)), part);
+                        continue;
                     }
+                    EXPECT_EQ(called->second.name, NgNameOf(defect, part)) << ref;
                 }
             }
             for (const QString &ref : notRegistered)

@@ -377,6 +377,24 @@ void FootprintExtent(const FootprintShape &shape, double &halfL, double &halfW)
     }
 }
 
+std::vector<FootprintLead> FootprintLeads(const FootprintShape &shape)
+{
+    std::vector<FootprintLead> out;
+    for (const Lead &l : LeadsOf(shape)) {
+        FootprintLead f;
+        f.padU = l.u;
+        f.padV = l.v;
+        f.roundPad = l.padDu <= 0;
+        f.padDu = f.roundPad ? kThPad : l.padDu;
+        f.padDv = f.roundPad ? kThPad : l.padDv;
+        LeadCentre(shape, l, f.leadU, f.leadV);
+        f.leadDu = l.leadDu;
+        f.leadDv = l.leadDv;
+        out.push_back(f);
+    }
+    return out;
+}
+
 void Pad1ToBodyCentre(const std::string &footprint, double angleDeg, double &dx, double &dy)
 {
     dx = 0;

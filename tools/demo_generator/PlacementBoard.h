@@ -38,6 +38,17 @@ const std::vector<FootprintShape> &FootprintClasses();
 // Half the length and half the width of what a footprint covers (body, leads and pads), in its own
 // frame from the body centre.
 void FootprintExtent(const FootprintShape &shape, double &halfL, double &halfW);
+// One lead of a footprint in its own frame, in pin order (pin 1 first, counter-clockwise seen from
+// the top): its pad on the board (a round through-hole pad of padDu = padDv = its diameter) and the
+// lead the body carries where it sits once placed (for through-hole parts the lead wire in the
+// hole). Chips have their two ends, pin headers their pins; axial and radial parts their two leads.
+struct FootprintLead
+{
+    double padU = 0, padV = 0, padDu = 0, padDv = 0;
+    double leadU = 0, leadV = 0, leadDu = 0, leadDv = 0;
+    bool roundPad = false;
+};
+std::vector<FootprintLead> FootprintLeads(const FootprintShape &shape);
 // Pad 1 to body centre of a footprint turned by angleDeg: what to add to a pad-1 position (board
 // mm) to reach the body centre. (0, 0) for surface-mount classes and unknown names.
 void Pad1ToBodyCentre(const std::string &footprint, double angleDeg, double &dx, double &dy);

@@ -19,7 +19,6 @@
 #include "editor/FrmMarkeditEx.h"
 #include "editor/FrmMiniatureRange.h"
 #include "editor/FrmNcData.h"
-#include "editor/FrmPlaceholder.h"
 #include "editor/FrmProgRotate.h"
 #include "editor/FrmProgFlag.h"
 #include "editor/FrmProgType.h"
@@ -1072,8 +1071,7 @@ void TFrmMain::ConnectActions()
             StandardForms::LinkColorRing(setup);
             return;
         }
-        if (!StandardForms::ShowStandardLink(this))
-            Placeholder(ActEditNormalPicLib);
+        StandardForms::ShowStandardLink(this);
     });
     ConnectProgramFileForms();
     ConnectProgramFileActions();
@@ -1293,11 +1291,6 @@ void TFrmMain::OpenSystemInfo()
     form.exec();
 }
 
-void TFrmMain::Placeholder(QAction *action)
-{
-    ShowActionPlaceholder(this, action->objectName(), action->text());
-}
-
 bool TFrmMain::ReadInput(int which) const
 {
     return gMotion && gMotion->ReadInput(which);
@@ -1320,9 +1313,6 @@ void TFrmMain::DisableStageActions()
 
 void TFrmMain::DockWorkForms()
 {
-    static const char *const holds[kWorkFormCount] = {"HoldsFieldView", "HoldsMiniature",
-                                                      "HoldsNcData",    "HoldsStandardLib",
-                                                      "HoldsCheck",     "HoldsTestResult"};
     const int language = gLanguage.load() > 0 ? gLanguage.load() : 1;
     for (int i = 0; i < kWorkFormCount; ++i) {
         if (m_docks[i])
@@ -1370,9 +1360,9 @@ void TFrmMain::DockWorkForms()
             });
             content = view;
         }
+        // A program built without the layer that makes the window keeps its dock empty.
         if (!content)
-            content = new TFrmPlaceholder(dock->windowTitle(),
-                                          MainActions::Text(QString::fromLatin1(holds[i]), language), dock);
+            content = new QWidget(dock);
         dock->setWidget(content);
         // Docked, the window fills its place in the layout; floated, it is a window of its own and
         // goes back into that place when docked again.

@@ -227,7 +227,6 @@ private:
     void BuildClient();
     void ConnectActions();
     void Grab();
-    void Placeholder(QAction *action);
     // The machine settings window, modal.
     void OpenSystemInfo();
     // The program file windows of the File menu and the about box.

@@ -14,7 +14,6 @@
 #include "editor/FrmMarkEdit.h"
 #include "editor/FrmMiniature.h"
 #include "editor/MiniatureState.h"
-#include "editor/FrmPlaceholder.h"
 #include "foundation/AoiSys.h"
 #include "foundation/LoginRules.h"
 #include "foundation/RunMode.h"

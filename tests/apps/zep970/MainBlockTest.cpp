@@ -5,7 +5,6 @@
 #include "apps/zep970/SingleInstance.h"
 #include "editor/FormPublicFunc.h"
 #include "editor/FrmMain.h"
-#include "editor/FrmPlaceholder.h"
 #include "foundation/FrmDialog.h"
 #include "foundation/LoginRules.h"
 #include "foundation/PublicFunc.h"
@@ -159,7 +158,7 @@ protected:
         bool facade = false;
         bool dm = false;
         int docks = 0;
-        int placeholders = 0;
+        int emptyDocks = 0;
     };
     static State Snapshot()
     {
@@ -180,7 +179,10 @@ protected:
         s.dm = gDM != nullptr;
         if (FrmMain) {
             s.docks = static_cast<int>(FrmMain->findChildren<QDockWidget *>().size());
-            s.placeholders = static_cast<int>(FrmMain->findChildren<TFrmPlaceholder *>().size());
+            // A dock whose window was never made holds a bare widget.
+            for (const QDockWidget *dock : FrmMain->findChildren<QDockWidget *>())
+                if (!dock->widget() || dock->widget()->metaObject() == &QWidget::staticMetaObject)
+                    ++s.emptyDocks;
         }
         return s;
     }
@@ -367,7 +369,7 @@ TEST_F(MainBlockTest, NormalStartReachesTheLoopAndShutsDownInOrder)
     EXPECT_TRUE(atLoop.dm);
     // Every docked work window is the real one.
     EXPECT_GE(atLoop.docks, 6);
-    EXPECT_EQ(atLoop.placeholders, 0);
+    EXPECT_EQ(atLoop.emptyDocks, 0);
     EXPECT_TRUE(atLoop.editAllowed);
     EXPECT_EQ(atMainWindow.pulsesX, 100);
     EXPECT_EQ(atMainWindow.limitX.min, -99999999);

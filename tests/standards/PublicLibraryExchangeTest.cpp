@@ -484,6 +484,34 @@ TEST_F(PublicLibraryExchangeTest, RoundTripIntoEmptyDatabase)
     EXPECT_FALSE(m_scratch.Active());
 }
 
+// Two image records of one window (same StandardIdd) share the picture store's key: after the
+// import both hold the picture stored last, none is left without one.
+TEST_F(PublicLibraryExchangeTest, RecordsOfOneWindowShareThePicture)
+{
+    AddStandard(kSource, kCustomer, QStringLiteral("B2"), 31, QStringLiteral("ChipC"));
+    Exec(kSource, QStringLiteral("UPDATE PubStandardDImg SET StandardIdd = 1, ImgD = ? WHERE StandardIdd = 2"),
+         {EncodeBmp(Picture(6, 4, 77))});
+    const QString file = File(QStringLiteral("shared.DBS"));
+    ASSERT_TRUE(ExportSource(file));
+    Exchange::ImportReport report;
+    QString why;
+    ASSERT_TRUE(ImportTarget(file, report, &why)) << why.toStdString();
+    ASSERT_EQ(report.imported, 1);
+
+    QSqlQuery query(SqlConnection::Database(Target()));
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT ImgId, ImgD FROM PubStandardDImg ORDER BY ImgId")));
+    QList<QByteArray> stored;
+    while (query.next()) {
+        SCOPED_TRACE(query.value(0).toInt());
+        Bitmap24 window;
+        ASSERT_TRUE(DecodeBmp(query.value(1).toByteArray(), window));
+        stored << EncodeBmp(window);
+    }
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0], stored[1]);
+    EXPECT_TRUE(stored[0] == EncodeBmp(Picture(6, 4, 31 + 1)) || stored[0] == EncodeBmp(Picture(6, 4, 77)));
+}
+
 // New ids continue above the target's largest id; a part number the target has already is
 // skipped with S2189 and the part number while the others import.
 TEST_F(PublicLibraryExchangeTest, ExistingPartNumberSkippedOthersNumberedOnTop)

@@ -4,6 +4,8 @@
 #include "editor/OfflineDataReader.h"
 #include "editor/OlpLink.h"
 #include "foundation/AoiSys.h"
+#include "foundation/FieldViewLink.h"
+#include "foundation/FovTools.h"
 #include "foundation/OfflineExport.h"
 #include "foundation/ProgramOpen.h"
 #include "foundation/StandardHelpers.h"
@@ -88,6 +90,14 @@ void RegisterRunHooks()
     hooks.ShowFieldPictureAndStatus = [](const Bitmap24 &picture, const QString &text) {
         if (gFormPublicFunc)
             gFormPublicFunc->ShowFieldPictureAndStatus(text, picture);
+    };
+    // After the board moved out (or the load-point button): no component frames on the field view.
+    // The show-components box follows the main window's action.
+    hooks.ClearFieldViewFrames = [] {
+        if (IEditorLink *link = TheEditorLink())
+            link->SetShowComponents(false);
+        if (IFieldView *view = TheFieldView())
+            FovTools::FreeFrames(view->FramePanel());
     };
     // Cancel in the pause dialog: the loop test ends and the main window goes to manual test.
     hooks.SwitchToManualTest = [] {

@@ -291,7 +291,7 @@ QStringList TPublicHqm::SplitText(const QString &text, const QString &startDelim
 }
 
 bool TPublicHqm::StorePicture(const QString &table, const QString &keyFields, const QByteArray &bytes,
-                              const QString &field, const QString &keyValues)
+                              const QString &field, const QString &keyValues, PictureRows rows)
 {
     QSqlDatabase db = SqlConnection::Database(ConnectionOf(m_connection));
     const SqlConnection::Dialect dialect =
@@ -333,8 +333,12 @@ bool TPublicHqm::StorePicture(const QString &table, const QString &keyFields, co
     } else {
         const QString where = conditions.join(QStringLiteral(" and "));
         QVariantList bound;
-        // Only the first row that matches takes the picture.
-        if (dialect == SqlConnection::Dialect::SqlServer) {
+        if (rows == PictureRows::Every) {
+            statement = QStringLiteral("UPDATE %1 SET %3 = ? WHERE %2").arg(quotedTable, where, quotedField);
+            bound << bytes;
+            bound << keys;
+        } else if (dialect == SqlConnection::Dialect::SqlServer) {
+            // Otherwise only the first row that matches takes the picture.
             statement = QStringLiteral(
                             "WITH FirstRow AS (SELECT TOP (1) * FROM %1 WHERE %2) UPDATE FirstRow SET %3 = ?")
                             .arg(quotedTable, where, quotedField);
@@ -361,13 +365,13 @@ bool TPublicHqm::StorePicture(const QString &table, const QString &keyFields, co
 bool TPublicHqm::UpdatePic(const QString &table, const QString &keyFields, const QByteArray &jpeg,
                            const QString &field, const QString &keyValues)
 {
-    return StorePicture(table, keyFields, jpeg, field, keyValues);
+    return StorePicture(table, keyFields, jpeg, field, keyValues, PictureRows::First);
 }
 
 bool TPublicHqm::UpdatePicBitmap(const QString &table, const QString &keyFields, const Bitmap24 &picture,
-                                 const QString &field, const QString &keyValues)
+                                 const QString &field, const QString &keyValues, PictureRows rows)
 {
-    return StorePicture(table, keyFields, EncodeBmp(picture), field, keyValues);
+    return StorePicture(table, keyFields, EncodeBmp(picture), field, keyValues, rows);
 }
 
 void TPublicHqm::FillTypeTree(TypeTree &tree, TClientDataSet &types, bool showIds, const QString &rootCaption,

@@ -58,9 +58,12 @@ public:
     // happened (also when no row matched).
     bool UpdatePic(const QString &table, const QString &keyFields, const QByteArray &jpeg,
                    const QString &field, const QString &keyValues);
-    // The same for a bitmap picture, stored as BMP.
+    // Which of the rows matching the keys take a picture.
+    enum class PictureRows { First, Every };
+    // The same for a bitmap picture, stored as BMP; with PictureRows::Every into every matching row.
     bool UpdatePicBitmap(const QString &table, const QString &keyFields, const Bitmap24 &picture,
-                         const QString &field, const QString &keyValues);
+                         const QString &field, const QString &keyValues,
+                         PictureRows rows = PictureRows::First);
     // The parts of a delimited text: with equal delimiters the texts between them (a last empty
     // one dropped), otherwise each text between a start and the next end delimiter.
     QStringList SplitText(const QString &text, const QString &startDelim, const QString &endDelim) const;
@@ -81,7 +84,7 @@ public:
 
 private:
     bool StorePicture(const QString &table, const QString &keyFields, const QByteArray &bytes,
-                      const QString &field, const QString &keyValues);
+                      const QString &field, const QString &keyValues, PictureRows rows);
     QString m_connection;
 };
 

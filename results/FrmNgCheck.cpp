@@ -360,6 +360,7 @@ void TFrmNgCheck::FormCreate()
     CDSRcvIP->CreateDataSet();
 
     Settings = LoadReviewSettings();
+    ApplyPartnerAddress();
     if (!InMachineProgram)
         Settings.JtImgFromNgTable = true;
     NgFolder = Settings.NgDataPath.isEmpty() ? NgFolderRootOf(QString()) : Settings.NgDataPath;
@@ -547,6 +548,12 @@ void TFrmNgCheck::CentralTimeAndUpload()
             qCWarning(lcReview) << "central upload catch-up failed:" << why;
         }
     }
+}
+
+void TFrmNgCheck::ApplyPartnerAddress()
+{
+    if (!Settings.NetIP.trimmed().isEmpty())
+        gPartnerHost = Settings.NetIP.trimmed();
 }
 
 void TFrmNgCheck::LoadPartnerList()

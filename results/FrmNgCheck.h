@@ -253,6 +253,8 @@ private:
     void ShowEmptyDefectView();
     void CentralTimeAndUpload();
     void LoadPartnerList();
+    // A non-empty NetIP of the settings becomes the program's partner address.
+    void ApplyPartnerAddress();
     void StartIntake();
     void Timer1Timer();
     void TimerOperDispTimer();

@@ -58,8 +58,7 @@ void TFrmNgCheck::Button3Click()
         Settings.NgDataPath = setup.Settings.NgDataPath;
         SetNgDataFolder(Settings.NgDataPath);
     }
-    if (!Settings.NetIP.trimmed().isEmpty())
-        gPartnerHost = Settings.NetIP.trimmed();
+    ApplyPartnerAddress();
     LoadPartnerList(); // the partner dialog may have changed SendIP.a
     if (gFormPublicFunc)
         gFormPublicFunc->ApplySendSignalOutput();

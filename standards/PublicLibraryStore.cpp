@@ -536,13 +536,16 @@ Store::ImportResult Store::ImportStandard(const QString &c, const QString &k, TC
                                    : QVariant(0));
                 if (!SqlConnection::Run(db, recordInsert, &why, values))
                     return fail(why);
+                // Image records of one window share the key of the picture store: each picture
+                // stored replaces the previous one for all of them, none is left without one.
                 Bitmap24 windowPicture;
                 if (learned && !learned->IsNull() && DecodeBmp(learned->AsBytes(), windowPicture) &&
                     windowPicture.Width() > 0 && windowPicture.Height() > 0 &&
                     !hqm.UpdatePicBitmap(QStringLiteral("PubStandardDImg"),
                                          QStringLiteral("CustomerNo;PcbKind;Item;StandardIdd"), windowPicture,
                                          QStringLiteral("ImgD"),
-                                         keyValues + QLatin1Char(';') + standardIdd->AsString()))
+                                         keyValues + QLatin1Char(';') + standardIdd->AsString(),
+                                         TPublicHqm::PictureRows::Every))
                     return fail(QStringLiteral("window picture of ") + item + QStringLiteral(" not stored"));
             }
         }

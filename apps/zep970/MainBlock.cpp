@@ -4,6 +4,7 @@
 #include "apps/zep970/SingleInstance.h"
 #include "editor/BoardScanBindings.h"
 #include "editor/FormPublicFunc.h"
+#include "editor/FrmAoiFov.h"
 #include "editor/FrmMain.h"
 #include "editor/FrmShowMark.h"
 #include "editor/OlpLink.h"
@@ -365,6 +366,11 @@ StartupEnd MainBlock::Run()
     });
     TFrmMain::SetWorkFormFactory(MainActions::WorkForm::StandardLib,
                                  [](QWidget *parent) { return new TFrmStandardLib(parent); });
+    // The library's "设为模板" makes its standard the field view's model for drawing.
+    TFrmStandardLib::SetModelHandler([](int standardId) {
+        if (gFrmAoiFov)
+            gFrmAoiFov->SetModelStandard(standardId);
+    });
     InstallStandardLinkForms();
     InstallCadLinkPicker();
     TFrmMain::SetWorkFormFactory(MainActions::WorkForm::TestResult, [](QWidget *parent) {

@@ -624,3 +624,21 @@ TEST(FrameGeneratorOnTheView, SelectDragSelectsWhatItTouches)
             EXPECT_EQ(frame->FocusMode(), 2) << frame->Name.toStdString();
     });
 }
+
+// The load-point button pressed while no board is tested moves the stage to the load position and
+// takes the component frames off the field view, the "show components" box unchecked.
+TEST(FieldViewAfterTestMove, LoadPointButtonClearsTheFrames)
+{
+    WithFieldView([](TFrmAoiFov &view, int) {
+        ASSERT_GT(ComponentFrameCount(view), 0);
+        ASSERT_TRUE(view.CkbViewFrame->isChecked());
+        ASSERT_TRUE(gThreadManage && gMotion);
+        TheSimWorld().Io().SetInput(SimInput::LoadPointButton, true);
+        gThreadManage->PollMachineIO();
+        TheSimWorld().Io().SetInput(SimInput::LoadPointButton, false);
+        EXPECT_EQ(ComponentFrameCount(view), 0);
+        EXPECT_FALSE(view.CkbViewFrame->isChecked());
+        EXPECT_FALSE(FrmMain->ActEditViewComp->isChecked());
+        EXPECT_EQ(gBoardMoved.load(), 1);
+    });
+}

@@ -260,6 +260,27 @@ TEST_F(ReviewSettingsDialogTest, NgFolderChangesOnlyWithAnEmptyList)
     }
 }
 
+// A stored partner address is the program's partner address from the window's creation on; an
+// empty one leaves the address as it was (the subnet broadcast).
+TEST_F(ReviewSettingsDialogTest, StoredPartnerAddressAppliesAtCreation)
+{
+    const struct
+    {
+        QByteArray settings;
+        QString expected;
+    } cases[] = {
+        {"NetIP= 127.0.0.7 \r\n", QStringLiteral("127.0.0.7")},
+        {"NetIP=\r\n", QStringLiteral("192.0.2.255")},
+        {"SaveToDB=1\r\n", QStringLiteral("192.0.2.255")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.settings.toStdString());
+        gPartnerHost = QStringLiteral("192.0.2.255");
+        const auto w = Window(c.settings);
+        EXPECT_EQ(gPartnerHost, c.expected);
+    }
+}
+
 // The partner list is written in the order of sid and read back, by the review window too; an
 // address left empty is not kept.
 TEST_F(ReviewSettingsDialogTest, PartnerListIsWrittenAndReadBack)

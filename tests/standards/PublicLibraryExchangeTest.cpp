@@ -274,6 +274,14 @@ protected:
         return Exchange::Import(fileName, m_list, m_windows, m_records, m_scratch, store, {}, report, error);
     }
     QString File(const QString &name) const { return m_dir.file(name); }
+    // Exports the source to the file of that name and imports that file into the target.
+    void ExportAndImport(const QString &name, Exchange::ImportReport &report)
+    {
+        const QString file = File(name);
+        ASSERT_TRUE(ExportSource(file));
+        QString why;
+        ASSERT_TRUE(ImportTarget(file, report, &why)) << why.toStdString();
+    }
 
     TempFolder m_dir;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -408,11 +416,8 @@ TEST_F(PublicLibraryExchangeTest, RoundTripIntoEmptyDatabase)
     AddStandard(kSource, kCustomer, QStringLiteral("A1"), 42, QStringLiteral("ChipR"), true, false);
     AddStandard(kSource, kCustomer, QStringLiteral("C3"), 17, QStringLiteral("ChipR"), false);
     AddStandard(kSource, QStringLiteral("Other"), QStringLiteral("Z9"), 99, QStringLiteral("ChipR"));
-    const QString file = File(QStringLiteral("round.DBS"));
-    ASSERT_TRUE(ExportSource(file));
     Exchange::ImportReport report;
-    QString why;
-    ASSERT_TRUE(ImportTarget(file, report, &why)) << why.toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExportAndImport(QStringLiteral("round.DBS"), report));
     EXPECT_EQ(report.imported, 3);
     EXPECT_TRUE(report.messages.isEmpty());
 
@@ -482,6 +487,31 @@ TEST_F(PublicLibraryExchangeTest, RoundTripIntoEmptyDatabase)
     EXPECT_EQ(m_windows.RecordCount(), 6);
     EXPECT_EQ(m_records.RecordCount(), 6);
     EXPECT_FALSE(m_scratch.Active());
+}
+
+// Two image records of one window (same StandardIdd) share the picture store's key: after the
+// import both hold the picture stored last, none is left without one.
+TEST_F(PublicLibraryExchangeTest, RecordsOfOneWindowShareThePicture)
+{
+    AddStandard(kSource, kCustomer, QStringLiteral("B2"), 31, QStringLiteral("ChipC"));
+    Exec(kSource, QStringLiteral("UPDATE PubStandardDImg SET StandardIdd = 1, ImgD = ? WHERE StandardIdd = 2"),
+         {EncodeBmp(Picture(6, 4, 77))});
+    Exchange::ImportReport report;
+    ASSERT_NO_FATAL_FAILURE(ExportAndImport(QStringLiteral("shared.DBS"), report));
+    ASSERT_EQ(report.imported, 1);
+
+    QSqlQuery query(SqlConnection::Database(Target()));
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT ImgId, ImgD FROM PubStandardDImg ORDER BY ImgId")));
+    QList<QByteArray> stored;
+    while (query.next()) {
+        SCOPED_TRACE(query.value(0).toInt());
+        Bitmap24 window;
+        ASSERT_TRUE(DecodeBmp(query.value(1).toByteArray(), window));
+        stored << EncodeBmp(window);
+    }
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0], stored[1]);
+    EXPECT_TRUE(stored[0] == EncodeBmp(Picture(6, 4, 31 + 1)) || stored[0] == EncodeBmp(Picture(6, 4, 77)));
 }
 
 // New ids continue above the target's largest id; a part number the target has already is

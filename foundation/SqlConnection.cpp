@@ -1,5 +1,6 @@
 #include "foundation/SqlConnection.h"
 
+#include "foundation/TdsProbe.h"
 #include "foundation/core/MessageFormat.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/core/Paths.h"
@@ -24,6 +25,25 @@ QHash<QString, Dialect> &Dialects()
 {
     static QHash<QString, Dialect> dialects;
     return dialects;
+}
+
+// The driver name under which FreeTDS is named directly (the settings' default DriverName).
+const QString kFreeTdsDriver = QStringLiteral("FreeTDS");
+
+// Why a SQL Server named for FreeTDS directly cannot be reached, empty when it answers or no check
+// applies: a data source is the site's own configuration, and an instance without a port is found
+// through the server's browser service. A name that does not resolve is left to FreeTDS, which may
+// know it from freetds.conf and fails at once otherwise.
+QString FreeTdsServerRefusal(const KeyValues &pairs, int timeoutSeconds)
+{
+    if (!ValueOf(pairs, QStringLiteral("DSN")).isEmpty() ||
+        ValueOf(pairs, QStringLiteral("DRIVER")).trimmed().compare(kFreeTdsDriver, Qt::CaseInsensitive) != 0)
+        return QString();
+    const auto target =
+        TdsProbe::TargetOf(ValueOf(pairs, QStringLiteral("SERVER")), ValueOf(pairs, QStringLiteral("PORT")));
+    if (!target || TdsProbe::Knock(*target, timeoutSeconds * 1000) != TdsProbe::Answer::NoAnswer)
+        return QString();
+    return FormatMessage(DbText("D0010"), {target->host + QLatin1Char(',') + QString::number(target->port)});
 }
 
 bool ProbeSqlite(const QSqlDatabase &db)
@@ -258,7 +278,7 @@ void Close(const QString &connectionName)
     Dialects().remove(connectionName);
 }
 
-bool Open(const QString &connectionName, const QString &connString, QString *error)
+bool Open(const QString &connectionName, const QString &connString, QString *error, int loginTimeoutSeconds)
 {
     Close(connectionName);
     auto fail = [&](const QString &why) {
@@ -294,13 +314,15 @@ bool Open(const QString &connectionName, const QString &connString, QString *err
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         } else {
             why = OdbcRefusal(connString, OdbcDataSources(), OdbcDrivers());
+            if (why.isEmpty())
+                why = FreeTdsServerRefusal(pairs, loginTimeoutSeconds);
             if (!why.isEmpty())
                 return fail(why);
             db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName);
             // The whole string goes to the driver manager; user and password are inside it,
             // quoted, so Qt never appends them unquoted.
             db.setDatabaseName(QtOdbcDatabaseName(connString));
-            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15"));
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + QString::number(loginTimeoutSeconds));
         }
         if (!db.isValid())
             why = QStringLiteral("the Qt Sql driver %1 is not installed").arg(db.driverName());

@@ -56,9 +56,16 @@ QString EmbeddedFolder();
 // (not first); false for anything that could name another folder.
 bool IsSafeCatalogName(const QString &catalog);
 
+// Seconds an ODBC connection may take to log in (SQL_ATTR_LOGIN_TIMEOUT), and the time a SQL Server
+// named for FreeTDS has to answer the check before it.
+inline constexpr int kLoginTimeoutSeconds = 15;
+
 // (Re)opens the connection of that name for the string. On failure the connection is closed and
-// error holds the reason (never a password): OdbcRefusal's text, or the driver's.
-bool Open(const QString &connectionName, const QString &connString, QString *error = nullptr);
+// error holds the reason (never a password): OdbcRefusal's text, D0010 when a server named for
+// FreeTDS directly (not through a data source) does not answer a TDS pre-login within the login
+// timeout, or the driver's.
+bool Open(const QString &connectionName, const QString &connString, QString *error = nullptr,
+          int loginTimeoutSeconds = kLoginTimeoutSeconds);
 // Closes the connection and removes it from Qt Sql.
 void Close(const QString &connectionName);
 bool IsOpen(const QString &connectionName);

@@ -8,6 +8,7 @@
 #include "foundation/core/Paths.h"
 #include "foundation/store/DM.h"
 #include "platform/protect/DataProtection.h"
+#include "tests/foundation/TdsListener.h"
 #include "tests/support/OdbcTestSetup.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -18,14 +19,7 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QVariant>
-#include <arpa/inet.h>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 // A site's central library and SPC database reached as an administrator sets them up: named ODBC
 // data sources (the SQLite ODBC driver stands in for SQL Server), drivers and ports in the settings
@@ -99,52 +93,6 @@ void ExpectRoundTrip(QSqlDatabase db)
     EXPECT_EQ(back.value(2).toDouble(), value);
     EXPECT_FALSE(back.next());
 }
-
-// Accepts connections on 127.0.0.1 and closes each at once, until it is destroyed; counts them.
-class ClosingListener
-{
-public:
-    ClosingListener()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-            ::listen(m_socket, 4) != 0 ||
-            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            return;
-        port = ntohs(address.sin_port);
-        m_thread = std::thread([this] {
-            while (!m_stop.load()) {
-                pollfd wait{m_socket, POLLIN, 0};
-                if (::poll(&wait, 1, 50) != 1)
-                    continue;
-                const int peer = ::accept(m_socket, nullptr, nullptr);
-                if (peer >= 0) {
-                    ++accepted;
-                    ::close(peer);
-                }
-            }
-        });
-    }
-    ~ClosingListener()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    int port = 0;
-    std::atomic<int> accepted{0};
-
-private:
-    int m_socket = -1;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 } // namespace
 
@@ -277,20 +225,40 @@ TEST_F(OdbcSiteTest, RefusedSettingsAreToldAndOpenNothing)
     }
 }
 
-// The server port of the settings reaches the driver as "host,port": FreeTDS knocks at that port.
+// The server port of the settings reaches the driver as "host,port": the check and then FreeTDS
+// knock at that port. A port where no server answers is told like a refused setting, naming the
+// server and port.
 TEST_F(OdbcSiteTest, ServerPortReachesTheDriver)
 {
-    ClosingListener listener;
+    const auto settings = [](quint16 port) {
+        return "[HQMConnect]\nServerName=127.0.0.1\nServerPort=" + QByteArray::number(port) +
+               "\nDataBaseName=LIB\nConFashion=1\nUserName=u\nPassWord=secret\n";
+    };
+    TdsListener listener(TdsListener::Kind::Tds);
     ASSERT_GT(listener.port, 0);
-    WriteIni("[HQMConnect]\nServerName=127.0.0.1\nServerPort=" + QByteArray::number(listener.port) +
-             "\nDataBaseName=LIB\nConFashion=1\nUserName=u\nPassWord=secret\n");
+    WriteIni(settings(listener.port));
+    {
+        ScriptedDialogs local;
+        local.Answer(true);
+        EXPECT_FALSE(HqmConnection::ConnectHqm());
+        EXPECT_GE(listener.accepted.load(), 2);
+        ASSERT_EQ(local.Calls().size(), 1u);
+        EXPECT_TRUE(local.Calls()[0].text.startsWith(gPublicFunc.GetMsgText(QStringLiteral("S3011"))));
+        EXPECT_FALSE(local.Calls()[0].text.contains(QStringLiteral("secret")));
+    }
+    const quint16 unused = UnusedLocalPort();
+    ASSERT_GT(unused, 0);
+    WriteIni(settings(unused));
     ScriptedDialogs local;
     local.Answer(true);
     EXPECT_FALSE(HqmConnection::ConnectHqm());
-    EXPECT_GT(listener.accepted.load(), 0);
+    EXPECT_FALSE(SqlConnection::IsOpen(TheDM().ConnHqm));
     ASSERT_EQ(local.Calls().size(), 1u);
-    EXPECT_TRUE(local.Calls()[0].text.startsWith(gPublicFunc.GetMsgText(QStringLiteral("S3011"))));
-    EXPECT_FALSE(local.Calls()[0].text.contains(QStringLiteral("secret")));
+    EXPECT_EQ(local.Calls()[0].kind, kDialogWarning);
+    EXPECT_EQ(local.Calls()[0].text,
+              gPublicFunc.GetMsgText(QStringLiteral("S3011")) + QLatin1Char('\n') +
+                  FormatMessage(SqlConnection::DbText("D0010"),
+                                {QStringLiteral("127.0.0.1,") + QString::number(unused)}));
 }
 
 // With no SPC settings the SPC database is the embedded one of the local server, as at a first start.

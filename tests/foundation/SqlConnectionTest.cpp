@@ -1,13 +1,20 @@
 #include "foundation/SqlConnection.h"
 
+#include "foundation/TdsProbe.h"
 #include "foundation/core/MessageFormat.h"
 #include "foundation/core/Paths.h"
+#include "tests/foundation/TdsListener.h"
 #include "tests/support/OdbcTestSetup.h"
 #include "tests/support/TempFolder.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QNetworkDatagram>
 #include <QSqlQuery>
+#include <QUdpSocket>
+#include <future>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -259,16 +266,201 @@ TEST_F(SqlConnectionTest, UnknownOdbcDriverFails)
     EXPECT_FALSE(why.contains(QStringLiteral("secret")));
 }
 
-// FreeTDS reads the quoted string as meant: a refused port gives a connection error, not a
-// complaint about the string, and the password is not repeated in it.
+// FreeTDS reads the quoted string as meant: a server that drops the login gives a connection error,
+// not a complaint about the string, and the password is not repeated in it.
 TEST_F(SqlConnectionTest, FreeTdsReadsQuotedValues)
 {
+    TdsListener server(TdsListener::Kind::Tds);
+    ASSERT_GT(server.port, 0);
     QString why;
-    EXPECT_FALSE(
-        SqlConnection::Open(QStringLiteral("T"),
-                            QStringLiteral("DRIVER={FreeTDS};SERVER={127.0.0.1};PORT=1;DATABASE={x;y};UID={u}"
-                                           ";PWD={p;w}}d};ClientCharset=UTF-8"),
-                            &why));
-    EXPECT_TRUE(why.contains(QStringLiteral("unavailable"))) << why.toStdString();
+    EXPECT_FALSE(SqlConnection::Open(QStringLiteral("T"),
+                                     QStringLiteral("DRIVER={FreeTDS};SERVER={127.0.0.1};PORT=") +
+                                         QString::number(server.port) +
+                                         QStringLiteral(";DATABASE={x;y};UID={u};PWD={p;w}}d};ClientCharset=UTF-8"),
+                                     &why, 1));
+    EXPECT_TRUE(why.contains(QStringLiteral("connection failed"))) << why.toStdString();
     EXPECT_FALSE(why.contains(QStringLiteral("p;w")));
+    // The check and then FreeTDS itself knocked.
+    EXPECT_GE(server.accepted.load(), 2);
+}
+
+// Where the check before FreeTDS knocks: the port of the server text, else the PORT pair, else
+// 1433; no check for an instance without a port (the browser service gives it; FreeTDS asks it
+// up to 16 times a second, too slow to show through Open here) or a server text it cannot read.
+TEST(TdsProbe, TargetOfServerText)
+{
+    const struct
+    {
+        const char *server;
+        const char *port;
+        const char *host; // nullptr: no check
+        int expectedPort;
+    } cases[] = {
+        {"srv1", "", "srv1", 1433},
+        {"srv1,1500", "", "srv1", 1500},
+        {" srv1 , 1500 ", "", "srv1", 1500},
+        {"srv1", "1600", "srv1", 1600},
+        {"srv1,1500", "1600", "srv1", 1500},
+        {"srv1\\SQLEXPRESS", "", nullptr, 0},
+        {"srv1\\SQLEXPRESS", "1600", "srv1", 1600},
+        {"srv1\\SQLEXPRESS,1434", "", "srv1", 1434},
+        {"10.0.0.5,1433", "", "10.0.0.5", 1433},
+        {"srv1,x", "", nullptr, 0},
+        {"srv1,70000", "", nullptr, 0},
+        {"srv1", "0", nullptr, 0},
+        {"", "", nullptr, 0},
+        {",1433", "", nullptr, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.server) + " / " + c.port);
+        const auto target = TdsProbe::TargetOf(QString::fromLatin1(c.server), QString::fromLatin1(c.port));
+        ASSERT_EQ(target.has_value(), c.host != nullptr);
+        if (!target)
+            continue;
+        EXPECT_EQ(target->host, QString::fromLatin1(c.host));
+        EXPECT_EQ(target->port, c.expectedPort);
+    }
+}
+
+// A FreeTDS server that does not answer the pre-login in time, or answers as something else, is
+// refused with its own message before the driver is given the connection; nothing opens.
+TEST_F(SqlConnectionTest, FreeTdsServerThatDoesNotAnswerIsRefused)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<TdsListener::Kind> kind; // none: nobody listens
+        bool waitsForTimeout;
+    } cases[] = {
+        {"nobody listens", std::nullopt, false},
+        {"accepts and stays silent", TdsListener::Kind::Silent, true},
+        {"accepts and closes", TdsListener::Kind::Closing, false},
+        {"another service answers", TdsListener::Kind::Other, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TdsListener> server;
+        quint16 port = 0;
+        if (c.kind) {
+            server = std::make_unique<TdsListener>(*c.kind);
+            port = server->port;
+        } else {
+            port = UnusedLocalPort();
+        }
+        ASSERT_GT(port, 0);
+        const QString target = QStringLiteral("127.0.0.1,") + QString::number(port);
+        QString why;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_FALSE(SqlConnection::Open(QStringLiteral("T"),
+                                         QStringLiteral("DRIVER={FreeTDS};SERVER={") + target +
+                                             QStringLiteral("};DATABASE={LIB};UID={u};PWD={secret}"),
+                                         &why, 1));
+        const qint64 ms = elapsed.elapsed();
+        EXPECT_FALSE(SqlConnection::IsOpen(QStringLiteral("T")));
+        EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("T")));
+        EXPECT_EQ(why, FormatMessage(SqlConnection::DbText("D0010"), {target}));
+        if (c.waitsForTimeout) {
+            EXPECT_GE(ms, 900);
+        }
+        EXPECT_LT(ms, c.waitsForTimeout ? 3000 : 900);
+        if (server) {
+            EXPECT_EQ(server->accepted.load(), 1); // the driver never knocked
+        }
+    }
+}
+
+// The pre-login the server receives: one TDS packet of type 0x12, end of message, packet id 1, its
+// length field the bytes sent, options VERSION (6 bytes) and ENCRYPTION "not supported" within the
+// packet, terminated by 0xFF. A server answering it with a tabular result passes the check.
+TEST_F(SqlConnectionTest, PreloginReachesAnsweringServer)
+{
+    TdsListener server(TdsListener::Kind::Tds);
+    ASSERT_GT(server.port, 0);
+    QString why;
+    EXPECT_FALSE(SqlConnection::Open(QStringLiteral("T"),
+                                     QStringLiteral("DRIVER={FreeTDS};SERVER={127.0.0.1,") +
+                                         QString::number(server.port) +
+                                         QStringLiteral("};DATABASE={LIB};UID={u};PWD={secret}"),
+                                     &why, 1));
+    EXPECT_NE(why, FormatMessage(SqlConnection::DbText("D0010"),
+                                 {QStringLiteral("127.0.0.1,") + QString::number(server.port)}));
+    const std::vector<QByteArray> packets = server.Packets();
+    ASSERT_GE(packets.size(), 1u);
+    const QByteArray &p = packets.front();
+    auto byte = [&p](qsizetype i) { return static_cast<quint8>(p.at(i)); };
+    auto be16 = [&](qsizetype i) { return (byte(i) << 8) | byte(i + 1); };
+    ASSERT_GE(p.size(), 8);
+    EXPECT_EQ(byte(0), 0x12);
+    EXPECT_EQ(byte(1), 0x01);
+    EXPECT_EQ(be16(2), p.size());
+    EXPECT_EQ(byte(6), 1);
+    // Options: token, offset (from the start of the list), length, until the terminator.
+    const QByteArray list = p.mid(8);
+    QList<std::pair<int, QByteArray>> options;
+    qsizetype at = 0;
+    while (at < list.size() && static_cast<quint8>(list.at(at)) != 0xFF) {
+        ASSERT_LE(at + 5, list.size());
+        const int offset = be16(8 + at + 1);
+        const int length = be16(8 + at + 3);
+        ASSERT_LE(offset + length, list.size());
+        options.append({static_cast<quint8>(list.at(at)), list.mid(offset, length)});
+        at += 5;
+    }
+    ASSERT_LT(at, list.size()) << "no terminator";
+    ASSERT_EQ(options.size(), 2);
+    EXPECT_EQ(options[0].first, 0x00);
+    EXPECT_EQ(options[0].second.size(), 6);
+    EXPECT_EQ(options[1].first, 0x01);
+    EXPECT_EQ(options[1].second, QByteArray(1, 0x02));
+    // Option data lies after the list.
+    EXPECT_GE(list.indexOf(options[0].second), at + 1);
+}
+
+// A server named by its instance without a port is not checked: FreeTDS asks the server's browser
+// service (UDP 1434) for the instance's port and connects there, where the check would have found
+// nobody at 1433.
+TEST_F(SqlConnectionTest, InstanceWithoutPortIsNotChecked)
+{
+    TdsListener server(TdsListener::Kind::Tds);
+    ASSERT_GT(server.port, 0);
+    std::atomic<bool> stop{false};
+    std::promise<bool> bound;
+    auto boundFuture = bound.get_future();
+    std::thread answering([&stop, port = server.port, bound = std::move(bound)]() mutable {
+        QUdpSocket browser;
+        const bool ok = browser.bind(QHostAddress::LocalHost, 1434);
+        bound.set_value(ok);
+        while (ok && !stop.load()) {
+            if (!browser.waitForReadyRead(20))
+                continue;
+            while (browser.hasPendingDatagrams()) {
+                const QNetworkDatagram request = browser.receiveDatagram();
+                const QByteArray text =
+                    "ServerName;LOCAL;InstanceName;NOSUCH;IsClustered;No;Version;15.0.2000.5;tcp;" +
+                    QByteArray::number(port) + ";;";
+                QByteArray reply(1, 0x05);
+                reply.append(static_cast<char>(text.size() & 0xFF));
+                reply.append(static_cast<char>(text.size() >> 8));
+                browser.writeDatagram(reply + text, request.senderAddress(), quint16(request.senderPort()));
+            }
+        }
+    });
+    if (!boundFuture.get()) {
+        answering.join();
+        GTEST_SKIP() << "UDP port 1434 of 127.0.0.1 is taken";
+    }
+    QString why;
+    EXPECT_FALSE(SqlConnection::Open(QStringLiteral("T"),
+                                     QStringLiteral("DRIVER={FreeTDS};SERVER={127.0.0.1\\NOSUCH};DATABASE={LIB}"),
+                                     &why, 1));
+    stop = true;
+    answering.join();
+    EXPECT_FALSE(why.startsWith(SqlConnection::DbText("D0010").section(QStringLiteral("%s"), 0, 0)))
+        << why.toStdString();
+    // Only FreeTDS knocked, with its own pre-login.
+    const std::vector<QByteArray> packets = server.Packets();
+    ASSERT_GE(packets.size(), 1u);
+    EXPECT_EQ(packets.front().at(0), 0x12);
+    EXPECT_NE(packets.front(), TdsProbe::PreloginPacket());
 }

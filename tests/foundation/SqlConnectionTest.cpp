@@ -266,24 +266,6 @@ TEST_F(SqlConnectionTest, UnknownOdbcDriverFails)
     EXPECT_FALSE(why.contains(QStringLiteral("secret")));
 }
 
-// FreeTDS reads the quoted string as meant: a server that drops the login gives a connection error,
-// not a complaint about the string, and the password is not repeated in it.
-TEST_F(SqlConnectionTest, FreeTdsReadsQuotedValues)
-{
-    TdsListener server(TdsListener::Kind::Tds);
-    ASSERT_GT(server.port, 0);
-    QString why;
-    EXPECT_FALSE(SqlConnection::Open(QStringLiteral("T"),
-                                     QStringLiteral("DRIVER={FreeTDS};SERVER={127.0.0.1};PORT=") +
-                                         QString::number(server.port) +
-                                         QStringLiteral(";DATABASE={x;y};UID={u};PWD={p;w}}d};ClientCharset=UTF-8"),
-                                     &why, 1));
-    EXPECT_TRUE(why.contains(QStringLiteral("connection failed"))) << why.toStdString();
-    EXPECT_FALSE(why.contains(QStringLiteral("p;w")));
-    // The check and then FreeTDS itself knocked.
-    EXPECT_GE(server.accepted.load(), 2);
-}
-
 // Where the check before FreeTDS knocks: the port of the server text, else the PORT pair, else
 // 1433; no check for an instance without a port (the browser service gives it; FreeTDS asks it
 // up to 16 times a second, too slow to show through Open here) or a server text it cannot read.
@@ -370,21 +352,25 @@ TEST_F(SqlConnectionTest, FreeTdsServerThatDoesNotAnswerIsRefused)
     }
 }
 
-// The pre-login the server receives: one TDS packet of type 0x12, end of message, packet id 1, its
-// length field the bytes sent, options VERSION (6 bytes) and ENCRYPTION "not supported" within the
-// packet, terminated by 0xFF. A server answering it with a tabular result passes the check.
-TEST_F(SqlConnectionTest, PreloginReachesAnsweringServer)
+// A server answering the pre-login with a tabular result passes the check, and FreeTDS gets the
+// quoted string as meant: the server dropping the login gives a connection error, not a complaint
+// about the string, and the password is not repeated in it. The pre-login the server received: one
+// TDS packet of type 0x12, end of message, packet id 1, its length field the bytes sent, options
+// VERSION (6 bytes) and ENCRYPTION "not supported" within the packet, terminated by 0xFF.
+TEST_F(SqlConnectionTest, AnsweringServerPassesTheCheck)
 {
     TdsListener server(TdsListener::Kind::Tds);
     ASSERT_GT(server.port, 0);
     QString why;
     EXPECT_FALSE(SqlConnection::Open(QStringLiteral("T"),
-                                     QStringLiteral("DRIVER={FreeTDS};SERVER={127.0.0.1,") +
+                                     QStringLiteral("DRIVER={FreeTDS};SERVER={127.0.0.1};PORT=") +
                                          QString::number(server.port) +
-                                         QStringLiteral("};DATABASE={LIB};UID={u};PWD={secret}"),
+                                         QStringLiteral(";DATABASE={x;y};UID={u};PWD={p;w}}d};ClientCharset=UTF-8"),
                                      &why, 1));
-    EXPECT_NE(why, FormatMessage(SqlConnection::DbText("D0010"),
-                                 {QStringLiteral("127.0.0.1,") + QString::number(server.port)}));
+    EXPECT_TRUE(why.contains(QStringLiteral("connection failed"))) << why.toStdString();
+    EXPECT_FALSE(why.contains(QStringLiteral("p;w")));
+    // The check and then FreeTDS itself knocked.
+    EXPECT_GE(server.accepted.load(), 2);
     const std::vector<QByteArray> packets = server.Packets();
     ASSERT_GE(packets.size(), 1u);
     const QByteArray &p = packets.front();

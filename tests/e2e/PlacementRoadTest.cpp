@@ -1,5 +1,6 @@
-// The road of a board the project has not seen: design data in, the board's empty program opened,
-// its two fiducials taught in the mark editor from the live picture, the placement file imported
+// The road of a board the project has not seen: design data in, the board's empty program made as
+// the operator makes it (a customer, File > New, the side with its board size and board picture in
+// the program settings window), its two fiducials taught in the mark editor from the live picture, the placement file imported
 // with the main window's CAD import wizard (through-hole parts moved from pad 1 to their bodies),
 // the imported frames fitted to the parts and the camera positions planned, one standard
 // registered per part number from the live picture with the registration editor (ICs with a window
@@ -17,13 +18,18 @@
 #include "editor/FrmCADImport2.h"
 #include "editor/FrmCADImport3.h"
 #include "editor/FrmCADImport4.h"
+#include "editor/FrmFileNew.h"
 #include "editor/FrmMarkEdit.h"
+#include "editor/FrmProgType.h"
+#include "editor/FrmProgramSet.h"
+#include "editor/MiniatureState.h"
 #include "editor/MyFrame.h"
 #include "editor/FrmNcData.h"
 #include "foundation/FieldFrames.h"
 #include "foundation/StandardHelpers.h"
 #include "foundation/core/MessageTable.h"
 #include "foundation/store/dsNcCompM.h"
+#include "foundation/store/dsProgSide.h"
 #include "foundation/store/dsYJNG.h"
 #include "foundation/store/dsFrameNG.h"
 #include "machine/DoVision.h"
@@ -37,7 +43,9 @@
 #include "tools/demo_generator/DemoProgram.h"
 #include "tools/demo_generator/PlacementBoard.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -393,6 +401,83 @@ void GenerateLeadWindows(TFrmStandardReg &form, const FootprintShape &shape)
     EXPECT_EQ(icWindows, static_cast<int>(leads.size()));
 }
 
+// The text of the last message the program showed, for a failure's explanation.
+std::string LastMessage()
+{
+    const auto &calls = tSession->Dialogs().Calls();
+    return calls.empty() ? std::string() : calls.back().text.toStdString();
+}
+
+// The board's empty program made as the operator makes it: the customer added in the customer
+// window, "新建程序" with the program's name and that customer, OK; then the program settings window with the new side's origin and board
+// size, OK, and its board picture made when the window offers it.
+void NewProgramThroughWindows(const QString &name, const QString &customer, const DemoSetup &setup)
+{
+    // A fresh machine has no customer yet: one is added in the customer window.
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TFrmProgType *>(w); form && form->isVisible()) {
+                form->BtnNew->click();
+                QTest::keyClicks(form->EdTypeName, customer);
+                form->BtnSave->click();
+                saved = form->Saved();
+                form->BtnClose->click();
+                if (form->isVisible())
+                    form->reject();
+                return;
+            }
+    });
+    FrmMain->ActFileProgType->trigger();
+    ASSERT_TRUE(saved) << LastMessage();
+    bool confirmed = false;
+    QString chosen;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TFrmFileNew *>(w); form && form->isVisible()) {
+                QTest::keyClicks(form->EdProgName, name);
+                form->DBLCType->setCurrentIndex(form->DBLCType->findText(customer));
+                chosen = form->DBLCType->currentText();
+                form->BtnConfirm->click();
+                confirmed = !form->isVisible();
+                if (form->isVisible())
+                    form->reject();
+                return;
+            }
+    });
+    FrmMain->ActFileNew->trigger();
+    ASSERT_TRUE(confirmed) << "customer '" << chosen.toStdString() << "': " << LastMessage();
+    ASSERT_TRUE(gProgramOpen.load());
+    ASSERT_EQ(gProgName, name);
+
+    FrmMain->ActEditProgSetingExecute();
+    QPointer<TFrmProgramSet> set = FrmMain->findChild<TFrmProgramSet *>(QStringLiteral("FrmProgramSet"));
+    ASSERT_TRUE(set && set->isVisible()) << LastMessage();
+    ASSERT_TRUE(set->NewSideMode());
+    ASSERT_FALSE(set->CBSide->currentText().isEmpty());
+    const auto typed = [](QLineEdit *box, double mm) {
+        box->clear();
+        QTest::keyClicks(box, QString::number(mm, 'f', 3));
+    };
+    typed(set->Edt_zbx0, setup.boardOffsetX);
+    typed(set->Edt_zby0, setup.boardOffsetY);
+    typed(set->Edt_PcbWidthMm, setup.board.widthMm);
+    typed(set->Edt_PcbHeightMm, setup.board.heightMm);
+    tSession->Dialogs().Answer(true); // S2337: make the side's board picture
+    set->BtnConfirm->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(set) << LastMessage();
+    ASSERT_TRUE(gSideDataManage && !gSideDataManage->SideName.isEmpty());
+    double x0 = 0, y0 = 0, w = 0, h = 0;
+    bool inner = false;
+    gSideDataManage->ProgSide->GetBoardRect(x0, y0, w, h, inner);
+    EXPECT_NEAR(x0, setup.boardOffsetX, 0.001);
+    EXPECT_NEAR(y0, setup.boardOffsetY, 0.001);
+    EXPECT_NEAR(w, setup.board.widthMm, 0.001);
+    EXPECT_NEAR(h, setup.board.heightMm, 0.001);
+    EXPECT_TRUE(gMiniatureScale > 0 && !gMiniatureBitmap.IsEmpty()) << "the side's board picture";
+}
+
 // The two fiducials taught in the mark editor from the live picture as the operator does: the stage
 // over each fiducial, the field view's box dragged over the disc and its clear ring, "Define Mark"
 // answered yes, then Save; the mark check then locates the board on the new templates, and the
@@ -598,14 +683,13 @@ TEST_P(PlacementRoad, ProgrammedTaughtAndInspected)
     ASSERT_TRUE(WritePlacementFile(placementFile, rc.csv ? PlacementCsv(good) : PlacementAscii(good), error))
         << error.toStdString();
     const BoardPicture goodPicture = good.Render(ppm);
-    // The board's empty program (side, fiducials with their templates): the import fills it.
-    ASSERT_TRUE(WritePlacementProgram(setup, goodPicture, {}, session.ProgramFile(), error)) << error.toStdString();
 
     std::map<std::string, BoardFigures> figures;
     std::set<QString> notRegistered;
     session.Run([&] {
         TheSimWorld().SetBoardPicture(goodPicture);
-        ASSERT_TRUE(session.OpenProgram());
+        // The board's empty program: File > New, then its side in the program settings window.
+        ASSERT_NO_FATAL_FAILURE(NewProgramThroughWindows(QStringLiteral("BOARD1"), QStringLiteral("ROAD"), setup));
         ASSERT_TRUE(gFrmAoiFov);
         TFrmAoiFov &view = *gFrmAoiFov;
         RegisterStandardRegForm();

@@ -1,14 +1,15 @@
 // The road of a board the project has not seen: design data in, the board's empty program made as
 // the operator makes it (a customer, File > New, the side with its board size and board picture in
-// the program settings window), its two fiducials taught in the mark editor from the live picture, the placement file imported
-// with the main window's CAD import wizard (through-hole parts moved from pad 1 to their bodies),
-// the imported frames fitted to the parts and the camera positions planned, one standard
-// registered per part number from the live picture with the registration editor (ICs with a window
-// a lead, generated in the IC pin analysis dialog; polarised parts with the polarity check; a part
-// larger than one field refused and left not inspected), then boards with defects inspected and
-// each defect checked in the NG list by name and position. Run on the simulated machine with its camera
-// noise, light drift and sub-pixel settling, with 1 and 4 vision threads, on a small board (every
-// footprint class, placement file as CSV) and a large one (ASCII position file).
+// the program settings window), its two fiducials taught in the mark editor from the live picture,
+// the placement file imported with the main window's CAD import wizard (through-hole parts moved
+// from pad 1 to their bodies), the imported frames fitted to the parts and the camera positions
+// planned, one standard registered per part number from the live picture with the registration
+// editor (ICs with a window a lead, generated in the IC pin analysis dialog; polarised parts with
+// the polarity check; a part larger than one field refused and left not inspected), then boards
+// with defects inspected and each defect checked in the NG list by name and position. Run on the
+// simulated machine with its camera noise, light drift and sub-pixel settling, with 1 and 4 vision
+// threads, on a small board (every footprint class, placement file as CSV) and a large one (ASCII
+// position file).
 
 #include "editor/CadImport.h"
 #include "editor/CadPlacement.h"

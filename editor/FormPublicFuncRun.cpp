@@ -121,9 +121,8 @@ int TFormPublicFunc::PrepareSide()
 
 void TFormPublicFunc::StartTest()
 {
-    // A program still opening is not open yet: its upgrade, resolution and the run engine's reset
-    // come after the tables are read, and the open's messages let a start arrive meanwhile.
-    if (!gProgramOpen.load() || ProgramOpen::Opening() || !gSideDataManage || m_exitPending)
+    // A program still opening is not open yet: the open's messages let a start arrive meanwhile.
+    if (!ProgramOpen::Ready() || !gSideDataManage || m_exitPending)
         return;
     if (gInputCodeBeforeTest.load() && gBarcodeBeforeTest.isEmpty()) {
         TheDialogs().ShowTimedMessage(Msg("S3062"));

@@ -1522,7 +1522,7 @@ void TFrmMain::WmStartTest()
 
 void TFrmMain::ActTestExecute()
 {
-    if (!gProgramOpen.load() || ProgramOpen::Opening() || !gSideDataManage) {
+    if (!ProgramOpen::Ready() || !gSideDataManage) {
         gPublicFunc.ShowTimedMessage(Msg("S1488"));
         return;
     }

@@ -4,7 +4,6 @@
 #include "editor/OfflineDataReader.h"
 #include "editor/OlpLink.h"
 #include "foundation/AoiSys.h"
-#include "foundation/FieldViewLink.h"
 #include "foundation/FovTools.h"
 #include "foundation/OfflineExport.h"
 #include "foundation/ProgramOpen.h"
@@ -92,13 +91,7 @@ void RegisterRunHooks()
             gFormPublicFunc->ShowFieldPictureAndStatus(text, picture);
     };
     // After the board moved out (or the load-point button): no component frames on the field view.
-    // The show-components box follows the main window's action.
-    hooks.ClearFieldViewFrames = [] {
-        if (IEditorLink *link = TheEditorLink())
-            link->SetShowComponents(false);
-        if (IFieldView *view = TheFieldView())
-            FovTools::FreeFrames(view->FramePanel());
-    };
+    hooks.ClearFieldViewFrames = FovTools::HideComponentFrames;
     // Cancel in the pause dialog: the loop test ends and the main window goes to manual test.
     hooks.SwitchToManualTest = [] {
         if (!gFormPublicFunc)

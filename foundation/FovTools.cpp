@@ -17,6 +17,14 @@ void FreeFrames(TFramePanel &panel)
         view->SetBusyCursor(false);
 }
 
+void HideComponentFrames()
+{
+    if (IEditorLink *link = TheEditorLink())
+        link->SetShowComponents(false);
+    if (IFieldView *view = TheFieldView())
+        FreeFrames(view->FramePanel());
+}
+
 void DisableFovTools()
 {
     IFieldView *view = TheFieldView();
@@ -24,9 +32,7 @@ void DisableFovTools()
         return;
     view->HoldSelectTool();
     view->EndDrawing();
-    if (IEditorLink *link = TheEditorLink())
-        link->SetShowComponents(false);
-    FreeFrames(view->FramePanel());
+    HideComponentFrames();
     view->SetToolsEnabled(false);
 }
 

@@ -9,6 +9,8 @@ namespace FovTools {
 // Frees every component frame of the panel (not the Fixed ones), from the last to the first, with
 // the busy cursor meanwhile.
 void FreeFrames(TFramePanel &panel);
+// Show-components unchecked and the field view's component frames freed.
+void HideComponentFrames();
 // Before a long operation: select tool held down, drawing ended, show-components unchecked, the
 // frames of the view freed and its tools switched off.
 void DisableFovTools();

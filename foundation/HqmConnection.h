@@ -27,7 +27,7 @@ inline const QString kSpcSection = QStringLiteral("SPCConnect");
 inline const QString kHqmDefaultCatalog = QStringLiteral("ZEPHQM");
 inline const QString kSpcDefaultCatalog = QStringLiteral("ZEPSPCV1");
 inline const QString kSettingsFile = QStringLiteral("SPCIni.ini");
-inline const QString kDefaultOdbcDriver = QStringLiteral("FreeTDS");
+inline const QString kDefaultOdbcDriver = SqlConnection::kFreeTdsDriver;
 
 // The values of a connection section as the set-up window edits them; the password in clear, in
 // memory only.

@@ -285,6 +285,11 @@ bool Opening()
     return gOpening;
 }
 
+bool Ready()
+{
+    return gProgramOpen.load() && !gOpening;
+}
+
 void OpenProgram(const QString &fileName, int, bool loadOfflineData)
 {
     if (gOpening)

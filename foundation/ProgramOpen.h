@@ -53,6 +53,9 @@ namespace ProgramOpen {
 void OpenProgram(const QString &fileName, int adjustConveyor, bool loadOfflineData);
 // True while OpenProgram runs.
 bool Opening();
+// A program is open and its open has ended. gProgramOpen is set as soon as the tables are read, while
+// the open still upgrades, rescales and resets the run engine; a test run needs the whole of it.
+bool Ready();
 
 // Standards and components recorded at a finer resolution than gPixelsPerMm are brought to it:
 // positions, sizes and pictures scaled, learned statistics of the body kinds rebuilt and their

@@ -27,9 +27,6 @@ QHash<QString, Dialect> &Dialects()
     return dialects;
 }
 
-// The driver name under which FreeTDS is named directly (the settings' default DriverName).
-const QString kFreeTdsDriver = QStringLiteral("FreeTDS");
-
 // Why a SQL Server named for FreeTDS directly cannot be reached, empty when it answers or no check
 // applies: a data source is the site's own configuration, and an instance without a port is found
 // through the server's browser service. A name that does not resolve is left to FreeTDS, which may

@@ -59,6 +59,8 @@ bool IsSafeCatalogName(const QString &catalog);
 // Seconds an ODBC connection may take to log in (SQL_ATTR_LOGIN_TIMEOUT), and the time a SQL Server
 // named for FreeTDS has to answer the check before it.
 inline constexpr int kLoginTimeoutSeconds = 15;
+// The ODBC driver name under which FreeTDS is named directly.
+inline const QString kFreeTdsDriver = QStringLiteral("FreeTDS");
 
 // (Re)opens the connection of that name for the string. On failure the connection is closed and
 // error holds the reason (never a password): OdbcRefusal's text, D0010 when a server named for
